@@ -1,0 +1,33 @@
+#ifndef ZAPPLICATION_H
+#define ZAPPLICATION_H
+
+#include <QApplication>
+
+class QWidget;
+
+// The application object. Before Qt sees the command line it takes out the
+// platform's own options, as Qt takes out its own:
+//   --root DIR               the phone's file system lives below DIR
+//   --exit-after-first-paint quit once the main widget has painted
+//   --help, --version        print and exit
+class ZApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    // type is accepted for the callers' sake (1: a GUI client).
+    ZApplication(int &argc, char **argv, int type = 1);
+    ~ZApplication() override;
+
+    // Shows a window as the application's main window.
+    void showMainWidget(QWidget *window);
+    QWidget *mainWidget() const;
+
+    // The usage line printed by --help after the program's name, such as
+    // "[SETTINGS-DIR]". Call before constructing the application.
+    static void setUsageArguments(const char *arguments);
+
+private:
+    QWidget *main = nullptr;
+};
+
+#endif

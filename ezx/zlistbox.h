@@ -1,0 +1,41 @@
+#ifndef ZLISTBOX_H
+#define ZLISTBOX_H
+
+#include <QListWidget>
+
+class ZListBoxItem;
+
+// A list of icon-and-text rows. Up and Down move the highlight, Return is
+// the select key. Signals: highlighted(int) when the current row changes,
+// selected(int) and returnPressed(item) on the select key, clicked(item)
+// on a mouse click.
+class ZListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    // layout, flags and classId are accepted for the callers' sake.
+    explicit ZListBox(const QString &layout, QWidget *parent = nullptr,
+                      unsigned int flags = 0, int classId = 0);
+    explicit ZListBox(QWidget *parent = nullptr);
+    ~ZListBox() override;
+
+    // index -1 (or past the end) appends, 0 puts on top. The list owns the
+    // item. The first row of an empty list becomes current.
+    void insertItem(ZListBoxItem *item, int index = -1, bool autoHighlight = true);
+    ZListBoxItem *item(int index) const;
+    // -1 when no row is current.
+    int currentItem() const;
+    // An index past the end, or below 0, leaves no row current.
+    void setCurrentItem(int index, bool highlight = true);
+
+signals:
+    void highlighted(int index);
+    void selected(int index);
+    void clicked(ZListBoxItem *item);
+    void returnPressed(ZListBoxItem *item);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+#endif

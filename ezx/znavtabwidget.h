@@ -1,0 +1,41 @@
+#ifndef ZNAVTABWIDGET_H
+#define ZNAVTABWIDGET_H
+
+#include <QIcon>
+#include <QWidget>
+
+class QStackedWidget;
+class QTabBar;
+
+// Tabs across the top, one page each; Left and Right pressed in a page
+// switch to the neighbouring tab.
+class ZNavTabWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // The numbers and flags are accepted for the callers' sake.
+    explicit ZNavTabWidget(int type = 1, bool flag1 = false, bool flag2 = false,
+                           QWidget *parent = nullptr, const char *name = nullptr,
+                           int classId = 0);
+    explicit ZNavTabWidget(QWidget *parent);
+    ~ZNavTabWidget() override;
+
+    // Pages count from 0 in the order added. The widget owns the page.
+    int addTab(QWidget *page, const QIcon &iconSet, const QString &label);
+    int currentPageIndex() const;
+    void setCurrentPage(int index);
+    QWidget *currentPage() const;
+    int count() const;
+
+signals:
+    void currentChanged(QWidget *page);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QTabBar *bar;
+    QStackedWidget *stack;
+};
+
+#endif

@@ -1,0 +1,36 @@
+#ifndef ZNOTICEDLG_H
+#define ZNOTICEDLG_H
+
+#include <QFrame>
+
+class QTimer;
+
+// A short notice of two texts over its parent window. show() returns at
+// once; the notice closes and deletes itself after its time-out.
+class ZNoticeDlg : public QFrame
+{
+    Q_OBJECT
+public:
+    // type, modal and flags are accepted for the callers' sake.
+    ZNoticeDlg(int type, int timeoutMs, const QString &first, const QString &second,
+               QWidget *parent = nullptr, const char *name = nullptr, bool modal = true,
+               unsigned int flags = 0);
+    ~ZNoticeDlg() override;
+
+    QString firstText() const;
+    QString secondText() const;
+    int timeout() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void place();
+    QString first;
+    QString second;
+    int timeoutMs;
+    QTimer *timer;
+};
+
+#endif

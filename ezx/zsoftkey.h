@@ -1,0 +1,59 @@
+#ifndef ZSOFTKEY_H
+#define ZSOFTKEY_H
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class ZOptionsMenu;
+
+// The bar of the two soft keys under a window. Key 0, on the left, is F1;
+// key 1, on the right, is F2; clicking a key's text presses it too. A key
+// with an options menu opens it; otherwise it calls its clicked slot.
+class ZSoftKey : public QWidget
+{
+    Q_OBJECT
+public:
+    enum KEY_IDX { LEFT = 0, RIGHT = 1 };
+    enum TEXT_PRIORITY { PRIORITY_NORMAL = 0 };
+
+    // text is accepted for the callers' sake; owner is the window whose keys
+    // these are (parent when null).
+    ZSoftKey(const char *text, QWidget *parent, QWidget *owner = nullptr);
+    ~ZSoftKey() override;
+
+    void setText(int index, const QString &text, int priority = 0);
+    QString text(int index) const;
+    void setOptMenu(int index, ZOptionsMenu *menu);
+    ZOptionsMenu *optMenu(int index) const;
+    // slot as given by SLOT(); a slot without arguments.
+    void setClickedSlot(int index, const QObject *receiver, const char *slot);
+
+    // Texts shown while the options menu is open, and the left text shown
+    // again when it closes.
+    void setTextForOptMenuShow(const QString &left, const QString &right);
+    void setTextForOptMenuHide(const QString &left);
+
+    // What F1/F2 and a click do.
+    void pressKey(int index);
+
+signals:
+    void leftClicked();
+    void rightClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private slots:
+    void menuShown();
+    void menuHidden();
+
+private:
+    QLabel *labels[2];
+    QString normalText[2];
+    QString menuText[2];
+    bool menuTextSet = false;
+    QPointer<ZOptionsMenu> menus[2];
+};
+
+#endif
