@@ -2,6 +2,7 @@
 #define ZAPPLICATION_H
 
 #include <QApplication>
+#include <QPointer>
 
 class QWidget;
 
@@ -27,7 +28,7 @@ public:
     static void setUsageArguments(const char *arguments);
 
 private:
-    QWidget *main = nullptr;
+    QPointer<QWidget> main;
 };
 
 #endif

@@ -46,6 +46,7 @@ public:
     bool isOpen() const;
     // Chooses the highlighted entry, as Return does.
     void chooseCurrent();
+    void closeMenu();
 
 signals:
     void shown();
@@ -67,16 +68,17 @@ private:
     };
     void moveCurrent(int step);
     void choose(int index);
-    void close();
     int rowAt(const QPoint &pos) const;
     QRect panelRect() const;
     int rowHeight(int index) const;
+    int panelWidth() const;
 
     QList<Entry> entries;
     int current = -1;
     int activeId = -1;
     int spacing = 4;
-    QPointer<QWidget> home;
+    QPointer<QWidget> bar;
+    QPointer<QWidget> focusBefore;
 };
 
 #endif

@@ -1,0 +1,154 @@
+#include "zlistbox.h"
+
+#include "zlistboxitem.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int IconCell = 32;
+constexpr int Margin = 3;
+
+// Draws a row as the phone does: the icon in a fixed cell, the first text
+// line in the list's font and the further lines smaller and grey.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int lines = qMax(1, int(index.data(Qt::DisplayRole).toString().count(QLatin1Char('\n'))) + 1);
+        const QFontMetrics first(option.font);
+        const QFontMetrics rest(smaller(option.font));
+        const int text = first.height() + (lines - 1) * rest.height();
+        return QSize(option.rect.width(), qMax(IconCell, text) + 2 * Margin);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool current = option.state & QStyle::State_Selected;
+        p->save();
+        if (current) {
+            p->fillRect(option.rect, QColor(0x2f, 0x5f, 0x9e));
+        } else if (index.row() % 2) {
+            p->fillRect(option.rect, QColor(0xec, 0xf0, 0xf5));
+        }
+        const QRect cell(option.rect.left() + Margin, option.rect.top() + Margin, IconCell,
+                         option.rect.height() - 2 * Margin);
+        QPixmap icon = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (!icon.isNull()) {
+            if (icon.width() > IconCell || icon.height() > cell.height())
+                icon = icon.scaled(IconCell, cell.height(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            p->drawPixmap(cell.left() + (IconCell - icon.width()) / 2,
+                          cell.top() + (cell.height() - icon.height()) / 2, icon);
+        }
+        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        QRect text = option.rect.adjusted(IconCell + 3 * Margin, Margin, -Margin, -Margin);
+        const QFontMetrics first(option.font);
+        const QFont small = smaller(option.font);
+        const QFontMetrics rest(small);
+        int height = first.height() + (lines.size() - 1) * rest.height();
+        int y = text.top() + (text.height() - height) / 2;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QFontMetrics &m = i == 0 ? first : rest;
+            p->setFont(i == 0 ? option.font : small);
+            p->setPen(current ? QColor(Qt::white) : i == 0 ? QColor(0x1a, 0x1a, 0x1a) : QColor(0x5a, 0x63, 0x70));
+            p->drawText(QRect(text.left(), y, text.width(), m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        m.elidedText(lines[i], Qt::ElideRight, text.width()));
+            y += m.height();
+        }
+        p->restore();
+    }
+
+private:
+    static QFont smaller(QFont font)
+    {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+        else
+            font.setPixelSize(qMax(8, font.pixelSize() * 85 / 100));
+        return font;
+    }
+};
+
+} // namespace
+
+ZListBox::ZListBox(const QString & /*layout*/, QWidget *parent, unsigned int /*flags*/, int /*classId*/)
+    : ZListBox(parent)
+{
+}
+
+ZListBox::ZListBox(QWidget *parent)
+    : QListWidget(parent)
+{
+    // Every row has the same height, so Qt need not measure thousands of them.
+    setUniformItemSizes(true);
+    setItemDelegate(new RowDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    connect(this, &QListWidget::currentRowChanged, this, &ZListBox::highlighted);
+    connect(this, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *row) { emit clicked(static_cast<ZListBoxItem *>(row)); });
+}
+
+ZListBox::~ZListBox() = default;
+
+void ZListBox::insertItem(ZListBoxItem *row, int index, bool /*autoHighlight*/)
+{
+    if (!row)
+        return;
+    if (index < 0 || index > count())
+        index = count();
+    QListWidget::insertItem(index, row);
+    // A phone list always highlights a row once it has one.
+    if (currentRow() < 0)
+        setCurrentRow(0);
+}
+
+ZListBoxItem *ZListBox::item(int index) const
+{
+    return static_cast<ZListBoxItem *>(QListWidget::item(index));
+}
+
+int ZListBox::currentItem() const
+{
+    return currentRow();
+}
+
+void ZListBox::setCurrentItem(int index, bool /*highlight*/)
+{
+    if (index < 0 || index >= count()) {
+        setCurrentRow(-1);
+        return;
+    }
+    setCurrentRow(index);
+    scrollToItem(QListWidget::item(index));
+}
+
+void ZListBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        if (currentRow() >= 0) {
+            const int row = currentRow();
+            emit returnPressed(item(row));
+            emit selected(row);
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_F1:
+    case Qt::Key_F2:
+        // Tabs and soft keys belong to the window.
+        event->ignore();
+        break;
+    default:
+        QListWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,79 @@
+#include "znoticedlg.h"
+
+#include "zstyle.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ZNoticeDlg::ZNoticeDlg(int /*type*/, int timeoutMs, const QString &first, const QString &second,
+                       QWidget *parent, const char *name, bool /*modal*/, unsigned int /*flags*/)
+    // Over a window the notice is drawn inside it, like the phone's; alone it
+    // is a small window of its own.
+    : QFrame(parent ? parent->window() : nullptr,
+             parent ? Qt::WindowFlags() : Qt::Tool | Qt::FramelessWindowHint),
+      first(first), second(second), timeoutMs(timeoutMs), timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("ezxNotice"));
+    if (name)
+        setAccessibleName(QString::fromLatin1(name));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    auto *top = new QLabel(first, this);
+    top->setObjectName(QStringLiteral("ezxNoticeFirst"));
+    auto *bottom = new QLabel(second, this);
+    bottom->setObjectName(QStringLiteral("ezxNoticeSecond"));
+    for (QLabel *label : {top, bottom}) {
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+    }
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &QWidget::close);
+    hide();
+}
+
+ZNoticeDlg::~ZNoticeDlg() = default;
+
+QString ZNoticeDlg::firstText() const
+{
+    return first;
+}
+
+QString ZNoticeDlg::secondText() const
+{
+    return second;
+}
+
+int ZNoticeDlg::timeout() const
+{
+    return timeoutMs;
+}
+
+void ZNoticeDlg::showEvent(QShowEvent *event)
+{
+    place();
+    raise();
+    if (timeoutMs > 0)
+        timer->start(timeoutMs);
+    QFrame::showEvent(event);
+}
+
+void ZNoticeDlg::mousePressEvent(QMouseEvent *)
+{
+    close();
+}
+
+void ZNoticeDlg::place()
+{
+    QWidget *over = parentWidget();
+    const int width = over ? qMin(EzxScreenWidth - 40, over->width() - 16) : EzxScreenWidth - 40;
+    const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    if (over)
+        setGeometry((over->width() - width) / 2, (over->height() - height) / 2, width, height);
+    else
+        resize(width, height);
+}

@@ -1,0 +1,281 @@
+#include "zoptionsmenu.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int IconSize = 18;
+constexpr int Padding = 4;
+constexpr int SeparatorHeight = 7;
+}
+
+ZOptionsMenu::ZOptionsMenu(const QRect & /*rect*/, QWidget *parent, const char *name,
+                           unsigned int /*flags*/, int /*classId*/)
+    : QWidget(parent), bar(parent)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+}
+
+ZOptionsMenu::~ZOptionsMenu() = default;
+
+int ZOptionsMenu::insertItem(const QString &text, ZOptionsMenu * /*submenu*/, const QPixmap *icon,
+                             bool /*flag*/, int id, int index)
+{
+    Entry entry{id, text, icon ? *icon : QPixmap(), false, nullptr, QByteArray()};
+    if (!entry.icon.isNull() && entry.icon.height() > IconSize)
+        entry.icon = entry.icon.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (index < 0 || index > entries.size())
+        index = entries.size();
+    entries.insert(index, entry);
+    update();
+    return id;
+}
+
+int ZOptionsMenu::insertSeparator(int id, int index)
+{
+    if (index < 0 || index > entries.size())
+        index = entries.size();
+    entries.insert(index, Entry{id, QString(), QPixmap(), true, nullptr, QByteArray()});
+    update();
+    return id;
+}
+
+bool ZOptionsMenu::connectItem(int id, const QObject *receiver, const char *slot)
+{
+    if (!receiver || !slot || !*slot)
+        return false;
+    // SLOT() puts a type code before the signature.
+    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
+    if (receiver->metaObject()->indexOfMethod(signature.constData()) < 0) {
+        qWarning("ZOptionsMenu::connectItem: %s has no slot %s",
+                 receiver->metaObject()->className(), signature.constData());
+        return false;
+    }
+    for (Entry &entry : entries) {
+        if (entry.id == id && !entry.separator) {
+            entry.receiver = const_cast<QObject *>(receiver);
+            entry.slot = signature;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZOptionsMenu::setItemSpacing(int value)
+{
+    spacing = qMax(0, value);
+    update();
+}
+
+int ZOptionsMenu::getActiveItemId() const
+{
+    return activeId;
+}
+
+int ZOptionsMenu::count() const
+{
+    return entries.size();
+}
+
+int ZOptionsMenu::idAt(int index) const
+{
+    return index >= 0 && index < entries.size() ? entries[index].id : -1;
+}
+
+QString ZOptionsMenu::textAt(int index) const
+{
+    return index >= 0 && index < entries.size() ? entries[index].text : QString();
+}
+
+bool ZOptionsMenu::isSeparatorAt(int index) const
+{
+    return index >= 0 && index < entries.size() && entries[index].separator;
+}
+
+int ZOptionsMenu::currentIndex() const
+{
+    return current;
+}
+
+void ZOptionsMenu::popup()
+{
+    QWidget *home = bar ? bar->window() : parentWidget() ? parentWidget()->window() : nullptr;
+    if (!home)
+        return;
+    // The menu is drawn inside its window, over everything but the soft-key bar.
+    if (parentWidget() != home)
+        setParent(home);
+    const int bottom = bar && bar != home ? bar->mapTo(home, QPoint(0, 0)).y() : home->height();
+    setGeometry(0, 0, home->width(), bottom);
+    current = -1;
+    moveCurrent(1);
+    focusBefore = QApplication::focusWidget();
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+    emit shown();
+}
+
+bool ZOptionsMenu::isOpen() const
+{
+    return isVisible();
+}
+
+void ZOptionsMenu::chooseCurrent()
+{
+    choose(current);
+}
+
+void ZOptionsMenu::closeMenu()
+{
+    if (!isVisible())
+        return;
+    hide();
+    if (focusBefore)
+        focusBefore->setFocus(Qt::PopupFocusReason);
+    emit hidden();
+}
+
+void ZOptionsMenu::choose(int index)
+{
+    if (index < 0 || index >= entries.size() || entries[index].separator)
+        return;
+    const Entry entry = entries[index];
+    activeId = entry.id;
+    closeMenu();
+    if (entry.receiver) {
+        const QMetaObject *meta = entry.receiver->metaObject();
+        const int method = meta->indexOfMethod(entry.slot.constData());
+        if (method >= 0)
+            meta->method(method).invoke(entry.receiver.data(), Qt::DirectConnection);
+    }
+}
+
+void ZOptionsMenu::moveCurrent(int step)
+{
+    const int n = entries.size();
+    for (int tried = 0, i = current; tried < n; ++tried) {
+        i = ((i + step) % n + n) % n;
+        if (!entries[i].separator) {
+            current = i;
+            update();
+            return;
+        }
+    }
+}
+
+void ZOptionsMenu::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveCurrent(-1);
+        break;
+    case Qt::Key_Down:
+        moveCurrent(1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        chooseCurrent();
+        break;
+    case Qt::Key_Escape:
+        closeMenu();
+        break;
+    default:
+        // F1 and F2 go on to the window, whose soft keys choose or close.
+        event->ignore();
+    }
+}
+
+void ZOptionsMenu::mousePressEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint());
+    if (row >= 0)
+        choose(row);
+    else if (!panelRect().contains(event->position().toPoint()))
+        closeMenu();
+}
+
+int ZOptionsMenu::rowHeight(int index) const
+{
+    if (entries[index].separator)
+        return SeparatorHeight;
+    return qMax(fontMetrics().height(), IconSize) + spacing;
+}
+
+int ZOptionsMenu::panelWidth() const
+{
+    int widest = 0;
+    for (const Entry &entry : entries)
+        widest = qMax(widest, fontMetrics().horizontalAdvance(entry.text));
+    const int wanted = widest + IconSize + 5 * Padding;
+    return qBound(qMin(140, width() - 8), wanted, width() - 8);
+}
+
+QRect ZOptionsMenu::panelRect() const
+{
+    int height = 2 * Padding;
+    for (int i = 0; i < entries.size(); ++i)
+        height += rowHeight(i);
+    height = qMin(height, this->height() - 4);
+    return QRect(2, this->height() - height - 2, panelWidth(), height);
+}
+
+int ZOptionsMenu::rowAt(const QPoint &pos) const
+{
+    const QRect panel = panelRect();
+    if (!panel.contains(pos))
+        return -1;
+    int y = panel.top() + Padding;
+    for (int i = 0; i < entries.size(); ++i) {
+        const int h = rowHeight(i);
+        if (pos.y() >= y && pos.y() < y + h)
+            return entries[i].separator ? -1 : i;
+        y += h;
+    }
+    return -1;
+}
+
+void ZOptionsMenu::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 70));
+    const QRect panel = panelRect();
+    p.setPen(QColor(0x1d, 0x3f, 0x70));
+    p.setBrush(QColor(0xfb, 0xfc, 0xfe));
+    p.drawRoundedRect(panel.adjusted(0, 0, -1, -1), 4, 4);
+    p.setClipRect(panel.adjusted(1, 1, -1, -1));
+
+    int y = panel.top() + Padding;
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry &entry = entries[i];
+        const int h = rowHeight(i);
+        const QRect row(panel.left() + Padding, y, panel.width() - 2 * Padding, h);
+        if (entry.separator) {
+            p.setPen(QColor(0xb8, 0xc2, 0xcf));
+            p.drawLine(row.left() + 2, row.center().y(), row.right() - 2, row.center().y());
+        } else {
+            const bool highlighted = i == current;
+            if (highlighted) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0x2f, 0x5f, 0x9e));
+                p.drawRoundedRect(row, 3, 3);
+            }
+            if (!entry.icon.isNull()) {
+                const QPoint at(row.left() + 2 + (IconSize - entry.icon.width()) / 2,
+                                row.top() + (h - entry.icon.height()) / 2);
+                p.drawPixmap(at, entry.icon);
+            }
+            p.setPen(highlighted ? Qt::white : QColor(0x22, 0x22, 0x22));
+            p.drawText(row.adjusted(IconSize + 3 * Padding, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       entry.text);
+        }
+        y += h;
+    }
+}

@@ -1,0 +1,127 @@
+#include "zsoftkey.h"
+
+#include "zoptionsmenu.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+ZSoftKey::ZSoftKey(const char * /*text*/, QWidget *parent, QWidget * /*owner*/)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ezxSoftKeyBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    labels[LEFT] = new QLabel(this);
+    labels[LEFT]->setObjectName(QStringLiteral("ezxSoftKeyLeft"));
+    labels[LEFT]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    labels[RIGHT] = new QLabel(this);
+    labels[RIGHT]->setObjectName(QStringLiteral("ezxSoftKeyRight"));
+    labels[RIGHT]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(labels[LEFT], 1);
+    row->addWidget(labels[RIGHT], 1);
+    setFixedHeight(26);
+    setCursor(Qt::PointingHandCursor);
+}
+
+ZSoftKey::~ZSoftKey() = default;
+
+void ZSoftKey::setText(int index, const QString &text, int /*priority*/)
+{
+    if (index != LEFT && index != RIGHT)
+        return;
+    normalText[index] = text;
+    const ZOptionsMenu *open = (menus[LEFT] && menus[LEFT]->isOpen()) ? menus[LEFT].data()
+                             : (menus[RIGHT] && menus[RIGHT]->isOpen()) ? menus[RIGHT].data()
+                                                                         : nullptr;
+    if (!open)
+        labels[index]->setText(text);
+}
+
+QString ZSoftKey::text(int index) const
+{
+    return (index == LEFT || index == RIGHT) ? labels[index]->text() : QString();
+}
+
+void ZSoftKey::setOptMenu(int index, ZOptionsMenu *menu)
+{
+    if (index != LEFT && index != RIGHT)
+        return;
+    if (menus[index])
+        disconnect(menus[index], nullptr, this, nullptr);
+    menus[index] = menu;
+    if (menu) {
+        connect(menu, &ZOptionsMenu::shown, this, &ZSoftKey::menuShown);
+        connect(menu, &ZOptionsMenu::hidden, this, &ZSoftKey::menuHidden);
+    }
+}
+
+ZOptionsMenu *ZSoftKey::optMenu(int index) const
+{
+    return (index == LEFT || index == RIGHT) ? menus[index].data() : nullptr;
+}
+
+void ZSoftKey::setClickedSlot(int index, const QObject *receiver, const char *slot)
+{
+    if (index != LEFT && index != RIGHT)
+        return;
+    disconnect(index == LEFT ? SIGNAL(leftClicked()) : SIGNAL(rightClicked()));
+    if (receiver && slot)
+        connect(this, index == LEFT ? SIGNAL(leftClicked()) : SIGNAL(rightClicked()), receiver, slot);
+}
+
+void ZSoftKey::setTextForOptMenuShow(const QString &left, const QString &right)
+{
+    menuText[LEFT] = left;
+    menuText[RIGHT] = right;
+    menuTextSet = true;
+}
+
+void ZSoftKey::setTextForOptMenuHide(const QString &left)
+{
+    setText(LEFT, left);
+}
+
+void ZSoftKey::pressKey(int index)
+{
+    for (ZOptionsMenu *menu : menus) {
+        if (menu && menu->isOpen()) {
+            if (index == LEFT)
+                menu->chooseCurrent();
+            else
+                menu->closeMenu();
+            return;
+        }
+    }
+    if (index == LEFT || index == RIGHT) {
+        if (menus[index]) {
+            menus[index]->popup();
+            return;
+        }
+        if (index == LEFT)
+            emit leftClicked();
+        else
+            emit rightClicked();
+    }
+}
+
+void ZSoftKey::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressKey(event->position().x() < width() / 2 ? LEFT : RIGHT);
+}
+
+void ZSoftKey::menuShown()
+{
+    // Without texts of its own for the open menu the bar says what the keys do.
+    labels[LEFT]->setText(menuTextSet ? menuText[LEFT] : tr("Select"));
+    labels[RIGHT]->setText(menuTextSet ? menuText[RIGHT] : tr("Back"));
+}
+
+void ZSoftKey::menuHidden()
+{
+    labels[LEFT]->setText(normalText[LEFT]);
+    labels[RIGHT]->setText(normalText[RIGHT]);
+}

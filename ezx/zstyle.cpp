@@ -1,0 +1,54 @@
+#include "zstyle.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+QString ezxStyleSheet()
+{
+    // Only the framework's own parts are styled, by object name, so that
+    // program widgets keep the platform look and cost nothing extra.
+    return QStringLiteral(R"(
+#ezxTitleBar {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f5f9e, stop:1 #1d3f70);
+    border-bottom: 1px solid #12294a;
+}
+#ezxTitleText { color: white; font-weight: bold; }
+#ezxSoftKeyBar {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3a3f47, stop:1 #1f2226);
+    border-top: 1px solid #111;
+}
+#ezxSoftKeyLeft, #ezxSoftKeyRight { color: white; font-weight: bold; padding: 0 8px; }
+#ezxScreen { background: #f4f6f9; }
+#ezxNotice {
+    background: #fffbe6;
+    border: 2px solid #2f5f9e;
+    border-radius: 8px;
+}
+#ezxNoticeFirst { font-weight: bold; color: #1d3f70; }
+#ezxNoticeSecond { color: #333; }
+QTabBar#ezxTabBar::tab {
+    background: #dde3ea; border: 1px solid #b8c2cf; border-bottom: none;
+    padding: 4px; margin: 0;
+}
+QTabBar#ezxTabBar::tab:selected { background: #f4f6f9; border-top: 3px solid #2f5f9e; }
+)");
+}
+
+QFrame *ezxMakeTitleBar(QWidget *parent, QLabel **icon, QLabel **text)
+{
+    auto *bar = new QFrame(parent);
+    bar->setObjectName(QStringLiteral("ezxTitleBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    *icon = new QLabel(bar);
+    (*icon)->setFixedSize(18, 18);
+    (*icon)->setAlignment(Qt::AlignCenter);
+    *text = new QLabel(bar);
+    (*text)->setObjectName(QStringLiteral("ezxTitleText"));
+    row->addWidget(*icon);
+    row->addWidget(*text, 1);
+    bar->setFixedHeight(24);
+    return bar;
+}
