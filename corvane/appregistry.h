@@ -1,0 +1,49 @@
+#ifndef APPREGISTRY_H
+#define APPREGISTRY_H
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+// One application as a registry lists it.
+struct RegisteredApp
+{
+    QString appId; // without the braces
+    QString name;  // the application's folder, from its Directory line
+    QString icon;  // the BigIcon value as written; may be empty
+
+    bool operator==(const RegisteredApp &other) const
+    {
+        return appId == other.appId && name == other.name && icon == other.icon;
+    }
+};
+
+// Reads the application manager's registries. The reader knows nothing of
+// sections: an application is whatever run of lines ends in a Directory line
+// with one of the reader's two markers, and it takes the AppID and BigIcon
+// seen last before that line. The current AppID lives on across entries (an
+// entry without its own AppID line gets the one before it); the icon does
+// not (an entry without a BigIcon line has no icon).
+//
+// The files are read as bytes: markers and cut positions are byte positions
+// and the values are decoded as UTF-8 (invalid bytes become U+FFFD).
+class AppRegistry
+{
+public:
+    // The two registries differ only in the Directory marker of downloaded
+    // applications.
+    enum Source { Card, Phone };
+
+    static QList<RegisteredApp> parse(QByteArrayView text, Source source);
+    static QList<RegisteredApp> read(QIODevice *device, Source source);
+    // A missing or unreadable file lists nothing; errorString, when given,
+    // then says why (it is emptied on success).
+    static QList<RegisteredApp> readFile(const QString &path, Source source,
+                                         QString *errorString = nullptr);
+
+    static QByteArrayView downloadMarker(Source source);
+};
+
+#endif

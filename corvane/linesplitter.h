@@ -1,0 +1,30 @@
+#ifndef LINESPLITTER_H
+#define LINESPLITTER_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Walks the lines of a text held in memory without copying it. A line ends
+// at a line feed; a carriage return just before the line feed belongs to the
+// terminator, so files saved with CR LF read the same as plain ones. Text
+// after the last line feed is a last line of its own; an empty text has no
+// lines.
+class LineSplitter
+{
+public:
+    explicit LineSplitter(QByteArrayView text);
+
+    // The next line, without its terminator; false when none is left.
+    bool next(QByteArrayView *line);
+
+    // The text as the programs write every file they copy: each line
+    // followed by exactly one line feed. Returns the bytes unchanged when
+    // they are already in that form, which is the usual case.
+    static QByteArray normalized(const QByteArray &text);
+
+private:
+    const char *pos;
+    const char *end;
+};
+
+#endif

@@ -1,0 +1,52 @@
+#ifndef USERMIME_H
+#define USERMIME_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+class QIODevice;
+
+// The application manager's claims file: sections headed by a MIME type in
+// square brackets, each naming the applications that handle the type. The
+// sections this program writes have four lines:
+//
+//     [application/x-abc]
+//     AppList = {1234};
+//     AppID = {1234}
+//
+// and an application's claim is recognised by its "AppID = {...}" line
+// alone, the header being taken from two lines above it.
+class UserMime
+{
+public:
+    struct Claim
+    {
+        // Some line holds the AppID whole at position 9.
+        bool found = false;
+        // Number (from 0) of the last such line; -1 when none.
+        qsizetype line = -1;
+        // The line two above the claim less its first and last byte (the
+        // brackets of the header); empty when the claim has fewer than two
+        // lines above it or that line has two bytes or fewer.
+        QByteArray type;
+
+        // Whether the claim names a type this program can extend: it has a
+        // header above it, and the header holds a usable type name.
+        bool hasUsableType() const;
+    };
+
+    // Finds the last line in which appId stands at position 9, just after
+    // "AppID = {", and is followed by the closing brace: a longer AppID that
+    // merely begins with appId is another application, and an AppID in an
+    // AppList line (position 11) is not a claim. An empty appId never
+    // matches.
+    static Claim findClaim(QByteArrayView userMime, QByteArrayView appId);
+    static Claim findClaim(QIODevice *device, QByteArrayView appId);
+
+    // The file with a new section for appId claiming type appended, every
+    // line of the original kept in its order and ended by a line feed.
+    static QByteArray addClaim(const QByteArray &userMime, QByteArrayView type,
+                               QByteArrayView appId);
+};
+
+#endif

@@ -1,0 +1,132 @@
+#include "appregistry.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// An application as "id|name|icon", so that a table row reads like the file.
+QStringList flat(const QList<RegisteredApp> &apps)
+{
+    QStringList out;
+    for (const RegisteredApp &app : apps)
+        out << app.appId + QLatin1Char('|') + app.name + QLatin1Char('|') + app.icon;
+    return out;
+}
+
+const QByteArray phoneDir = "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad";
+const QByteArray cardDir = "Directory = ../../mmc/mmca1/.system/QTDownLoad";
+const QByteArray programsDir = "Directory = ../../mmc/mmca1/.Programs";
+} // namespace
+
+class TestAppRegistry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void decodesUtf8();
+    void readsDeviceAndFile();
+};
+
+void TestAppRegistry::parse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QStringList>("apps");
+
+    const int phone = AppRegistry::Phone;
+    const int card = AppRegistry::Card;
+
+    QTest::newRow("full phone entry")
+            << QByteArray("[Tool]\nName = Tool\nAppID = {ABC}\nBigIcon = /a/tool.png\n"
+                          + phoneDir + "/Tool\n")
+            << phone << QStringList{"ABC|Tool|/a/tool.png"};
+    QTest::newRow("AppID without closing brace loses its last byte")
+            << QByteArray("AppID = {ABC\n" + phoneDir + "/T\n") << phone << QStringList{"AB|T|"};
+    QTest::newRow("AppID line of ten bytes or fewer gives empty AppID")
+            << QByteArray("AppID = {X\n" + phoneDir + "/T\n") << phone << QStringList{"|T|"};
+    QTest::newRow("shorter AppID replaces the longer one whole")
+            << QByteArray("AppID = {LONGID}\nBigIcon = /long/icon.png\n" + phoneDir
+                          + "/A\nAppID = {S}\nBigIcon = /i\n" + phoneDir + "/B\n")
+            << phone << QStringList{"LONGID|A|/long/icon.png", "S|B|/i"};
+    QTest::newRow("entry without its own BigIcon has no icon")
+            << QByteArray("AppID = {A}\nBigIcon = /a.png\n" + phoneDir + "/A\nAppID = {B}\n"
+                          + phoneDir + "/B\n")
+            << phone << QStringList{"A|A|/a.png", "B|B|"};
+    QTest::newRow("entry without its own AppID takes the one before")
+            << QByteArray("AppID = {A}\n" + phoneDir + "/A\n" + phoneDir + "/B\n") << phone
+            << QStringList{"A|A|", "A|B|"};
+    QTest::newRow("Directory line before any AppID lists an empty AppID")
+            << QByteArray(phoneDir + "/A\nAppID = {B}\n") << phone << QStringList{"|A|"};
+    QTest::newRow("BigIcon of exactly ten bytes is empty")
+            << QByteArray("BigIcon = \n" + phoneDir + "/A\n") << phone << QStringList{"|A|"};
+    QTest::newRow("phone download marker is ignored by the card reader")
+            << QByteArray("AppID = {A}\n" + phoneDir + "/Tool\n") << card << QStringList{};
+    QTest::newRow("card download marker in the card registry")
+            << QByteArray("AppID = {A}\n" + cardDir + "/Tool\n") << card << QStringList{"A|Tool|"};
+    QTest::newRow("programs folder drops the trailing slash")
+            << QByteArray("AppID = {A}\n" + programsDir + "/Tool/\n") << card
+            << QStringList{"A|Tool|"};
+    QTest::newRow("programs folder drops the last byte whatever it is")
+            << QByteArray("AppID = {A}\n" + programsDir + "/Tool\n") << phone
+            << QStringList{"A|Too|"};
+    QTest::newRow("marker and separator alone give an empty name")
+            << QByteArray(phoneDir + "/\n" + phoneDir + "\n") << phone << QStringList{"||", "||"};
+    QTest::newRow("other spacing is not recognised")
+            << QByteArray(" AppID = {A}\nAppID={B}\nBigIcon=/x\n" + phoneDir + "/T\n") << phone
+            << QStringList{"|T|"};
+    QTest::newRow("CR LF line ends")
+            << QByteArray("AppID = {ABC}\r\nBigIcon = /i.png\r\n" + phoneDir + "/T\r\n") << phone
+            << QStringList{"ABC|T|/i.png"};
+    QTest::newRow("last line without terminator is read")
+            << QByteArray("AppID = {A}\n" + phoneDir + "/T") << phone << QStringList{"A|T|"};
+    QTest::newRow("empty registry") << QByteArray() << phone << QStringList{};
+}
+
+void TestAppRegistry::parse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, source);
+    QFETCH(QStringList, apps);
+    QCOMPARE(flat(AppRegistry::parse(text, AppRegistry::Source(source))), apps);
+}
+
+void TestAppRegistry::decodesUtf8()
+{
+    const QByteArray text = "AppID = {\xc3\xa9}\nBigIcon = /i/\xff.png\n" + phoneDir
+            + "/Caf\xc3\xa9\n";
+    const QList<RegisteredApp> apps = AppRegistry::parse(text, AppRegistry::Phone);
+    QCOMPARE(apps.size(), 1);
+    QCOMPARE(apps[0].appId, QString(QChar(0xe9)));
+    QCOMPARE(apps[0].name, QStringLiteral("Caf") + QChar(0xe9));
+    // An invalid byte does not cut the value short.
+    QCOMPARE(apps[0].icon, QStringLiteral("/i/") + QChar(QChar::ReplacementCharacter) + ".png");
+}
+
+void TestAppRegistry::readsDeviceAndFile()
+{
+    const QByteArray text = "AppID = {A}\n" + cardDir + "/T\n";
+    QBuffer buffer;
+    buffer.setData(text);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(flat(AppRegistry::read(&buffer, AppRegistry::Card)), QStringList{"A|T|"});
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("CardRegistry");
+    QString error = "stale";
+    QVERIFY(AppRegistry::readFile(path, AppRegistry::Card, &error).isEmpty());
+    QVERIFY(error.contains(path));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QCOMPARE(flat(AppRegistry::readFile(path, AppRegistry::Card, &error)), QStringList{"A|T|"});
+    QVERIFY(error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAppRegistry)
+#include "tst_appregistry.moc"

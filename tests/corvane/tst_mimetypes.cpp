@@ -1,0 +1,109 @@
+#include "mimetypes.h"
+
+#include <QTest>
+
+class TestMimeTypes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void isTypeName_data();
+    void isTypeName();
+    void addExtension_data();
+    void addExtension();
+    void addType_data();
+    void addType();
+};
+
+void TestMimeTypes::isTypeName_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("plain type") << QByteArray("application/x-abc") << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("blank inside") << QByteArray("application/x-my files") << false;
+    QTest::newRow("tab inside") << QByteArray("a\tb") << false;
+    QTest::newRow("blank alone") << QByteArray(" ") << false;
+}
+
+void TestMimeTypes::isTypeName()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, usable);
+    QCOMPARE(MimeTypes::isTypeName(text), usable);
+}
+
+void TestMimeTypes::addExtension_data()
+{
+    QTest::addColumn<QByteArray>("live");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("extended");
+
+    QTest::newRow("type line gains the extension")
+            << QByteArray("text/plain txt\napplication/x-abc def\nimage/png png\n")
+            << QByteArray("application/x-abc")
+            << QByteArray("text/plain txt\napplication/x-abc def xyz\nimage/png png\n") << 1;
+    QTest::newRow("longer type beginning with the type is left alone")
+            << QByteArray("application/x-abcd q\napplication/x-abc def\n")
+            << QByteArray("application/x-abc")
+            << QByteArray("application/x-abcd q\napplication/x-abc def xyz\n") << 1;
+    QTest::newRow("type line without extensions")
+            << QByteArray("application/x-abc\n") << QByteArray("application/x-abc")
+            << QByteArray("application/x-abc xyz\n") << 1;
+    QTest::newRow("type followed by a tab")
+            << QByteArray("application/x-abc\tdef\n") << QByteArray("application/x-abc")
+            << QByteArray("application/x-abc\tdef xyz\n") << 1;
+    QTest::newRow("every line of the type is extended")
+            << QByteArray("a/b c\nx/y z\na/b d\n") << QByteArray("a/b")
+            << QByteArray("a/b c xyz\nx/y z\na/b d xyz\n") << 2;
+    QTest::newRow("no line of the type: one is added")
+            << QByteArray("text/plain txt\napplication/x-abcd q\n") << QByteArray("application/x-abc")
+            << QByteArray("text/plain txt\napplication/x-abcd q\napplication/x-abc xyz\n") << 0;
+    QTest::newRow("no file yet: just the line")
+            << QByteArray() << QByteArray("application/x-abc") << QByteArray("application/x-abc xyz\n")
+            << 0;
+    QTest::newRow("unterminated last line is the type's")
+            << QByteArray("text/plain txt\napplication/x-abc def") << QByteArray("application/x-abc")
+            << QByteArray("text/plain txt\napplication/x-abc def xyz\n") << 1;
+    QTest::newRow("CR LF line of the type")
+            << QByteArray("application/x-abc def\r\n") << QByteArray("application/x-abc")
+            << QByteArray("application/x-abc def xyz\n") << 1;
+    QTest::newRow("blank lines and comments stay")
+            << QByteArray("# types\n\na/b c\n") << QByteArray("a/b")
+            << QByteArray("# types\n\na/b c xyz\n") << 1;
+    QTest::newRow("extension already there is appended again")
+            << QByteArray("a/b xyz\n") << QByteArray("a/b") << QByteArray("a/b xyz xyz\n") << 1;
+}
+
+void TestMimeTypes::addExtension()
+{
+    QFETCH(QByteArray, live);
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, extended);
+    int count = -1;
+    QCOMPARE(MimeTypes::addExtension(live, type, "xyz", &count), expected);
+    QCOMPARE(count, extended);
+}
+
+void TestMimeTypes::addType_data()
+{
+    QTest::addColumn<QByteArray>("live");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("two lines become three")
+            << QByteArray("text/plain txt\nimage/png png\n")
+            << QByteArray("text/plain txt\nimage/png png\napplication/x-abc xyz\n");
+    QTest::newRow("last line without terminator")
+            << QByteArray("text/plain txt") << QByteArray("text/plain txt\napplication/x-abc xyz\n");
+    QTest::newRow("no file yet") << QByteArray() << QByteArray("application/x-abc xyz\n");
+}
+
+void TestMimeTypes::addType()
+{
+    QFETCH(QByteArray, live);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(MimeTypes::addType(live, MimeTypes::typeFor("abc"), "xyz"), expected);
+}
+
+QTEST_GUILESS_MAIN(TestMimeTypes)
+#include "tst_mimetypes.moc"

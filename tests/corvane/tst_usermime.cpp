@@ -1,0 +1,125 @@
+#include "usermime.h"
+
+#include <QBuffer>
+#include <QTest>
+
+class TestUserMime : public QObject
+{
+    Q_OBJECT
+private slots:
+    void findClaim_data();
+    void findClaim();
+    void findClaimOnDevice();
+    void addClaim_data();
+    void addClaim();
+};
+
+void TestUserMime::findClaim_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("appId");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("usable");
+
+    const QByteArray section = "[application/x-abc]\nAppList = {1234};\nAppID = {1234}\n\n";
+
+    QTest::newRow("section written by the editor")
+            << section << QByteArray("1234") << true << 2 << QByteArray("application/x-abc") << true;
+    QTest::newRow("section after others")
+            << QByteArray("[text/plain]\nAppList = {9};\nAppID = {9}\n\n" + section)
+            << QByteArray("1234") << true << 6 << QByteArray("application/x-abc") << true;
+    QTest::newRow("AppID only in an AppList line is no claim")
+            << QByteArray("[a/b]\nAppList = {1234};\n") << QByteArray("1234") << false << -1
+            << QByteArray() << false;
+    QTest::newRow("AppID that begins a longer AppID is another application")
+            << QByteArray("[a/long]\nAppList = {12345};\nAppID = {12345}\n") << QByteArray("1234")
+            << false << -1 << QByteArray() << false;
+    QTest::newRow("longer AppID next to the shorter one's claim")
+            << QByteArray("[a/long]\nx\nAppID = {12345}\n[a/short]\nx\nAppID = {1234}\n"
+                          "[a/other]\nx\nAppID = {123456}\n")
+            << QByteArray("1234") << true << 5 << QByteArray("a/short") << true;
+    QTest::newRow("AppID short enough to occur in the prefix still matches")
+            << QByteArray("[a/id]\nx\nAppID = {ID}\n") << QByteArray("ID") << true << 2
+            << QByteArray("a/id") << true;
+    QTest::newRow("AppID at position 9 without closing brace is no claim")
+            << QByteArray("[a/b]\nx\nAppID = {1234\n") << QByteArray("1234") << false << -1
+            << QByteArray() << false;
+    QTest::newRow("two sections for the same application: the later counts")
+            << QByteArray("[a/first]\nx\nAppID = {7}\n\n[a/second]\nx\nAppID = {7}\n")
+            << QByteArray("7") << true << 6 << QByteArray("a/second") << true;
+    QTest::newRow("line two above that is no header is cut the same way")
+            << QByteArray("Xnot a headerY\nx\nAppID = {7}\n") << QByteArray("7") << true << 2
+            << QByteArray("not a header") << false;
+    QTest::newRow("empty AppID never matches")
+            << QByteArray("[a/b]\nx\nAppID = {}\n") << QByteArray() << false << -1 << QByteArray()
+            << false;
+    QTest::newRow("claim on the first line has no header")
+            << QByteArray("AppID = {7}\n") << QByteArray("7") << true << 0 << QByteArray() << false;
+    QTest::newRow("claim on the second line has no header")
+            << QByteArray("[a/b]\nAppID = {7}\n") << QByteArray("7") << true << 1 << QByteArray()
+            << false;
+    QTest::newRow("header of two bytes gives an empty type")
+            << QByteArray("[]\nx\nAppID = {7}\n") << QByteArray("7") << true << 2 << QByteArray()
+            << false;
+    QTest::newRow("header holding a blank is not a usable type")
+            << QByteArray("[application/x-a b]\nx\nAppID = {7}\n") << QByteArray("7") << true << 2
+            << QByteArray("application/x-a b") << false;
+    QTest::newRow("CR LF file")
+            << QByteArray("[a/b]\r\nAppList = {7};\r\nAppID = {7}\r\n") << QByteArray("7") << true
+            << 2 << QByteArray("a/b") << true;
+    QTest::newRow("empty file") << QByteArray() << QByteArray("7") << false << -1 << QByteArray()
+                                << false;
+}
+
+void TestUserMime::findClaim()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, appId);
+    QFETCH(bool, found);
+    QFETCH(int, line);
+    QFETCH(QByteArray, type);
+    QFETCH(bool, usable);
+
+    const UserMime::Claim claim = UserMime::findClaim(text, appId);
+    QCOMPARE(claim.found, found);
+    QCOMPARE(claim.line, qsizetype(line));
+    QCOMPARE(claim.type, type);
+    QCOMPARE(claim.hasUsableType(), usable);
+}
+
+void TestUserMime::findClaimOnDevice()
+{
+    QBuffer buffer;
+    buffer.setData("[a/b]\nx\nAppID = {7}\n");
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const UserMime::Claim claim = UserMime::findClaim(&buffer, "7");
+    QVERIFY(claim.found);
+    QCOMPARE(claim.type, QByteArray("a/b"));
+}
+
+void TestUserMime::addClaim_data()
+{
+    QTest::addColumn<QByteArray>("live");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray section = "[application/x-abc]\nAppList = {1234};\nAppID = {1234}\n\n";
+    QTest::newRow("no file yet: just the section") << QByteArray() << section;
+    QTest::newRow("existing lines kept byte for byte")
+            << QByteArray("# hand-written\n[text/plain]\nAppList = {9};\nAppID = {9}\n\n")
+            << QByteArray("# hand-written\n[text/plain]\nAppList = {9};\nAppID = {9}\n\n" + section);
+    QTest::newRow("last line without terminator gets one")
+            << QByteArray("[text/plain]\nAppID = {9}")
+            << QByteArray("[text/plain]\nAppID = {9}\n" + section);
+}
+
+void TestUserMime::addClaim()
+{
+    QFETCH(QByteArray, live);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(UserMime::addClaim(live, "application/x-abc", "1234"), expected);
+}
+
+QTEST_GUILESS_MAIN(TestUserMime)
+#include "tst_usermime.moc"
