@@ -1,0 +1,475 @@
+#include "launchersettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace LauncherSettings;
+
+class TestLauncherSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void settingsLocation_data();
+    void settingsLocation();
+    void numberedNames_data();
+    void numberedNames();
+    void listIconForms_data();
+    void listIconForms();
+    void tabAndMenuIconsAreFiles_data();
+    void tabAndMenuIconsAreFiles();
+    void commandLines_data();
+    void commandLines();
+    void joinedCommandRunsInQuotedDirectory();
+
+    void defaultsWithoutFile();
+    void tabCount_data();
+    void tabCount();
+    void listRows();
+    void listCount_data();
+    void listCount();
+    void iconSize_data();
+    void iconSize();
+    void menuEntries_data();
+    void menuEntries();
+    void tabsShareMenuGroup();
+    void launchCommands();
+    void refreshOnlyForYes_data();
+    void refreshOnlyForYes();
+    void everyReadOpensFileAnew();
+
+private:
+    void writeSettings(const QByteArray &text);
+
+    QScopedPointer<QTemporaryDir> tmp;
+    QString dir; // a settings directory as the command line gives it
+};
+
+void TestLauncherSettings::init()
+{
+    tmp.reset(new QTemporaryDir);
+    QVERIFY(tmp->isValid());
+    dir = tmp->path();
+}
+
+void TestLauncherSettings::writeSettings(const QByteArray &text)
+{
+    QFile file(dir + QStringLiteral("/settings.cfg"));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(text), text.size());
+}
+
+void TestLauncherSettings::settingsLocation_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("executable's directory keeps its slash")
+            << "/a/b/launcher" << "" << "/a/b/" << "/a/b//settings.cfg";
+    QTest::newRow("argument replaces the directory unchanged")
+            << "/a/b/launcher" << "/c/d" << "/c/d" << "/c/d/settings.cfg";
+    QTest::newRow("argument with trailing slash is not trimmed")
+            << "/a/b/launcher" << "/c/d/" << "/c/d/" << "/c/d//settings.cfg";
+    QTest::newRow("relative executable") << "./launcher" << "" << "./" << ".//settings.cfg";
+    QTest::newRow("executable without slash") << "launcher" << "" << "" << "/settings.cfg";
+}
+
+void TestLauncherSettings::settingsLocation()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, argument);
+    QFETCH(QString, programDir);
+    QFETCH(QString, path);
+
+    QCOMPARE(settingsDirectory(executable, argument), programDir);
+    QCOMPARE(settingsPath(programDir), path);
+}
+
+void TestLauncherSettings::numberedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("list group") << listGroup(3) << "LIST3";
+    QTest::newRow("tab icon") << tabIconKey(5) << "Tab5";
+    QTest::newRow("tab menu") << tabMenuKey(2) << "Tab2Menu";
+    QTest::newRow("icon, two digits") << iconKey(12) << "Icon12";
+    QTest::newRow("first line") << firstLineKey(12) << "Option12";
+    QTest::newRow("second line appends b") << secondLineKey(12) << "Option12b";
+    QTest::newRow("command") << execKey(12) << "Exec12";
+    QTest::newRow("menu item, no fill") << menuItemKey(7) << "Item7";
+}
+
+void TestLauncherSettings::numberedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(name, expected);
+}
+
+void TestLauncherSettings::listIconForms_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("system icon loses its !")
+            << "!FMMS_Personal_Folder_S.gif" << int(ListIcon::SystemIcon)
+            << "FMMS_Personal_Folder_S.gif";
+    QTest::newRow("absolute path unchanged")
+            << "/usr/share/x.png" << int(ListIcon::File) << "/usr/share/x.png";
+    QTest::newRow("relative path inside the directory")
+            << "img/x.png" << int(ListIcon::File) << "/a/b//img/x.png";
+    QTest::newRow("empty value names the directory")
+            << "" << int(ListIcon::File) << "/a/b//";
+    QTest::newRow("! later in the value is plain")
+            << "a!b.png" << int(ListIcon::File) << "/a/b//a!b.png";
+}
+
+void TestLauncherSettings::listIconForms()
+{
+    QFETCH(QString, value);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+
+    const ListIcon icon = listIcon(QStringLiteral("/a/b/"), value);
+    QCOMPARE(int(icon.kind), kind);
+    QCOMPARE(icon.name, name);
+}
+
+void TestLauncherSettings::tabAndMenuIconsAreFiles_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("relative") << "tab1.png" << "/a/b//tab1.png";
+    QTest::newRow("! is a file name") << "!icon.gif" << "/a/b//!icon.gif";
+    QTest::newRow("/ stays inside the directory") << "/x.png" << "/a/b///x.png";
+}
+
+void TestLauncherSettings::tabAndMenuIconsAreFiles()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, path);
+    QCOMPARE(fileIconPath(QStringLiteral("/a/b/"), value), path);
+}
+
+void TestLauncherSettings::commandLines_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("joined, doubled slash") << "/a/b/" << "run.sh" << "'/a/b/'/run.sh";
+    QTest::newRow("joined keeps arguments")
+            << "/a/b/" << "run.sh one two" << "'/a/b/'/run.sh one two";
+    QTest::newRow("joined keeps shell syntax")
+            << "/c/d" << "run.sh \"$HOME\" > out &" << "'/c/d'/run.sh \"$HOME\" > out &";
+    QTest::newRow("leading / without ! is still joined")
+            << "/a/b/" << "/bin/x" << "'/a/b/'//bin/x";
+    QTest::newRow("empty value names the directory") << "/a/b/" << "" << "'/a/b/'/";
+    QTest::newRow("empty directory") << "" << "run.sh" << "''/run.sh";
+    QTest::newRow("quote in the directory")
+            << "/it's/" << "run.sh" << "'/it'\\''s/'/run.sh";
+    QTest::newRow("! form unchanged")
+            << "/a/b/" << "!/usr/bin/tool -v" << "/usr/bin/tool -v";
+    QTest::newRow("! form from the search path") << "/a/b/" << "!echo $PATH" << "echo $PATH";
+    QTest::newRow("! alone gives an empty line") << "/a/b/" << "!" << "";
+}
+
+void TestLauncherSettings::commandLines()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, value);
+    QFETCH(QString, line);
+    QCOMPARE(commandLine(programDir, value), line);
+}
+
+// The quoting is only right if a shell reads it back: a directory with a
+// space, a quote and a "$" must reach the script intact, while the value's
+// own quoting and redirection still work.
+void TestLauncherSettings::joinedCommandRunsInQuotedDirectory()
+{
+    const QString settingsDir = dir + QStringLiteral("/it's a $HOME dir/");
+    QVERIFY(QDir().mkpath(settingsDir));
+    QFile script(settingsDir + QStringLiteral("run.sh"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+
+    QProcess shell;
+    shell.setWorkingDirectory(dir);
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 commandLine(settingsDir, QStringLiteral("run.sh one 'two three' > out"))});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+
+    QFile out(dir + QStringLiteral("/out"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(out.readAll()),
+             settingsDir + QStringLiteral("/run.sh\none\ntwo three\n"));
+}
+
+void TestLauncherSettings::defaultsWithoutFile()
+{
+    const Window window = readWindow(dir);
+    QCOMPARE(window.tabs, 2);
+    QVERIFY(window.hasNavigator());
+    QCOMPARE(window.title, QString());
+    QCOMPARE(window.tabIcons, QStringList({dir + "/", dir + "/"}));
+
+    for (int n = 1; n <= 2; ++n) {
+        const List list = readList(dir, n);
+        QCOMPARE(list.items.size(), 2);
+        QCOMPARE(list.iconSize, 5);
+        QVERIFY(!list.isCut());
+        for (const ListItem &item : list.items) {
+            QCOMPARE(item.icon.kind, ListIcon::File);
+            QCOMPARE(item.icon.name, dir + "/");
+            QCOMPARE(item.firstLine, QString());
+            QCOMPARE(item.secondLine, QString());
+        }
+        QCOMPARE(readMenu(dir, n).entries.size(), 0);
+    }
+
+    const SoftKeys keys = readSoftKeys(dir);
+    QVERIFY(keys.left.isEmpty() && keys.right.isEmpty());
+    QVERIFY(keys.leftOpen.isEmpty() && keys.rightOpen.isEmpty());
+
+    const Launch launch = readListLaunch(dir, 1, 0);
+    QCOMPARE(launch.command, QString());
+    QVERIFY(!launch.refresh);
+}
+
+void TestLauncherSettings::tabCount_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("navigator");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("lists");
+
+    QTest::newRow("absent gives two") << QByteArray() << true << 2 << 2;
+    QTest::newRow("three") << QByteArray("Tabs=3") << true << 3 << 3;
+    QTest::newRow("one") << QByteArray("Tabs=1") << true << 1 << 1;
+    QTest::newRow("eight gives five") << QByteArray("Tabs=8") << true << 5 << 5;
+    QTest::newRow("zero: list 1 without navigator") << QByteArray("Tabs=0") << false << 0 << 1;
+    QTest::newRow("negative: list 1 without navigator")
+            << QByteArray("Tabs=-4") << false << 0 << 1;
+}
+
+void TestLauncherSettings::tabCount()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, navigator);
+    QFETCH(int, tabs);
+    QFETCH(int, lists);
+
+    writeSettings("[MAIN]\n" + settings + "\n[NAVTAB]\n"
+                  "Tab1=t1.png\nTab2=t2.png\nTab3=t3.png\nTab4=t4.png\nTab5=t5.png\nTab6=t6.png\n");
+    const Window window = readWindow(dir);
+    QCOMPARE(window.hasNavigator(), navigator);
+    QCOMPARE(window.tabCount(), tabs);
+    QCOMPARE(window.listCount(), lists);
+    QCOMPARE(window.tabIcons.size(), tabs);
+    for (int n = 1; n <= tabs; ++n)
+        QCOMPARE(window.tabIcons.at(n - 1), dir + QStringLiteral("/t%1.png").arg(n));
+}
+
+void TestLauncherSettings::listRows()
+{
+    writeSettings("[MAIN]\nTabs=3\n"
+                  "[LIST2]\nItems=12\n"
+                  "Icon1=!FMMS_Personal_File_S.gif\nOption1=Mail\nOption1b=Inbox and outbox\n"
+                  "Icon2=/usr/share/pixmaps/x.png\nOption2=Camera\n"
+                  "Icon3=img/c.png\nOption3b=second only\n"
+                  "Option12=Twelfth\nOption12b=last row\n"
+                  "Option13=beyond Items\n");
+
+    const List list = readList(dir, 2);
+    QCOMPARE(list.items.size(), 12);
+    QCOMPARE(list.items[0].icon.kind, ListIcon::SystemIcon);
+    QCOMPARE(list.items[0].icon.name, QStringLiteral("FMMS_Personal_File_S.gif"));
+    QCOMPARE(list.items[0].firstLine, QStringLiteral("Mail"));
+    QCOMPARE(list.items[0].secondLine, QStringLiteral("Inbox and outbox"));
+    QCOMPARE(list.items[1].icon.name, QStringLiteral("/usr/share/pixmaps/x.png"));
+    QCOMPARE(list.items[1].secondLine, QString());
+    QCOMPARE(list.items[2].icon.name, dir + QStringLiteral("/img/c.png"));
+    QCOMPARE(list.items[2].firstLine, QString());
+    QCOMPARE(list.items[2].secondLine, QStringLiteral("second only"));
+    QCOMPARE(list.items[11].firstLine, QStringLiteral("Twelfth"));
+    QCOMPARE(list.items[11].secondLine, QStringLiteral("last row"));
+
+    // A tab without its group still holds the two default rows.
+    QCOMPARE(readList(dir, 3).items.size(), 2);
+}
+
+void TestLauncherSettings::listCount_data()
+{
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("absent gives two") << QByteArray() << 2 << false;
+    QTest::newRow("zero gives none") << QByteArray("Items=0") << 0 << false;
+    QTest::newRow("negative gives none") << QByteArray("Items=-3") << 0 << false;
+    QTest::newRow("not a number gives two") << QByteArray("Items=many") << 2 << false;
+    QTest::newRow("at the bound") << QByteArray("Items=10000") << MaxListItems << false;
+    QTest::newRow("one past the bound") << QByteArray("Items=10001") << MaxListItems << true;
+    QTest::newRow("two billion") << QByteArray("Items=2000000000") << MaxListItems << true;
+}
+
+void TestLauncherSettings::listCount()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(int, rows);
+    QFETCH(bool, cut);
+
+    writeSettings("[LIST1]\n" + items + "\n");
+    const List list = readList(dir, 1);
+    QCOMPARE(list.items.size(), rows);
+    QCOMPARE(list.isCut(), cut);
+    if (cut)
+        QCOMPARE(list.requested, items.mid(6).toInt());
+}
+
+void TestLauncherSettings::iconSize_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("absent gives 5") << QByteArray() << 5;
+    QTest::newRow("32") << QByteArray("[SETTINGS]\nSysIconSize=32\n") << 32;
+    QTest::newRow("0 turns scaling off") << QByteArray("[SETTINGS]\nSysIconSize=0\n") << 0;
+}
+
+void TestLauncherSettings::iconSize()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, size);
+
+    writeSettings(settings);
+    QCOMPARE(readList(dir, 1).iconSize, size);
+}
+
+void TestLauncherSettings::menuEntries_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<bool>>("separators");
+
+    QTest::newRow("separator uses up its number")
+            << QByteArray("Item1=Start\nItem2=!sep\nItem3=Stop\n")
+            << QStringList({"Start", "!sep", "Stop"}) << QList<bool>({false, true, false});
+    QTest::newRow("first empty item ends the menu")
+            << QByteArray("Item1=Add\nItem3=Remove\n") << QStringList({"Add"})
+            << QList<bool>({false});
+    QTest::newRow("empty Item1 gives no entries")
+            << QByteArray("Item1=\nItem2=Add\n") << QStringList() << QList<bool>();
+    QTest::newRow("absent Item1 gives no entries")
+            << QByteArray("Item2=Add\nItem3=Remove\n") << QStringList() << QList<bool>();
+    QTest::newRow("only exactly !sep separates")
+            << QByteArray("Item1=!SEP\nItem2=!sep2\n") << QStringList({"!SEP", "!sep2"})
+            << QList<bool>({false, false});
+}
+
+void TestLauncherSettings::menuEntries()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<bool>, separators);
+
+    writeSettings("[NAVTAB]\nTab1Menu=Tools\n[Tools]\n" + group);
+    const Menu menu = readMenu(dir, 1);
+    QCOMPARE(menu.group, QStringLiteral("Tools"));
+    QStringList gotTexts;
+    QList<bool> gotSeparators;
+    for (const MenuEntry &entry : menu.entries) {
+        gotTexts << entry.text;
+        gotSeparators << entry.separator;
+    }
+    QCOMPARE(gotTexts, texts);
+    QCOMPARE(gotSeparators, separators);
+}
+
+void TestLauncherSettings::tabsShareMenuGroup()
+{
+    writeSettings("[NAVTAB]\nTab1Menu=Common\nTab2Menu=Common\n"
+                  "[Common]\nItem1=Edit\nIcon1=/e.png\nItem2=Help\nIcon2=!h.gif\n");
+    for (int n = 1; n <= 2; ++n) {
+        const Menu menu = readMenu(dir, n);
+        QCOMPARE(menu.entries.size(), 2);
+        QCOMPARE(menu.entries[0].text, QStringLiteral("Edit"));
+        // Menu icons are files inside the directory whatever they begin with.
+        QCOMPARE(menu.entries[0].iconPath, dir + QStringLiteral("//e.png"));
+        QCOMPARE(menu.entries[1].iconPath, dir + QStringLiteral("/!h.gif"));
+    }
+    // A tab without a menu group names the empty group: no entries.
+    QCOMPARE(readMenu(dir, 3).group, QString());
+    QCOMPARE(readMenu(dir, 3).entries.size(), 0);
+}
+
+void TestLauncherSettings::launchCommands()
+{
+    writeSettings("[LIST2]\nExec1=run.sh\nExec2=!/usr/bin/tool -v\n"
+                  "[NAVTAB]\nTab2Menu=M\n"
+                  "[M]\nItem1=Start\nItem2=!sep\nItem3=Stop\nExec1=start.sh\n"
+                  "Exec2=never.sh\nExec3=stop.sh\nExec5=fifth.sh\n");
+
+    QCOMPARE(readListLaunch(dir, 2, 0).command, QStringLiteral("run.sh"));
+    QCOMPARE(readListLaunch(dir, 2, 1).command, QStringLiteral("!/usr/bin/tool -v"));
+    QCOMPARE(readListLaunch(dir, 2, 2).command, QString());
+    QCOMPARE(readListLaunch(dir, 1, 0).command, QString());
+    // The entry after the separator has id 2 and runs Exec3.
+    QCOMPARE(readMenuLaunch(dir, 2, 2).command, QStringLiteral("stop.sh"));
+    QCOMPARE(readMenuLaunch(dir, 2, 4).command, QStringLiteral("fifth.sh"));
+    QCOMPARE(readMenuLaunch(dir, 1, 0).command, QString());
+}
+
+void TestLauncherSettings::refreshOnlyForYes_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("refresh");
+
+    QTest::newRow("YES") << QByteArray("Refresh=YES") << true;
+    QTest::newRow("lower case yes") << QByteArray("Refresh=yes") << false;
+    QTest::newRow("Yes") << QByteArray("Refresh=Yes") << false;
+    QTest::newRow("YES with more") << QByteArray("Refresh=YESS") << false;
+    QTest::newRow("NO") << QByteArray("Refresh=NO") << false;
+    QTest::newRow("empty") << QByteArray("Refresh=") << false;
+    QTest::newRow("absent") << QByteArray() << false;
+}
+
+void TestLauncherSettings::refreshOnlyForYes()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, refresh);
+
+    writeSettings("[SETTINGS]\n" + settings + "\n[NAVTAB]\nTab1Menu=M\n");
+    QCOMPARE(readListLaunch(dir, 1, 0).refresh, refresh);
+    QCOMPARE(readMenuLaunch(dir, 1, 0).refresh, refresh);
+}
+
+void TestLauncherSettings::everyReadOpensFileAnew()
+{
+    writeSettings("[LIST1]\nItems=1\nOption1=before\nExec1=a.sh\n");
+    QCOMPARE(readList(dir, 1).items[0].firstLine, QStringLiteral("before"));
+    QCOMPARE(readListLaunch(dir, 1, 0).command, QStringLiteral("a.sh"));
+
+    writeSettings("[LIST1]\nItems=2\nOption1=after\nExec1=b.sh\n");
+    const List list = readList(dir, 1);
+    QCOMPARE(list.items.size(), 2);
+    QCOMPARE(list.items[0].firstLine, QStringLiteral("after"));
+    QCOMPARE(readListLaunch(dir, 1, 0).command, QStringLiteral("b.sh"));
+}
+
+QTEST_GUILESS_MAIN(TestLauncherSettings)
+#include "tst_launchersettings.moc"
