@@ -1,9 +1,9 @@
 #ifndef ZLISTBOX_H
 #define ZLISTBOX_H
 
-#include <QListWidget>
+#include "zlistboxitem.h"
 
-class ZListBoxItem;
+#include <QListWidget>
 
 // A list of icon-and-text rows. Up and Down move the highlight, Return is
 // the select key. Signals: highlighted(int) when the current row changes,

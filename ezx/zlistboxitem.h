@@ -29,4 +29,6 @@ private:
     QStringList lines;
 };
 
+Q_DECLARE_METATYPE(ZListBoxItem *)
+
 #endif

@@ -1,0 +1,121 @@
+#include "zmessagedlg.h"
+#include "znoticedlg.h"
+#include "zsinglecapturedlg.h"
+#include "zsingleselectdlg.h"
+#include "zsoftkey.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+// Runs action on the modal dialog once its loop is running.
+void whenModal(std::function<void(QWidget *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        action(QApplication::activeModalWidget());
+    });
+}
+}
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void captureDialogGivesTheTypedText_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("left soft key accepts") << int(Qt::Key_F1) << true;
+        QTest::newRow("Return accepts") << int(Qt::Key_Return) << true;
+        QTest::newRow("right soft key cancels") << int(Qt::Key_F2) << false;
+        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << false;
+    }
+
+    void captureDialogGivesTheTypedText()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, accepted);
+        ZSingleCaptureDlg dialog(QStringLiteral("Extension"), QStringLiteral("Type it"), 0, nullptr,
+                                 "dlg", true, 0, 0);
+        whenModal([key](QWidget *modal) {
+            auto *edit = modal->findChild<QLineEdit *>();
+            QTest::keyClicks(edit, QStringLiteral(" a b "));
+            QTest::keyClick(edit, Qt::Key(key));
+        });
+        const int result = dialog.exec();
+        QCOMPARE(result != 0, accepted);
+        QCOMPARE(dialog.getResultText(), QStringLiteral(" a b "));
+    }
+
+    void selectDialogGivesThePickedIndex()
+    {
+        ZSingleSelectDlg dialog(QStringLiteral("Choose"), QStringLiteral("Language"), nullptr,
+                                "ZSingleSelectDlg", true, 0, 0);
+        dialog.addItemsList({QStringLiteral("deutsch.lng"), QStringLiteral("espanol.lng"),
+                             QStringLiteral("english.lng")});
+        QCOMPARE(dialog.getCheckedItemIndex(), 0);
+        whenModal([](QWidget *modal) {
+            auto *list = modal->findChild<QListWidget *>();
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->item(2)->checkState(), Qt::Checked);
+            QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+            QTest::keyClick(list, Qt::Key_F1);
+        });
+        QVERIFY(dialog.exec() != 0);
+        QCOMPARE(dialog.getCheckedItemIndex(), 2);
+    }
+
+    void selectDialogWithoutItems()
+    {
+        ZSingleSelectDlg dialog(QStringLiteral("Choose"), QStringLiteral("Language"));
+        dialog.addItemsList({});
+        QCOMPARE(dialog.getCheckedItemIndex(), -1);
+        whenModal([](QWidget *modal) { static_cast<ZPhoneDialog *>(modal)->softKeys()->pressKey(ZSoftKey::RIGHT); });
+        QCOMPARE(dialog.exec(), 0);
+    }
+
+    void messageDialogIsDismissedWithTheLeftKey()
+    {
+        ZMessageDlg dialog(QStringLiteral("Title"), QStringLiteral("/\n//file"), ZMessageDlg::TypeOK, 0,
+                           nullptr, "About", true, 0);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::yellow);
+        dialog.setIcon(icon);
+        QCOMPARE(dialog.text(), QStringLiteral("/\n//file"));
+        whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_F1); });
+        QVERIFY(dialog.exec() != 0);
+    }
+
+    void noticeShowsAtOnceAndClosesAfterItsTimeOut()
+    {
+        QWidget window;
+        window.resize(240, 320);
+        window.show();
+        QPointer<ZNoticeDlg> notice =
+            new ZNoticeDlg(1, 300, QStringLiteral("Written"), QStringLiteral("OK"), &window, "z", true, 0);
+        QElapsedTimer clock;
+        clock.start();
+        notice->show();
+        QVERIFY(clock.elapsed() < 250); // show() does not wait
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->firstText(), QStringLiteral("Written"));
+        QCOMPARE(notice->secondText(), QStringLiteral("OK"));
+        QVERIFY(window.geometry().contains(notice->geometry().translated(window.pos())));
+        QTest::qWait(150);
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(!notice, 3000); // closed and deleted itself
+        QVERIFY(clock.elapsed() >= 300);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

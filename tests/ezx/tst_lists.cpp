@@ -1,0 +1,166 @@
+#include "zcombobox.h"
+#include "zlistbox.h"
+#include "zlistboxitem.h"
+#include "znavtabwidget.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+ZListBoxItem *row(ZListBox *list, const QString &first, const QString &second = QString())
+{
+    auto *item = new ZListBoxItem(list, QStringLiteral("%I%M"));
+    item->appendSubItem(1, first);
+    if (!second.isNull())
+        item->appendSubItem(1, second);
+    return item;
+}
+
+QStringList firstLines(const ZListBox &list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines << list.item(i)->getSubItemText(1, 0);
+    return lines;
+}
+}
+
+class TestLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rowsGoWhereTheIndexSays()
+    {
+        ZListBox list(QStringLiteral("%I%M"), nullptr, 0, 40);
+        QCOMPARE(list.currentItem(), -1);
+        auto *unplaced = row(&list, QStringLiteral("a"));
+        QCOMPARE(list.count(), 0); // a row is not in the list until inserted
+        list.insertItem(unplaced, -1, true);
+        list.insertItem(row(&list, QStringLiteral("b")), -1, true);
+        list.insertItem(row(&list, QStringLiteral("top")), 0, true);
+        list.insertItem(row(&list, QStringLiteral("past end")), 99, true);
+        QCOMPARE(firstLines(list), (QStringList{"top", "a", "b", "past end"}));
+        list.clear();
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.currentItem(), -1);
+    }
+
+    void textCellHoldsSeveralLines()
+    {
+        ZListBox list(QStringLiteral("%I%M"));
+        auto *item = row(&list, QStringLiteral("first"), QString(""));
+        QPixmap icon(8, 8);
+        icon.fill(Qt::blue);
+        item->setPixmap(0, icon);
+        list.insertItem(item);
+        QCOMPARE(item->subItemCount(1), 2);
+        QCOMPARE(item->getSubItemText(1, 0), QStringLiteral("first"));
+        QCOMPARE(item->getSubItemText(1, 1), QString(""));
+        QCOMPARE(item->getSubItemText(1, 2), QString());
+        QCOMPARE(item->pixmap(0).size(), QSize(8, 8));
+    }
+
+    void currentRow()
+    {
+        ZListBox list(QStringLiteral("%I%M"));
+        QSignalSpy highlighted(&list, &ZListBox::highlighted);
+        for (const char *text : {"a", "b", "c"})
+            list.insertItem(row(&list, QString::fromLatin1(text)));
+        QCOMPARE(list.currentItem(), 0); // the first row is highlighted
+        list.setCurrentItem(2, true);
+        QCOMPARE(list.currentItem(), 2);
+        list.setCurrentItem(7, true);
+        QCOMPARE(list.currentItem(), -1);
+        QCOMPARE(highlighted.first().first().toInt(), 0);
+        QCOMPARE(highlighted.at(1).first().toInt(), 2);
+    }
+
+    void keysAndMouseGiveTheirSignals()
+    {
+        ZListBox list(QStringLiteral("%I%M"));
+        for (const char *text : {"a", "b", "c"})
+            list.insertItem(row(&list, QString::fromLatin1(text)));
+        list.resize(240, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy highlighted(&list, &ZListBox::highlighted);
+        QSignalSpy selected(&list, &ZListBox::selected);
+        QSignalSpy returnPressed(&list, &ZListBox::returnPressed);
+        QSignalSpy clicked(&list, &ZListBox::clicked);
+
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(highlighted.count(), 1);
+        QCOMPARE(highlighted.first().first().toInt(), 1);
+        QTest::keyClick(&list, Qt::Key_Return);
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.first().first().toInt(), 1);
+        QCOMPARE(returnPressed.count(), 1);
+        QCOMPARE(returnPressed.first().first().value<ZListBoxItem *>(), list.item(1));
+
+        const QRect third = list.visualItemRect(list.item(2));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.first().first().value<ZListBoxItem *>(), list.item(2));
+    }
+
+    void selectKeyOnAnEmptyListSaysNothing()
+    {
+        ZListBox list(QStringLiteral("%I%M"));
+        QSignalSpy returnPressed(&list, &ZListBox::returnPressed);
+        QTest::keyClick(&list, Qt::Key_Return);
+        QCOMPARE(returnPressed.count(), 0);
+    }
+
+    void tabsSwitchWithLeftAndRight()
+    {
+        ZNavTabWidget tabs(1, false, false, nullptr, nullptr, 52);
+        QList<ZListBox *> pages;
+        for (int i = 0; i < 3; ++i) {
+            auto *page = new ZListBox(QStringLiteral("%I%M"));
+            page->insertItem(row(page, QString::number(i)));
+            pages << page;
+            QPixmap icon(16, 16);
+            icon.fill(Qt::green);
+            QCOMPARE(tabs.addTab(page, QIcon(icon), QString()), i);
+        }
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        pages[0]->setFocus();
+        QCOMPARE(tabs.currentPageIndex(), 0);
+        QSignalSpy changed(&tabs, &ZNavTabWidget::currentChanged);
+
+        QTest::keyClick(pages[0], Qt::Key_Right);
+        QCOMPARE(tabs.currentPageIndex(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().value<QWidget *>(), pages[1]);
+        QCOMPARE(QApplication::focusWidget(), pages[1]); // keys follow the page
+        QTest::keyClick(pages[1], Qt::Key_Right);
+        QTest::keyClick(pages[2], Qt::Key_Right); // no tab past the last
+        QCOMPARE(tabs.currentPageIndex(), 2);
+        QTest::keyClick(pages[2], Qt::Key_Left);
+        QCOMPARE(tabs.currentPageIndex(), 1);
+        QCOMPARE(changed.count(), 3);
+    }
+
+    void comboBoxIndexes()
+    {
+        ZComboBox combo(nullptr, "ZComboBox", true);
+        QCOMPARE(combo.currentItem(), -1);
+        QPixmap icon(16, 16);
+        combo.insertItem(icon, QStringLiteral("b"), 0);
+        combo.insertItem(icon, QStringLiteral("a"), 0);
+        combo.insertItem(icon, QStringLiteral("c"), -1);
+        QCOMPARE(combo.itemText(0), QStringLiteral("a"));
+        QCOMPARE(combo.itemText(2), QStringLiteral("c"));
+
+        ZComboBox appended;
+        appended.insertItem(icon, QStringLiteral("first"), 0);
+        appended.insertItem(icon, QStringLiteral("second"), 1);
+        QCOMPARE(appended.currentItem(), 0);
+        // Sizing must not depend on measuring every item.
+        QCOMPARE(combo.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+};
+
+QTEST_MAIN(TestLists)
+#include "tst_lists.moc"

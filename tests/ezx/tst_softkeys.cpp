@@ -1,0 +1,188 @@
+#include "zkbmainwidget.h"
+#include "zoptionsmenu.h"
+#include "zsoftkey.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+// Records which slot ran and what the menu said was active during the call.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<int> calls;
+    ZOptionsMenu *menu = nullptr;
+
+public slots:
+    void chosen() { calls.append(menu ? menu->getActiveItemId() : -2); }
+};
+
+class TestSoftKeys : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Screen {
+        ZKbMainWidget window{3, nullptr, "ZMainWidget", 0};
+        ZSoftKey *keys;
+        ZOptionsMenu *menu;
+        QListWidget *content;
+        Receiver receiver;
+        Screen()
+        {
+            content = new QListWidget;
+            content->addItem(QStringLiteral("row"));
+            window.setContentWidget(content);
+            keys = new ZSoftKey(nullptr, &window, &window);
+            menu = new ZOptionsMenu(QRect(0, 0, -1, -1), keys, nullptr, 0, 2);
+            receiver.menu = menu;
+            keys->setOptMenu(ZSoftKey::LEFT, menu);
+            keys->setText(ZSoftKey::LEFT, QStringLiteral("Menu"));
+            keys->setText(ZSoftKey::RIGHT, QStringLiteral("Exit"));
+            window.setSoftKey(keys);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            content->setFocus();
+        }
+    };
+
+private slots:
+    void entriesStandInIndexOrder()
+    {
+        ZOptionsMenu menu(QRect(), nullptr);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::red);
+        menu.insertItem(QStringLiteral("c"), nullptr, &icon, true, 6, 0);
+        menu.insertItem(QStringLiteral("a"), nullptr, nullptr, true, 0, 0);
+        menu.insertSeparator(1, 1);
+        menu.insertItem(QStringLiteral("end"), nullptr, nullptr, true, 9, -1);
+        QCOMPARE(menu.count(), 4);
+        QCOMPARE(menu.textAt(0), QStringLiteral("a"));
+        QVERIFY(menu.isSeparatorAt(1));
+        QCOMPARE(menu.idAt(1), 1);
+        QCOMPARE(menu.textAt(2), QStringLiteral("c"));
+        QCOMPARE(menu.idAt(2), 6);
+        QCOMPARE(menu.idAt(3), 9);
+    }
+
+    void connectItemRejectsUnknownSlot()
+    {
+        ZOptionsMenu menu(QRect(), nullptr);
+        Receiver receiver;
+        menu.insertItem(QStringLiteral("a"), nullptr, nullptr, true, 0, 0);
+        QTest::ignoreMessage(QtWarningMsg, "ZOptionsMenu::connectItem: Receiver has no slot missing()");
+        QVERIFY(!menu.connectItem(0, &receiver, SLOT(missing())));
+        QVERIFY(menu.connectItem(0, &receiver, SLOT(chosen())));
+        QVERIFY(!menu.connectItem(5, &receiver, SLOT(chosen())));
+    }
+
+    void leftKeyOpensMenuAndChoosesTheHighlightedEntry_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("expectedCalls");
+        using L = QList<int>;
+        QTest::newRow("F1 F1 chooses the first entry") << L{Qt::Key_F1, Qt::Key_F1} << L{0};
+        QTest::newRow("Return chooses") << L{Qt::Key_F1, Qt::Key_Return} << L{0};
+        QTest::newRow("Down skips the separator") << L{Qt::Key_F1, Qt::Key_Down, Qt::Key_Return} << L{2};
+        QTest::newRow("Up wraps to the last entry") << L{Qt::Key_F1, Qt::Key_Up, Qt::Key_F1} << L{4};
+        QTest::newRow("F2 closes without choosing") << L{Qt::Key_F1, Qt::Key_F2} << L{};
+        QTest::newRow("Escape closes without choosing") << L{Qt::Key_F1, Qt::Key_Escape} << L{};
+        QTest::newRow("choosing a separator is impossible") << L{Qt::Key_F1, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << L{4};
+    }
+
+    void leftKeyOpensMenuAndChoosesTheHighlightedEntry()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, expectedCalls);
+        Screen s;
+        s.menu->insertItem(QStringLiteral("first"), nullptr, nullptr, true, 0, 0);
+        s.menu->insertSeparator(1, 1);
+        s.menu->insertItem(QStringLiteral("second"), nullptr, nullptr, true, 2, 2);
+        s.menu->insertSeparator(3, 3);
+        s.menu->insertItem(QStringLiteral("third"), nullptr, nullptr, true, 4, 4);
+        for (int id : {0, 2, 4})
+            QVERIFY(s.menu->connectItem(id, &s.receiver, SLOT(chosen())));
+        for (int key : keys) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &s.window;
+            QTest::keyClick(target, Qt::Key(key));
+        }
+        QCOMPARE(s.receiver.calls, expectedCalls);
+        QVERIFY(!s.menu->isOpen());
+        // Keys go back to the content once the menu has closed.
+        QCOMPARE(QApplication::focusWidget(), s.content);
+    }
+
+    void softKeyTextsFollowTheMenu()
+    {
+        Screen s;
+        s.keys->setTextForOptMenuShow(QStringLiteral("Pick"), QStringLiteral("Back"));
+        s.keys->setTextForOptMenuHide(QStringLiteral("Options"));
+        QCOMPARE(s.keys->text(ZSoftKey::LEFT), QStringLiteral("Options"));
+        s.keys->pressKey(ZSoftKey::LEFT);
+        QVERIFY(s.menu->isOpen());
+        QCOMPARE(s.keys->text(ZSoftKey::LEFT), QStringLiteral("Pick"));
+        QCOMPARE(s.keys->text(ZSoftKey::RIGHT), QStringLiteral("Back"));
+        s.keys->pressKey(ZSoftKey::RIGHT);
+        QVERIFY(!s.menu->isOpen());
+        QCOMPARE(s.keys->text(ZSoftKey::LEFT), QStringLiteral("Options"));
+        QCOMPARE(s.keys->text(ZSoftKey::RIGHT), QStringLiteral("Exit"));
+    }
+
+    void emptyMenuTextsStayEmptyWhenSet()
+    {
+        Screen s;
+        s.keys->setTextForOptMenuShow(QString(), QString());
+        s.keys->pressKey(ZSoftKey::LEFT);
+        QCOMPARE(s.keys->text(ZSoftKey::LEFT), QString());
+        QCOMPARE(s.keys->text(ZSoftKey::RIGHT), QString());
+    }
+
+    void rightKeyCallsItsClickedSlot()
+    {
+        Screen s;
+        s.keys->setClickedSlot(ZSoftKey::RIGHT, &s.receiver, SLOT(chosen()));
+        s.receiver.menu = nullptr;
+        QTest::keyClick(s.content, Qt::Key_F2);
+        QCOMPARE(s.receiver.calls, QList<int>{-2});
+        // Setting the slot again replaces the connection instead of adding one.
+        s.keys->setClickedSlot(ZSoftKey::RIGHT, &s.receiver, SLOT(chosen()));
+        s.keys->pressKey(ZSoftKey::RIGHT);
+        QCOMPARE(s.receiver.calls.size(), 2);
+    }
+
+    void clickOnAKeyPressesIt()
+    {
+        Screen s;
+        QSignalSpy right(s.keys, &ZSoftKey::rightClicked);
+        QTest::mouseClick(s.keys, Qt::LeftButton, {}, QPoint(s.keys->width() - 5, 5));
+        QCOMPARE(right.count(), 1);
+        QTest::mouseClick(s.keys, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(s.menu->isOpen());
+    }
+
+    void menuOpensAboveTheSoftKeyBar()
+    {
+        Screen s;
+        s.menu->insertItem(QStringLiteral("only"), nullptr, nullptr, true, 0, 0);
+        s.keys->pressKey(ZSoftKey::LEFT);
+        QCOMPARE(s.menu->window(), &s.window);
+        QVERIFY(s.menu->geometry().bottom() < s.keys->geometry().top());
+        QCOMPARE(s.menu->currentIndex(), 0);
+    }
+
+    void replacedMenuIsTheOneOpened()
+    {
+        Screen s;
+        auto *second = new ZOptionsMenu(QRect(), s.keys);
+        s.keys->setOptMenu(ZSoftKey::LEFT, second);
+        s.keys->pressKey(ZSoftKey::LEFT);
+        QVERIFY(second->isOpen());
+        QVERIFY(!s.menu->isOpen());
+    }
+};
+
+QTEST_MAIN(TestSoftKeys)
+#include "tst_softkeys.moc"
