@@ -214,7 +214,7 @@ int ZOptionsMenu::panelWidth() const
     int widest = 0;
     for (const Entry &entry : entries)
         widest = qMax(widest, fontMetrics().horizontalAdvance(entry.text));
-    const int wanted = widest + IconSize + 5 * Padding;
+    const int wanted = widest + IconSize + 8 * Padding;
     return qBound(qMin(140, width() - 8), wanted, width() - 8);
 }
 
