@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class QIODevice;
@@ -43,7 +44,38 @@ public:
     QByteArray toBytes() const;
 
 private:
-    // (private members: the implementer's choice)
+    struct Entry {
+        QString value;
+        // Byte range of the value in `data` (the trimmed text after '='),
+        // or -1 for an entry that a write added.
+        qsizetype valueStart = -1;
+        qsizetype valueEnd = -1;
+        bool changed = false;
+    };
+    struct Group {
+        QString name;
+        QHash<QString, Entry> entries;
+        // Where a new key of this group goes: just past the line end of the
+        // group's last entry line (or of its header when it has none); -1
+        // for a group that a write added.
+        qsizetype insertPos = -1;
+        QList<QString> addedKeys; // in the order they were first written
+    };
+
+    void parse(const QByteArray &bytes);
+    const Entry *findEntry(const QString &group, const QString &key) const;
+
+    QString path;
+    bool fromDevice = false;
+    QByteArray data;   // the file's bytes as read (or as last saved)
+    qsizetype bomLength = 0;
+    QByteArray lineEnd; // "\r\n" when the file's first line ends so, else "\n"
+    QList<Group> groups;
+    QHash<QString, qsizetype> groupIndex;
+    QList<QPair<qsizetype, QString>> changedEntries; // (group index, key)
+    QList<qsizetype> addedGroups;
+    bool dirty = false;
+    QString error;
 };
 
 #endif

@@ -1,0 +1,652 @@
+#include "zconfig.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <csignal>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+// Byte strings with NULs in them.
+#define BYTES(literal) QByteArray(literal, sizeof(literal) - 1)
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(f.errorString()));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+// Reads bytes as a fresh object would after a save.
+ZConfig *reread(const QByteArray &bytes)
+{
+    auto *buffer = new QBuffer;
+    buffer->setData(bytes);
+    ZConfig *config = new ZConfig(buffer);
+    delete buffer;
+    return config;
+}
+
+QByteArray pseudoRandomBytes(int size)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        out[i] = char(x >> 24);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestZConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readEntry_data();
+    void readEntry();
+    void readNumEntry_data();
+    void readNumEntry();
+    void writeEntry_data();
+    void writeEntry();
+    void unstorableNames_data();
+    void unstorableNames();
+    void everyPrefixRoundTrips();
+    void untouchedWhenNothingChanged();
+    void atomicSave();
+    void destructorSaves();
+    void writesAfterFlush();
+    void failedSave_data();
+    void failedSave();
+    void writeErrorKeepsOldFile();
+    void directoryInPlaceOfFile();
+    void deviceIsNeverSaved();
+};
+
+void TestZConfig::readEntry_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("def");
+    QTest::addColumn<QString>("expected");
+
+    const QString d = QStringLiteral("default");
+    QTest::newRow("plain entry") << QByteArray("[G]\nk=v\n") << "G" << "k" << d << "v";
+    QTest::newRow("blanks around names and values dropped")
+        << QByteArray("  [ G ]  \n\t k \t=  v  w \t\n") << "G" << "k" << d << "v  w";
+    QTest::newRow("byte-order mark before group")
+        << QByteArray("\xEF\xBB\xBF[G]\nk=v\n") << "G" << "k" << d << "v";
+    QTest::newRow("byte-order mark before key outside group")
+        << QByteArray("\xEF\xBB\xBFk=v\n") << "" << "k" << d << "v";
+    QTest::newRow("CRLF line ends") << QByteArray("[G]\r\nk = v\r\n") << "G" << "k" << d << "v";
+    QTest::newRow("CRLF after empty value") << QByteArray("[G]\r\nk =\r\n") << "G" << "k" << d << "";
+    QTest::newRow("no final line end") << QByteArray("[G]\nk = v") << "G" << "k" << d << "v";
+    QTest::newRow("hash comment") << QByteArray("[G]\n#k=x\n") << "G" << "k" << d << d;
+    QTest::newRow("hash comment as key name") << QByteArray("[G]\n#k=x\n") << "G" << "#k" << d << d;
+    QTest::newRow("semicolon comment after blanks") << QByteArray("[G]\n \t;k=x\n") << "G" << "k" << d << d;
+    QTest::newRow("comment does not end the group")
+        << QByteArray("[G]\n# note\n\nk=v\n") << "G" << "k" << d << "v";
+    QTest::newRow("semicolon and hash inside value are text")
+        << QByteArray("[L]\nExec1 = !cmd a; b # c\n") << "L" << "Exec1" << d << "!cmd a; b # c";
+    QTest::newRow("first equals sign splits") << QByteArray("[G]\nk = a=b\n") << "G" << "k" << d << "a=b";
+    QTest::newRow("group name with slash")
+        << QByteArray("[application/x-foo]\nk=v\n") << "application/x-foo" << "k" << d << "v";
+    QTest::newRow("group name with closing bracket") << QByteArray("[a]b]\nk=v\n") << "a]b" << "k" << d << "v";
+    QTest::newRow("key name is case-sensitive") << QByteArray("[G]\nKey=v\n") << "G" << "key" << d << d;
+    QTest::newRow("group name is case-sensitive") << QByteArray("[g]\nk=v\n") << "G" << "k" << d << d;
+    QTest::newRow("last of repeated keys wins") << QByteArray("[G]\nk=1\nk=2\n") << "G" << "k" << d << "2";
+    QTest::newRow("repeated group merged, earlier key")
+        << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nj=2\n") << "G" << "k" << d << "1";
+    QTest::newRow("repeated group merged, later key")
+        << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nj=2\n") << "G" << "j" << d << "2";
+    QTest::newRow("key outside any group") << QByteArray("k=v\n[G]\nk=w\n") << "" << "k" << d << "v";
+    QTest::newRow("key of another group not read")
+        << QByteArray("[OTHER]\nEXIT=x\n[LANGUAJE]\nOK=y\n") << "LANGUAJE" << "EXIT" << "" << "";
+    QTest::newRow("empty value is not a missing key") << QByteArray("[G]\nk =\n") << "G" << "k" << d << "";
+    QTest::newRow("missing key") << QByteArray("[G]\nj=v\n") << "G" << "k" << d << d;
+    QTest::newRow("missing group") << QByteArray("[H]\nk=v\n") << "G" << "k" << d << d;
+    QTest::newRow("empty file") << QByteArray() << "G" << "k" << d << d;
+    QTest::newRow("line without equals sign ignored")
+        << QByteArray("[G]\njunk\nk=v\n") << "G" << "junk" << d << d;
+    QTest::newRow("unclosed header ignored, group goes on")
+        << QByteArray("[G]\n[H\nk=v\n") << "G" << "k" << d << "v";
+    QTest::newRow("empty key ignored") << QByteArray("[G]\n = v\n") << "G" << "" << d << d;
+    QTest::newRow("empty group header is group \"\"") << QByteArray("[G]\n[]\nk=v\n") << "" << "k" << d << "v";
+    QTest::newRow("UTF-8 names and value")
+        << QByteArray("[\xC3\x91]\ncl\xC3\xA9=ni\xC3\xB1o\n") << QStringLiteral("Ñ") << QStringLiteral("clé")
+        << d << QStringLiteral("niño");
+    QTest::newRow("NUL bytes in value")
+        << BYTES("[G]\nk=a\0b\n") << "G" << "k" << d << QString::fromUtf8("a\0b", 3);
+    QTest::newRow("NUL line before entry")
+        << BYTES("[G]\n\0\0\0\nk=v\n") << "G" << "k" << d << "v";
+    QTest::newRow("invalid UTF-8 in value")
+        << QByteArray("[G]\nk=a\xFF\xFE" "b\n") << "G" << "k" << d << QStringLiteral("a\uFFFD\uFFFDb");
+    QTest::newRow("invalid UTF-8 in earlier key")
+        << QByteArray("[G]\n\xC3k=v\nk=w\n") << "G" << "k" << d << "w";
+    QTest::newRow("truncated UTF-8 at end of file")
+        << QByteArray("[G]\nk=v\xE2\x82") << "G" << "k" << d << QStringLiteral("v\uFFFD\uFFFD");
+
+    const QByteArray huge(10 * 1024 * 1024, 'x');
+    QTest::newRow("10 MB value")
+        << (QByteArray("[G]\nk=") + huge + "\nj=v\n") << "G" << "k" << d << QString::fromLatin1(huge);
+    QTest::newRow("entry after 10 MB value")
+        << (QByteArray("[G]\nk=") + huge + "\nj=v\n") << "G" << "j" << d << "v";
+    QTest::newRow("entry after 10 MB line without equals sign")
+        << (QByteArray("[G]\n") + huge + "\nj=v") << "G" << "j" << d << "v";
+    QTest::newRow("binary garbage before group")
+        << (pseudoRandomBytes(64 * 1024) + "\n[G]\nk=v\n") << "G" << "k" << d << "v";
+}
+
+void TestZConfig::readEntry()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QString, def);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("settings.cfg");
+    writeFile(path, input);
+
+    ZConfig config(path);
+    QCOMPARE(config.readEntry(group, key, def), expected);
+    QCOMPARE(config.toBytes(), input);
+
+    QBuffer buffer;
+    buffer.setData(input);
+    ZConfig fromDevice(&buffer);
+    QCOMPARE(fromDevice.readEntry(group, key, def), expected);
+
+    // The writer must cope with whatever the reader accepted.
+    if (fromDevice.writeEntry(group, key, QStringLiteral("written"))) {
+        std::unique_ptr<ZConfig> after(reread(fromDevice.toBytes()));
+        QCOMPARE(after->readEntry(group, key), QStringLiteral("written"));
+    }
+    QVERIFY(fromDevice.writeEntry(QStringLiteral("Z"), QStringLiteral("z"), QStringLiteral("1")));
+    std::unique_ptr<ZConfig> after(reread(fromDevice.toBytes()));
+    QCOMPARE(after->readEntry(QStringLiteral("Z"), QStringLiteral("z")), QStringLiteral("1"));
+}
+
+void TestZConfig::readNumEntry_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("plain") << QByteArray("42") << 42;
+    QTest::newRow("negative with blanks") << QByteArray("  -5\t") << -5;
+    QTest::newRow("plus sign") << QByteArray("+3") << 3;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("int max") << QByteArray("2147483647") << INT_MAX;
+    QTest::newRow("int min") << QByteArray("-2147483648") << INT_MIN;
+    QTest::newRow("above int max") << QByteArray("2147483648") << -1;
+    QTest::newRow("below int min") << QByteArray("-2147483649") << -1;
+    QTest::newRow("far too long") << QByteArray("99999999999999999999999") << -1;
+    QTest::newRow("empty") << QByteArray("") << -1;
+    QTest::newRow("word") << QByteArray("five") << -1;
+    QTest::newRow("trailing letters") << QByteArray("12px") << -1;
+    QTest::newRow("decimal point") << QByteArray("1.5") << -1;
+    QTest::newRow("hexadecimal") << QByteArray("0x10") << -1;
+    QTest::newRow("blank inside") << QByteArray("1 000") << -1;
+    QTest::newRow("sign apart from digits") << QByteArray("- 5") << -1;
+    QTest::newRow("sign only") << QByteArray("+") << -1;
+    QTest::newRow("two signs") << QByteArray("+-1") << -1;
+    QTest::newRow("non-ASCII digits") << QByteArray("\xD9\xA1\xD9\xA2") << -1;
+}
+
+void TestZConfig::readNumEntry()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("settings.cfg");
+    writeFile(path, "[SETTINGS]\nSysIconSize = " + value + "\n");
+
+    ZConfig config(path);
+    QCOMPARE(config.readNumEntry(QStringLiteral("SETTINGS"), QStringLiteral("SysIconSize"), -1), expected);
+    QCOMPARE(config.readNumEntry(QStringLiteral("SETTINGS"), QStringLiteral("Missing"), -1), -1);
+}
+
+void TestZConfig::writeEntry_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QStringList>("writes"); // group, key, value, group, key, value, ...
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("replace value, keep indent, key spelling and trailing blanks")
+        << QByteArray("# top\n[G]\n  Key\t=  old ; x  \nz=1\n") << true
+        << QStringList{"G", "Key", "new"}
+        << QByteArray("# top\n[G]\n  Key\t=  new  \nz=1\n");
+    QTest::newRow("replace empty value")
+        << QByteArray("[G]\nk =\nj=\n") << true << QStringList{"G", "k", "v", "G", "j", "w"}
+        << QByteArray("[G]\nk = v\nj=w\n");
+    QTest::newRow("replace empty value followed by blanks")
+        << QByteArray("[G]\nk = \t\n") << true << QStringList{"G", "k", "v"}
+        << QByteArray("[G]\nk = \tv\n");
+    QTest::newRow("replace value by empty value")
+        << QByteArray("[G]\nk = v\n") << true << QStringList{"G", "k", ""}
+        << QByteArray("[G]\nk = \n");
+    QTest::newRow("replace the winning one of repeated keys")
+        << QByteArray("[G]\nk=1\nk=2\n") << true << QStringList{"G", "k", "3"}
+        << QByteArray("[G]\nk=1\nk=3\n");
+    QTest::newRow("replace in last line without line end")
+        << QByteArray("[G]\nk=1") << true << QStringList{"G", "k", "22"} << QByteArray("[G]\nk=22");
+    QTest::newRow("replace key outside any group")
+        << QByteArray("k=1\n[G]\nk=2\n") << true << QStringList{"", "k", "3"}
+        << QByteArray("k=3\n[G]\nk=2\n");
+    QTest::newRow("add key to first group")
+        << QByteArray("[A]\na=1\n\n[B]\nb=1\n[C]\nc=1\n") << true << QStringList{"A", "k", "v"}
+        << QByteArray("[A]\na=1\nk = v\n\n[B]\nb=1\n[C]\nc=1\n");
+    QTest::newRow("add key to middle group, before its trailing comment")
+        << QByteArray("[A]\na=1\n[B]\nb=1\n\n# the C group\n[C]\nc=1\n") << true
+        << QStringList{"B", "k", "v"}
+        << QByteArray("[A]\na=1\n[B]\nb=1\nk = v\n\n# the C group\n[C]\nc=1\n");
+    QTest::newRow("add key to last group")
+        << QByteArray("[A]\na=1\n[B]\nb=1\n") << true << QStringList{"B", "k", "v"}
+        << QByteArray("[A]\na=1\n[B]\nb=1\nk = v\n");
+    QTest::newRow("add key to last group without final line end")
+        << QByteArray("[A]\na=1") << true << QStringList{"A", "k", "v"}
+        << QByteArray("[A]\na=1\nk = v\n");
+    QTest::newRow("replace and add in last line without line end")
+        << QByteArray("[A]\na=1") << true << QStringList{"A", "k", "v", "A", "a", "2"}
+        << QByteArray("[A]\na=2\nk = v\n");
+    QTest::newRow("replace empty value and add key in last line without line end")
+        << QByteArray("[A]\nk =") << true << QStringList{"A", "n", "w", "A", "k", "v"}
+        << QByteArray("[A]\nk = v\nn = w\n");
+    QTest::newRow("add key to group that has only its header")
+        << QByteArray("[A]\n[B]\nb=1\n") << true << QStringList{"A", "k", "v"}
+        << QByteArray("[A]\nk = v\n[B]\nb=1\n");
+    QTest::newRow("add key to repeated group goes to its last part")
+        << QByteArray("[A]\na=1\n[B]\n[A]\nx=1\n[C]\n") << true << QStringList{"A", "k", "v"}
+        << QByteArray("[A]\na=1\n[B]\n[A]\nx=1\nk = v\n[C]\n");
+    QTest::newRow("new keys keep the order of writing, empty value")
+        << QByteArray("[A]\na=1\n") << true
+        << QStringList{"A", "k2", "2", "A", "k1", "", "A", "k2", "3"}
+        << QByteArray("[A]\na=1\nk2 = 3\nk1 =\n");
+    QTest::newRow("add key outside any group at the start")
+        << QByteArray("# head\n[A]\na=1\n") << true << QStringList{"", "k", "v"}
+        << QByteArray("k = v\n# head\n[A]\na=1\n");
+    QTest::newRow("add key outside any group after the last one")
+        << QByteArray("x=1\n\n[A]\n") << true << QStringList{"", "k", "v"}
+        << QByteArray("x=1\nk = v\n\n[A]\n");
+    QTest::newRow("add new group to file with final line end")
+        << QByteArray("[A]\na=1\n") << true << QStringList{"N", "k", "v"}
+        << QByteArray("[A]\na=1\n\n[N]\nk = v\n");
+    QTest::newRow("add new group to file without final line end")
+        << QByteArray("[A]\na=1") << true << QStringList{"N", "k", "v"}
+        << QByteArray("[A]\na=1\n\n[N]\nk = v\n");
+    QTest::newRow("add new group after blank last line")
+        << QByteArray("[A]\na=1\n \n") << true << QStringList{"N", "k", "v"}
+        << QByteArray("[A]\na=1\n \n[N]\nk = v\n");
+    QTest::newRow("two new groups and a key added to the last old group")
+        << QByteArray("[A]\na=1") << true
+        << QStringList{"N", "k", "v", "M", "m", "w", "A", "b", "2", "N", "j", "x"}
+        << QByteArray("[A]\na=1\nb = 2\n\n[N]\nk = v\nj = x\n\n[M]\nm = w\n");
+    QTest::newRow("CRLF file gets CRLF on new lines")
+        << QByteArray("[A]\r\na=1\r\n") << true
+        << QStringList{"A", "a", "2", "A", "k", "v", "N", "n", "w"}
+        << QByteArray("[A]\r\na=2\r\nk = v\r\n\r\n[N]\r\nn = w\r\n");
+    QTest::newRow("CRLF file without final line end")
+        << QByteArray("[A]\r\na=1") << true << QStringList{"A", "k", "v"}
+        << QByteArray("[A]\r\na=1\r\nk = v\r\n");
+    QTest::newRow("missing file is created")
+        << QByteArray() << false << QStringList{"IDIOMA", "LEER", "deutsch.lng"}
+        << QByteArray("[IDIOMA]\nLEER = deutsch.lng\n");
+    QTest::newRow("empty file")
+        << QByteArray() << true << QStringList{"IDIOMA", "LEER", "deutsch.lng"}
+        << QByteArray("[IDIOMA]\nLEER = deutsch.lng\n");
+    QTest::newRow("byte-order mark kept")
+        << QByteArray("\xEF\xBB\xBF[A]\na=1\n") << true << QStringList{"A", "a", "2", "", "k", "v"}
+        << QByteArray("\xEF\xBB\xBFk = v\n[A]\na=2\n");
+    QTest::newRow("file holding only a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") << true << QStringList{"N", "k", "v"}
+        << QByteArray("\xEF\xBB\xBF[N]\nk = v\n");
+    QTest::newRow("line ends in a value become spaces, outer blanks dropped")
+        << QByteArray("[G]\nk=1\n") << true << QStringList{"G", "k", " a\r\nb\n", "G", "j", "\n"}
+        << QByteArray("[G]\nk=a  b\nj =\n");
+    QTest::newRow("value is stored as given")
+        << QByteArray("[L]\n") << true << QStringList{"L", "Exec1", "!cmd a; b # c = d [x]"}
+        << QByteArray("[L]\nExec1 = !cmd a; b # c = d [x]\n");
+    QTest::newRow("UTF-8 names and value")
+        << QByteArray("[G]\n") << true << QStringList{QStringLiteral("Ñ"), QStringLiteral("clé"), QStringLiteral("niño")}
+        << QByteArray("[G]\n\n[\xC3\x91]\ncl\xC3\xA9 = ni\xC3\xB1o\n");
+    QTest::newRow("comments, odd lines and mixed line ends kept")
+        << BYTES("; c\r\n  # c2\n\n[A]  \njunk\n[B\na = 1 ;x\r\n\xFF\0\n") << true
+        << QStringList{"A", "a", "2"}
+        << BYTES("; c\r\n  # c2\n\n[A]  \njunk\n[B\na = 2\r\n\xFF\0\n");
+    QTest::newRow("writing the value it has changes nothing")
+        << QByteArray("[G]\nk =  v\n") << true << QStringList{"G", "k", "v"}
+        << QByteArray("[G]\nk =  v\n");
+}
+
+void TestZConfig::writeEntry()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, exists);
+    QFETCH(QStringList, writes);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(writes.size() % 3, 0);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("config.cfg");
+    if (exists)
+        writeFile(path, input);
+
+    ZConfig config(path);
+    for (int i = 0; i < writes.size(); i += 3)
+        QVERIFY(config.writeEntry(writes.at(i), writes.at(i + 1), writes.at(i + 2)));
+    QCOMPARE(config.toBytes(), expected);
+    QVERIFY2(config.flush(), qPrintable(config.errorString()));
+    QCOMPARE(readFile(path), expected);
+
+    // What the object holds is what the file gives back.
+    ZConfig saved(path);
+    for (int i = 0; i < writes.size(); i += 3) {
+        QCOMPARE(saved.readEntry(writes.at(i), writes.at(i + 1), QStringLiteral("missing")),
+                 config.readEntry(writes.at(i), writes.at(i + 1)));
+    }
+}
+
+void TestZConfig::unstorableNames_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("blank inside key") << "G" << "my key" << true;
+    QTest::newRow("blank inside group") << "My Group" << "k" << true;
+    QTest::newRow("empty key") << "G" << "" << false;
+    QTest::newRow("equals sign in key") << "G" << "a=b" << false;
+    QTest::newRow("line end in key") << "G" << "a\nb" << false;
+    QTest::newRow("CR in key") << "G" << "a\rb" << false;
+    QTest::newRow("key like a comment") << "G" << "#k" << false;
+    QTest::newRow("key like a semicolon comment") << "G" << ";k" << false;
+    QTest::newRow("key like a header") << "G" << "[k" << false;
+    QTest::newRow("key with leading blank") << "G" << " k" << false;
+    QTest::newRow("key with trailing tab") << "G" << "k\t" << false;
+    QTest::newRow("line end in group") << "G\nk=v" << "k" << false;
+    QTest::newRow("group with trailing blank") << "G " << "k" << false;
+}
+
+void TestZConfig::unstorableNames()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(bool, accepted);
+
+    QBuffer buffer;
+    buffer.setData("[G]\nk=v\n");
+    ZConfig config(&buffer);
+    QCOMPARE(config.writeEntry(group, key, QStringLiteral("x")), accepted);
+    if (accepted) {
+        std::unique_ptr<ZConfig> after(reread(config.toBytes()));
+        QCOMPARE(after->readEntry(group, key), QStringLiteral("x"));
+    } else {
+        QCOMPARE(config.toBytes(), QByteArray("[G]\nk=v\n"));
+        QCOMPARE(config.readEntry(group, key, QStringLiteral("none")), QStringLiteral("none"));
+    }
+}
+
+// Cut a file anywhere (inside a name, between CR and LF, inside a UTF-8
+// sequence) and the writer must still produce a file that reads back.
+void TestZConfig::everyPrefixRoundTrips()
+{
+    const QByteArray sample("\xEF\xBB\xBF; c\r\nt = 1\r\n[A]\r\nk =\r\n[B/x]\r\n  k = w ;x\r\n"
+                            "[A]\r\nn\xC3\xB1=\xE2\x82\xAC\r\n[C\r\n= z\r\n");
+    for (int len = 0; len <= sample.size(); ++len) {
+        const QByteArray input = sample.left(len);
+        std::unique_ptr<ZConfig> config(reread(input));
+        QCOMPARE(config->toBytes(), input);
+        const QString b = config->readEntry(QStringLiteral("B/x"), QStringLiteral("k"), QStringLiteral("none"));
+        QVERIFY(config->writeEntry(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("one")));
+        QVERIFY(config->writeEntry(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("two")));
+        QVERIFY(config->writeEntry(QString(), QStringLiteral("t"), QStringLiteral("three")));
+        QVERIFY(config->writeEntry(QStringLiteral("D"), QStringLiteral("d"), QStringLiteral("four")));
+        std::unique_ptr<ZConfig> after(reread(config->toBytes()));
+        const QByteArray whereText = "prefix of " + QByteArray::number(len) + " bytes";
+        const char *where = whereText.constData();
+        QVERIFY2(after->readEntry(QStringLiteral("A"), QStringLiteral("k")) == QStringLiteral("one"), where);
+        QVERIFY2(after->readEntry(QStringLiteral("A"), QStringLiteral("new")) == QStringLiteral("two"), where);
+        QVERIFY2(after->readEntry(QString(), QStringLiteral("t")) == QStringLiteral("three"), where);
+        QVERIFY2(after->readEntry(QStringLiteral("D"), QStringLiteral("d")) == QStringLiteral("four"), where);
+        QVERIFY2(after->readEntry(QStringLiteral("B/x"), QStringLiteral("k"), QStringLiteral("none")) == b,
+                 where);
+        if (input.startsWith("\xEF\xBB\xBF"))
+            QVERIFY2(after->toBytes().startsWith("\xEF\xBB\xBF"), where);
+    }
+}
+
+void TestZConfig::untouchedWhenNothingChanged()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("config.cfg");
+    const QByteArray input("[IDIOMA]\nLEER = espanol.lng\n");
+    writeFile(path, input);
+    // An old time, so that any rewrite would show.
+    const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    {
+        ZConfig config(path);
+        QCOMPARE(config.readEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER")), QStringLiteral("espanol.lng"));
+    }
+    {
+        ZConfig config(path);
+        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("espanol.lng")));
+        QVERIFY(config.flush());
+    }
+
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(readFile(path), input);
+
+    // Reading a missing file does not create it.
+    const QString missing = dir.filePath("missing.cfg");
+    {
+        ZConfig config(missing);
+        QCOMPARE(config.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(config.flush());
+    }
+    QVERIFY(!QFile::exists(missing));
+}
+
+void TestZConfig::atomicSave()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("config.cfg");
+    writeFile(path, "[IDIOMA]\nLEER = espanol.lng\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    ZConfig config(path);
+    QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("deutsch.lng")));
+    QCOMPARE(readFile(path), QByteArray("[IDIOMA]\nLEER = espanol.lng\n")); // not yet saved
+    QVERIFY2(config.flush(), qPrintable(config.errorString()));
+    QVERIFY(config.errorString().isEmpty());
+
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QVERIFY2(after.st_ino != before.st_ino, "the file was rewritten in place, not replaced");
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    QCOMPARE(readFile(path), QByteArray("[IDIOMA]\nLEER = deutsch.lng\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"config.cfg"});
+}
+
+void TestZConfig::destructorSaves()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("config.cfg");
+    {
+        ZConfig config(path, false);
+        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("deutsch.lng")));
+    }
+    QCOMPARE(readFile(path), QByteArray("[IDIOMA]\nLEER = deutsch.lng\n"));
+}
+
+// A save makes the new copy the file that later writes are spliced into.
+void TestZConfig::writesAfterFlush()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("config.cfg");
+    writeFile(path, "[A]\na=1\n");
+
+    ZConfig config(path);
+    QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("22")));
+    QVERIFY(config.flush());
+    QCOMPARE(config.toBytes(), QByteArray("[A]\na=22\n"));
+    QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("3")));
+    QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("4")));
+    QVERIFY(config.flush());
+    QCOMPARE(readFile(path), QByteArray("[A]\na=4\nb = 3\n"));
+    QCOMPARE(config.readEntry(QStringLiteral("A"), QStringLiteral("a")), QStringLiteral("4"));
+}
+
+void TestZConfig::failedSave_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<bool>("isDirectory");
+
+    QTest::newRow("parent directory missing") << "missing/config.cfg" << false;
+    QTest::newRow("path is a directory") << "config.cfg" << true;
+}
+
+void TestZConfig::failedSave()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(bool, isDirectory);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(relativePath);
+    if (isDirectory)
+        QVERIFY(QDir(dir.path()).mkdir(relativePath));
+
+    {
+        ZConfig config(path);
+        QVERIFY(config.writeEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(!config.flush());
+        const QString message = config.errorString();
+        QVERIFY2(message.contains(path), qPrintable(message));
+        // ... and the reason after it.
+        QVERIFY2(message.mid(message.indexOf(path) + path.size()).size() > 3, qPrintable(message));
+        QVERIFY(!config.flush()); // still pending, still failing
+    } // the destructor's attempt fails quietly
+
+    QCOMPARE(QFileInfo(path).isDir(), isDirectory);
+    QCOMPARE(QFileInfo::exists(path), isDirectory);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             isDirectory ? QStringList{relativePath} : QStringList());
+}
+
+// A write that fails half-way (here: over the file size limit, which
+// binds root too) must leave the old file whole and no copy behind. The
+// value is smaller than QFileDevice's write buffer on purpose: a buffered
+// QSaveFile only meets the error in commit()'s own flush, and then renames
+// the cut copy into place.
+void TestZConfig::writeErrorKeepsOldFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("config.cfg");
+    const QByteArray input("# keep me\n[A]\na=1\n");
+    writeFile(path, input);
+
+    ZConfig config(path);
+    QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("big"), QString(8 * 1024, QLatin1Char('x'))));
+
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool ok = config.flush();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!ok);
+    QVERIFY2(config.errorString().contains(path), qPrintable(config.errorString()));
+    QCOMPARE(readFile(path), input);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"config.cfg"});
+
+    // The writes are kept: once the cause is gone, a save succeeds.
+    QVERIFY2(config.flush(), qPrintable(config.errorString()));
+    ZConfig saved2(path);
+    QCOMPARE(saved2.readEntry(QStringLiteral("A"), QStringLiteral("big")).size(), 8 * 1024);
+    QCOMPARE(saved2.readEntry(QStringLiteral("A"), QStringLiteral("a")), QStringLiteral("1"));
+}
+
+void TestZConfig::directoryInPlaceOfFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("settings.cfg");
+    QVERIFY(QDir(dir.path()).mkdir("settings.cfg"));
+
+    ZConfig config(path);
+    QCOMPARE(config.readEntry(QStringLiteral("MAIN"), QStringLiteral("Title"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(config.readNumEntry(QStringLiteral("MAIN"), QStringLiteral("Tabs"), 2), 2);
+    QCOMPARE(config.toBytes(), QByteArray());
+    QVERIFY(config.flush()); // nothing written, nothing to fail
+}
+
+void TestZConfig::deviceIsNeverSaved()
+{
+    const QByteArray input("[G]\nk=v\n");
+    QBuffer buffer;
+    buffer.setData(input);
+    {
+        ZConfig config(&buffer); // opens and closes the unopened buffer itself
+        QVERIFY(!buffer.isOpen());
+        QCOMPARE(config.readEntry(QStringLiteral("G"), QStringLiteral("k")), QStringLiteral("v"));
+        QVERIFY(config.writeEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("w")));
+        QCOMPARE(config.toBytes(), QByteArray("[G]\nk=w\n"));
+        QCOMPARE(config.readEntry(QStringLiteral("G"), QStringLiteral("k")), QStringLiteral("w"));
+        QVERIFY(!config.flush());
+        QVERIFY(!config.errorString().isEmpty());
+    }
+    QCOMPARE(buffer.data(), input);
+
+    ZConfig none(static_cast<QIODevice *>(nullptr));
+    QCOMPARE(none.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+QTEST_GUILESS_MAIN(TestZConfig)
+#include "tst_zconfig.moc"
