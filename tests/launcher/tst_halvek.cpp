@@ -1,0 +1,508 @@
+#include "halvek.h"
+
+#include "res_icon_reader.h"
+#include "zapplication.h"
+#include "zlistbox.h"
+#include "zlistboxitem.h"
+#include "znavtabwidget.h"
+#include "zoptionsmenu.h"
+#include "zsoftkey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The window on small settings files. Each test gets a settings directory
+// whose name holds a space and a quote, so that every command in the joined
+// form also shows that the directory reaches the shell intact; it is the
+// working directory too, so "!" commands write their markers there.
+class TestHalvek : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tabsAndRows_data();
+    void tabsAndRows();
+    void textsAndTabIcons();
+    void iconScaling_data();
+    void iconScaling();
+    void iconForms();
+    void menuPerTab();
+    void launchRow_data();
+    void launchRow();
+    void launchMenuEntryAfterSeparator();
+    void refreshKeepsRow_data();
+    void refreshKeepsRow();
+    void refreshAfterMenuEntry();
+    void refreshOfShorterList_data();
+    void refreshOfShorterList();
+    void emptyListRunsNothing();
+    void withoutTabsListOneIsCurrent();
+    void failedCommandIsReported_data();
+    void failedCommandIsReported();
+    void listBound();
+
+private:
+    void writeSettings(const QByteArray &text);
+    void writeScript(const QString &name, const QByteArray &body);
+    void writePicture(const QString &name, const QSize &size);
+    QByteArray marker() const;
+
+    static QList<ZListBox *> listsOf(Halvek &window);
+    static ZNavTabWidget *tabsOf(Halvek &window);
+    static ZOptionsMenu *menuOf(Halvek &window);
+
+    QScopedPointer<QTemporaryDir> tmp;
+    QString dir;
+    QString startDir;
+};
+
+void TestHalvek::init()
+{
+    tmp.reset(new QTemporaryDir);
+    QVERIFY(tmp->isValid());
+    dir = tmp->path() + QStringLiteral("/it's here");
+    QVERIFY(QDir().mkpath(dir));
+    startDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir));
+}
+
+void TestHalvek::cleanup()
+{
+    QDir::setCurrent(startDir);
+    tmp.reset();
+}
+
+void TestHalvek::writeSettings(const QByteArray &text)
+{
+    QFile file(dir + QStringLiteral("/settings.cfg"));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(text), text.size());
+}
+
+void TestHalvek::writeScript(const QString &name, const QByteArray &body)
+{
+    QFile file(dir + QLatin1Char('/') + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+}
+
+void TestHalvek::writePicture(const QString &name, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(dir + QLatin1Char('/') + name, "PNG"));
+}
+
+QByteArray TestHalvek::marker() const
+{
+    QFile file(dir + QStringLiteral("/marker"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lists in tab order, read from the navigator's page stack (its
+// children are not in page order), or list 1 alone without tabs.
+QList<ZListBox *> TestHalvek::listsOf(Halvek &window)
+{
+    QList<ZListBox *> lists;
+    if (ZNavTabWidget *tabs = tabsOf(window)) {
+        auto *stack = tabs->findChild<QStackedWidget *>();
+        for (int i = 0; stack && i < stack->count(); ++i)
+            lists << qobject_cast<ZListBox *>(stack->widget(i));
+    } else {
+        lists << qobject_cast<ZListBox *>(window.getContentWidget());
+    }
+    return lists;
+}
+
+ZNavTabWidget *TestHalvek::tabsOf(Halvek &window)
+{
+    return qobject_cast<ZNavTabWidget *>(window.getContentWidget());
+}
+
+ZOptionsMenu *TestHalvek::menuOf(Halvek &window)
+{
+    return window.getSoftKey() ? window.getSoftKey()->optMenu(ZSoftKey::LEFT) : nullptr;
+}
+
+void TestHalvek::tabsAndRows_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("navigator");
+    QTest::addColumn<QList<int>>("rows");
+
+    QTest::newRow("no settings file") << QByteArray() << true << QList<int>({2, 2});
+    QTest::newRow("third tab without its group")
+            << QByteArray("[MAIN]\nTabs=3\n[LIST1]\nItems=1\n") << true << QList<int>({1, 2, 2});
+    QTest::newRow("six tabs give five")
+            << QByteArray("[MAIN]\nTabs=6\n") << true << QList<int>({2, 2, 2, 2, 2});
+    QTest::newRow("no rows in list 2")
+            << QByteArray("[LIST2]\nItems=0\n") << true << QList<int>({2, 0});
+    QTest::newRow("Tabs 0: list 1 alone") << QByteArray("[MAIN]\nTabs=0\n") << false
+                                          << QList<int>({2});
+}
+
+void TestHalvek::tabsAndRows()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, navigator);
+    QFETCH(QList<int>, rows);
+
+    if (!settings.isEmpty())
+        writeSettings(settings);
+    Halvek window(dir);
+    QVERIFY(window.isVisible());
+
+    const QList<ZListBox *> lists = listsOf(window);
+    QCOMPARE(lists.size(), rows.size());
+    ZNavTabWidget *tabs = tabsOf(window);
+    QCOMPARE(tabs != nullptr, navigator);
+    if (!navigator)
+        QCOMPARE(window.getContentWidget(), lists.first());
+
+    for (int i = 0; i < lists.size(); ++i) {
+        if (tabs) {
+            tabs->setCurrentPage(i);
+            QCOMPARE(tabs->currentPage(), lists[i]);
+        }
+        QCOMPARE(lists[i]->width(), 240);
+        QCOMPARE(lists[i]->count(), rows[i]);
+        for (int r = 0; r < lists[i]->count(); ++r)
+            QCOMPARE(lists[i]->item(r)->subItemCount(1), 2);
+    }
+    if (tabs)
+        QCOMPARE(tabs->count(), rows.size());
+}
+
+void TestHalvek::textsAndTabIcons()
+{
+    writePicture(QStringLiteral("tab1.png"), QSize(24, 24));
+    writeSettings("[MAIN]\nTitle=My phone\nSoft1=Menu\nSoft2=Exit\nSoft1s=Pick\nSoft2s=Back\n"
+                  "[NAVTAB]\nTab1=tab1.png\nTab2=missing.png\n"
+                  "[LIST1]\nItems=2\nOption1=Mail\nOption1b=Inbox\nOption2=Notes\n");
+    Halvek window(dir);
+
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("My phone"));
+    ZListBox *list = listsOf(window).first();
+    QCOMPARE(list->item(0)->getSubItemText(1, 0), QStringLiteral("Mail"));
+    QCOMPARE(list->item(0)->getSubItemText(1, 1), QStringLiteral("Inbox"));
+    QCOMPARE(list->item(1)->getSubItemText(1, 0), QStringLiteral("Notes"));
+    QCOMPARE(list->item(1)->getSubItemText(1, 1), QString());
+
+    auto *bar = window.findChild<QTabBar *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->tabText(0), QString());
+    QVERIFY(!bar->tabIcon(0).isNull());
+    QVERIFY(bar->tabIcon(1).isNull());
+
+    ZSoftKey *keys = window.getSoftKey();
+    QCOMPARE(keys->text(ZSoftKey::LEFT), QStringLiteral("Menu"));
+    QCOMPARE(keys->text(ZSoftKey::RIGHT), QStringLiteral("Exit"));
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(menuOf(window)->isOpen());
+    QCOMPARE(keys->text(ZSoftKey::LEFT), QStringLiteral("Pick"));
+    QCOMPARE(keys->text(ZSoftKey::RIGHT), QStringLiteral("Back"));
+    QTest::keyClick(menuOf(window), Qt::Key_Escape);
+    QCOMPARE(keys->text(ZSoftKey::LEFT), QStringLiteral("Menu"));
+}
+
+void TestHalvek::iconScaling_data()
+{
+    QTest::addColumn<QByteArray>("limit");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("shown");
+
+    QTest::newRow("taller than 32 becomes 32x32")
+            << QByteArray("SysIconSize=32") << QSize(48, 48) << QSize(32, 32);
+    QTest::newRow("proportions are not kept")
+            << QByteArray("SysIconSize=32") << QSize(60, 48) << QSize(32, 32);
+    QTest::newRow("24 high keeps its size")
+            << QByteArray("SysIconSize=32") << QSize(40, 24) << QSize(40, 24);
+    QTest::newRow("exactly the limit keeps its size")
+            << QByteArray("SysIconSize=32") << QSize(32, 32) << QSize(32, 32);
+    QTest::newRow("0 scales nothing") << QByteArray("SysIconSize=0") << QSize(48, 48)
+                                      << QSize(48, 48);
+    QTest::newRow("negative scales nothing") << QByteArray("SysIconSize=-1") << QSize(48, 48)
+                                             << QSize(48, 48);
+    QTest::newRow("absent gives 5") << QByteArray() << QSize(24, 24) << QSize(5, 5);
+}
+
+void TestHalvek::iconScaling()
+{
+    QFETCH(QByteArray, limit);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, shown);
+
+    writePicture(QStringLiteral("pic.png"), picture);
+    writeSettings("[SETTINGS]\n" + limit + "\n[LIST1]\nItems=1\nIcon1=pic.png\n"
+                  "[NAVTAB]\nTab1=pic.png\n[M]\nItem1=Entry\nIcon1=pic.png\n");
+    Halvek window(dir);
+    QCOMPARE(listsOf(window).first()->item(0)->pixmap(0).size(), shown);
+}
+
+void TestHalvek::iconForms()
+{
+    writePicture(QStringLiteral("rel.png"), QSize(20, 20));
+    writePicture(QStringLiteral("abs.png"), QSize(21, 21));
+    writeSettings("[SETTINGS]\nSysIconSize=0\n[LIST1]\nItems=5\n"
+                  "Icon1=!FMMS_Personal_Folder_S.gif\n"
+                  "Icon2=" + (dir + "/abs.png").toUtf8() + "\n"
+                  "Icon3=rel.png\n"
+                  "Icon4=missing.png\n"
+                  "Icon5=!rel.png\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+
+    const QPixmap system = RES_ICON_Reader().getIcon(QStringLiteral("FMMS_Personal_Folder_S.gif"));
+    QVERIFY(!system.isNull());
+    QCOMPARE(list->item(0)->pixmap(0).size(), system.size());
+    QCOMPARE(list->item(1)->pixmap(0).size(), QSize(21, 21));
+    QCOMPARE(list->item(2)->pixmap(0).size(), QSize(20, 20));
+    QVERIFY(list->item(3)->pixmap(0).isNull());
+    // "!" names a system icon, never a file of the directory.
+    QVERIFY(list->item(4)->pixmap(0).isNull());
+}
+
+void TestHalvek::menuPerTab()
+{
+    writeSettings("[NAVTAB]\nTab1Menu=A\nTab2Menu=B\n"
+                  "[A]\nItem1=Start\nItem2=!sep\nItem3=Stop\n"
+                  "[B]\nItem1=Only\nItem3=never shown\n");
+    Halvek window(dir);
+
+    ZOptionsMenu *menu = menuOf(window);
+    QCOMPARE(menu->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(menu->idAt(i), i);
+    QCOMPARE(menu->textAt(0), QStringLiteral("Start"));
+    QVERIFY(menu->isSeparatorAt(1));
+    QCOMPARE(menu->textAt(2), QStringLiteral("Stop"));
+
+    tabsOf(window)->setCurrentPage(1);
+    QCOMPARE(menuOf(window)->count(), 1);
+    QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("Only"));
+
+    // Back on tab 1 the menu is read again from the file as it is now.
+    writeSettings("[NAVTAB]\nTab1Menu=A\n[A]\nItem1=Changed\n");
+    tabsOf(window)->setCurrentPage(0);
+    QCOMPARE(menuOf(window)->count(), 1);
+    QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("Changed"));
+}
+
+void TestHalvek::launchRow_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("joined form runs dir/script with its arguments")
+            << QByteArray("mark.sh one 'two three'")
+            << QByteArray("%DIR%/mark.sh|one two three\n");
+    QTest::newRow("! form runs the rest")
+            << QByteArray("!printf '%s' bang > marker") << QByteArray("bang");
+    QTest::newRow("command line reaches the shell as UTF-8")
+            << QByteArray("!printf '%s' 'Grüße ☺' > marker") << QByteArray("Grüße ☺");
+}
+
+void TestHalvek::launchRow()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, written);
+
+    // The data function runs before init() makes the directory.
+    written.replace("%DIR%", dir.toUtf8());
+    writeScript(QStringLiteral("mark.sh"), "printf '%s|%s\\n' \"$0\" \"$*\" >> marker\n");
+    writeSettings("[LIST2]\nItems=2\nExec1=!printf wrong > marker\nExec2=" + command + "\n");
+    Halvek window(dir);
+
+    tabsOf(window)->setCurrentPage(1);
+    ZListBox *list = listsOf(window).at(1);
+    list->setCurrentItem(1, true);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), written);
+}
+
+void TestHalvek::launchMenuEntryAfterSeparator()
+{
+    writeSettings("[NAVTAB]\nTab1Menu=Tools\n"
+                  "[Tools]\nItem1=Start\nItem2=!sep\nItem3=Stop\n"
+                  "Exec1=!printf start > marker\nExec2=!printf separator > marker\n"
+                  "Exec3=!printf stop > marker\n");
+    Halvek window(dir);
+
+    QTest::keyClick(&window, Qt::Key_F1);
+    ZOptionsMenu *menu = menuOf(window);
+    QVERIFY(menu->isOpen());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->currentIndex(), 2);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(!menu->isOpen());
+    QCOMPARE(menu->getActiveItemId(), 2);
+    QCOMPARE(marker(), QByteArray("stop"));
+}
+
+void TestHalvek::refreshKeepsRow_data()
+{
+    QTest::addColumn<QByteArray>("refresh");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("YES reloads") << QByteArray("Refresh=YES") << "ran 1";
+    QTest::newRow("yes does not") << QByteArray("Refresh=yes") << "old";
+    QTest::newRow("absent does not") << QByteArray() << "old";
+}
+
+// The command rewrites the text of its own row, as a counter of its runs.
+void TestHalvek::refreshKeepsRow()
+{
+    QFETCH(QByteArray, refresh);
+    QFETCH(QString, shown);
+
+    writeScript(QStringLiteral("count.sh"),
+                "cfg=\"$(dirname \"$0\")/settings.cfg\"\n"
+                "n=$(sed -n 's/^Runs=//p' \"$cfg\")\nn=$((n + 1))\n"
+                "sed -i -e \"s/^Runs=.*/Runs=$n/\" -e \"s/^Option2=.*/Option2=ran $n/\" \"$cfg\"\n");
+    writeSettings("[SETTINGS]\n" + refresh + "\nRuns=0\n"
+                  "[LIST1]\nItems=3\nOption1=first\nOption2=old\nOption3=third\nExec2=count.sh\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    list->setCurrentItem(1, true);
+    QTest::keyClick(list, Qt::Key_Return);
+
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(1)->getSubItemText(1, 0), shown);
+    QCOMPARE(list->currentItem(), 1);
+}
+
+void TestHalvek::refreshAfterMenuEntry()
+{
+    writeSettings("[SETTINGS]\nRefresh=YES\n[NAVTAB]\nTab2Menu=M\n"
+                  "[M]\nItem1=Rename\nExec1=!sed -i 's/^Option3=.*/Option3=renamed/' settings.cfg\n"
+                  "[LIST2]\nItems=3\nOption3=before\n");
+    Halvek window(dir);
+    tabsOf(window)->setCurrentPage(1);
+    ZListBox *list = listsOf(window).at(1);
+    list->setCurrentItem(2, true);
+
+    QTest::keyClick(&window, Qt::Key_F1);
+    QTest::keyClick(menuOf(window), Qt::Key_Return);
+    QCOMPARE(list->item(2)->getSubItemText(1, 0), QStringLiteral("renamed"));
+    QCOMPARE(list->currentItem(), 2);
+    // The other list is not reloaded.
+    QCOMPARE(listsOf(window).at(0)->count(), 2);
+}
+
+void TestHalvek::refreshOfShorterList_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("past the end: the last row") << 2 << 1;
+    QTest::newRow("list emptied: no row") << 0 << -1;
+}
+
+void TestHalvek::refreshOfShorterList()
+{
+    QFETCH(int, items);
+    QFETCH(int, current);
+
+    writeSettings("[SETTINGS]\nRefresh=YES\n[LIST1]\nItems=4\nExec4=!sed -i 's/^Items=.*/Items="
+                  + QByteArray::number(items) + "/' settings.cfg\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    list->setCurrentItem(3, true);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(list->count(), items);
+    QCOMPARE(list->currentItem(), current);
+}
+
+void TestHalvek::emptyListRunsNothing()
+{
+    writeSettings("[SETTINGS]\nRefresh=YES\n[LIST1]\nItems=0\nExec1=!printf ran > marker\n"
+                  "Exec0=!printf zero > marker\n");
+    Halvek window(dir);
+    QCOMPARE(listsOf(window).first()->currentItem(), -1);
+    QVERIFY(QMetaObject::invokeMethod(&window, "appClicked"));
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/marker")));
+}
+
+void TestHalvek::withoutTabsListOneIsCurrent()
+{
+    writeSettings("[MAIN]\nTabs=0\n[NAVTAB]\nTab1Menu=M\n"
+                  "[M]\nItem1=Entry\nExec1=!printf menu >> marker\n"
+                  "[LIST1]\nItems=1\nExec1=!printf row >> marker\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("row"));
+
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(menuOf(window)->count(), 1);
+    QTest::keyClick(menuOf(window), Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("rowmenu"));
+}
+
+void TestHalvek::failedCommandIsReported_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("non-zero status") << QByteArray("!exit 3")
+                                     << "launcher: command ended with status 3: exit 3";
+    QTest::newRow("not on the search path")
+            << QByteArray("!no-such-command-anywhere")
+            << "launcher: command ended with status 127 (not found): no-such-command-anywhere";
+    QTest::newRow("missing script in the directory")
+            << QByteArray("missing.sh")
+            << "launcher: command ended with status 127 (not found): %1/missing.sh";
+    QTest::newRow("file that cannot be run")
+            << QByteArray("settings.cfg")
+            << "launcher: command ended with status 126 (cannot be run): %1/settings.cfg";
+    QTest::newRow("empty value names the directory")
+            << QByteArray("") << "launcher: command ended with status 126 (cannot be run): %1/";
+}
+
+void TestHalvek::failedCommandIsReported()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, report);
+
+    writeSettings("[LIST1]\nItems=1\nExec1=" + command + "\n");
+    Halvek window(dir);
+    // The directory part of a joined line is in shell quotes.
+    QString quotedDir = dir;
+    quotedDir.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
+    quotedDir = QLatin1Char('\'') + quotedDir + QLatin1Char('\'');
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir)));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+
+    int visible = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        visible += w->isVisible();
+    QCOMPARE(visible, 1);
+}
+
+void TestHalvek::listBound()
+{
+    writeSettings("[MAIN]\nTabs=1\n[LIST1]\nItems=2000000000\n");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "launcher: LIST1 asks for 2000000000 items; only the first 10000 are read");
+    Halvek window(dir);
+    QCOMPARE(listsOf(window).first()->count(), 10000);
+}
+
+int main(int argc, char **argv)
+{
+    ZApplication app(argc, argv);
+    TestHalvek test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_halvek.moc"
