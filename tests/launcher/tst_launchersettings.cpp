@@ -1,3 +1,4 @@
+#include "commandstatus.h"
 #include "launchersettings.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@ private slots:
     void commandLines_data();
     void commandLines();
     void joinedCommandRunsInQuotedDirectory();
+    void statusReports_data();
+    void statusReports();
 
     void defaultsWithoutFile();
     void tabCount_data();
@@ -217,6 +220,36 @@ void TestLauncherSettings::joinedCommandRunsInQuotedDirectory()
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(out.readAll()),
              settingsDir + QStringLiteral("/run.sh\none\ntwo three\n"));
+}
+
+void TestLauncherSettings::statusReports_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("waitStatus");
+    QTest::addColumn<QString>("report");
+
+    // Wait statuses as the C library builds them: the exit status in the
+    // second byte, a signal number in the low bits.
+    QTest::newRow("success says nothing") << "true" << 0 << "";
+    QTest::newRow("exit status") << "false" << (1 << 8)
+                                 << "launcher: command ended with status 1: false";
+    QTest::newRow("not found") << "nothere" << (127 << 8)
+                               << "launcher: command ended with status 127 (not found): nothere";
+    QTest::newRow("cannot be run") << "'/d'/" << (126 << 8)
+                                   << "launcher: command ended with status 126 (cannot be run): '/d'/";
+    QTest::newRow("killed") << "sleep 9" << 9 << "launcher: command killed by signal 9: sleep 9";
+    QTest::newRow("no shell") << "x" << -1 << "launcher: the shell could not be started for: x";
+    QTest::newRow("placeholders in the line stay")
+            << "printf '%1 %2'" << (2 << 8)
+            << "launcher: command ended with status 2: printf '%1 %2'";
+}
+
+void TestLauncherSettings::statusReports()
+{
+    QFETCH(QString, line);
+    QFETCH(int, waitStatus);
+    QFETCH(QString, report);
+    QCOMPARE(commandStatusReport(line, waitStatus), report);
 }
 
 void TestLauncherSettings::defaultsWithoutFile()
