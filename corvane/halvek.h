@@ -1,0 +1,114 @@
+#ifndef HALVEK_H
+#define HALVEK_H
+
+#include "usermime.h"
+#include "zkbmainwidget.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class ZComboBox;
+class ZLabel;
+class ZNoticeDlg;
+class ZScrollPanel;
+
+// The association editor's one window. It lists the installed applications
+// and, through its options menu, asks for a file extension (and, for an
+// application that claims no type yet, a description) and writes the
+// association into the application manager's files. Every command is a slot;
+// each one looks the selected application up afresh, so that nothing rests
+// on what an earlier command saw.
+class Halvek : public ZKbMainWidget
+{
+    Q_OBJECT
+public:
+    Halvek(QWidget *parent = nullptr, const char *name = nullptr, unsigned int f = 0);
+    ~Halvek() override;
+
+    // The folder of the running executable, with its trailing "/", or empty
+    // when argv[0] holds no "/" (files are then found in the working
+    // directory).
+    QString getProgramDir();
+    static QString programDirOf(const QString &argv0);
+
+    void loadLngFile(QString name);
+    void CreateWindow(QWidget *parent);
+    void getLngList();
+
+public slots:
+    void about();
+    void slot_fileOpenDlg();
+    void slot_fileSaveDlg();
+    void leercr();
+    void leerpr();
+    void checkusermime();
+    void editmime();
+    void limpiar();
+    void dialogo();
+    void editusermime();
+    void aplicarcambios();
+    void limpiaraso();
+    void lngChoose();
+
+private:
+    // A copy of a live association file, composed by a writer and put in
+    // place by the commit.
+    struct PendingCopy
+    {
+        bool ready = false;
+        QByteArray content;
+    };
+
+    bool hasSelection() const;
+    QString selectedAppId() const;
+    void raiseNotice(const QString &first, const QString &second);
+    void failWrite(const QString &reason);
+    bool commit(bool withClaims);
+
+    QString programDir;
+    ZScrollPanel *scrollPanel = nullptr;
+    QStringList appNames;
+    ZComboBox *appCombo = nullptr;
+    ZLabel *appLabel = nullptr;
+    QStringList appIds;
+    QStringList lngFiles;
+    QString mimeKey;
+    QString extension;
+    QString description;
+    ZNoticeDlg *noticeDlg = nullptr;
+    QStringList appIcons;
+    quint8 mode = 0;
+    bool lngListLoaded = false;
+    QString lngFile;
+
+    QString txtExit;
+    QString txtMenuApps;
+    QString txtLanguage;
+    QString txtApply;
+    QString txtEdit;
+    QString txtChoose;
+    QString txtAbout;
+    QString txtDescription;
+    QString txtExtension;
+    QString txtOk;
+    QString txtError;
+    QString txtWrite;
+    QString txtNoAso;
+    QString txtNewExt;
+    QString txtNoExt;
+    QString txtNew;
+    QString txtIngDes;
+    QString txtNoDes;
+    QString txtIngExt;
+
+    // The last lookup's answer in full: unlike mimeKey it says whether the
+    // claim has a header to take the type from.
+    UserMime::Claim claim;
+    PendingCopy userCopy;
+    PendingCopy mimeCopy;
+    // Why the current Apply cannot be committed; empty while nothing failed.
+    QString writeError;
+};
+
+#endif

@@ -1,0 +1,751 @@
+// The editor's window on the offscreen platform, on a small phone tree in a
+// temporary folder: start-up, the Edit and Apply commands from selection to
+// written files, their failures, and the language chooser.
+
+#include "halvek.h"
+#include "phoneroot.h"
+#include "zapplication.h"
+#include "zcombobox.h"
+#include "znoticedlg.h"
+#include "zoptionsmenu.h"
+#include "zsinglecapturedlg.h"
+#include "zsingleselectdlg.h"
+#include "zsoftkey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// argv[0] of the application object: the program directory is taken from
+// it, so each test points it into its own temporary folder.
+char programPath[4096] = "corvane";
+
+const QStringList languageKeys{"EXIT", "MENUAPPS", "LANGUAJE", "APLY", "EDIT", "CHOOSE", "ABOUT",
+                               "DESCRIPTION", "EXTENSION", "OK", "ERROR", "WRITE", "NOASO",
+                               "NEWEXT", "NOEXT", "NEW", "INGDES", "NODES", "INGEXT"};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+const QByteArray cardDir = "Directory = ../../mmc/mmca1/.system/QTDownLoad/";
+const QByteArray phoneDir = "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/";
+
+// A phone with three applications: Alpha (1111) and Beta (2222) on the card,
+// Gamma (3333) in the phone, which claims application/x-gamma.
+struct Phone
+{
+    QTemporaryDir dir;
+
+    QString app(const QString &name = QString()) const { return dir.path() + "/app/" + name; }
+    QString root() const { return dir.path() + "/phone"; }
+    QString am(const QString &name) const
+    {
+        return root() + "/ezxlocal/download/appwrite/am/" + name;
+    }
+    QString cardRegistry() const { return root() + "/mmc/mmca1/.system/java/CardRegistry"; }
+    QString phoneRegistry() const { return am("UserRegistry"); }
+
+    // Each text of a language is its own key, so that a notice reads as the
+    // keys it was given.
+    static QByteArray language(const QByteArray &exitText = QByteArray())
+    {
+        QByteArray text = "[LANGUAJE]\n";
+        for (const QString &key : languageKeys) {
+            const QByteArray value = key == "EXIT" && !exitText.isEmpty() ? exitText : key.toLatin1();
+            text += key.toLatin1() + " = " + value + "\n";
+        }
+        return text;
+    }
+
+    bool make()
+    {
+        if (!dir.isValid())
+            return false;
+        std::strncpy(programPath, QFile::encodeName(app("corvane")).constData(),
+                     sizeof programPath - 1);
+        ezxSetPhoneRoot(root());
+        return writeFile(app("config.cfg"), "[IDIOMA]\nLEER = test.lng\n")
+                && writeFile(app("lng/test.lng"), language())
+                && writeFile(cardRegistry(),
+                             "[a]\nName = Alpha\nAppID = {1111}\n" + cardDir + "Alpha\n\n"
+                             "[b]\nName = Beta\nAppID = {2222}\n" + cardDir + "Beta\n")
+                && writeFile(phoneRegistry(),
+                             "[g]\nName = Gamma\nAppID = {3333}\n" + phoneDir + "Gamma\n")
+                && writeFile(am("UserMime"), userMime) && writeFile(am("mime.types"), mimeTypes);
+    }
+
+    QByteArray userMime = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n";
+    QByteArray mimeTypes = "text/plain txt\napplication/x-gamma gam\n";
+};
+
+// Answers, in turn, the modal dialogs that a command opens, and notes the
+// object name and title of each.
+class Answerer : public QObject
+{
+public:
+    struct Answer
+    {
+        bool accept = true;
+        QString text;  // typed into a capture dialog
+        QString pick;  // chosen in a select dialog; empty picks nothing
+    };
+
+    explicit Answerer(QList<Answer> answers) : answers(std::move(answers))
+    {
+        connect(&timer, &QTimer::timeout, this, &Answerer::poll);
+        timer.start(5);
+    }
+
+    QStringList seen;
+    QStringList offered; // the entries of the last select dialog
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == last)
+            return;
+        last = dialog;
+        seen << dialog->objectName() + ':' + dialog->windowTitle();
+        const Answer answer = answers.isEmpty() ? Answer{false, {}, {}} : answers.takeFirst();
+        if (auto *capture = qobject_cast<ZSingleCaptureDlg *>(dialog))
+            capture->getLineEdit()->setText(answer.text);
+        if (auto *select = qobject_cast<ZSingleSelectDlg *>(dialog)) {
+            offered.clear();
+            int index = -1;
+            for (int i = 0; i < select->listBox()->count(); ++i) {
+                offered << select->listBox()->item(i)->text();
+                if (offered.last() == answer.pick)
+                    index = i;
+            }
+            select->setCheckedItemIndex(index);
+        }
+        if (answer.accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    }
+
+    QList<Answer> answers;
+    QTimer timer;
+    QPointer<QDialog> last;
+};
+
+Answerer::Answer typed(const QString &text)
+{
+    return {true, text, {}};
+}
+
+} // namespace
+
+class TestHalvek : public QObject
+{
+    Q_OBJECT
+private slots:
+    void programDir_data();
+    void programDir();
+    void startsInTheConfiguredLanguage_data();
+    void startsInTheConfiguredLanguage();
+    void listsCardThenPhoneApplications();
+    void missingIconShowsDefaultPicture();
+    void newAssociationEditApplyTwice();
+    void existingAssociation_data();
+    void existingAssociation();
+    void selectionChangedBeforeApply_data();
+    void selectionChangedBeforeApply();
+    void editOutcomes_data();
+    void editOutcomes();
+    void applyRightAfterStart();
+    void noApplicationListed();
+    void claimWithoutHeader_data();
+    void claimWithoutHeader();
+    void failedApplyChangesNothing_data();
+    void failedApplyChangesNothing();
+    void phoneWithoutClaimsFile();
+    void failureBetweenTheTwoFiles();
+    void chosenLanguageAfterRestart();
+    void languageChooserLeavesSetting_data();
+    void languageChooserLeavesSetting();
+    void languageNotSaved();
+
+private:
+    Halvek *start();
+    void select(int index);
+    QStringList notices() const;
+    void run(void (Halvek::*command)(), const QList<Answerer::Answer> &answers = {},
+             QStringList *seen = nullptr);
+
+    QPointer<Halvek> window;
+};
+
+Halvek *TestHalvek::start()
+{
+    delete window;
+    window = new Halvek(nullptr, nullptr, 0);
+    return window;
+}
+
+void TestHalvek::select(int index)
+{
+    window->findChild<ZComboBox *>("ZComboBox")->setCurrentIndex(index);
+}
+
+// The notices raised since the last command, each as "first/second".
+QStringList TestHalvek::notices() const
+{
+    QStringList out;
+    for (const ZNoticeDlg *notice : window->findChildren<ZNoticeDlg *>())
+        out << notice->firstText() + '/' + notice->secondText();
+    return out;
+}
+
+void TestHalvek::run(void (Halvek::*command)(), const QList<Answerer::Answer> &answers,
+                     QStringList *seen)
+{
+    qDeleteAll(window->findChildren<ZNoticeDlg *>());
+    Answerer answerer(answers);
+    (window->*command)();
+    if (seen)
+        *seen = answerer.seen;
+}
+
+void TestHalvek::programDir_data()
+{
+    QTest::addColumn<QString>("argv0");
+    QTest::addColumn<QString>("dir");
+    QTest::newRow("absolute path") << "/a/b/corvane" << "/a/b/";
+    QTest::newRow("in the root") << "/corvane" << "/";
+    QTest::newRow("bare name") << "corvane" << "";
+    QTest::newRow("relative path") << "a/corvane" << "a/";
+}
+
+void TestHalvek::programDir()
+{
+    QFETCH(QString, argv0);
+    QFETCH(QString, dir);
+    QCOMPARE(Halvek::programDirOf(argv0), dir);
+}
+
+void TestHalvek::startsInTheConfiguredLanguage_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("exitText");
+    QTest::newRow("configured file") << QByteArray("[IDIOMA]\nLEER = other.lng\n") << "Leave";
+    QTest::newRow("no key: espanol.lng") << QByteArray("[IDIOMA]\n") << "Salir";
+    QTest::newRow("key in another group: espanol.lng")
+            << QByteArray("[OTHER]\nLEER = other.lng\n") << "Salir";
+    QTest::newRow("no config.cfg: espanol.lng") << QByteArray() << "Salir";
+}
+
+void TestHalvek::startsInTheConfiguredLanguage()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, exitText);
+    Phone phone;
+    QVERIFY(phone.make());
+    QVERIFY(writeFile(phone.app("lng/other.lng"), Phone::language("Leave")));
+    QVERIFY(writeFile(phone.app("lng/espanol.lng"), "[LANGUAJE]\nEXIT = Salir\n"));
+    if (config.isEmpty())
+        QVERIFY(QFile::remove(phone.app("config.cfg")));
+    else
+        QVERIFY(writeFile(phone.app("config.cfg"), config));
+
+    start();
+    ZSoftKey *keys = window->getSoftKey();
+    QVERIFY(keys);
+    QCOMPARE(keys->text(ZSoftKey::LEFT), QStringLiteral("Menu"));
+    QCOMPARE(keys->text(ZSoftKey::RIGHT), exitText);
+
+    // Five entries and two separators; every text two blanks and the
+    // language's text, which is empty where the file lacks the key.
+    auto *menu = window->findChild<ZOptionsMenu *>();
+    QVERIFY(menu);
+    QCOMPARE(menu->count(), 7);
+    const bool full = exitText == "Leave";
+    const QStringList texts{full ? "  ABOUT" : "  ", "", full ? "  APLY" : "  ",
+                            full ? "  EDIT" : "  ", full ? "  LANGUAJE" : "  ", "",
+                            "  " + exitText};
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(menu->idAt(i), i);
+        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 5);
+        if (!menu->isSeparatorAt(i))
+            QCOMPARE(menu->textAt(i), texts[i]);
+    }
+}
+
+void TestHalvek::listsCardThenPhoneApplications()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    auto *combo = window->findChild<ZComboBox *>("ZComboBox");
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(0), QStringLiteral("Alpha"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("Beta"));
+    QCOMPARE(combo->itemText(2), QStringLiteral("Gamma"));
+    QCOMPARE(combo->currentItem(), 0);
+}
+
+void TestHalvek::missingIconShowsDefaultPicture()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    auto picture = [&](const QString &phonePath, QColor color) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = phone.root() + phonePath;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return image.save(path, "PNG");
+    };
+    QVERIFY(picture("/ezxlocal/download/mystuff/.system/QTDownLoad/Corvane/Corvane_usr.png",
+                    Qt::blue));
+    QVERIFY(picture("/icons/alpha.png", Qt::red));
+    QVERIFY(writeFile(phone.cardRegistry(),
+                      "AppID = {1111}\nBigIcon = /icons/alpha.png\n" + cardDir + "Alpha\n"
+                      "AppID = {2222}\nBigIcon = /icons/missing.png\n" + cardDir + "Beta\n"
+                      "AppID = {4444}\n" + cardDir + "NoIcon\n"));
+    start();
+    auto *combo = window->findChild<ZComboBox *>("ZComboBox");
+    QCOMPARE(combo->count(), 4);
+    auto colour = [&](int i) {
+        return QColor(combo->itemIcon(i).pixmap(16, 16).toImage().pixel(8, 8));
+    };
+    QCOMPARE(colour(0), QColor(Qt::red));
+    QCOMPARE(colour(1), QColor(Qt::blue)); // not Alpha's red
+    QCOMPARE(colour(2), QColor(Qt::blue));
+}
+
+void TestHalvek::newAssociationEditApplyTwice()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(1); // Beta, no association yet
+
+    QStringList seen;
+    run(&Halvek::dialogo, {typed("abc"), typed("xyz")}, &seen);
+    QCOMPARE(seen, (QStringList{"dlgq:DESCRIPTION", "dlg:EXTENSION"}));
+    QCOMPARE(notices(), QStringList{"NEW/OK"});
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime); // Edit writes nothing
+
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(readFile(phone.am("UserMime")),
+             phone.userMime + "[application/x-abc]\nAppList = {2222};\nAppID = {2222}\n\n");
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
+    QVERIFY(!QFile::exists(phone.am("tempuser")));
+    QVERIFY(!QFile::exists(phone.am("tempmime")));
+    QCOMPARE(readFile(phone.am("log")), QByteArray());
+
+    // The answers stay: Beta now has its type, and only its line grows.
+    const QByteArray claims = readFile(phone.am("UserMime"));
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(readFile(phone.am("UserMime")), claims);
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz xyz\n");
+    QCOMPARE(readFile(phone.am("log")), QByteArray("descripcionapplication/x-abc\n"));
+}
+
+void TestHalvek::existingAssociation_data()
+{
+    QTest::addColumn<QByteArray>("mimeTypes");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("type line gains the extension")
+            << QByteArray("text/plain txt\napplication/x-gamma gam\n")
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+    QTest::newRow("longer type with the same beginning is left alone")
+            << QByteArray("application/x-gammaray gr\napplication/x-gamma gam\n")
+            << QByteArray("application/x-gammaray gr\napplication/x-gamma gam g2\n");
+    QTest::newRow("type without a line gets one")
+            << QByteArray("text/plain txt\napplication/x-gammaray gr\n")
+            << QByteArray("text/plain txt\napplication/x-gammaray gr\napplication/x-gamma g2\n");
+}
+
+void TestHalvek::existingAssociation()
+{
+    QFETCH(QByteArray, mimeTypes);
+    QFETCH(QByteArray, expected);
+    Phone phone;
+    phone.mimeTypes = mimeTypes;
+    QVERIFY(phone.make());
+    const ino_t claimsInode = inodeOf(phone.am("UserMime"));
+    start();
+    select(2); // Gamma
+
+    QStringList seen;
+    run(&Halvek::dialogo, {typed("g2")}, &seen);
+    QCOMPARE(seen, QStringList{"dlg:EXTENSION"}); // no description asked
+    QCOMPARE(notices(), QStringList{"NEWEXT/OK"});
+
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(readFile(phone.am("mime.types")), expected);
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    QCOMPARE(inodeOf(phone.am("UserMime")), claimsInode); // not even rewritten
+    QVERIFY(!QFile::exists(phone.am("tempmime")));
+}
+
+void TestHalvek::selectionChangedBeforeApply_data()
+{
+    QTest::addColumn<int>("editFor");
+    QTest::addColumn<QList<Answerer::Answer>>("answers");
+    QTest::addColumn<int>("applyFor");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QByteArray>("addedType");
+
+    QTest::newRow("new type's answers applied to an application with a type")
+            << 0 << QList<Answerer::Answer>{typed("abc"), typed("xyz")} << 2 << "WRITE/OK"
+            << QByteArray();
+    QTest::newRow("extension alone for an application without a type")
+            << 2 << QList<Answerer::Answer>{typed("xyz")} << 0 << "NOASO/ERROR" << QByteArray();
+}
+
+void TestHalvek::selectionChangedBeforeApply()
+{
+    QFETCH(int, editFor);
+    QFETCH(QList<Answerer::Answer>, answers);
+    QFETCH(int, applyFor);
+    QFETCH(QString, notice);
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(editFor);
+    run(&Halvek::dialogo, answers);
+    select(applyFor);
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{notice});
+    // Decided by the application selected at Apply: Gamma's line gains the
+    // extension; Alpha would need a description, which was never asked.
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    QCOMPARE(readFile(phone.am("mime.types")),
+             applyFor == 2 ? QByteArray("text/plain txt\napplication/x-gamma gam xyz\n")
+                           : phone.mimeTypes);
+}
+
+void TestHalvek::editOutcomes_data()
+{
+    QTest::addColumn<int>("app");
+    QTest::addColumn<QList<Answerer::Answer>>("answers");
+    QTest::addColumn<QString>("editNotice");
+    QTest::addColumn<QString>("applyNotice");
+
+    const Answerer::Answer cancel{false, {}, {}};
+    QTest::newRow("both questions cancelled")
+            << 0 << QList<Answerer::Answer>{cancel, cancel} << "NODES/ERROR" << "NOASO/ERROR";
+    QTest::newRow("description without extension")
+            << 0 << QList<Answerer::Answer>{typed("abc"), cancel} << "NOEXT/ERROR"
+            << "NOASO/ERROR";
+    QTest::newRow("extension without description")
+            << 0 << QList<Answerer::Answer>{cancel, typed("xyz")} << "NODES/ERROR"
+            << "NOASO/ERROR";
+    QTest::newRow("description with a blank counts as none")
+            << 0 << QList<Answerer::Answer>{typed("my files"), typed("xyz")} << "NODES/ERROR"
+            << "NOASO/ERROR";
+    QTest::newRow("description with a tab counts as none")
+            << 0 << QList<Answerer::Answer>{typed("my\tfiles"), typed("xyz")} << "NODES/ERROR"
+            << "NOASO/ERROR";
+    QTest::newRow("existing type, extension cancelled")
+            << 2 << QList<Answerer::Answer>{cancel} << "NOEXT/ERROR" << "NOASO/ERROR";
+    QTest::newRow("accepted empty extension") << 2 << QList<Answerer::Answer>{typed("")}
+                                              << "NOEXT/ERROR" << "NOASO/ERROR";
+}
+
+void TestHalvek::editOutcomes()
+{
+    QFETCH(int, app);
+    QFETCH(QList<Answerer::Answer>, answers);
+    QFETCH(QString, editNotice);
+    QFETCH(QString, applyNotice);
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(app);
+    // A complete Edit first: the next Edit must start from empty answers.
+    run(&Halvek::dialogo, app == 0 ? QList<Answerer::Answer>{typed("old"), typed("old")}
+                                   : QList<Answerer::Answer>{typed("old")});
+    run(&Halvek::dialogo, answers);
+    QCOMPARE(notices(), QStringList{editNotice});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{applyNotice});
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
+}
+
+void TestHalvek::applyRightAfterStart()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
+    QVERIFY(!QFile::exists(phone.am("tempuser")));
+    QVERIFY(!QFile::exists(phone.am("tempmime")));
+}
+
+void TestHalvek::noApplicationListed()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    QVERIFY(QFile::remove(phone.cardRegistry()));
+    QVERIFY(writeFile(phone.phoneRegistry(), "[nothing]\nName = x\n"));
+    start();
+    QCOMPARE(window->findChild<ZComboBox *>("ZComboBox")->count(), 0);
+
+    QStringList seen;
+    run(&Halvek::dialogo, {typed("abc"), typed("xyz")}, &seen);
+    QVERIFY(seen.isEmpty());
+    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
+    QVERIFY(!QFile::exists(phone.am("log")));
+}
+
+void TestHalvek::claimWithoutHeader_data()
+{
+    QTest::addColumn<QByteArray>("userMime");
+    // The claim on line 1 leaves an empty type; the one on line 0 leaves the
+    // type that Gamma's lookup found just before.
+    QTest::newRow("claim on the second line")
+            << QByteArray("AppList = {1111};\nAppID = {1111}\n\n[application/x-gamma]\n"
+                          "AppList = {3333};\nAppID = {3333}\n");
+    QTest::newRow("claim on the first line")
+            << QByteArray("AppID = {1111}\n\n[application/x-gamma]\nAppList = {3333};\n"
+                          "AppID = {3333}\n");
+}
+
+void TestHalvek::claimWithoutHeader()
+{
+    QFETCH(QByteArray, userMime);
+    Phone phone;
+    phone.userMime = userMime;
+    phone.mimeTypes = "\ntext/plain txt\napplication/x-gamma gam\n";
+    QVERIFY(phone.make());
+    start();
+    select(2);
+    run(&Halvek::dialogo, {typed("g")}); // Gamma's type is now the last one found
+    select(0);
+    run(&Halvek::dialogo, {typed("xyz")});
+    QCOMPARE(notices(), QStringList{"NEWEXT/OK"});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    QVERIFY(!QFile::exists(phone.am("tempmime")));
+}
+
+void TestHalvek::failedApplyChangesNothing_data()
+{
+    QTest::addColumn<int>("app");
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<bool>("blockedIsLive");
+
+    // A directory under a file's name cannot be read, or written over.
+    QTest::newRow("claims file unreadable") << 0 << "UserMime" << true;
+    QTest::newRow("types table unreadable, new type") << 0 << "mime.types" << true;
+    QTest::newRow("types table unreadable, existing type") << 2 << "mime.types" << true;
+    QTest::newRow("claims copy cannot be made") << 0 << "tempuser" << false;
+    QTest::newRow("types copy cannot be made") << 0 << "tempmime" << false;
+    QTest::newRow("types copy cannot be made, existing type") << 2 << "tempmime" << false;
+}
+
+void TestHalvek::failedApplyChangesNothing()
+{
+    QFETCH(int, app);
+    QFETCH(QString, blocked);
+    QFETCH(bool, blockedIsLive);
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(app);
+    run(&Halvek::dialogo, app == 0 ? QList<Answerer::Answer>{typed("abc"), typed("xyz")}
+                                   : QList<Answerer::Answer>{typed("xyz")});
+    if (blockedIsLive)
+        QVERIFY(QFile::remove(phone.am(blocked)));
+    QVERIFY(QDir().mkpath(phone.am(blocked) + "/inside"));
+
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    if (blocked != "UserMime")
+        QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    if (blocked != "mime.types")
+        QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
+    QVERIFY(QFileInfo(phone.am(blocked)).isDir());
+    for (const char *temp : {"tempuser", "tempmime"}) {
+        if (temp != blocked)
+            QVERIFY2(!QFile::exists(phone.am(temp)), temp);
+    }
+}
+
+void TestHalvek::phoneWithoutClaimsFile()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    QVERIFY(QFile::remove(phone.am("UserMime")));
+    QVERIFY(QFile::remove(phone.am("mime.types")));
+    start();
+    select(0);
+    run(&Halvek::dialogo, {typed("abc"), typed("xyz")});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(readFile(phone.am("UserMime")),
+             QByteArray("[application/x-abc]\nAppList = {1111};\nAppID = {1111}\n\n"));
+    QCOMPARE(readFile(phone.am("mime.types")), QByteArray("application/x-abc xyz\n"));
+}
+
+void TestHalvek::failureBetweenTheTwoFiles()
+{
+    // Run under strace by its own test, which fails the second rename() of
+    // the process: the claims file's, after the types table was replaced.
+    if (qgetenv("CORVANE_SECOND_RENAME_FAILS") != "1")
+        QSKIP("needs the second rename() to fail (see the test list)");
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(1);
+    run(&Halvek::dialogo, {typed("abc"), typed("xyz")});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    // The type has its line but Beta no claim: Beta still has no association.
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    QVERIFY(!QFile::exists(phone.am("tempuser")));
+    QVERIFY(!QFile::exists(phone.am("tempmime")));
+
+    // So the next Apply takes the new-type path again and writes the claim.
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(readFile(phone.am("UserMime")),
+             phone.userMime + "[application/x-abc]\nAppList = {2222};\nAppID = {2222}\n\n");
+    QCOMPARE(readFile(phone.am("mime.types")),
+             phone.mimeTypes + "application/x-abc xyz\napplication/x-abc xyz\n");
+}
+
+void TestHalvek::chosenLanguageAfterRestart()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    const QByteArray config = "# chosen by hand\n[IDIOMA]\nLEER = test.lng\n\n[OTHER]\nKEY = v\n";
+    QVERIFY(writeFile(phone.app("config.cfg"), config));
+    QVERIFY(writeFile(phone.app("lng/other.lng"), Phone::language("Leave")));
+    QVERIFY(writeFile(phone.app("lng/readme.txt"), "not a language\n"));
+    QVERIFY(writeFile(phone.app("lng/old.lng.bak"), Phone::language("Old")));
+    start();
+
+    {
+        qDeleteAll(window->findChildren<ZNoticeDlg *>());
+        Answerer answerer({Answerer::Answer{true, {}, "other.lng"}});
+        window->lngChoose();
+        QCOMPARE(answerer.seen, QStringList{"ZSingleSelectDlg:CHOOSE"});
+        QStringList offered = answerer.offered;
+        offered.sort();
+        QCOMPARE(offered, (QStringList{"old.lng.bak", "other.lng", "test.lng"}));
+        QCOMPARE(notices(), QStringList{});
+    }
+    QCOMPARE(readFile(phone.app("config.cfg")), QByteArray(config).replace("test.lng", "other.lng"));
+    // The running window keeps its language.
+    QCOMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("EXIT"));
+
+    // A second use lists the files of the first, even with one more there.
+    QVERIFY(writeFile(phone.app("lng/new.lng"), Phone::language("New")));
+    Answerer again({Answerer::Answer{false, {}, {}}});
+    window->lngChoose();
+    QCOMPARE(again.offered.size(), 3);
+
+    start();
+    QCOMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Leave"));
+}
+
+void TestHalvek::languageChooserLeavesSetting_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("pick");
+    QTest::newRow("cancelled") << true << false << "other.lng";
+    QTest::newRow("accepted with nothing selected") << true << true << "";
+    QTest::newRow("empty list") << false << true << "";
+}
+
+void TestHalvek::languageChooserLeavesSetting()
+{
+    QFETCH(bool, withFiles);
+    QFETCH(bool, accept);
+    QFETCH(QString, pick);
+    Phone phone;
+    QVERIFY(phone.make());
+    const QByteArray config = "[IDIOMA]\nLEER = test.lng\n";
+    QVERIFY(writeFile(phone.app("lng/other.lng"), Phone::language("Leave")));
+    start();
+    if (!withFiles)
+        QVERIFY(QDir(phone.app("lng")).removeRecursively());
+    const QDateTime before = QFileInfo(phone.app("config.cfg")).lastModified();
+    const ino_t inode = inodeOf(phone.app("config.cfg"));
+
+    Answerer answerer({Answerer::Answer{accept, {}, pick}});
+    window->lngChoose();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.offered.isEmpty(), !withFiles);
+    QCOMPARE(readFile(phone.app("config.cfg")), config);
+    QCOMPARE(inodeOf(phone.app("config.cfg")), inode);
+    QCOMPARE(QFileInfo(phone.app("config.cfg")).lastModified(), before);
+}
+
+void TestHalvek::languageNotSaved()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    QVERIFY(writeFile(phone.app("lng/other.lng"), Phone::language("Leave")));
+    start();
+    // A directory in the place of config.cfg cannot be replaced.
+    QVERIFY(QFile::remove(phone.app("config.cfg")));
+    QVERIFY(QDir().mkpath(phone.app("config.cfg/inside")));
+    qDeleteAll(window->findChildren<ZNoticeDlg *>());
+    Answerer answerer({Answerer::Answer{true, {}, "other.lng"}});
+    window->lngChoose();
+    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    QVERIFY(QFileInfo(phone.app("config.cfg")).isDir());
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int appArgc = 1;
+    char *appArgv[] = {programPath, nullptr};
+    ZApplication app(appArgc, appArgv, 1);
+    TestHalvek test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_halvek.moc"
