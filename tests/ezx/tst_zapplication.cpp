@@ -1,5 +1,6 @@
+#include "testprocess.h"
+
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,25 +10,11 @@ class TestZApplication : public QObject
 {
     Q_OBJECT
 private:
-    struct Run {
-        int status;
-        QString out;
-        QString err;
-    };
-    static Run run(const QStringList &arguments)
+    static TestRun run(const QStringList &arguments)
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(TESTWINDOW_PATH), arguments);
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            return {-1, QString(), QStringLiteral("timed out")};
-        }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+        return runTestProgram(QStringLiteral(TESTWINDOW_PATH), arguments, env);
     }
 
 private slots:
@@ -48,9 +35,9 @@ private slots:
         QVERIFY(dir.isValid());
         arguments.replaceInStrings(QStringLiteral("@"), dir.path());
         expectedRootLine.replace(QLatin1Char('@'), dir.path());
-        const Run r = run(arguments + QStringList{"--exit-after-first-paint", "first", "second"});
+        const TestRun r = run(arguments + QStringList{"--exit-after-first-paint", "first", "second"});
         QCOMPARE(r.status, 0);
-        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromLocal8Bit(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines, (QStringList{expectedRootLine, "arg first", "arg second"}));
     }
 
@@ -65,21 +52,21 @@ private slots:
     void badRootIsRefused()
     {
         QFETCH(QStringList, arguments);
-        const Run r = run(arguments);
+        const TestRun r = run(arguments);
         QCOMPARE(r.status, 2);
-        QVERIFY2(r.err.contains(QStringLiteral("--root")), qPrintable(r.err));
+        QVERIFY2(r.err.contains("--root"), r.err.constData());
     }
 
     void helpAndVersion()
     {
-        const Run help = run({QStringLiteral("--help")});
+        const TestRun help = run({QStringLiteral("--help")});
         QCOMPARE(help.status, 0);
-        QVERIFY(help.out.startsWith(QStringLiteral("Usage: ")));
-        QVERIFY(help.out.contains(QStringLiteral("--root DIR")));
-        QVERIFY(help.out.contains(QStringLiteral("F1")));
-        const Run version = run({QStringLiteral("--version")});
+        QVERIFY(help.out.startsWith("Usage: "));
+        QVERIFY(help.out.contains("--root DIR"));
+        QVERIFY(help.out.contains("F1"));
+        const TestRun version = run({QStringLiteral("--version")});
         QCOMPARE(version.status, 0);
-        QCOMPARE(version.out.trimmed(), QStringLiteral("ezxtestwindow " EZX_VERSION));
+        QCOMPARE(version.out.trimmed(), QByteArray("ezxtestwindow " EZX_VERSION));
     }
 };
 
