@@ -1,0 +1,25 @@
+#!/bin/sh
+# Reads or changes one entry of the demo's settings.cfg (the one beside this
+# scripts folder):
+#   entry.sh get GROUP KEY
+#   entry.sh set GROUP KEY VALUE    (KEY must already stand in GROUP)
+# A change writes a complete copy and renames it over the file, so the
+# launcher never reads a half-written file.
+set -eu
+cfg=$(dirname "$0")/../settings.cfg
+GROUP=$2 KEY=$3 VALUE=${4:-}
+export GROUP KEY VALUE
+# The value comes through the environment: awk -v would expand backslashes.
+program='
+/^\[/ { group = substr($0, 2, index($0, "]") - 2) }
+group == ENVIRON["GROUP"] && index($0, ENVIRON["KEY"] "=") == 1 {
+    if (mode == "get") { print substr($0, length(ENVIRON["KEY"]) + 2); exit }
+    $0 = ENVIRON["KEY"] "=" ENVIRON["VALUE"]
+}
+mode == "set" { print }
+'
+case $1 in
+get) awk -v mode=get "$program" "$cfg" ;;
+set) awk -v mode=set "$program" "$cfg" >"$cfg.new" && mv "$cfg.new" "$cfg" ;;
+*) echo "usage: entry.sh get|set GROUP KEY [VALUE]" >&2; exit 2 ;;
+esac
