@@ -1,0 +1,72 @@
+/*
+ * LD_PRELOAD shim that lets Qt's linuxfb platform draw into a plain file:
+ * the framebuffer's screen-information requests on a regular file are
+ * answered as a 32-bit screen of FBSHIM_WIDTH x FBSHIM_HEIGHT pixels
+ * (240 x 320 by default). Every other ioctl goes to the C library.
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <linux/fb.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+
+static int envInt(const char *name, int fallback)
+{
+    const char *value = getenv(name);
+    int n = value ? atoi(value) : 0;
+    return n > 0 ? n : fallback;
+}
+
+static int isPlainFile(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int ioctl(int fd, unsigned long request, ...)
+{
+    static int (*real)(int, unsigned long, ...);
+    va_list ap;
+    va_start(ap, request);
+    void *arg = va_arg(ap, void *);
+    va_end(ap);
+    if (!real)
+        real = (int (*)(int, unsigned long, ...))dlsym(RTLD_NEXT, "ioctl");
+
+    if (isPlainFile(fd)) {
+        const int width = envInt("FBSHIM_WIDTH", 240);
+        const int height = envInt("FBSHIM_HEIGHT", 320);
+        if (request == FBIOGET_VSCREENINFO) {
+            struct fb_var_screeninfo *v = arg;
+            memset(v, 0, sizeof *v);
+            v->xres = v->xres_virtual = width;
+            v->yres = v->yres_virtual = height;
+            v->bits_per_pixel = 32;
+            /* BGRA in memory: blue lowest, as a little-endian XRGB8888. */
+            v->blue.offset = 0;
+            v->green.offset = 8;
+            v->red.offset = 16;
+            v->transp.offset = 24;
+            v->red.length = v->green.length = v->blue.length = v->transp.length = 8;
+            v->width = width * 254 / 960; /* 96 dpi, in millimetres */
+            v->height = height * 254 / 960;
+            return 0;
+        }
+        if (request == FBIOGET_FSCREENINFO) {
+            struct fb_fix_screeninfo *f = arg;
+            memset(f, 0, sizeof *f);
+            strcpy(f->id, "fbshim");
+            f->smem_len = (unsigned)(width * height * 4);
+            f->type = FB_TYPE_PACKED_PIXELS;
+            f->visual = FB_VISUAL_TRUECOLOR;
+            f->line_length = (unsigned)(width * 4);
+            return 0;
+        }
+        if (request == FBIOPUT_VSCREENINFO || request == FBIOBLANK || request == FBIOPAN_DISPLAY)
+            return 0;
+    }
+    return real(fd, request, arg);
+}
