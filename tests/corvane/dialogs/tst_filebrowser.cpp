@@ -65,6 +65,7 @@ private slots:
     void entersDirectory_data();
     void entersDirectory();
     void selectOrClickOnFile();
+    void firstRowJudgedInNewDirectory();
 
 private:
     QString path(const QString &name) const { return dir->path() + QLatin1Char('/') + name; }
@@ -204,6 +205,7 @@ void TestFileBrowser::unreadableKeepsCurrentDir_data()
     // directories at all.
     QTest::newRow("path that does not exist") << "missing";
     QTest::newRow("path of a file") << "d/f";
+    QTest::newRow("path of an executable file") << "d/x";
     QTest::newRow("below a file") << "d/f/x";
 }
 
@@ -211,7 +213,9 @@ void TestFileBrowser::unreadableKeepsCurrentDir()
 {
     QFETCH(QString, bad);
 
-    QVERIFY(makeTree(dir->path(), {QStringLiteral("d/f")}));
+    QVERIFY(makeTree(dir->path(), {QStringLiteral("d/f"), QStringLiteral("d/x")}));
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("d/x")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     FileBrowser browser(QStringLiteral("*"), QStringLiteral("%I%M"));
     browser.setDir(path(QStringLiteral("d")));
     browser.setCurrentItem(rowOf(browser, QStringLiteral("f")));
@@ -335,6 +339,21 @@ void TestFileBrowser::selectOrClickOnFile()
     QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QCOMPARE(rowTexts(browser), rows);
     QCOMPARE(browser.currentDir, QDir(dir->path()).canonicalPath());
+}
+
+// The list highlights the first row of every new listing by itself; that row
+// belongs to the directory being entered, not to the one left.
+void TestFileBrowser::firstRowJudgedInNewDirectory()
+{
+    QVERIFY(makeTree(dir->path(), {QStringLiteral("!a"), QStringLiteral("sub/!a/")}));
+    FileBrowser browser(QStringLiteral("*"), QStringLiteral("%I%M"));
+    browser.setDir(dir->path());
+    browser.setCurrentItem(rowOf(browser, QStringLiteral("sub")));
+    QSignalSpy pickedSpy(&browser, &FileBrowser::picked);
+    QTest::keyClick(&browser, Qt::Key_Return);
+    QCOMPARE(rowTexts(browser), QStringList({"!a", ".."}));
+    QCOMPARE(pickedSpy.count(), 0);
+    QCOMPARE(browser.pickedFile, QString(""));
 }
 
 QTEST_MAIN(TestFileBrowser)

@@ -1,0 +1,59 @@
+#include "ZAboutDlg.h"
+
+#include "zsoftkey.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+ZAboutDialog::ZAboutDialog()
+{
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(4);
+    top->setContentsMargins(0, 0, 0, 0);
+
+    // Relative on purpose: the icon is looked up in the working directory,
+    // not beside the program. Without the file the cell stays empty.
+    auto *icon = new QLabel(content);
+    icon->setPixmap(QPixmap(QStringLiteral("folder.png")));
+    icon->setScaledContents(false);
+    top->addWidget(icon, 0, Qt::Alignment());
+
+    // The first block is closed twice, once after the description and once
+    // at the very end.
+    auto *text = new QLabel(content);
+    text->setTextFormat(Qt::RichText);
+    text->setText(QStringLiteral("<qt>Corvane 0.2<br><font size=\"-1\">Corvane a simple mime.types editor</font></qt>")
+                  + QStringLiteral("<font size=\"-1\">Base GUI Halvek 0.7.4g")
+                  + QStringLiteral("<br>by the Halvek authors</font></qt>"));
+    top->addWidget(text, 1, Qt::Alignment());
+    column->addLayout(top, 0);
+
+    auto *credit = new QLabel(content);
+    credit->setTextFormat(Qt::RichText);
+    credit->setText(QStringLiteral("<font size=\"-1\">Written by the Corvane developers</font>"));
+    column->addWidget(credit, 0, Qt::Alignment());
+
+    // Pushes the last line to the bottom of the screen.
+    column->addItem(new QSpacerItem(8, 8, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+    auto *web = new QLabel(content);
+    web->setTextFormat(Qt::PlainText);
+    web->setText(QStringLiteral("Free software, see the README"));
+    column->addWidget(web, 0, Qt::Alignment());
+
+    setContentWidget(content);
+
+    auto *keys = new ZSoftKey(nullptr, this, this);
+    keys->setText(ZSoftKey::LEFT, QStringLiteral("OK"), ZSoftKey::PRIORITY_NORMAL);
+    keys->setClickedSlot(ZSoftKey::LEFT, this, SLOT(accept()));
+    setCSTWidget(keys);
+}
+
+ZAboutDialog::~ZAboutDialog() = default;
