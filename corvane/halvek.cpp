@@ -154,6 +154,9 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
         appCombo->insertItem(picture, appNames.at(i), i);
     }
     scrollPanel->addChild(appCombo, 10, 50);
+    // The arrow keys choose the application from the start, as on the phone
+    // where the list is the screen's only control.
+    appCombo->setFocus();
 
     setContentWidget(content);
 
