@@ -1,6 +1,6 @@
 #!/bin/sh
 # Adds a dated line to notes.txt beside settings.cfg and counts the notes
-# in the notes folder's row.
+# in its own row.
 set -eu
 here=$(dirname "$0")
 entry=$here/entry.sh
@@ -8,7 +8,7 @@ date '+%Y-%m-%d %H:%M:%S note' >>"$here/../notes.txt"
 notes=$(( $("$entry" get DEMO Notes) + 1 ))
 "$entry" set DEMO Notes "$notes"
 if [ "$notes" -eq 1 ]; then
-    "$entry" set LIST1 Option3b "1 note in notes.txt"
+    "$entry" set LIST2 Option2b "1 note in notes.txt"
 else
-    "$entry" set LIST1 Option3b "$notes notes in notes.txt"
+    "$entry" set LIST2 Option2b "$notes notes in notes.txt"
 fi

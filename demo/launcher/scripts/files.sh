@@ -1,0 +1,6 @@
+#!/bin/sh
+# Counts the files of the demo folder into its own row's second line.
+set -eu
+here=$(dirname "$0")
+files=$(find "$here/.." -type f | wc -l)
+"$here/entry.sh" set LIST1 Option3b "$files files in the demo folder"
