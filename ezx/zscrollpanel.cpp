@@ -9,7 +9,8 @@ ZScrollPanel::ZScrollPanel(QWidget *parent, const char *name, unsigned int /*fla
         setObjectName(QString::fromLatin1(name));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Phone panels scroll up and down only; a child wider than the screen is cut.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     canvas->resize(0, 0);
     setWidget(canvas);
 }
