@@ -4,7 +4,6 @@
 #include "filereplace.h"
 #include "mimetypes.h"
 #include "phoneroot.h"
-#include "usermime.h"
 #include "zapplication.h"
 #include "zcombobox.h"
 #include "zconfig.h"
@@ -19,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -145,13 +145,20 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     leerpr();
 
     // An item whose icon does not load shows the default picture, never the
-    // icon of the item before it.
+    // icon of the item before it. Each icon file is read once, however many
+    // applications share it.
     const QPixmap defaultPicture(ezxPhonePath(defaultItemPicture));
+    QHash<QString, QPixmap> pictures;
     for (int i = 0; i < appNames.size(); ++i) {
-        QPixmap picture;
-        if (appIcons.at(i).isEmpty() || !picture.load(ezxPhonePath(appIcons.at(i))))
-            picture = defaultPicture;
-        appCombo->insertItem(picture, appNames.at(i), i);
+        const QString &icon = appIcons.at(i);
+        auto known = pictures.constFind(icon);
+        if (known == pictures.constEnd()) {
+            QPixmap picture;
+            if (icon.isEmpty() || !picture.load(ezxPhonePath(icon)))
+                picture = defaultPicture;
+            known = pictures.insert(icon, picture);
+        }
+        appCombo->insertItem(known.value(), appNames.at(i), i);
     }
     scrollPanel->addChild(appCombo, 10, 50);
     // The arrow keys choose the application from the start, as on the phone
