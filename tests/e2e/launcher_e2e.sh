@@ -94,8 +94,10 @@ e2e_wait_line "$marker" "^$dir//count.sh row2\$"
 e2e_wait_line "$dir/settings.cfg" "^Option2b=ran 1 times\$"
 sleep 0.5
 e2e_shot "$out/launcher_refreshed.png"
+# ImageMagick's compare prints the number of differing pixels.
 changed=$(compare -metric AE "$out/launcher_before.png" "$out/launcher_refreshed.png" null: 2>&1)
-[ "${changed%% *}" != 0 ] || e2e_fail "the list looks the same after the refresh"
+awk -v n="$changed" 'BEGIN { exit !(n + 0 > 0) }' ||
+    e2e_fail "the list looks the same after the refresh ($changed)"
 
 # Row 2 is current again; the reloaded list has a third row.
 e2e_key Return
