@@ -4,6 +4,7 @@
 #include "zlistboxitem.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QStringList>
@@ -34,32 +35,39 @@ void FileBrowser::setDir(const QString &path)
     if (!info.isDir() || !info.isReadable() || !info.isExecutable())
         return;
 
-    // Directories ignore the name filter (AllDirs), files obey it. Qt lists
-    // "." and ".." as the directory has them, and Hidden takes in the names
-    // that start with a full stop. The listing is taken unsorted: the order
-    // shown is the case-sensitive sort by character code alone, under which
-    // no two names of one directory tie, so a sort by QDir before it could
-    // not change anything.
-    QDir dir(path, filter, QDir::Unsorted, QDir::Dirs | QDir::AllDirs | QDir::Hidden);
+    // One pass over the directory gives both kinds: every directory whatever
+    // its name (AllDirs), the files that match the filter, and the hidden
+    // ones of both (Hidden). Qt lists "." and ".." as the directory has them.
+    // A pass per kind would read a large directory twice for the same
+    // result.
+    QDirIterator entries(path, QDir::nameFiltersFromString(filter),
+                         QDir::Dirs | QDir::Files | QDir::AllDirs | QDir::Hidden);
 
     // Set before the rows go in: the list highlights its first row as soon as
     // it has one, and that row's path must be joined to the new directory.
-    currentDir = dir.canonicalPath();
+    currentDir = QDir(path).canonicalPath();
 
+    QStringList dirNames;
+    QStringList fileNames;
+    while (entries.hasNext()) {
+        entries.next();
+        (entries.fileInfo().isDir() ? dirNames : fileNames) << entries.fileName();
+    }
+    // Each kind is shown sorted by character code, case-sensitive, and the
+    // directory comes unsorted: under that order no two names of one
+    // directory tie, so a sort by QDir before it could change nothing.
+    dirNames.sort(Qt::CaseSensitive);
+    fileNames.sort(Qt::CaseSensitive);
+
+    // One picture of each kind for all the rows.
     const RES_ICON_Reader icons;
     const QPixmap folderIcon = icons.getIcon(QStringLiteral("FMMS_Personal_Folder_S.gif"), false);
     const QPixmap fileIcon = icons.getIcon(QStringLiteral("FMMS_Personal_File_S.gif"), false);
 
     bool sawParent = false;
-    QStringList names = dir.entryList();
-    names.sort(Qt::CaseSensitive);
-    for (const QString &name : std::as_const(names))
+    for (const QString &name : std::as_const(dirNames))
         addRow(name, folderIcon, &sawParent);
-
-    dir.setFilter(QDir::Files | QDir::Hidden);
-    names = dir.entryList();
-    names.sort(Qt::CaseSensitive);
-    for (const QString &name : std::as_const(names))
+    for (const QString &name : std::as_const(fileNames))
         addRow(name, fileIcon, &sawParent);
 
     // Only for a file system that does not list "..".
