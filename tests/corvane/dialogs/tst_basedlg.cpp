@@ -3,6 +3,7 @@
 #include "zapplication.h"
 #include "zsoftkey.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +82,7 @@ private slots:
     void execStartsFromZero();
     void overrideRefusesAccept();
     void doneOutsideExec();
+    void deletedInsideExec();
     void mainWidgetQuitsApplication();
 
 private:
@@ -191,6 +193,14 @@ void TestBaseDlg::doneOutsideExec()
 
     // No loop was asked to end: a later exec() waits for its own done().
     QCOMPARE(execWith(&dialog, [&] { callDone(&dialog, 1); }), 1);
+}
+
+void TestBaseDlg::deletedInsideExec()
+{
+    auto *dialog = new KeyedDlg;
+    QPointer<KeyedDlg> guard(dialog);
+    QCOMPARE(execWith(dialog, [dialog] { dialog->deleteLater(); }), 0);
+    QVERIFY(!guard);
 }
 
 // Last: it runs the application's own loop and ends it.
