@@ -1,5 +1,7 @@
 #include "halvek.h"
 
+#include "ZAboutDlg.h"
+#include "ZFileDlg.h"
 #include "appregistry.h"
 #include "filereplace.h"
 #include "mimetypes.h"
@@ -8,6 +10,7 @@
 #include "zcombobox.h"
 #include "zconfig.h"
 #include "zlabel.h"
+#include "zmessagedlg.h"
 #include "znoticedlg.h"
 #include "zoptionsmenu.h"
 #include "zscrollpanel.h"
@@ -197,17 +200,40 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     setSoftKey(softKey);
 }
 
-// The dialog kit fills these in.
 void Halvek::about()
 {
+    auto *dialog = new ZAboutDialog;
+    dialog->exec();
+    delete dialog;
+
+    // Trace of the icon paths of the first ten applications.
+    for (int i = 0; i < appIcons.size() && i < 10; ++i)
+        traceLine(appIcons[i]);
 }
 
+// Nothing in the program opens the two file dialogs; the slots show what a
+// caller would get back.
 void Halvek::slot_fileOpenDlg()
 {
+    auto *dialog = new ZFileOpenDialog;
+    if (dialog->exec() == 1) {
+        auto *message = new ZMessageDlg(QStringLiteral("Title"), dialog->dirPath + QLatin1Char('\n') + dialog->fileName,
+                                        ZMessageDlg::TypeOK, 0, this, "About", true, 0);
+        message->exec();
+        delete message;
+    }
+    delete dialog;
 }
 
 void Halvek::slot_fileSaveDlg()
 {
+    auto *dialog = new ZFileSaveDialog;
+    const QString text = dialog->exec() == 1 ? dialog->dirPath + QLatin1Char('\n') + dialog->fileName
+                                             : QStringLiteral("Instruction: Rejected");
+    auto *message = new ZMessageDlg(QStringLiteral("Title"), text, ZMessageDlg::TypeOK, 0, this, "About", true, 0);
+    message->exec();
+    delete message;
+    delete dialog;
 }
 
 namespace {
