@@ -1,9 +1,9 @@
 #include "commandstatus.h"
 #include "launchersettings.h"
+#include "testprocess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,13 +208,14 @@ void TestLauncherSettings::joinedCommandRunsInQuotedDirectory()
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
 
-    QProcess shell;
-    shell.setWorkingDirectory(dir);
-    shell.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"),
-                 commandLine(settingsDir, QStringLiteral("run.sh one 'two three' > out"))});
-    QVERIFY(shell.waitForFinished());
-    QCOMPARE(shell.exitCode(), 0);
+    // The host's own shell, never through a cross build's emulator.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("EZX_TEST_EMULATOR"));
+    const TestRun shell = runTestProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), commandLine(settingsDir, QStringLiteral("run.sh one 'two three' > out"))},
+        env, 30000, dir);
+    QCOMPARE(shell.status, 0);
 
     QFile out(dir + QStringLiteral("/out"));
     QVERIFY(out.open(QIODevice::ReadOnly));
