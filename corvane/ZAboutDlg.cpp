@@ -10,6 +10,8 @@
 
 ZAboutDialog::ZAboutDialog()
 {
+    // A title of its own, so the phone's title bar does not stand empty.
+    setMainWidgetTitle(QStringLiteral("About"));
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
