@@ -3,7 +3,9 @@
 # framebuffer, turns the frame into a PNG and checks it: not blank, a blue
 # title bar at the top, a dark soft-key bar at the bottom.
 # Usage: framebuffer.sh SHIM OUT.png PROGRAM [ARGS...]
-# EZX_TEST_EMULATOR, when set, runs the program through an emulator.
+# An argument @copy:DIR is replaced by a fresh copy of DIR, so that the
+# program never writes into the source tree. EZX_TEST_EMULATOR, when set,
+# runs the program through an emulator.
 set -u
 shim=$1
 png=$2
@@ -15,12 +17,23 @@ height=320
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fb="$work/fb"
+args=()
+for arg in "$@"; do
+    case $arg in
+    @copy:*)
+        copy="$work/copy$((${#args[@]}))"
+        cp -R "${arg#@copy:}" "$copy" || exit 1
+        args+=("$copy")
+        ;;
+    *) args+=("$arg") ;;
+    esac
+done
 truncate -s $((width * height * 4)) "$fb"
 export XDG_RUNTIME_DIR="$work"
 # shellcheck disable=SC2086
 FBSHIM_WIDTH=$width FBSHIM_HEIGHT=$height LD_PRELOAD="$shim" QT_QPA_FB_DISABLE_INPUT=1 \
     QT_QPA_PLATFORM="linuxfb:fb=$fb:nographicsmodeswitch" \
-    timeout 120 ${EZX_TEST_EMULATOR:-} "$@" --exit-after-first-paint >"$work/log" 2>&1
+    timeout 120 ${EZX_TEST_EMULATOR:-} "${args[@]}" --exit-after-first-paint >"$work/log" 2>&1
 status=$?
 [ $status -eq 0 ] || { echo "FAIL: the program ended with status $status:" >&2; cat "$work/log" >&2; exit 1; }
 mkdir -p "$(dirname "$png")"
