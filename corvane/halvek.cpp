@@ -3,9 +3,10 @@
 #include "ZAboutDlg.h"
 #include "ZFileDlg.h"
 #include "appregistry.h"
-#include "filereplace.h"
+#include "commit.h"
 #include "mimetypes.h"
 #include "phoneroot.h"
+#include "posixio.h"
 #include "zapplication.h"
 #include "zcombobox.h"
 #include "zconfig.h"
@@ -44,6 +45,16 @@ QString associationFile(const char *name)
     return ezxPhonePath(associationDir + QLatin1String(name));
 }
 
+// Finishes or undoes a commit that an earlier run (or another editor) left
+// unfinished, so that the files read next are a pair that belongs together.
+void recoverAssociationFiles()
+{
+    QString report;
+    Commit(ezxPhonePath(associationDir)).recover(&report);
+    if (!report.isEmpty())
+        std::fprintf(stderr, "corvane: %s\n", report.toLocal8Bit().constData());
+}
+
 void traceLine(const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stdout);
@@ -56,6 +67,7 @@ void traceLine(const QString &text)
 Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
     : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 0)
 {
+    recoverAssociationFiles();
     lngListLoaded = false;
     extension = QString();
     description = QString();
@@ -276,8 +288,8 @@ void Halvek::checkusermime()
     claim = UserMime::Claim();
     // The log is a trace for whoever looks: a log that cannot be written
     // does not change the answer.
-    QFile log(associationFile("log"));
-    log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const QByteArray log = QFile::encodeName(associationFile("log"));
+    writeTraceFile(log, QByteArray());
 
     QFile userMime(associationFile("UserMime"));
     if (userMime.open(QIODevice::ReadOnly))
@@ -290,7 +302,7 @@ void Halvek::checkusermime()
     if (!claim.found || claim.line == 0)
         return;
     mimeKey = QString::fromUtf8(claim.type);
-    log.write("descripcion" + claim.type + '\n');
+    writeTraceFile(log, "descripcion" + claim.type + '\n');
 }
 
 void Halvek::editusermime()
@@ -301,7 +313,8 @@ void Halvek::editusermime()
     userCopy = PendingCopy();
     QByteArray live;
     QString error;
-    if (!FileReplace::readLive(associationFile("UserMime"), &live, &error)) {
+    if (!Commit(ezxPhonePath(associationDir)).readLive("UserMime", &live, &userCopy.base,
+                                                       &error)) {
         failWrite(error);
         return;
     }
@@ -324,7 +337,8 @@ void Halvek::editmime()
     }
     QByteArray live;
     QString error;
-    if (!FileReplace::readLive(associationFile("mime.types"), &live, &error)) {
+    if (!Commit(ezxPhonePath(associationDir)).readLive("mime.types", &live, &mimeCopy.base,
+                                                       &error)) {
         failWrite(error);
         return;
     }
@@ -344,23 +358,24 @@ void Halvek::failWrite(const QString &reason)
 
 bool Halvek::commit(bool withClaims)
 {
-    QList<FileReplace::Copy> copies;
     if (writeError.isEmpty() && (!mimeCopy.ready || (withClaims && !userCopy.ready)))
         writeError = QStringLiteral("no copy of the association files was made");
     if (writeError.isEmpty()) {
-        // mime.types goes first. Should the claims file then fail, the new
-        // type has its line but no claim: the application still has no
-        // association, and the next Apply writes the claim. The other order
-        // could leave a claim on a type without a line, and no later Apply
-        // would add one, since the claim makes it take the path that only
-        // extends lines that exist.
-        copies.append({associationFile("mime.types"), associationFile("tempmime"),
-                       mimeCopy.content});
+        // The pair is replaced together (see Commit). mime.types still goes
+        // first: should another process change the claims file while an
+        // interrupted commit waits for recovery, the pair can only be half
+        // completed, and a type line without a claim is the harmless half:
+        // the application still has no association, and the next Apply
+        // writes the claim. A claim on a type without a line would never
+        // get one, since the claim makes Apply only extend lines that exist.
+        QList<Commit::Change> changes;
+        changes.append({"mime.types", "tempmime", mimeCopy.base, mimeCopy.content});
         if (withClaims)
-            copies.append({associationFile("UserMime"), associationFile("tempuser"),
-                           userCopy.content});
+            changes.append({"UserMime", "tempuser", userCopy.base, userCopy.content});
+        // Success is reported only for a commit that is complete on disk; a
+        // decided but unconfirmed one is completed by the next recovery.
         QString error;
-        if (!FileReplace::replace(copies, &error))
+        if (Commit(ezxPhonePath(associationDir)).commit(changes, &error) != Commit::Committed)
             writeError = error;
     }
     userCopy = PendingCopy();
@@ -430,6 +445,7 @@ void Halvek::aplicarcambios()
         raiseNotice(txtNoAso, txtError);
         return;
     }
+    recoverAssociationFiles();
     checkusermime();
     writeError = QString();
     bool written;

@@ -1,6 +1,7 @@
 #ifndef HALVEK_H
 #define HALVEK_H
 
+#include "commit.h"
 #include "usermime.h"
 #include "zkbmainwidget.h"
 
@@ -58,6 +59,7 @@ private:
     {
         bool ready = false;
         QByteArray content;
+        Commit::Fingerprint base; // the live file it was made from
     };
 
     bool hasSelection() const;

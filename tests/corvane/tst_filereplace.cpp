@@ -1,12 +1,20 @@
-#include "filereplace.h"
+// The commit of the association files on the real file system: reading a
+// live file whole, replacing the pair, refusing what another process
+// changed, the lock, and recovery from each kind of interrupted commit,
+// set up by hand as a cut would leave it.
+
+#include "commit.h"
+#include "journal.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,11 +33,19 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-mode_t modeOf(const QString &path)
+struct stat statOf(const QString &path)
 {
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
 }
+
+const QByteArray oldMime = "text/plain txt\n";
+const QByteArray newMime = "text/plain txt\napplication/x-abc xyz\n";
+const QByteArray oldUser = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n";
+const QByteArray newUser = oldUser + "[application/x-abc]\nAppList = {1111};\nAppID = {1111}\n\n";
+
+const QStringList leftovers{"tempmime", "tempuser", ".corvane.journal", ".corvane.journal.new"};
 
 } // namespace
 
@@ -38,20 +54,25 @@ class TestFileReplace : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void replacesAndKeepsMode();
-    void createsMissingLiveFile();
-    void readsMissingAsEmpty();
-    void refusesUnreadableDirectory();
+    void replacesPairAndKeepsModes();
+    void createsMissingLiveFiles();
+    void readLiveRefuses_data();
+    void readLiveRefuses();
     void refusesFileWithoutReadPermission();
-    void failedCopyLeavesLiveFiles_data();
-    void failedCopyLeavesLiveFiles();
-    void failedWriteLeavesLiveFile();
-    void renamesInOrder_data();
-    void renamesInOrder();
+    void refusesChangeByAnotherProcess_data();
+    void refusesChangeByAnotherProcess();
+    void refusesWhileAnotherCommits();
+    void refusesNamesThatAreNotCopies();
+    void journalRoundTrip();
+    void recovery_data();
+    void recovery();
+    void recoveryNeverOverwritesForeignChange();
 
 private:
+    QString am(const QString &name) const { return dir->filePath(name); }
+    QList<Commit::Change> pairChanges(Commit &commit);
+
     QTemporaryDir *dir = nullptr;
-    QString mime, user, tempMime, tempUser;
 };
 
 void TestFileReplace::init()
@@ -59,84 +80,111 @@ void TestFileReplace::init()
     delete dir;
     dir = new QTemporaryDir;
     QVERIFY(dir->isValid());
-    mime = dir->filePath("mime.types");
-    user = dir->filePath("UserMime");
-    tempMime = dir->filePath("tempmime");
-    tempUser = dir->filePath("tempuser");
+    QVERIFY(writeFile(am("mime.types"), oldMime));
+    QVERIFY(writeFile(am("UserMime"), oldUser));
 }
 
-void TestFileReplace::replacesAndKeepsMode()
+QList<Commit::Change> TestFileReplace::pairChanges(Commit &commit)
 {
-    QVERIFY(writeFile(mime, "old mime\n"));
-    QVERIFY(writeFile(user, "old user\n"));
-    QVERIFY(::chmod(QFile::encodeName(mime).constData(), 0640) == 0);
-    QVERIFY(::chmod(QFile::encodeName(user).constData(), 0604) == 0);
-
-    QString error;
-    QVERIFY2(FileReplace::replace({{mime, tempMime, "new mime\n"}, {user, tempUser, "new user\n"}},
-                                  &error),
-             qPrintable(error));
-    QCOMPARE(readFile(mime), QByteArray("new mime\n"));
-    QCOMPARE(readFile(user), QByteArray("new user\n"));
-    QCOMPARE(modeOf(mime), mode_t(0640));
-    QCOMPARE(modeOf(user), mode_t(0604));
-    QVERIFY(!QFile::exists(tempMime));
-    QVERIFY(!QFile::exists(tempUser));
-}
-
-void TestFileReplace::createsMissingLiveFile()
-{
-    QString error;
-    QVERIFY2(FileReplace::replace({{user, tempUser, "section\n"}}, &error), qPrintable(error));
-    QCOMPARE(readFile(user), QByteArray("section\n"));
-    QVERIFY(!QFile::exists(tempUser));
-}
-
-void TestFileReplace::readsMissingAsEmpty()
-{
-    QByteArray content = "stale";
-    QString error;
-    QVERIFY(FileReplace::readLive(user, &content, &error));
-    QVERIFY(content.isEmpty());
-
-    QVERIFY(writeFile(user, "a\nb"));
-    QVERIFY(FileReplace::readLive(user, &content, &error));
-    QCOMPARE(content, QByteArray("a\nb"));
-}
-
-void TestFileReplace::refusesUnreadableDirectory()
-{
-    // A live name that exists but gives no content must not read as empty:
-    // a copy made from "nothing" would wipe it.
-    QVERIFY(QDir(dir->path()).mkdir("UserMime"));
+    QList<Commit::Change> changes{{"mime.types", "tempmime", {}, newMime},
+                                  {"UserMime", "tempuser", {}, newUser}};
     QByteArray content;
     QString error;
-    QVERIFY(!FileReplace::readLive(user, &content, &error));
-    QVERIFY2(error.contains(user), qPrintable(error));
+    for (Commit::Change &change : changes) {
+        if (!commit.readLive(change.live, &content, &change.base, &error))
+            qWarning("%s", qPrintable(error));
+    }
+    return changes;
+}
+
+void TestFileReplace::replacesPairAndKeepsModes()
+{
+    QVERIFY(::chmod(QFile::encodeName(am("mime.types")).constData(), 0640) == 0);
+    QVERIFY(::chmod(QFile::encodeName(am("UserMime")).constData(), 0604) == 0);
+    const ino_t oldInode = statOf(am("mime.types")).st_ino;
+
+    Commit commit(dir->path());
+    QString error;
+    QCOMPARE(commit.commit(pairChanges(commit), &error), Commit::Committed);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(readFile(am("mime.types")), newMime);
+    QCOMPARE(readFile(am("UserMime")), newUser);
+    QCOMPARE(statOf(am("mime.types")).st_mode & 07777, mode_t(0640));
+    QCOMPARE(statOf(am("UserMime")).st_mode & 07777, mode_t(0604));
+    QVERIFY(statOf(am("mime.types")).st_ino != oldInode); // replaced, not edited
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(am(name)), qPrintable(name));
+}
+
+void TestFileReplace::createsMissingLiveFiles()
+{
+    QVERIFY(QFile::remove(am("mime.types")));
+    QVERIFY(QFile::remove(am("UserMime")));
+    Commit commit(dir->path());
+    const QList<Commit::Change> changes = pairChanges(commit);
+    QVERIFY(!changes.at(0).base.exists);
+    QString error;
+    QCOMPARE(commit.commit(changes, &error), Commit::Committed);
+    QCOMPARE(readFile(am("mime.types")), newMime);
+    QCOMPARE(readFile(am("UserMime")), newUser);
+}
+
+void TestFileReplace::readLiveRefuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    // A live name that exists but gives no content must never read as
+    // empty: a copy made from "nothing" would wipe it.
+    QTest::newRow("directory") << "directory" << "not a regular file";
+    QTest::newRow("symbolic link") << "link" << "symbolic link";
+    QTest::newRow("FIFO, without waiting for a writer") << "fifo" << "not a regular file";
+}
+
+void TestFileReplace::readLiveRefuses()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString live = am("UserMime");
+    QVERIFY(QFile::remove(live));
+    if (kind == "directory")
+        QVERIFY(QDir(dir->path()).mkdir("UserMime"));
+    else if (kind == "link")
+        QVERIFY(QFile::link(am("mime.types"), live));
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(live).constData(), 0644) == 0);
+
+    Commit commit(dir->path());
+    QByteArray content = "stale";
+    Commit::Fingerprint print;
+    QString error;
+    QVERIFY(!commit.readLive("UserMime", &content, &print, &error));
+    QVERIFY(content.isEmpty());
+    QVERIFY2(error.contains(live) && error.contains(reason), qPrintable(error));
 }
 
 void TestFileReplace::refusesFileWithoutReadPermission()
 {
-    QVERIFY(writeFile(user, "claims\n"));
-    QVERIFY(::chmod(QFile::encodeName(user).constData(), 0) == 0);
-    if (::geteuid() != 0) {
+    QVERIFY(::chmod(QFile::encodeName(am("UserMime")).constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0777) == 0);
+    auto attempt = [this] {
+        Commit commit(dir->path());
         QByteArray content;
+        Commit::Fingerprint print;
         QString error;
-        QVERIFY(!FileReplace::readLive(user, &content, &error));
-        QVERIFY(error.contains(user));
+        return !commit.readLive("UserMime", &content, &print, &error) && content.isEmpty()
+                && error.contains(am("UserMime")) && error.contains("Permission denied");
+    };
+    if (::geteuid() != 0) {
+        QVERIFY(attempt());
         return;
     }
     // Root reads any file: try as an unprivileged user in a child process.
-    QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
-        QByteArray content;
-        QString error;
-        const bool read = FileReplace::readLive(user, &content, &error);
-        ::_exit(!read && content.isEmpty() && error.contains(user) ? 0 : 1);
+        ::_exit(attempt() ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
@@ -146,82 +194,199 @@ void TestFileReplace::refusesFileWithoutReadPermission()
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-void TestFileReplace::failedCopyLeavesLiveFiles_data()
+void TestFileReplace::refusesChangeByAnotherProcess_data()
 {
-    QTest::addColumn<bool>("firstFails");
-    QTest::newRow("first copy cannot be made") << true;
-    QTest::newRow("second copy cannot be made") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("content rewritten in place, same size") << "rewrite";
+    QTest::newRow("replaced by rename, same content") << "rename";
+    QTest::newRow("mode changed") << "chmod";
+    QTest::newRow("removed") << "remove";
+    QTest::newRow("created where there was none") << "create";
 }
 
-void TestFileReplace::failedCopyLeavesLiveFiles()
+void TestFileReplace::refusesChangeByAnotherProcess()
 {
-    QFETCH(bool, firstFails);
-    QVERIFY(writeFile(mime, "old mime\n"));
-    QVERIFY(writeFile(user, "old user\n"));
-    // A directory where the copy should go: its open fails.
-    const QString blocked = firstFails ? tempMime : tempUser;
-    QVERIFY(QDir(dir->path()).mkdir(QFileInfo(blocked).fileName()));
+    QFETCH(QString, how);
+    const QString live = am("UserMime");
+    if (how == "create")
+        QVERIFY(QFile::remove(live));
+    Commit commit(dir->path());
+    const QList<Commit::Change> changes = pairChanges(commit);
+
+    // The application manager's own change, made after the editor read.
+    QByteArray theirs = oldUser;
+    if (how == "rewrite") {
+        theirs[1] = 'X';
+        QVERIFY(writeFile(live, theirs));
+    } else if (how == "rename") {
+        QVERIFY(writeFile(am("am.new"), theirs));
+        QVERIFY(::rename(QFile::encodeName(am("am.new")).constData(),
+                         QFile::encodeName(live).constData()) == 0);
+    } else if (how == "chmod") {
+        QVERIFY(::chmod(QFile::encodeName(live).constData(), 0600) == 0);
+    } else if (how == "remove") {
+        QVERIFY(QFile::remove(live));
+    } else {
+        QVERIFY(writeFile(live, theirs));
+    }
 
     QString error;
-    QVERIFY(!FileReplace::replace({{mime, tempMime, "new mime\n"}, {user, tempUser, "new user\n"}},
-                                  &error));
-    QVERIFY2(error.contains(blocked), qPrintable(error));
-    QCOMPARE(readFile(mime), QByteArray("old mime\n"));
-    QCOMPARE(readFile(user), QByteArray("old user\n"));
-    const QString other = firstFails ? tempUser : tempMime;
-    QVERIFY(!QFile::exists(other));
-    QVERIFY(QFileInfo(blocked).isDir()); // not ours: left alone
+    QCOMPARE(commit.commit(changes, &error), Commit::Refused);
+    QVERIFY2(error.contains(live) && error.contains("changed by another process"),
+             qPrintable(error));
+    QCOMPARE(readFile(am("mime.types")), oldMime);
+    if (how != "remove")
+        QCOMPARE(readFile(live), theirs);
+    else
+        QVERIFY(!QFileInfo::exists(live));
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(am(name)), qPrintable(name));
 }
 
-void TestFileReplace::failedWriteLeavesLiveFile()
+void TestFileReplace::refusesWhileAnotherCommits()
 {
-    // A file size limit makes the write of the copy fail part way, as a
-    // full disk would.
-    QVERIFY(writeFile(mime, "old mime\n"));
-    const QByteArray big(64 * 1024, 'x');
-    struct rlimit saved;
-    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    Commit commit(dir->path());
+    const QList<Commit::Change> changes = pairChanges(commit);
+    const int held = ::open(QFile::encodeName(am(Commit::lockName)).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(held >= 0);
+    QVERIFY(::flock(held, LOCK_EX) == 0);
     QString error;
-    const bool replaced = FileReplace::replace({{mime, tempMime, big}}, &error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previous);
-
-    QVERIFY(!replaced);
-    QVERIFY2(error.contains(tempMime) && error.contains("write"), qPrintable(error));
-    QCOMPARE(readFile(mime), QByteArray("old mime\n"));
-    QVERIFY(!QFile::exists(tempMime));
+    QCOMPARE(commit.commit(changes, &error), Commit::Refused);
+    QVERIFY2(error.contains("another corvane is committing"), qPrintable(error));
+    QCOMPARE(readFile(am("mime.types")), oldMime);
+    ::close(held);
+    QCOMPARE(commit.commit(changes, &error), Commit::Committed);
 }
 
-void TestFileReplace::renamesInOrder_data()
+void TestFileReplace::refusesNamesThatAreNotCopies()
 {
-    QTest::addColumn<bool>("mimeFirst");
-    QTest::newRow("types table first, claims file fails") << true;
-    QTest::newRow("claims file first and fails") << false;
-}
-
-void TestFileReplace::renamesInOrder()
-{
-    // The claims file's live name is a non-empty directory, so its rename
-    // fails after both copies are on disk.
-    QFETCH(bool, mimeFirst);
-    QVERIFY(writeFile(mime, "old mime\n"));
-    QVERIFY(QDir(dir->path()).mkpath("UserMime/inside"));
-    const FileReplace::Copy mimeCopy{mime, tempMime, "new mime\n"};
-    const FileReplace::Copy userCopy{user, tempUser, "new user\n"};
-
+    Commit commit(dir->path());
+    QList<Commit::Change> changes = pairChanges(commit);
+    changes[0].copy = "../elsewhere";
     QString error;
-    QVERIFY(!FileReplace::replace(mimeFirst ? QList<FileReplace::Copy>{mimeCopy, userCopy}
-                                            : QList<FileReplace::Copy>{userCopy, mimeCopy},
-                                  &error));
-    QVERIFY2(error.contains("rename"), qPrintable(error));
-    QCOMPARE(readFile(mime), mimeFirst ? QByteArray("new mime\n") : QByteArray("old mime\n"));
-    QVERIFY(QFileInfo(user).isDir());
-    QVERIFY(!QFile::exists(tempMime));
-    QVERIFY(!QFile::exists(tempUser));
+    QCOMPARE(commit.commit(changes, &error), Commit::Refused);
+    QCOMPARE(readFile(am("mime.types")), oldMime);
+}
+
+void TestFileReplace::journalRoundTrip()
+{
+    Journal journal;
+    journal.pairs = {{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)},
+                     {"tempuser", "UserMime", QByteArray(), Journal::hash(newUser)}};
+    const QByteArray bytes = journal.toBytes();
+    Journal read;
+    QString why;
+    QVERIFY2(Journal::parse(bytes, &read, &why), qPrintable(why));
+    QCOMPARE(read.pairs, journal.pairs);
+    // Every cut of it, and every single damaged byte, is refused.
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        QVERIFY2(!Journal::parse(bytes.first(n), &read, &why), qPrintable(QString::number(n)));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        QByteArray damaged = bytes;
+        damaged[i] = char(damaged[i] ^ 0x20);
+        QVERIFY2(!Journal::parse(damaged, &read, &why), qPrintable(QString::number(i)));
+    }
+}
+
+void TestFileReplace::recovery_data()
+{
+    // What a cut leaves: which live files already hold their new content,
+    // which copies are there, and the journal under its own name (valid or
+    // damaged), under its temporary name, or none.
+    QTest::addColumn<bool>("mimeIsNew");
+    QTest::addColumn<bool>("userIsNew");
+    QTest::addColumn<bool>("copies");
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<bool>("expectNew");
+
+    QTest::newRow("decided, nothing renamed yet") << false << false << true << "valid" << true;
+    QTest::newRow("decided, mime.types renamed") << true << false << true << "valid" << true;
+    QTest::newRow("decided, both renamed") << true << true << false << "valid" << true;
+    QTest::newRow("journal cut short") << false << false << true << "cut" << false;
+    QTest::newRow("journal damaged") << false << false << true << "damaged" << false;
+    QTest::newRow("journal naming other files") << false << false << true << "foreign" << false;
+    QTest::newRow("journal only under its temporary name") << false << false << true << "temp"
+                                                           << false;
+    QTest::newRow("copies alone") << false << false << true << "none" << false;
+    QTest::newRow("nothing to do") << false << false << false << "none" << false;
+}
+
+void TestFileReplace::recovery()
+{
+    QFETCH(bool, mimeIsNew);
+    QFETCH(bool, userIsNew);
+    QFETCH(bool, copies);
+    QFETCH(QString, journal);
+    QFETCH(bool, expectNew);
+
+    const QByteArray victim = "not ours\n";
+    QVERIFY(writeFile(am("victim"), victim));
+    if (mimeIsNew)
+        QVERIFY(writeFile(am("mime.types"), newMime));
+    if (userIsNew)
+        QVERIFY(writeFile(am("UserMime"), newUser));
+    if (copies) {
+        if (!mimeIsNew)
+            QVERIFY(writeFile(am("tempmime"), newMime));
+        if (!userIsNew)
+            QVERIFY(writeFile(am("tempuser"), newUser));
+    }
+    Journal record;
+    record.pairs = {{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)},
+                    {"tempuser", "UserMime", Journal::hash(oldUser), Journal::hash(newUser)}};
+    QByteArray bytes = record.toBytes();
+    if (journal == "cut")
+        bytes.chop(10);
+    else if (journal == "damaged")
+        bytes[30] = 'X';
+    else if (journal == "foreign") {
+        // Well formed and checked, but naming a file that is not ours.
+        const QByteArray body = "corvane journal 1\ntempmime victim " + Journal::hash(victim) + ' '
+                + Journal::hash(newMime) + '\n';
+        bytes = body + "end " + Journal::hash(body) + '\n';
+    }
+    if (journal == "temp")
+        QVERIFY(writeFile(am(Commit::journalTempName), bytes));
+    else if (journal != "none")
+        QVERIFY(writeFile(am(Commit::journalName), bytes));
+
+    for (int run = 0; run < 2; ++run) { // and once more: nothing left to do
+        QString report;
+        QVERIFY2(Commit(dir->path()).recover(&report), qPrintable(report));
+        QCOMPARE(readFile(am("mime.types")), expectNew ? newMime : oldMime);
+        QCOMPARE(readFile(am("UserMime")), expectNew ? newUser : oldUser);
+        QCOMPARE(readFile(am("victim")), victim);
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFileInfo::exists(am(name)), qPrintable(name));
+        if (run == 1)
+            QVERIFY2(report.isEmpty(), qPrintable(report));
+    }
+}
+
+void TestFileReplace::recoveryNeverOverwritesForeignChange()
+{
+    // Decided, mime.types renamed; then, before recovery, the application
+    // manager rewrote UserMime.
+    const QByteArray theirs = oldUser + "[text/x-theirs]\nAppID = {9}\n";
+    QVERIFY(writeFile(am("mime.types"), newMime));
+    QVERIFY(writeFile(am("UserMime"), theirs));
+    QVERIFY(writeFile(am("tempuser"), newUser));
+    Journal record;
+    record.pairs = {{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)},
+                    {"tempuser", "UserMime", Journal::hash(oldUser), Journal::hash(newUser)}};
+    QVERIFY(writeFile(am(Commit::journalName), record.toBytes()));
+
+    QString report;
+    QVERIFY(!Commit(dir->path()).recover(&report));
+    QVERIFY2(report.contains(am("UserMime")) && report.contains("changed by another process"),
+             qPrintable(report));
+    QCOMPARE(readFile(am("UserMime")), theirs);
+    // The unfinished commit is given up: it does not stand in the way again.
+    QVERIFY2(Commit(dir->path()).recover(&report), qPrintable(report));
+    QCOMPARE(readFile(am("UserMime")), theirs);
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(am(name)), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestFileReplace)

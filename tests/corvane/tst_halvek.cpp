@@ -627,7 +627,8 @@ void TestHalvek::phoneWithoutClaimsFile()
 void TestHalvek::failureBetweenTheTwoFiles()
 {
     // Run under strace by its own test, which fails the second rename() of
-    // the process: the claims file's, after the types table was replaced.
+    // the process: the types table's, the first one after the journal's,
+    // when the commit is already decided.
     if (qgetenv("CORVANE_SECOND_RENAME_FAILS") != "1")
         QSKIP("needs the second rename() to fail (see the test list)");
     Phone phone;
@@ -636,20 +637,14 @@ void TestHalvek::failureBetweenTheTwoFiles()
     select(1);
     run(&Halvek::dialogo, {typed("abc"), typed("xyz")});
     run(&Halvek::aplicarcambios);
-    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
-    // The type has its line but Beta no claim: Beta still has no association.
-    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
-    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
-    QVERIFY(!QFile::exists(phone.am("tempuser")));
-    QVERIFY(!QFile::exists(phone.am("tempmime")));
-
-    // So the next Apply takes the new-type path again and writes the claim.
-    run(&Halvek::aplicarcambios);
+    // The decided commit is completed at once from its journal: both files
+    // are new, never only one of them.
     QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
     QCOMPARE(readFile(phone.am("UserMime")),
              phone.userMime + "[application/x-abc]\nAppList = {2222};\nAppID = {2222}\n\n");
-    QCOMPARE(readFile(phone.am("mime.types")),
-             phone.mimeTypes + "application/x-abc xyz\napplication/x-abc xyz\n");
+    for (const char *left : {"tempuser", "tempmime", ".corvane.journal", ".corvane.journal.new"})
+        QVERIFY2(!QFile::exists(phone.am(left)), left);
 }
 
 void TestHalvek::chosenLanguageAfterRestart()

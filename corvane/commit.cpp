@@ -1,0 +1,523 @@
+#include "commit.h"
+
+#include "journal.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+
+namespace {
+
+const QByteArray lockFile = Commit::lockName;
+const QByteArray journalFile = Commit::journalName;
+const QByteArray journalTemp = Commit::journalTempName;
+const QList<QByteArray> copyNames{"tempmime", "tempuser"};
+
+qint64 nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void append(QString *text, const QString &line)
+{
+    if (!text->isEmpty())
+        *text += QLatin1String("; ");
+    *text += line;
+}
+
+} // namespace
+
+bool Commit::Fingerprint::operator==(const Fingerprint &other) const
+{
+    if (exists != other.exists)
+        return false;
+    return !exists
+            || (device == other.device && inode == other.inode && size == other.size
+                && modified == other.modified && mode == other.mode && owner == other.owner
+                && group == other.group && hash == other.hash);
+}
+
+Commit::Commit(const QString &directory, PosixIo *io)
+    : directory(directory), encodedDirectory(QFile::encodeName(directory)), io(io)
+{
+    while (encodedDirectory.size() > 1 && encodedDirectory.endsWith('/'))
+        encodedDirectory.chop(1);
+}
+
+QByteArray Commit::path(const QByteArray &name) const
+{
+    return encodedDirectory + '/' + name;
+}
+
+QString Commit::failure(const QByteArray &name, const char *step, int error) const
+{
+    QString reason;
+    if (error == ELOOP)
+        reason = QStringLiteral("is a symbolic link");
+    else if (error == EWOULDBLOCK && std::strcmp(step, "lock") == 0)
+        reason = QStringLiteral("another corvane is committing");
+    else
+        reason = QString::fromLocal8Bit(std::strerror(error));
+    return QStringLiteral("%1: %2: %3")
+            .arg(QFile::decodeName(path(name)), QLatin1String(step), reason);
+}
+
+bool Commit::lock(int *fd, QString *error)
+{
+    do {
+        *fd = io->open(path(lockFile), O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
+    } while (*fd < 0 && errno == EINTR);
+    if (*fd < 0) {
+        *error = failure(lockFile, "open", errno);
+        return false;
+    }
+    int locked;
+    do {
+        locked = io->flock(*fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        *error = failure(lockFile, "lock", errno);
+        io->close(*fd);
+        return false;
+    }
+    return true;
+}
+
+void Commit::unlock(int fd)
+{
+    // Closing drops the lock; nothing was written through this descriptor.
+    io->close(fd);
+}
+
+bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
+                         QString *error)
+{
+    content->clear();
+    *fingerprint = Fingerprint();
+    int fd;
+    // O_NONBLOCK: a FIFO planted under the name must not stop us here.
+    do {
+        fd = io->open(path(name), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        *error = failure(name, "open", errno);
+        return false;
+    }
+    auto fail = [&](const char *step, int code) {
+        *error = failure(name, step, code);
+        io->close(fd);
+        content->clear();
+        return false;
+    };
+    struct stat before;
+    if (io->fstat(fd, &before) != 0)
+        return fail("stat", errno);
+    if (!S_ISREG(before.st_mode)) {
+        io->close(fd);
+        *error = QStringLiteral("%1: not a regular file").arg(QFile::decodeName(path(name)));
+        return false;
+    }
+    content->reserve(qsizetype(before.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = io->read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("read", errno);
+        }
+        content->append(buffer, n);
+    }
+    struct stat after;
+    if (io->fstat(fd, &after) != 0)
+        return fail("stat", errno);
+    if (after.st_size != content->size() || after.st_size != before.st_size
+        || nanoseconds(after.st_mtim) != nanoseconds(before.st_mtim)) {
+        io->close(fd);
+        content->clear();
+        *error = QStringLiteral("%1: changed while it was being read")
+                         .arg(QFile::decodeName(path(name)));
+        return false;
+    }
+    if (io->close(fd) != 0 && errno != EINTR) {
+        *error = failure(name, "close", errno);
+        content->clear();
+        return false;
+    }
+    fingerprint->exists = true;
+    fingerprint->device = after.st_dev;
+    fingerprint->inode = after.st_ino;
+    fingerprint->size = after.st_size;
+    fingerprint->modified = nanoseconds(after.st_mtim);
+    fingerprint->mode = after.st_mode & 07777;
+    fingerprint->owner = after.st_uid;
+    fingerprint->group = after.st_gid;
+    fingerprint->hash = Journal::hash(*content);
+    return true;
+}
+
+bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
+                      QString *error)
+{
+    return readRegular(name, content, fingerprint, error);
+}
+
+bool Commit::removeIfThere(const QByteArray &name, bool *removed, QString *error)
+{
+    if (io->unlink(path(name)) == 0) {
+        *removed = true;
+        return true;
+    }
+    if (errno == ENOENT)
+        return true;
+    *error = failure(name, "remove", errno);
+    return false;
+}
+
+// A file that is already under the name (a copy left by a crash, or a link
+// someone put there) is removed, not opened: unlink() takes away a link
+// itself and never its target, and O_EXCL | O_NOFOLLOW refuses anything that
+// appears under the name again before the copy is made.
+bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const Fingerprint &like,
+                      PosixIo::SyncPoint point, QString *error)
+{
+    bool removed = false;
+    if (!removeIfThere(name, &removed, error))
+        return false;
+    int fd;
+    do {
+        fd = io->open(path(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                      like.exists ? 0600 : 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        *error = failure(name, "create", errno);
+        return false;
+    }
+    auto fail = [&](const char *step, int code) {
+        *error = failure(name, step, code);
+        io->close(fd);
+        io->unlink(path(name));
+        return false;
+    };
+    if (like.exists) {
+        if (io->fchmod(fd, like.mode) != 0)
+            return fail("chmod", errno);
+        struct stat st;
+        if (io->fstat(fd, &st) != 0)
+            return fail("stat", errno);
+        // Only a privileged editor can give the copy another owner; an
+        // unprivileged one makes it its own, as any program writing there.
+        if ((st.st_uid != like.owner || st.st_gid != like.group)
+            && io->fchown(fd, like.owner, like.group) != 0 && errno != EPERM) {
+            return fail("chown", errno);
+        }
+    }
+    const char *data = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t n = io->write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("write", errno);
+        }
+        if (n == 0)
+            return fail("write", EIO);
+        data += n;
+        left -= n;
+    }
+    // A failed sync is final: the data may be gone from the cache, and a
+    // second sync would report success on what is not on disk.
+    if (io->fsync(fd, point) != 0)
+        return fail("sync", errno);
+    // EINTR from close() on Linux still closes the descriptor, and the data
+    // is already synced.
+    if (io->close(fd) != 0 && errno != EINTR) {
+        *error = failure(name, "close", errno);
+        io->unlink(path(name));
+        return false;
+    }
+    return true;
+}
+
+bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
+{
+    int fd;
+    do {
+        fd = io->openDirectory(encodedDirectory);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: open: %2")
+                         .arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    // EINVAL: a file system that cannot sync directories; there is nothing
+    // more that could be done there.
+    const bool synced = io->fsync(fd, point) == 0 || errno == EINVAL;
+    const int code = errno;
+    io->close(fd);
+    if (!synced) {
+        *error = QStringLiteral("%1: sync: %2")
+                         .arg(directory, QString::fromLocal8Bit(std::strerror(code)));
+    }
+    return synced;
+}
+
+bool Commit::stillAsRead(const Change &change, QString *error)
+{
+    QByteArray content;
+    Fingerprint now;
+    if (!readRegular(change.live, &content, &now, error))
+        return false;
+    if (now != change.base) {
+        *error = QStringLiteral("%1: changed by another process since it was read; not replaced")
+                         .arg(QFile::decodeName(path(change.live)));
+        return false;
+    }
+    return true;
+}
+
+void Commit::rollBack(const QList<QByteArray> &made)
+{
+    // Best effort, and not synced: whatever of it does not reach the disk
+    // is removed by the next recovery, since no journal stands for it.
+    for (const QByteArray &name : made)
+        io->unlink(path(name));
+}
+
+Commit::Result Commit::commit(const QList<Change> &changes, QString *error)
+{
+    error->clear();
+    if (changes.isEmpty() || changes.size() > 2) {
+        *error = QStringLiteral("%1: nothing to commit").arg(directory);
+        return Refused;
+    }
+    for (const Change &change : changes) {
+        if (!Journal::isKnownPair(change.copy, change.live)) {
+            *error = QStringLiteral("%1: %2 is not the copy of %3")
+                             .arg(directory, QString::fromUtf8(change.copy),
+                                  QString::fromUtf8(change.live));
+            return Refused;
+        }
+    }
+
+    int lockFd = -1;
+    if (!lock(&lockFd, error))
+        return Refused;
+    struct Unlocker {
+        Commit *commit;
+        int fd;
+        ~Unlocker() { commit->unlock(fd); }
+    } unlocker{this, lockFd};
+
+    QString report;
+    if (!recoverLocked(&report)) {
+        *error = QStringLiteral("an earlier commit could not be completed: ") + report;
+        return Refused;
+    }
+
+    // Nothing is written for a live file that is no longer the one its copy
+    // was made from: the other process's change is kept.
+    for (const Change &change : changes) {
+        if (!stillAsRead(change, error))
+            return Refused;
+    }
+
+    QList<QByteArray> made;
+    Journal journal;
+    for (const Change &change : changes) {
+        if (!writeNew(change.copy, change.content, change.base, PosixIo::CopyWritten, error)) {
+            rollBack(made);
+            return Refused;
+        }
+        made.append(change.copy);
+        journal.pairs.append({change.copy, change.live,
+                              change.base.exists ? change.base.hash : QByteArray(),
+                              Journal::hash(change.content)});
+    }
+    // Again, just before deciding: writing the copies took time.
+    for (const Change &change : changes) {
+        if (!stillAsRead(change, error)) {
+            rollBack(made);
+            return Refused;
+        }
+    }
+
+    if (!writeNew(journalTemp, journal.toBytes(), Fingerprint(), PosixIo::JournalWritten, error)) {
+        rollBack(made);
+        return Refused;
+    }
+    made.append(journalTemp);
+    // The copies' names must be on disk before the journal that points at
+    // them: the disk may keep the later rename and lose the earlier creates.
+    if (!syncDirectory(PosixIo::CopiesNamed, error)) {
+        rollBack(made);
+        return Refused;
+    }
+    if (io->rename(path(journalTemp), path(journalFile)) != 0) {
+        *error = failure(journalTemp, "rename", errno);
+        rollBack(made);
+        return Refused;
+    }
+    made.append(journalFile);
+    if (!syncDirectory(PosixIo::CommitPoint, error)) {
+        // The journal may or may not be on disk; taken back now, the pair
+        // stays old, and should it come back after a crash, recovery
+        // completes the pair to new. Either way the two files agree.
+        rollBack(made);
+        return Refused;
+    }
+
+    // Decided. From here a failure leaves the journal for recovery.
+    auto completeOrLeave = [&](const QString &reason) {
+        QString recovered;
+        if (recoverLocked(&recovered)) {
+            error->clear();
+            return Committed;
+        }
+        *error = reason + QLatin1String("; ") + recovered
+                + QLatin1String("; the change is completed at the next start");
+        return Unconfirmed;
+    };
+    for (const Change &change : changes) {
+        if (io->rename(path(change.copy), path(change.live)) != 0)
+            return completeOrLeave(failure(change.copy, "rename", errno));
+    }
+    // A failed directory sync is not retried (see writeNew): the journal
+    // stays, and the next recovery checks the files against it.
+    if (!syncDirectory(PosixIo::LiveReplaced, error)) {
+        *error += QLatin1String("; the change is completed at the next start");
+        return Unconfirmed;
+    }
+    if (io->unlink(path(journalFile)) != 0)
+        return completeOrLeave(failure(journalFile, "remove", errno));
+    if (!syncDirectory(PosixIo::JournalRemoved, error)) {
+        *error += QLatin1String("; the change is completed at the next start");
+        return Unconfirmed;
+    }
+    return Committed;
+}
+
+bool Commit::hasLeftovers()
+{
+    for (const QByteArray &name : {journalFile, journalTemp, copyNames.at(0), copyNames.at(1)}) {
+        struct stat st;
+        if (io->lstat(path(name), &st) == 0 || errno != ENOENT)
+            return true;
+    }
+    return false;
+}
+
+bool Commit::recover(QString *report)
+{
+    report->clear();
+    int lockFd = -1;
+    QString error;
+    if (!lock(&lockFd, &error)) {
+        // A directory that cannot be locked (read-only, not ours, missing)
+        // with nothing in it to recover is no problem.
+        if (!hasLeftovers())
+            return true;
+        *report = error;
+        return false;
+    }
+    const bool recovered = recoverLocked(report);
+    unlock(lockFd);
+    return recovered;
+}
+
+bool Commit::recoverLocked(QString *report)
+{
+    QString error;
+    bool removed = false;
+    // Under its temporary name the journal was never the commit point.
+    if (!removeIfThere(journalTemp, &removed, &error)) {
+        append(report, error);
+        return false;
+    }
+    QByteArray bytes;
+    Fingerprint journalPrint;
+    if (!readRegular(journalFile, &bytes, &journalPrint, &error)) {
+        append(report, error);
+        return false;
+    }
+    Journal journal;
+    QString why;
+    const bool decided = journalPrint.exists && Journal::parse(bytes, &journal, &why);
+    if (journalPrint.exists && !decided)
+        append(report, QStringLiteral("%1: not a complete journal (%2); the commit it began is "
+                                      "undone")
+                               .arg(QFile::decodeName(path(journalFile)), why));
+
+    bool ok = true;
+    bool renamed = false;
+    if (decided) {
+        for (const Journal::Pair &pair : std::as_const(journal.pairs)) {
+            QByteArray content;
+            Fingerprint live;
+            if (!readRegular(pair.live, &content, &live, &error)) {
+                append(report, error);
+                return false;
+            }
+            if (live.exists && live.hash == pair.newHash)
+                continue;
+            const bool liveIsOld = pair.oldHash.isEmpty() ? !live.exists
+                                                          : live.exists && live.hash == pair.oldHash;
+            if (!liveIsOld) {
+                append(report, QStringLiteral("%1: changed by another process during an "
+                                              "interrupted commit; left as it is")
+                                       .arg(QFile::decodeName(path(pair.live))));
+                ok = false;
+                continue;
+            }
+            Fingerprint copy;
+            if (!readRegular(pair.copy, &content, &copy, &error)) {
+                append(report, error);
+                return false;
+            }
+            if (!copy.exists || copy.hash != pair.newHash) {
+                append(report, QStringLiteral("%1: the copy of an interrupted commit is missing "
+                                              "or damaged; %2 left as it is")
+                                       .arg(QFile::decodeName(path(pair.copy)),
+                                            QFile::decodeName(path(pair.live))));
+                ok = false;
+                continue;
+            }
+            if (io->rename(path(pair.copy), path(pair.live)) != 0) {
+                append(report, failure(pair.copy, "rename", errno));
+                return false;
+            }
+            renamed = true;
+        }
+        // The renames must be on disk before the journal that vouches for
+        // them goes.
+        if (renamed && !syncDirectory(PosixIo::RecoveryReplaced, &error)) {
+            append(report, error);
+            return false;
+        }
+    }
+    for (const QByteArray &copy : copyNames) {
+        if (!removeIfThere(copy, &removed, &error)) {
+            append(report, error);
+            return false;
+        }
+    }
+    if (journalPrint.exists && !removeIfThere(journalFile, &removed, &error)) {
+        append(report, error);
+        return false;
+    }
+    if ((removed || renamed) && !syncDirectory(PosixIo::RecoveryCleaned, &error)) {
+        append(report, error);
+        return false;
+    }
+    if (renamed)
+        append(report, QStringLiteral("%1: completed an interrupted commit").arg(directory));
+    return ok;
+}

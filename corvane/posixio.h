@@ -1,0 +1,60 @@
+#ifndef POSIXIO_H
+#define POSIXIO_H
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The file operations of the association commit, one for one the POSIX
+// calls (-1 and errno on failure), behind an interface so that tests can
+// put a simulated disk, or faults, underneath the commit. Paths are host
+// paths, already encoded.
+//
+// fsync carries the place in the commit that asks for it. The system
+// ignores it; a test layer can use it to leave out one particular sync and
+// show that the commit then is no longer safe.
+class PosixIo
+{
+public:
+    enum SyncPoint {
+        CopyWritten,      // each copy's data, before the journal names it
+        JournalWritten,   // the journal's data, before its rename
+        CopiesNamed,      // the directory, holding the copies, before the rename
+        CommitPoint,      // the directory, after the journal's rename
+        LiveReplaced,     // the directory, after the copies' renames
+        JournalRemoved,   // the directory, after the journal is removed
+        RecoveryReplaced, // recovery: the directory, after its renames
+        RecoveryCleaned,  // recovery: the directory, after removing leftovers
+        SyncPointCount
+    };
+
+    virtual ~PosixIo() = default;
+
+    virtual int open(const QByteArray &path, int flags, mode_t mode = 0) = 0;
+    virtual ssize_t read(int fd, void *buffer, size_t size) = 0;
+    virtual ssize_t write(int fd, const void *buffer, size_t size) = 0;
+    virtual int fsync(int fd, SyncPoint point) = 0;
+    virtual int close(int fd) = 0;
+    virtual int fstat(int fd, struct stat *st) = 0;
+    virtual int lstat(const QByteArray &path, struct stat *st) = 0;
+    virtual int fchmod(int fd, mode_t mode) = 0;
+    virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
+    virtual int flock(int fd, int operation) = 0;
+    virtual int rename(const QByteArray &from, const QByteArray &to) = 0;
+    virtual int unlink(const QByteArray &path) = 0;
+    virtual int mkdir(const QByteArray &path, mode_t mode) = 0;
+    // A descriptor of the directory itself, for fsync and close.
+    virtual int openDirectory(const QByteArray &path) = 0;
+
+    // The real system calls.
+    static PosixIo *system();
+};
+
+// Writes a trace file for whoever looks (nothing reads it): created or
+// emptied, never through a link planted under its name, never waiting on a
+// FIFO, and never anything but a regular file. False when it could not be
+// written; callers go on all the same.
+bool writeTraceFile(const QByteArray &path, const QByteArray &text);
+
+#endif

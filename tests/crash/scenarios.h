@@ -1,0 +1,56 @@
+#ifndef SCENARIOS_H
+#define SCENARIOS_H
+
+// The association directories that the crash tests commit to, with the
+// versions each file may hold before and after.
+
+#include "applysteps.h"
+#include "pairrule.h"
+#include "simdisk.h"
+
+#include <QList>
+
+struct Scenario
+{
+    const char *name;
+    SimDisk::State initial;
+    Association association;
+    PairVersions versions;
+};
+
+inline const QByteArray &claimsFile()
+{
+    static const QByteArray bytes = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n";
+    return bytes;
+}
+
+inline const QByteArray &typesTable()
+{
+    static const QByteArray bytes = "text/plain txt\napplication/x-gamma gam\n";
+    return bytes;
+}
+
+inline QList<Scenario> scenarios()
+{
+    const QByteArray section = "[application/x-abc]\nAppList = {1111};\nAppID = {1111}\n\n";
+    const SimDisk::State phone{{"UserMime", {SimDisk::File, claimsFile(), 0640}},
+                               {"mime.types", {SimDisk::File, typesTable(), 0604}}};
+    SimDisk::State leftovers = phone;
+    leftovers.insert("tempmime", {SimDisk::File, "half a copy", 0644});
+    leftovers.insert(".corvane.journal.new", {SimDisk::File, "corvane jour", 0644});
+    return {
+        {"new type: both files", phone, {"1111", "abc", "xyz"},
+         {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
+          claimsFile() + section}},
+        {"existing type: mime.types alone", phone, {"3333", "", "xyz"},
+         {typesTable(), "text/plain txt\napplication/x-gamma gam xyz\n", claimsFile(),
+          claimsFile()}},
+        {"no association files yet", {}, {"1111", "abc", "xyz"},
+         {std::nullopt, QByteArray("application/x-abc xyz\n"), std::nullopt, section}},
+        {"leftovers of an earlier crash", leftovers, {"1111", "abc", "xyz"},
+         {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
+          claimsFile() + section}},
+    };
+}
+
+#endif
