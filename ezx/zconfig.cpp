@@ -56,25 +56,43 @@ QString trimBlanks(const QString &s)
 }
 
 // A whole decimal integer with an optional sign; anything else, including
-// a value outside int, is no number.
-bool parseInt(const QString &s, int *result)
+// a value outside int, is no number. Works on the decoded text and on the
+// file's UTF-8 bytes alike: every character it accepts is ASCII, and any
+// other character or byte makes the value no number.
+inline char16_t codeAt(const QString &s, qsizetype i)
+{
+    return s.at(i).unicode();
+}
+
+inline char16_t codeAt(QByteArrayView s, qsizetype i)
+{
+    return uchar(s.at(i));
+}
+
+inline bool isBlankCode(char16_t c)
+{
+    return c < 0x80 && isBlank(char(c));
+}
+
+template <typename Text>
+bool parseInt(const Text &s, int *result)
 {
     qsizetype i = 0;
     qsizetype n = s.size();
-    while (i < n && isBlank(s.at(i)))
+    while (i < n && isBlankCode(codeAt(s, i)))
         ++i;
-    while (n > i && isBlank(s.at(n - 1)))
+    while (n > i && isBlankCode(codeAt(s, n - 1)))
         --n;
     bool negative = false;
-    if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
-        negative = s.at(i) == QLatin1Char('-');
+    if (i < n && (codeAt(s, i) == u'+' || codeAt(s, i) == u'-')) {
+        negative = codeAt(s, i) == u'-';
         ++i;
     }
     if (i == n)
         return false;
     qint64 v = 0;
     for (; i < n; ++i) {
-        const char16_t c = s.at(i).unicode();
+        const char16_t c = codeAt(s, i);
         if (c < u'0' || c > u'9')
             return false;
         v = v * 10 + (c - u'0');
@@ -146,7 +164,72 @@ ZConfig::ZConfig(const QString &path, bool /*flag*/)
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
     }
-    parse(bytes);
+    if (!takeCached(bytes)) {
+        parse(bytes);
+        storeCached();
+    }
+}
+
+// The programs open the same files again and again, one object per
+// operation, so that a change to a file shows at the next operation. Each
+// opening still reads the whole file; only when its bytes are the same as
+// those of a file parsed before is that parse reused. The parse depends on
+// nothing but the bytes, so the result is the same as parsing anew, however
+// quickly the file was rewritten (a check of size and times could miss a
+// rewrite within one tick of the file system's clock).
+struct ZConfig::Cached {
+    QByteArray data;
+    qsizetype bomLength = 0;
+    QByteArray lineEnd;
+    QList<Group> groups;
+    QHash<QString, qsizetype> groupIndex;
+};
+
+namespace {
+// A few files: a program reads one or two settings files and a language file.
+constexpr int CacheSlots = 4;
+// Larger files are parsed each time rather than kept in memory.
+constexpr qsizetype CacheMaxBytes = 8 * 1024 * 1024;
+} // namespace
+
+QList<ZConfig::Cached> &ZConfig::parsedFiles()
+{
+    static thread_local QList<Cached> files;
+    return files;
+}
+
+bool ZConfig::takeCached(const QByteArray &bytes)
+{
+    QList<Cached> &cache = parsedFiles();
+    for (qsizetype i = 0; i < cache.size(); ++i) {
+        const Cached &c = cache.at(i);
+        if (c.data.size() != bytes.size() || c.data != bytes)
+            continue;
+        // The cached copy of the bytes is kept, so that the one just read
+        // is freed at once and the index refers to the bytes it was made of.
+        data = c.data;
+        bomLength = c.bomLength;
+        lineEnd = c.lineEnd;
+        groups = c.groups;
+        groupIndex = c.groupIndex;
+        changedEntries.clear();
+        addedGroups.clear();
+        dirty = false;
+        if (i > 0)
+            cache.move(i, 0);
+        return true;
+    }
+    return false;
+}
+
+void ZConfig::storeCached() const
+{
+    if (data.size() > CacheMaxBytes)
+        return;
+    QList<Cached> &cache = parsedFiles();
+    if (cache.size() >= CacheSlots)
+        cache.removeLast();
+    cache.prepend({data, bomLength, lineEnd, groups, groupIndex});
 }
 
 ZConfig::ZConfig(QIODevice *device)
@@ -239,7 +322,6 @@ void ZConfig::parse(const QByteArray &bytes)
                 while (vb < e && isBlank(*vb))
                     ++vb;
                 Entry entry;
-                entry.value = QString::fromUtf8(vb, e - vb);
                 if (vb < e) {
                     entry.valueStart = vb - begin;
                     entry.valueEnd = e - begin;
@@ -270,17 +352,31 @@ const ZConfig::Entry *ZConfig::findEntry(const QString &group, const QString &ke
     return it == entries.constEnd() ? nullptr : &it.value();
 }
 
+QString ZConfig::valueOf(const Entry &entry) const
+{
+    if (entry.holdsValue())
+        return entry.value;
+    return QString::fromUtf8(data.constData() + entry.valueStart, entry.valueEnd - entry.valueStart);
+}
+
 QString ZConfig::readEntry(const QString &group, const QString &key, const QString &def) const
 {
     const Entry *entry = findEntry(group, key);
-    return entry ? entry->value : def;
+    return entry ? valueOf(*entry) : def;
 }
 
 int ZConfig::readNumEntry(const QString &group, const QString &key, int def) const
 {
     const Entry *entry = findEntry(group, key);
+    if (!entry)
+        return def;
     int value = 0;
-    return (entry && parseInt(entry->value, &value)) ? value : def;
+    const bool ok = entry->holdsValue()
+            ? parseInt(entry->value, &value)
+            : parseInt(QByteArrayView(data).sliced(entry->valueStart,
+                                                  entry->valueEnd - entry->valueStart),
+                       &value);
+    return ok ? value : def;
 }
 
 // The value is held as it will read back from the saved file: CR and LF
@@ -308,7 +404,7 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
     Group &g = groups[gi];
     const auto it = g.entries.find(key);
     if (it != g.entries.end()) {
-        if (it->value == v)
+        if (valueOf(*it) == v)
             return true;
         it->value = v;
         if (it->valueStart >= 0 && !it->changed) {

@@ -10,9 +10,10 @@
 class QIODevice;
 
 // An ini file: "[group]" lines open a group, "key = value" lines set a key.
-// The file is parsed once, when the object is made; every read after that is
-// a hash look-up. Writes change only the lines they concern and are saved,
-// by one atomic replacement of the file, at flush() or at destruction.
+// The file is read and indexed once, when the object is made; every read
+// after that is a hash look-up (values are decoded when read). Writes change
+// only the lines they concern and are saved, by one atomic replacement of the
+// file, at flush() or at destruction.
 class ZConfig
 {
 public:
@@ -45,12 +46,16 @@ public:
 
 private:
     struct Entry {
+        // Set by writes only: an entry as read holds just the place of its
+        // value, so that indexing a large file makes no string per value.
         QString value;
         // Byte range of the value in `data` (the trimmed text after '='),
         // or -1 for an entry that a write added.
         qsizetype valueStart = -1;
         qsizetype valueEnd = -1;
         bool changed = false;
+
+        bool holdsValue() const { return changed || valueStart < 0; }
     };
     struct Group {
         QString name;
@@ -64,6 +69,14 @@ private:
 
     void parse(const QByteArray &bytes);
     const Entry *findEntry(const QString &group, const QString &key) const;
+    QString valueOf(const Entry &entry) const;
+    // The parsed state of the last files read by path, reused when a file
+    // reads back byte for byte the same.
+    bool takeCached(const QByteArray &bytes);
+    void storeCached() const;
+
+    struct Cached;
+    static QList<Cached> &parsedFiles();
 
     QString path;
     bool fromDevice = false;
