@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
 constexpr QByteArrayView appIdMarker("AppID = {");
@@ -23,6 +26,106 @@ QByteArrayView cut(QByteArrayView line, qsizetype from, qsizetype to)
     return line.sliced(from, to - from);
 }
 
+inline bool begins(QByteArrayView line, QByteArrayView marker)
+{
+    return line.size() >= marker.size()
+            && std::memcmp(line.data(), marker.data(), size_t(marker.size())) == 0;
+}
+
+// The reader's rules, one line at a time, so that a file can be read in
+// pieces: a registry of a million lines is never held whole in memory.
+class Scanner
+{
+public:
+    explicit Scanner(AppRegistry::Source source)
+        : download(AppRegistry::downloadMarker(source))
+    {
+    }
+
+    void line(QByteArrayView line)
+    {
+        // Every marker starts with one of these three bytes; most lines
+        // of a registry start with another.
+        if (line.isEmpty())
+            return;
+        QByteArrayView name;
+        switch (line.front()) {
+        case 'A':
+            if (!begins(line, appIdMarker))
+                return;
+            // The value ends one byte before the line does: that byte is
+            // the closing brace, and it is dropped without a look.
+            appId = QString::fromUtf8(cut(line, appIdMarker.size(), line.size() - 1));
+            return;
+        case 'B':
+            if (!begins(line, iconMarker))
+                return;
+            icon = QString::fromUtf8(line.sliced(iconMarker.size()));
+            return;
+        case 'D':
+            if (begins(line, programsMarker)) {
+                // "/Name/": the separator after the marker and the trailing
+                // slash of the folder are both skipped unchecked.
+                name = cut(line, programsMarker.size() + 1, line.size() - 1);
+            } else if (begins(line, download)) {
+                // "/Name": only the separator is skipped.
+                name = cut(line, download.size() + 1, line.size());
+            } else {
+                return;
+            }
+            apps.append({appId, QString::fromUtf8(name), icon});
+            icon = QString();
+            return;
+        default:
+            return;
+        }
+    }
+
+    QList<RegisteredApp> apps;
+
+private:
+    const QByteArrayView download;
+    QString appId;
+    QString icon;
+};
+
+// Reads the device in pieces and hands each whole line to the scanner, as
+// LineSplitter cuts them: a CR before the LF belongs to the terminator, and
+// text after the last LF is a last line. A read that fails ends the text
+// there. True when the device read to its end.
+bool scan(QIODevice *device, Scanner *scanner)
+{
+    constexpr qsizetype Piece = 256 * 1024;
+    QByteArray buffer(Piece, Qt::Uninitialized);
+    qsizetype held = 0; // bytes of a line not yet ended, at the buffer's start
+    bool ok = true;
+    for (;;) {
+        if (buffer.size() - held < Piece / 2)
+            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        const qint64 n = device->read(buffer.data() + held, buffer.size() - held);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        const char *const begin = buffer.constData();
+        const char *p = begin;
+        const char *const end = begin + held + n;
+        while (const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) {
+            const char *lineEnd = lf;
+            if (lineEnd > p && lineEnd[-1] == '\r')
+                --lineEnd;
+            scanner->line(QByteArrayView(p, lineEnd - p));
+            p = lf + 1;
+        }
+        held = end - p;
+        if (held > 0 && p != begin)
+            std::memmove(buffer.data(), p, size_t(held));
+    }
+    if (held > 0)
+        scanner->line(QByteArrayView(buffer.constData(), held));
+    return ok;
+}
+
 } // namespace
 
 QByteArrayView AppRegistry::downloadMarker(Source source)
@@ -32,59 +135,38 @@ QByteArrayView AppRegistry::downloadMarker(Source source)
 
 QList<RegisteredApp> AppRegistry::parse(QByteArrayView text, Source source)
 {
-    const QByteArrayView download = downloadMarker(source);
-    QList<RegisteredApp> apps;
-    QByteArrayView appId;
-    QByteArrayView icon;
+    Scanner scanner(source);
     QByteArrayView line;
     LineSplitter lines(text);
-    while (lines.next(&line)) {
-        QByteArrayView name;
-        if (line.startsWith(appIdMarker)) {
-            // The value ends one byte before the line does: that byte is the
-            // closing brace, and it is dropped without a look.
-            appId = cut(line, appIdMarker.size(), line.size() - 1);
-            continue;
-        } else if (line.startsWith(iconMarker)) {
-            icon = line.sliced(iconMarker.size());
-            continue;
-        } else if (line.startsWith(programsMarker)) {
-            // "/Name/": the separator after the marker and the trailing
-            // slash of the folder are both skipped unchecked.
-            name = cut(line, programsMarker.size() + 1, line.size() - 1);
-        } else if (line.startsWith(download)) {
-            // "/Name": only the separator is skipped.
-            name = cut(line, download.size() + 1, line.size());
-        } else {
-            continue;
-        }
-        apps.append({QString::fromUtf8(appId), QString::fromUtf8(name), QString::fromUtf8(icon)});
-        icon = {};
-    }
-    return apps;
+    while (lines.next(&line))
+        scanner.line(line);
+    return std::move(scanner.apps);
 }
 
 QList<RegisteredApp> AppRegistry::read(QIODevice *device, Source source)
 {
-    return parse(device->readAll(), source);
+    Scanner scanner(source);
+    scan(device, &scanner);
+    return std::move(scanner.apps);
 }
 
 QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
                                            QString *errorString)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (errorString)
             *errorString = path + QLatin1String(": ") + file.errorString();
         return {};
     }
     // A read that fails part way still lists the entries read before it.
-    const QByteArray bytes = file.readAll();
+    Scanner scanner(source);
+    const bool ok = scan(&file, &scanner);
     if (errorString) {
-        if (file.error() != QFileDevice::NoError)
+        if (!ok || file.error() != QFileDevice::NoError)
             *errorString = path + QLatin1String(": ") + file.errorString();
         else
             errorString->clear();
     }
-    return parse(bytes, source);
+    return std::move(scanner.apps);
 }
