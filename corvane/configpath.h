@@ -1,0 +1,32 @@
+#ifndef CONFIGPATH_H
+#define CONFIGPATH_H
+
+#include <QString>
+
+// Where corvane keeps its one setting, the language file name.
+//
+// Its place is config.cfg beside the executable. A program installed into
+// the system's folders cannot write there, and the folder is not the user's
+// to change: then each user's choice goes to a file of their own,
+// $XDG_CONFIG_HOME/corvane/config.cfg (~/.config/corvane/config.cfg when
+// XDG_CONFIG_HOME is unset). On the phone, and in a folder of the user's own,
+// the program's folder is writable and nothing else is looked at.
+//
+// programDir is the program directory with its trailing "/", or empty for
+// the working directory.
+
+// The user's file, whether it exists or not.
+QString corvaneUserConfigPath();
+
+// The file the setting is read from. While the program's folder is where a
+// choice would be saved, that is its config.cfg; otherwise the user's file
+// when it exists, else the config.cfg the folder came with.
+QString corvaneConfigReadPath(const QString &programDir);
+
+// The file a new choice is saved to: the program directory's config.cfg
+// when the directory (and the file, if there is one) is writable, else the
+// user's file, whose folder is made here when missing. Whether the save
+// then works is for the writer to find out and report.
+QString corvaneConfigWritePath(const QString &programDir);
+
+#endif
