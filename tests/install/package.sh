@@ -1,0 +1,82 @@
+#!/bin/sh
+# package.sh BUILD-DIR SOURCE-DIR LIBDIR BINDIR DATADIR MANDIR CORVANE LAUNCHER
+#
+# Builds the Debian package with CPack into a temporary folder and checks
+# its control fields and its files: the expected paths and no others,
+# owned by root, scripts that run the programs under /usr, stripped
+# binaries, dependencies found from the binaries. With lintian installed,
+# it must report no error.
+set -eu
+build=$1 src=$2 lib=$3 bin=$4 data=$5 man=$6
+for program in "$7" "$8"; do
+    [ -x "$program" ] || { echo "FAIL: $program is not built" >&2; exit 1; }
+done
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed" >&2
+        exit 77
+    fi
+done
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+    fail "cpack: $(cat "$tmp/cpack.log")"
+set -- "$tmp"/out/*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single .deb: $(ls "$tmp/out")"
+deb=$1
+
+field() {
+    dpkg-deb -f "$deb" "$1"
+}
+version=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$src/packaging/changelog")
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "corvane-launcher_${version}_$arch.deb" ] || fail "file name $(basename "$deb")"
+[ "$(field Package)" = corvane-launcher ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), changelog: $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
+for lib6 in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    field Depends | tr ',' '\n' | grep -q "^ *$lib6 (>= " || fail "Depends lacks $lib6: $(field Depends)"
+done
+field Description >"$tmp/description"
+[ "$(head -n1 "$tmp/description")" = "phone file-type editor and tabbed command menu" ] ||
+    fail "synopsis: $(head -n1 "$tmp/description")"
+[ "$(wc -l <"$tmp/description")" -ge 5 ] || fail "no long description: $(cat "$tmp/description")"
+
+# Files: the expected ones under /usr, all owned by root.
+dpkg-deb -c "$deb" >"$tmp/contents"
+awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' "$tmp/contents" | LC_ALL=C sort >"$tmp/found"
+sh "$src/tests/install/expected-files.sh" "$src" "$lib" "$bin" "$data" "$man" >"$tmp/expected"
+diff -u "$tmp/expected" "$tmp/found" >&2 || fail "the package's files differ from the expected list"
+if awk '$2 != "root/root"' "$tmp/contents" | grep . >&2; then
+    fail "files not owned by root"
+fi
+if grep -v ' \./usr/' "$tmp/contents" | grep -v ' \./$' >&2; then
+    fail "files outside /usr"
+fi
+
+dpkg-deb -x "$deb" "$tmp/root"
+for program in corvane launcher; do
+    line=$(grep '^exec ' "$tmp/root/usr/$bin/$program")
+    [ "$line" = "exec \"/usr/$lib/$program/$program\" \"\$@\"" ] || fail "/usr/$bin/$program runs $line"
+    if readelf -S "$tmp/root/usr/$lib/$program/$program" | grep -E '\.symtab|\.debug_' >&2; then
+        fail "$program is not stripped"
+    fi
+done
+zcat "$tmp/root/usr/$data/doc/corvane-launcher/changelog.Debian.gz" | head -n1 | grep -q "($version)" ||
+    fail "changelog.Debian.gz does not start at $version"
+
+if command -v lintian >/dev/null 2>&1; then
+    lintian --fail-on error "$deb" >"$tmp/lintian" 2>&1 || fail "lintian: $(cat "$tmp/lintian")"
+    sed 's/^/lintian: /' "$tmp/lintian"
+else
+    echo "lintian is not installed: not run"
+fi
+echo "PASS: $(basename "$deb")"
