@@ -146,11 +146,8 @@ bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprin
                          .arg(QFile::decodeName(path(name)));
         return false;
     }
-    if (io->close(fd) != 0 && errno != EINTR) {
-        *error = failure(name, "close", errno);
-        content->clear();
-        return false;
-    }
+    // Nothing was written through it: its close cannot lose anything.
+    io->close(fd);
     fingerprint->exists = true;
     fingerprint->device = after.st_dev;
     fingerprint->inode = after.st_ino;
@@ -342,14 +339,6 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error)
                               change.base.exists ? change.base.hash : QByteArray(),
                               Journal::hash(change.content)});
     }
-    // Again, just before deciding: writing the copies took time.
-    for (const Change &change : changes) {
-        if (!stillAsRead(change, error)) {
-            rollBack(made);
-            return Refused;
-        }
-    }
-
     if (!writeNew(journalTemp, journal.toBytes(), Fingerprint(), PosixIo::JournalWritten, error)) {
         rollBack(made);
         return Refused;
@@ -360,6 +349,15 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error)
     if (!syncDirectory(PosixIo::CopiesNamed, error)) {
         rollBack(made);
         return Refused;
+    }
+    // Again, at the last moment before deciding: a change made meanwhile
+    // is kept. One made after this, until the renames, is overwritten; no
+    // lock keeps the application manager out.
+    for (const Change &change : changes) {
+        if (!stillAsRead(change, error)) {
+            rollBack(made);
+            return Refused;
+        }
     }
     if (io->rename(path(journalTemp), path(journalFile)) != 0) {
         *error = failure(journalTemp, "rename", errno);
@@ -468,8 +466,9 @@ bool Commit::recoverLocked(QString *report)
             }
             if (live.exists && live.hash == pair.newHash)
                 continue;
-            const bool liveIsOld = pair.oldHash.isEmpty() ? !live.exists
-                                                          : live.exists && live.hash == pair.oldHash;
+            const bool liveIsOld = pair.oldHash.isEmpty()
+                    ? !live.exists
+                    : live.exists && live.hash == pair.oldHash;
             if (!liveIsOld) {
                 append(report, QStringLiteral("%1: changed by another process during an "
                                               "interrupted commit; left as it is")

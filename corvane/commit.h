@@ -17,11 +17,12 @@
 //   3. check that each live file is still the file its copy was made from
 //      (device, inode, size, modification time, mode, owner, SHA-256);
 //   4. write each copy under its own name, created exclusively, with its
-//      live file's mode and owner, and sync it; check the live files again;
+//      live file's mode and owner, and sync it;
 //   5. write the journal (see Journal) under `.corvane.journal.new`, sync
 //      it and the directory (so that the copies' names are on disk too),
-//      rename it to `.corvane.journal` and sync the directory: from here on
-//      the commit is decided, and recovery completes it;
+//      check the live files again, rename the journal to `.corvane.journal`
+//      and sync the directory: from here on the commit is decided, and
+//      recovery completes it;
 //   6. rename each copy over its live file, sync the directory, remove the
 //      journal and sync the directory once more.
 // Success is reported only after step 6.

@@ -68,13 +68,20 @@ bool SimDisk::allDurable() const
     return true;
 }
 
-void SimDisk::failAt(Op op, int nth, int error, bool persistent)
+void SimDisk::failAt(Op op, int nth, int error, int times)
 {
     faultOp = op;
     faultNth = nth;
     faultError = error;
-    faultPersistent = persistent;
+    faultTimes = times;
     firedAt = 0;
+    firedOnWritten = false;
+}
+
+bool SimDisk::faultApplies(Op op) const
+{
+    return op == faultOp && kindCount[op] >= faultNth
+            && (faultTimes < 0 || kindCount[op] < faultNth + faultTimes);
 }
 
 void SimDisk::replaceFile(const QByteArray &name, const QByteArray &data)
@@ -210,8 +217,7 @@ bool SimDisk::enter(Op op, int *error)
         *error = EIO;
         return false;
     }
-    if (op == faultOp
-        && (kindCount[op] == faultNth || (faultPersistent && kindCount[op] > faultNth))) {
+    if (faultApplies(op)) {
         if (!firedAt)
             firedAt = callCount;
         *error = faultError;
@@ -278,7 +284,7 @@ int SimDisk::open(const QByteArray &path, int flags, mode_t mode)
         entries.insert(name, id);
         pendingOps.append({DirOp::Create, name, {}, id});
     }
-    fds.insert(nextFd, {id, 0});
+    fds.insert(nextFd, {id, 0, false});
     return nextFd++;
 }
 
@@ -318,8 +324,7 @@ ssize_t SimDisk::write(int fd, const void *buffer, size_t size)
         errno = EBADF;
         return -1;
     }
-    if (faultOp == Write && faultError == 0 && firedAt && size > 1
-        && (kindCount[Write] == faultNth || (faultPersistent && kindCount[Write] > faultNth)))
+    if (faultError == 0 && faultApplies(Write) && size > 1)
         size /= 2;
     Inode &inode = inodes[it->inode];
     const QByteArray bytes(static_cast<const char *>(buffer), qsizetype(size));
@@ -328,6 +333,7 @@ ssize_t SimDisk::write(int fd, const void *buffer, size_t size)
     std::memcpy(inode.data.data() + it->offset, buffer, size);
     inode.pending.append({it->offset, bytes});
     it->offset += qint64(size);
+    it->written = true;
     stamp(inode);
     return ssize_t(size);
 }
@@ -363,7 +369,10 @@ int SimDisk::close(int fd)
     int error;
     const bool go = enter(Close, &error);
     // close() gives the descriptor up whatever it reports.
-    const bool known = fds.remove(fd) > 0;
+    const bool known = fds.contains(fd);
+    if (!go && known && firedAt && fds.value(fd).written)
+        firedOnWritten = true;
+    fds.remove(fd);
     if (!go) {
         errno = error;
         return -1;
@@ -558,6 +567,6 @@ int SimDisk::openDirectory(const QByteArray &path)
         errno = ENOENT;
         return -1;
     }
-    fds.insert(nextFd, {directoryInode, 0});
+    fds.insert(nextFd, {directoryInode, 0, false});
     return nextFd++;
 }

@@ -69,14 +69,17 @@ public:
         survivorSeed = seed;
     }
 
-    // Faults: call number `nth` (from 1) of kind op fails with error, and so
-    // does every later one of that kind when persistent. error 0 with Write
-    // makes writes short instead (half, at least one byte), EINTR fails the
-    // call without effect.
-    void failAt(Op op, int nth, int error, bool persistent);
+    // Faults: `times` calls of kind op, from call number `nth` (from 1) of
+    // that kind on, fail with error (times -1: all of them). error 0 with
+    // Write makes those writes short instead (half, at least one byte). A
+    // failed call has no effect, except close(), which frees the
+    // descriptor all the same.
+    void failAt(Op op, int nth, int error, int times);
     void clearFaults() { faultOp = OpCount; }
     // Index (over all calls) of the first call that was failed; 0: none.
     int faultFiredAt() const { return firedAt; }
+    // Whether any failed close() was that of a descriptor written through.
+    bool faultHitWrittenFile() const { return firedOnWritten; }
 
     // Leaves one sync point out: its fsync returns 0 and syncs nothing.
     void skipSync(int point) { skippedSync = point; }
@@ -133,11 +136,13 @@ private:
     };
     struct Descriptor
     {
-        int inode = 0; // 0: the directory
+        int inode = 0; // 1: the directory
         qint64 offset = 0;
+        bool written = false;
     };
 
     bool enter(Op op, int *error);
+    bool faultApplies(Op op) const;
     bool nameOf(const QByteArray &path, QByteArray *name) const;
     int newInode(Kind kind, mode_t mode);
     void stamp(Inode &inode);
@@ -161,8 +166,9 @@ private:
     Op faultOp = OpCount;
     int faultNth = 0;
     int faultError = 0;
-    bool faultPersistent = false;
+    int faultTimes = 0;
     int firedAt = 0;
+    bool firedOnWritten = false;
     int skippedSync = -1;
 
     int callCount = 0;

@@ -1,0 +1,320 @@
+// Every call of Apply and of recovery failing, on a simulated disk: each
+// kind of call at its Nth time (N raised until the commit no longer gets
+// that far), with each error, once or from then on. A failure before the
+// commit point must leave the live files as they were and be reported; one
+// after it must never be reported as success unless recovery completed the
+// pair. EINTR is retried and short writes are continued: those commit.
+
+#include "commit.h"
+#include "journal.h"
+#include "scenarios.h"
+
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const QString directory = QStringLiteral("/am");
+
+struct Fault
+{
+    const char *name;
+    int error; // 0: short writes
+};
+
+const QList<Fault> faults{{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
+                          {"EACCES", EACCES}, {"EROFS", EROFS},   {"EINTR", EINTR},
+                          {"short write", 0}};
+
+// The calls that the commit retries on EINTR, or that cannot fail it.
+bool retriedOnInterrupt(SimDisk::Op op)
+{
+    return op == SimDisk::Open || op == SimDisk::OpenDirectory || op == SimDisk::Read
+            || op == SimDisk::Write
+            || op == SimDisk::Flock || op == SimDisk::Close;
+}
+
+// A file of the commit in `state` that was not in `before` as it is.
+QString leftOver(const SimDisk::State &state, const SimDisk::State &before = {})
+{
+    for (const char *name : {"tempmime", "tempuser", ".corvane.journal", ".corvane.journal.new"}) {
+        if (state.contains(name) && !(before.contains(name) && before[name] == state[name]))
+            return QString::fromLatin1(name);
+    }
+    return QString();
+}
+
+ino_t inodeOf(SimDisk &disk, const char *name)
+{
+    struct stat st;
+    return disk.lstat(directory.toUtf8() + '/' + name, &st) == 0 ? st.st_ino : 0;
+}
+
+// A commit decided and then cut: the journal, the copies, and the renames
+// up to `renamed` done.
+SimDisk::State interrupted(const Scenario &s, int renamed)
+{
+    SimDisk::State state = s.initial;
+    Journal journal;
+    journal.pairs.append({"tempmime", "mime.types",
+                          s.versions.oldMime ? Journal::hash(*s.versions.oldMime) : QByteArray(),
+                          Journal::hash(*s.versions.newMime)});
+    journal.pairs.append({"tempuser", "UserMime",
+                          s.versions.oldUser ? Journal::hash(*s.versions.oldUser) : QByteArray(),
+                          Journal::hash(*s.versions.newUser)});
+    state.insert(".corvane.journal", {SimDisk::File, journal.toBytes(), 0644});
+    state.insert(renamed >= 1 ? "mime.types" : "tempmime",
+                 {SimDisk::File, *s.versions.newMime, 0604});
+    state.insert(renamed >= 2 ? "UserMime" : "tempuser",
+                 {SimDisk::File, *s.versions.newUser, 0640});
+    return state;
+}
+
+} // namespace
+
+class TestErrorMatrix : public QObject
+{
+    Q_OBJECT
+private slots:
+    void applyFailing_data();
+    void applyFailing();
+    void recoveryFailing_data();
+    void recoveryFailing();
+    void anotherProcessChangesAFile_data();
+    void anotherProcessChangesAFile();
+};
+
+void TestErrorMatrix::applyFailing_data()
+{
+    QTest::addColumn<int>("scenario");
+    const QList<Scenario> all = scenarios();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(all.at(i).name) << i;
+}
+
+void TestErrorMatrix::applyFailing()
+{
+    QFETCH(int, scenario);
+    const Scenario s = scenarios().at(scenario);
+    int cases = 0;
+    int refused = 0;
+    int unconfirmed = 0;
+    // Apply first recovers as the window does, before its lookup, and goes
+    // on whatever that reports (the commit recovers again): a fault within
+    // those calls need not refuse.
+    int lookupRecovery;
+    {
+        SimDisk disk(directory.toUtf8(), s.initial);
+        QString report;
+        Commit(directory, &disk).recover(&report);
+        lookupRecovery = disk.calls();
+    }
+    for (int op = 0; op < SimDisk::OpCount; ++op) {
+        const auto kind = SimDisk::Op(op);
+        for (const Fault &fault : faults) {
+            if (fault.error == 0 && kind != SimDisk::Write)
+                continue;
+            // Once, and from then on (for EINTR: five in a row, as a burst
+            // of signals; without end no retry could ever finish).
+            for (const int times : {1, fault.error == EINTR ? 5 : -1}) {
+                for (int nth = 1;; ++nth) {
+                    const QString row = QStringLiteral("%1 #%2 %3 %4")
+                                                .arg(SimDisk::opName(kind)).arg(nth)
+                                                .arg(fault.name)
+                                                .arg(times == 1 ? "once" : "from then on");
+                    SimDisk disk(directory.toUtf8(), s.initial);
+                    // Inode numbers are given in the same order on every
+                    // disk made from the same state; asked here, the calls
+                    // would shift the count.
+                    SimDisk probe(directory.toUtf8(), s.initial);
+                    const ino_t mimeInode = inodeOf(probe, "mime.types");
+                    const ino_t userInode = inodeOf(probe, "UserMime");
+                    disk.failAt(kind, nth, fault.error, times);
+                    QString error;
+                    const Commit::Result result =
+                            applyAssociation(&disk, directory, s.association, &error);
+                    const int fired = disk.faultFiredAt();
+                    if (!fired) {
+                        // The commit no longer gets that far: it must have
+                        // committed untouched.
+                        QVERIFY2(result == Commit::Committed, qPrintable(row + ": " + error));
+                        break;
+                    }
+                    ++cases;
+                    const bool written = disk.faultHitWrittenFile();
+                    disk.clearFaults();
+                    const SimDisk::State after = disk.current();
+                    const int decidedAt = disk.syncedAt(PosixIo::CommitPoint);
+                    const bool beforeCommitPoint = decidedAt == 0 || decidedAt > fired;
+                    const bool harmless = fault.error == 0
+                            || (fault.error == EINTR && retriedOnInterrupt(kind))
+                            || (kind == SimDisk::Close && !written);
+
+                    if (harmless && beforeCommitPoint)
+                        QVERIFY2(result == Commit::Committed, qPrintable(row + ": " + error));
+                    if (!harmless && beforeCommitPoint && fired > lookupRecovery)
+                        QVERIFY2(result == Commit::Refused,
+                                 qPrintable(row + QStringLiteral(" (call %1 of %2)")
+                                                          .arg(fired).arg(disk.calls())));
+                    if (!beforeCommitPoint)
+                        QVERIFY2(result != Commit::Refused, qPrintable(row + ": " + error));
+
+                    if (result == Commit::Committed) {
+                        const QString why = pairViolation(after, s.versions, true);
+                        QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+                        continue;
+                    }
+                    // Not a success: the user is told why, with the file.
+                    QVERIFY2(error.contains(directory + '/') || error.contains(directory + ':'),
+                             qPrintable(row + ": " + error));
+                    if (result == Commit::Refused) {
+                        ++refused;
+                        // Copies are removed, unless removing is what keeps
+                        // failing: then the recovery below removes them.
+                        if (!(kind == SimDisk::Unlink && times != 1))
+                            QVERIFY2(leftOver(after, s.initial).isEmpty(),
+                                     qPrintable(row + ": " + leftOver(after, s.initial)));
+                        QCOMPARE(after.value("mime.types"), s.initial.value("mime.types"));
+                        QCOMPARE(after.value("UserMime"), s.initial.value("UserMime"));
+                        QCOMPARE(after.contains("mime.types"), s.initial.contains("mime.types"));
+                        QCOMPARE(after.contains("UserMime"), s.initial.contains("UserMime"));
+                        QCOMPARE(inodeOf(disk, "mime.types"), mimeInode);
+                        QCOMPARE(inodeOf(disk, "UserMime"), userInode);
+                    } else {
+                        ++unconfirmed;
+                    }
+                    // Whatever happened, the next recovery ends in the pair
+                    // the outcome promised.
+                    QString report;
+                    QVERIFY2(Commit(directory, &disk).recover(&report),
+                             qPrintable(row + ": " + report));
+                    const QString why = pairViolation(disk.current(), s.versions,
+                                                      result == Commit::Unconfirmed);
+                    QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+                    if (result == Commit::Refused)
+                        QVERIFY2(pairViolation(disk.current(), {s.versions.oldMime,
+                                                                s.versions.oldMime,
+                                                                s.versions.oldUser,
+                                                                s.versions.oldUser},
+                                               false).isEmpty(),
+                                 qPrintable(row));
+                }
+            }
+        }
+    }
+    qInfo("%s: %d error cases tried: %d refused, %d decided but unconfirmed, the rest committed",
+          s.name, cases, refused, unconfirmed);
+    QVERIFY(cases > 300);
+}
+
+void TestErrorMatrix::recoveryFailing_data()
+{
+    QTest::addColumn<int>("renamed");
+    QTest::newRow("decided, nothing renamed") << 0;
+    QTest::newRow("decided, mime.types renamed") << 1;
+    QTest::newRow("decided, both renamed") << 2;
+}
+
+void TestErrorMatrix::recoveryFailing()
+{
+    QFETCH(int, renamed);
+    const Scenario s = scenarios().at(0);
+    const SimDisk::State start = interrupted(s, renamed);
+    int cases = 0;
+    for (int op = 0; op < SimDisk::OpCount; ++op) {
+        const auto kind = SimDisk::Op(op);
+        for (const Fault &fault : faults) {
+            if (fault.error == 0 && kind != SimDisk::Write)
+                continue;
+            for (const int times : {1, fault.error == EINTR ? 5 : -1}) {
+                for (int nth = 1;; ++nth) {
+                    const QString row = QStringLiteral("%1 #%2 %3").arg(SimDisk::opName(kind))
+                                                .arg(nth).arg(fault.name);
+                    SimDisk disk(directory.toUtf8(), start);
+                    disk.failAt(kind, nth, fault.error, times);
+                    QString report;
+                    const bool recovered = Commit(directory, &disk).recover(&report);
+                    if (!disk.faultFiredAt())
+                        break;
+                    ++cases;
+                    disk.clearFaults();
+                    if (recovered) {
+                        const QString why = pairViolation(disk.current(), s.versions, true);
+                        QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+                    } else {
+                        QVERIFY2(!report.isEmpty(), qPrintable(row));
+                    }
+                    QVERIFY2(Commit(directory, &disk).recover(&report),
+                             qPrintable(row + ": " + report));
+                    const QString why = pairViolation(disk.current(), s.versions, true);
+                    QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+                }
+            }
+        }
+    }
+    qInfo("recovery with %d renames done: %d error cases tried", renamed, cases);
+    QVERIFY(cases > 100);
+}
+
+void TestErrorMatrix::anotherProcessChangesAFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("the application manager rewrites UserMime") << QByteArray("UserMime");
+    QTest::newRow("the application manager rewrites mime.types") << QByteArray("mime.types");
+}
+
+void TestErrorMatrix::anotherProcessChangesAFile()
+{
+    QFETCH(QByteArray, file);
+    const Scenario s = scenarios().at(0);
+    const QByteArray theirs = "written by the application manager\n";
+    // Each call of Apply in turn is where the other process writes.
+    int refused = 0;
+    int readIn = 0;
+    int lost = 0;
+    for (int at = 1;; ++at) {
+        SimDisk disk(directory.toUtf8(), s.initial);
+        bool changed = false;
+        disk.beforeCall = [&](int index, SimDisk::Op) {
+            if (index == at) {
+                disk.replaceFile(file, theirs);
+                changed = true;
+            }
+        };
+        QString error;
+        const Commit::Result result = applyAssociation(&disk, directory, s.association, &error);
+        disk.beforeCall = nullptr;
+        if (!changed)
+            break;
+        const SimDisk::State after = disk.current();
+        const QByteArray other = file == "UserMime" ? "mime.types" : "UserMime";
+        if (result == Commit::Refused) {
+            ++refused;
+            QVERIFY2(error.contains("changed by another process"), qPrintable(error));
+            QCOMPARE(after.value(file).data, theirs);
+            QCOMPARE(after.value(other), s.initial.value(other));
+            QVERIFY(leftOver(after).isEmpty());
+            continue;
+        }
+        QCOMPARE(result, Commit::Committed);
+        if (after.value(file).data.startsWith(theirs)) {
+            // Changed before Apply read it: their file is what was extended.
+            ++readIn;
+        } else {
+            // Changed after the last look at it, which comes after the
+            // copies were made and just before the journal: lost.
+            QVERIFY2(lost == 0 || at == readIn + refused + lost + 1, "not one window");
+            ++lost;
+        }
+    }
+    qInfo("%s changed before each call of Apply in turn: read in %d times, refused %d times, "
+          "overwritten %d times (the window from the last check to the rename)",
+          file.constData(), readIn, refused, lost);
+    QVERIFY(refused > 20);
+    QVERIFY(lost < 25);
+}
+
+QTEST_GUILESS_MAIN(TestErrorMatrix)
+#include "tst_errormatrix.moc"
