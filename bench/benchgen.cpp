@@ -1,0 +1,45 @@
+#include "benchinputs.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Writes the inputs of the whole-program benchmarks:
+//   benchgen phone ROOT APPS          a phone tree for corvane --root
+//   benchgen settings DIR LISTS ITEMS a launcher settings directory
+//   benchgen registry FILE LINES      a phone registry of about LINES lines
+int main(int argc, char **argv)
+{
+    // Icons are drawn with QPainter, which needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto usage = [&]() {
+        std::fprintf(stderr,
+                     "Usage: %s phone ROOT APPS | settings DIR LISTS ITEMS | registry FILE LINES\n",
+                     argv[0]);
+        return 2;
+    };
+    if (args.size() < 4)
+        return usage();
+    const QString what = args.at(1);
+    const QString where = args.at(2);
+    bool ok = false;
+    if (what == QLatin1String("phone")) {
+        ok = BenchInputs::makePhoneTree(where, args.at(3).toInt());
+    } else if (what == QLatin1String("settings") && args.size() >= 5) {
+        ok = BenchInputs::makeSettingsDir(where, args.at(3).toInt(), args.at(4).toInt());
+    } else if (what == QLatin1String("registry")) {
+        ok = BenchInputs::writeFile(where, BenchInputs::registry(args.at(3).toInt() / 10));
+    } else {
+        return usage();
+    }
+    if (!ok) {
+        std::fprintf(stderr, "%s: could not write %s\n", argv[0], qPrintable(where));
+        return 1;
+    }
+    return 0;
+}

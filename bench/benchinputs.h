@@ -1,0 +1,59 @@
+#ifndef BENCHINPUTS_H
+#define BENCHINPUTS_H
+
+#include <QByteArray>
+#include <QString>
+
+// Large inputs for the benchmarks, written to folders the caller chooses
+// (always a temporary one). The contents are fixed by the arguments, so two
+// runs measure the same bytes.
+namespace BenchInputs {
+
+// The AppID of application i, a fixed GUID-shaped text.
+QByteArray appId(int i);
+
+// A phone registry of `apps` entries, ten lines each (header, Name, AppID,
+// Exec, Args, BigIcon, SmallIcon, Type, Directory, blank), every entry one
+// that the phone reader lists. Icons cycle through `iconCount` paths
+// iconPath(k).
+QByteArray registry(int apps, int iconCount = 20);
+// Phone path of pool icon k.
+QString iconPath(int k);
+
+// A UserMime of about `lines` lines in four-line sections, one per
+// application 0, 1, ...; the section of application `lines / 8` (the middle)
+// is the one a lookup finds.
+QByteArray userMime(int lines);
+// A mime.types of `lines` lines, line i for application/x-type<i>.
+QByteArray mimeTypes(int lines);
+
+// An ini file of `keys` keys in groups of 100, with a comment and a blank
+// line per group.
+QByteArray iniFile(int keys);
+
+// A launcher settings.cfg of `lists` tabs with `items` rows each: every row
+// with an icon of a pool of eight files, two lines of text and a command,
+// three menu entries per tab.
+QByteArray launcherSettings(int lists, int items);
+
+// A square PNG icon of `size` pixels in a colour picked by `seed`.
+bool writeIcon(const QString &path, int size, int seed);
+
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+// A corvane phone tree below root: a phone registry of `apps`
+// applications (their icons a pool of 20 files), an empty card registry, a
+// UserMime and a mime.types of 200 lines, the default item picture.
+bool makePhoneTree(const QString &root, int apps);
+
+// A launcher settings directory: settings.cfg, its eight list icons
+// (48 pixels, shown at 32) and five tab icons.
+bool makeSettingsDir(const QString &dir, int lists, int items);
+
+// A directory with `files` empty files and `dirs` subdirectories, names in
+// mixed case.
+bool makeDirectory(const QString &dir, int files, int dirs);
+
+} // namespace BenchInputs
+
+#endif

@@ -1,0 +1,112 @@
+#include "benchinputs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+// The floor of the start-up benchmarks: the least that plain Qt widgets
+// need to show what the programs show, quitting after the first paint as
+// the programs do with --exit-after-first-paint.
+//   floorwindow combo N ROOT   a title and a combo box of N items, their
+//                              icons the phone tree's pool of 20 files
+//   floorwindow tabs N DIR     a title and 5 tabs of N two-line rows, their
+//                              icons the settings directory's 8 files
+//                              scaled to 32 pixels
+
+namespace {
+
+class FirstPaintQuit : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+QWidget *comboContent(int n, const QString &root)
+{
+    QList<QIcon> icons;
+    for (int k = 0; k < 20; ++k)
+        icons << QIcon(QPixmap(root + BenchInputs::iconPath(k)));
+    auto *combo = new QComboBox;
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(18);
+    combo->setIconSize(QSize(16, 16));
+    for (int i = 0; i < n; ++i)
+        combo->addItem(icons.at(i % 20), QStringLiteral("App%1").arg(i));
+    return combo;
+}
+
+QWidget *tabsContent(int n, const QString &dir)
+{
+    QList<QIcon> icons;
+    for (int k = 0; k < 8; ++k) {
+        const QImage image(dir + QStringLiteral("/icons/item%1.png").arg(k));
+        icons << QIcon(QPixmap::fromImage(image.scaled(32, 32, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation)));
+    }
+    auto *tabs = new QTabWidget;
+    tabs->setIconSize(QSize(24, 24));
+    for (int t = 1; t <= 5; ++t) {
+        auto *list = new QListWidget;
+        list->setUniformItemSizes(true);
+        list->setIconSize(QSize(32, 32));
+        for (int k = 1; k <= n; ++k) {
+            auto *row = new QListWidgetItem(icons.at(k % 8),
+                                            QStringLiteral("Application %1\nDescription of item %1 in list %2")
+                                                    .arg(k)
+                                                    .arg(t));
+            list->addItem(row);
+        }
+        list->setCurrentRow(0);
+        tabs->addTab(list, QIcon(QPixmap(dir + QStringLiteral("/icons/tab%1.png").arg(t))), QString());
+    }
+    return tabs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        std::fprintf(stderr, "Usage: %s combo N ROOT | tabs N DIR\n", argv[0]);
+        return 2;
+    }
+    const int n = args.at(2).toInt();
+    QWidget window;
+    window.resize(240, 320);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QStringLiteral("Floor")));
+    if (args.at(1) == QLatin1String("combo")) {
+        column->addWidget(comboContent(n, args.at(3)));
+        column->addStretch(1);
+    } else {
+        column->addWidget(tabsContent(n, args.at(3)), 1);
+    }
+    window.setWindowTitle(QStringLiteral("Floor"));
+    window.installEventFilter(new FirstPaintQuit(&app));
+    window.show();
+    return app.exec();
+}

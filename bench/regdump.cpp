@@ -1,0 +1,40 @@
+#include "appregistry.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringEncoder>
+
+#include <cstdio>
+#include <unistd.h>
+
+// regdump FILE: the phone registry reader as a program, printing what it
+// lists as "AppID<TAB>name<TAB>icon" lines, as registry.awk does.
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: %s REGISTRY\n", argv[0]);
+        return 2;
+    }
+    const QList<RegisteredApp> apps =
+            AppRegistry::readFile(QFile::decodeName(argv[1]), AppRegistry::Phone);
+    // Encoded straight into one buffer, without a string per field.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QByteArray out;
+    auto put = [&](const QString &text, char end) {
+        const qsizetype used = out.size();
+        out.resize(used + utf8.requiredSpace(text.size()) + 1);
+        char *p = utf8.appendToBuffer(out.data() + used, text);
+        *p++ = end;
+        out.resize(p - out.constData());
+    };
+    out.reserve(apps.size() * 120);
+    for (const RegisteredApp &app : apps) {
+        put(app.appId, '\t');
+        put(app.name, '\t');
+        put(app.icon, '\n');
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+    // The lists die with the process, as awk's do.
+    _exit(0);
+}
