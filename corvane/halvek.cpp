@@ -3,6 +3,7 @@
 #include "ZAboutDlg.h"
 #include "ZFileDlg.h"
 #include "appregistry.h"
+#include "configpath.h"
 #include "commit.h"
 #include "mimetypes.h"
 #include "phoneroot.h"
@@ -76,7 +77,7 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
     mode = 0;
 
     {
-        ZConfig config(getProgramDir() + QLatin1String("config.cfg"), false);
+        ZConfig config(corvaneConfigReadPath(getProgramDir()), false);
         lngFile = config.readEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"),
                                    QStringLiteral("espanol.lng"));
         loadLngFile(lngFile);
@@ -497,7 +498,7 @@ void Halvek::lngChoose()
     if (dialog->exec())
         index = dialog->getCheckedItemIndex();
     if (index >= 0 && index < lngFiles.size()) {
-        ZConfig config(getProgramDir() + QLatin1String("config.cfg"), false);
+        ZConfig config(corvaneConfigWritePath(getProgramDir()), false);
         config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), lngFiles.at(index));
         if (!config.flush()) {
             std::fprintf(stderr, "corvane: language not saved: %s\n",
