@@ -25,7 +25,17 @@ void ZListBoxItem::appendSubItem(int cell, const QString &text, bool /*flag*/, c
     if (cell != 1)
         return;
     lines.append(text);
-    setData(Qt::DisplayRole, lines.join(QLatin1Char('\n')));
+    // The text is joined when asked for (data()); a row already in a list
+    // tells its view that it changed.
+    if (listWidget())
+        QListWidgetItem::setData(Qt::DisplayRole, lines.join(QLatin1Char('\n')));
+}
+
+QVariant ZListBoxItem::data(int role) const
+{
+    if (role == Qt::DisplayRole && !lines.isEmpty())
+        return lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n'));
+    return QListWidgetItem::data(role);
 }
 
 QString ZListBoxItem::getSubItemText(int cell, int sub, bool /*flag*/) const

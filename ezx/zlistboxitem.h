@@ -25,6 +25,9 @@ public:
     QString getSubItemText(int cell, int sub, bool flag = false) const;
     int subItemCount(int cell) const;
 
+    // The display text is the sub-items, one line each.
+    QVariant data(int role) const override;
+
 private:
     QStringList lines;
 };
