@@ -11,6 +11,7 @@
 #include "zsoftkey.h"
 
 #include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -103,17 +104,27 @@ void Halvek::CargarMenu(int n)
                  qPrintable(listGroup(n)), settings.requested, MaxListItems);
 
     const int size = settings.iconSize;
+    // Rows that name the same icon share one picture, read and scaled once
+    // per filling: a later filling reads the files again, so a changed icon
+    // shows at the next refresh.
+    QHash<QString, QPixmap> systemIcons;
+    QHash<QString, QPixmap> fileIcons;
     for (const ListItem &item : settings.items) {
         auto *row = new ZListBoxItem(list, QStringLiteral("%I%M"));
-        QPixmap image = item.icon.kind == ListIcon::SystemIcon
-                ? iconReader.getIcon(item.icon.name, false)
-                : loadPicture(item.icon.name);
-        // The limit bounds the height; the result is square whatever the
-        // picture's own proportions.
-        if (size > 0 && image.height() > size)
-            image = QPixmap::fromImage(image.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
-                                                              Qt::SmoothTransformation));
-        row->setPixmap(0, image);
+        const bool system = item.icon.kind == ListIcon::SystemIcon;
+        QHash<QString, QPixmap> &known = system ? systemIcons : fileIcons;
+        auto picture = known.constFind(item.icon.name);
+        if (picture == known.constEnd()) {
+            QPixmap image = system ? iconReader.getIcon(item.icon.name, false)
+                                   : loadPicture(item.icon.name);
+            // The limit bounds the height; the result is square whatever the
+            // picture's own proportions.
+            if (size > 0 && image.height() > size)
+                image = QPixmap::fromImage(image.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
+                                                                  Qt::SmoothTransformation));
+            picture = known.insert(item.icon.name, image);
+        }
+        row->setPixmap(0, picture.value());
         row->appendSubItem(1, item.firstLine, true, nullptr);
         row->appendSubItem(1, item.secondLine, true, nullptr);
         list->insertItem(row, -1, true);

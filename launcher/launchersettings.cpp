@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <charconv>
+
 namespace LauncherSettings {
 
 namespace {
@@ -39,14 +41,34 @@ QString settingsPath(const QString &programDir)
     return programDir + QStringLiteral("/settings.cfg");
 }
 
-QString listGroup(int n) { return QStringLiteral("LIST%1").arg(n); }
-QString tabIconKey(int n) { return QStringLiteral("Tab%1").arg(n); }
-QString tabMenuKey(int n) { return QStringLiteral("Tab%1Menu").arg(n); }
-QString iconKey(int k) { return QStringLiteral("Icon%1").arg(k); }
-QString firstLineKey(int k) { return QStringLiteral("Option%1").arg(k); }
-QString secondLineKey(int k) { return QStringLiteral("Option%1b").arg(k); }
-QString execKey(int k) { return QStringLiteral("Exec%1").arg(k); }
-QString menuItemKey(int k) { return QStringLiteral("Item%1").arg(k); }
+namespace {
+// prefix, the number in plain decimal, suffix: the launcher forms some ten
+// thousand of these names for one start, where QString::arg() would cost
+// more than the look-ups they serve.
+QString numbered(QLatin1String prefix, int number, QLatin1String suffix = QLatin1String())
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    QString name(prefix.size() + (end - digits) + suffix.size(), Qt::Uninitialized);
+    QChar *out = name.data();
+    for (char c : prefix)
+        *out++ = QLatin1Char(c);
+    for (const char *d = digits; d != end; ++d)
+        *out++ = QLatin1Char(*d);
+    for (char c : suffix)
+        *out++ = QLatin1Char(c);
+    return name;
+}
+} // namespace
+
+QString listGroup(int n) { return numbered(QLatin1String("LIST"), n); }
+QString tabIconKey(int n) { return numbered(QLatin1String("Tab"), n); }
+QString tabMenuKey(int n) { return numbered(QLatin1String("Tab"), n, QLatin1String("Menu")); }
+QString iconKey(int k) { return numbered(QLatin1String("Icon"), k); }
+QString firstLineKey(int k) { return numbered(QLatin1String("Option"), k); }
+QString secondLineKey(int k) { return numbered(QLatin1String("Option"), k, QLatin1String("b")); }
+QString execKey(int k) { return numbered(QLatin1String("Exec"), k); }
+QString menuItemKey(int k) { return numbered(QLatin1String("Item"), k); }
 
 ListIcon listIcon(const QString &programDir, const QString &value)
 {
