@@ -2,6 +2,8 @@
 #define ZCOMBOBOX_H
 
 #include <QComboBox>
+#include <QHash>
+#include <QIcon>
 
 // A combo box of icon-and-text items. It does not measure every item to
 // size itself, so that thousands of items open fast.
@@ -17,6 +19,11 @@ public:
     void insertItem(const QPixmap &pixmap, const QString &text, int index = -1);
     // The selected item, the first until the user changes it; -1 when empty.
     int currentItem() const;
+
+private:
+    // The icon made from each picture inserted, by the picture's cache key
+    // (shared copies of a picture have the same key; a changed one a new).
+    QHash<qint64, QIcon> icons;
 };
 
 #endif
