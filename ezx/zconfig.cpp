@@ -159,10 +159,17 @@ ZConfig::ZConfig(const QString &path, bool /*flag*/)
     QByteArray bytes;
     // Only regular files are read: a directory reads as empty, and a FIFO
     // or a device node could block or never end.
-    if (QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (info.isFile()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
+        unreadable = !file.isOpen() || file.error() != QFileDevice::NoError;
+        if (unreadable)
+            error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+    } else if (info.exists()) {
+        unreadable = true;
+        error = QStringLiteral("Cannot read %1: not a regular file").arg(path);
     }
     if (!takeCached(bytes)) {
         parse(bytes);
@@ -248,7 +255,7 @@ ZConfig::ZConfig(QIODevice *device)
 
 ZConfig::~ZConfig()
 {
-    if (dirty && !fromDevice)
+    if (dirty && !fromDevice && !flushFailed)
         flush();
 }
 
@@ -293,9 +300,21 @@ void ZConfig::parse(const QByteArray &bytes)
         if (b == e || *b == '#' || *b == ';') {
             // blank line or comment
         } else if (*b == '[') {
-            if (e - b >= 2 && e[-1] == ']') {
+            // "[name]", optionally followed by a comment. Any other line that
+            // starts with "[" is a broken header: its entries belong to no
+            // group rather than to the group before it, whose keys they
+            // would otherwise replace.
+            const char *close = e;
+            while (close > b && close[-1] != ']')
+                --close;
+            const char *rest = close;
+            while (rest < e && isBlank(*rest))
+                ++rest;
+            if (close - b < 2 || (rest < e && *rest != '#' && *rest != ';')) {
+                current = -1;
+            } else {
                 const char *nb = b + 1;
-                const char *ne = e - 1;
+                const char *ne = close - 1;
                 while (nb < ne && isBlank(*nb))
                     ++nb;
                 while (ne > nb && isBlank(ne[-1]))
@@ -317,7 +336,7 @@ void ZConfig::parse(const QByteArray &bytes)
             const char *ke = eq;
             while (ke > b && isBlank(ke[-1]))
                 --ke;
-            if (ke > b) {
+            if (ke > b && current >= 0) {
                 const char *vb = eq + 1;
                 while (vb < e && isBlank(*vb))
                     ++vb;
@@ -524,8 +543,11 @@ bool ZConfig::flush()
 
     auto fail = [this](const QString &reason) {
         error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
+        flushFailed = true;
         return false;
     };
+    if (unreadable)
+        return fail(QStringLiteral("the file could not be read, and saving would lose its contents"));
 
     const QByteArray bytes = toBytes();
     QSaveFile file(path);

@@ -80,6 +80,12 @@ private:
 
     QString path;
     bool fromDevice = false;
+    // The file exists but could not be read whole: saving would lose what
+    // could not be read, so it is refused.
+    bool unreadable = false;
+    // A save was asked for and failed: the caller has been told, and the
+    // destructor does not try again behind its back.
+    bool flushFailed = false;
     QByteArray data;   // the file's bytes as read (or as last saved)
     qsizetype bomLength = 0;
     QByteArray lineEnd; // "\r\n" when the file's first line ends so, else "\n"

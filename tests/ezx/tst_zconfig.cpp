@@ -75,6 +75,7 @@ private slots:
     void atomicSave();
     void destructorSaves();
     void writesAfterFlush();
+    void unreadableFileIsNeverSaved();
     void failedSave_data();
     void failedSave();
     void writeErrorKeepsOldFile();
@@ -128,8 +129,17 @@ void TestZConfig::readEntry_data()
     QTest::newRow("empty file") << QByteArray() << "G" << "k" << d << d;
     QTest::newRow("line without equals sign ignored")
         << QByteArray("[G]\njunk\nk=v\n") << "G" << "junk" << d << d;
-    QTest::newRow("unclosed header ignored, group goes on")
-        << QByteArray("[G]\n[H\nk=v\n") << "G" << "k" << d << "v";
+    // A broken header must not hand its keys to the group before it.
+    QTest::newRow("keys after a broken header are in no group")
+        << QByteArray("[G]\n[H\nk=v\n") << "G" << "k" << d << d;
+    QTest::newRow("keys after a broken header, next group read")
+        << QByteArray("[G]\n[H\nk=v\n[I]\nk=w\n") << "I" << "k" << d << "w";
+    QTest::newRow("header followed by text is broken")
+        << QByteArray("[G]\nk=v\n[H] x\nk=bad\n") << "G" << "k" << d << "v";
+    QTest::newRow("header followed by a comment")
+        << QByteArray("[G]\n[H] # tools\nk=v\n") << "H" << "k" << d << "v";
+    QTest::newRow("header followed by a ; comment")
+        << QByteArray("[G]\n[H]\t; tools\nk=v\n") << "H" << "k" << d << "v";
     QTest::newRow("empty key ignored") << QByteArray("[G]\n = v\n") << "G" << "" << d << d;
     QTest::newRow("empty group header is group \"\"") << QByteArray("[G]\n[]\nk=v\n") << "" << "k" << d << "v";
     QTest::newRow("UTF-8 names and value")
@@ -337,7 +347,7 @@ void TestZConfig::writeEntry_data()
     QTest::newRow("comments, odd lines and mixed line ends kept")
         << BYTES("; c\r\n  # c2\n\n[A]  \njunk\n[B\na = 1 ;x\r\n\xFF\0\n") << true
         << QStringList{"A", "a", "2"}
-        << BYTES("; c\r\n  # c2\n\n[A]  \njunk\n[B\na = 2\r\n\xFF\0\n");
+        << BYTES("; c\r\n  # c2\n\n[A]  \na = 2\r\njunk\n[B\na = 1 ;x\r\n\xFF\0\n");
     QTest::newRow("writing the value it has changes nothing")
         << QByteArray("[G]\nk =  v\n") << true << QStringList{"G", "k", "v"}
         << QByteArray("[G]\nk =  v\n");
@@ -625,6 +635,21 @@ void TestZConfig::directoryInPlaceOfFile()
     QCOMPARE(config.readNumEntry(QStringLiteral("MAIN"), QStringLiteral("Tabs"), 2), 2);
     QCOMPARE(config.toBytes(), QByteArray());
     QVERIFY(config.flush()); // nothing written, nothing to fail
+    config.writeEntry(QStringLiteral("MAIN"), QStringLiteral("Title"), QStringLiteral("x"));
+    QVERIFY(!config.flush());
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+// A file that is there but cannot be read must not be replaced by a copy
+// that holds only the new entry. Root reads every file whatever its mode,
+// so the file is one that no one can read: /proc/self/mem fails at offset 0.
+void TestZConfig::unreadableFileIsNeverSaved()
+{
+    ZConfig config(QStringLiteral("/proc/self/mem"));
+    QVERIFY(config.errorString().contains(QStringLiteral("Cannot read")));
+    QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("x.lng")));
+    QVERIFY(!config.flush());
+    QVERIFY2(config.errorString().contains(QStringLiteral("could not be read")), qPrintable(config.errorString()));
 }
 
 void TestZConfig::deviceIsNeverSaved()
