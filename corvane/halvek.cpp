@@ -56,6 +56,13 @@ void recoverAssociationFiles()
         std::fprintf(stderr, "corvane: %s\n", report.toLocal8Bit().constData());
 }
 
+// An answer is written into a line of mime.types; pasted text can carry
+// line breaks, which would split that line. Such an answer counts as none.
+QString oneLine(const QString &answer)
+{
+    return answer.contains(QLatin1Char('\n')) || answer.contains(QLatin1Char('\r')) ? QString() : answer;
+}
+
 void traceLine(const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stdout);
@@ -272,10 +279,12 @@ void Halvek::leerpr()
     appendApps(phoneRegistry, AppRegistry::Phone, &appIds, &appNames, &appIcons);
 }
 
+// An application listed without an AppID cannot be looked up again: a claim
+// written for it would never be found, and every Apply would add another.
 bool Halvek::hasSelection() const
 {
     const int current = appCombo ? appCombo->currentItem() : -1;
-    return current >= 0 && current < appIds.size();
+    return current >= 0 && current < appIds.size() && !appIds.at(current).isEmpty();
 }
 
 QString Halvek::selectedAppId() const
@@ -292,9 +301,15 @@ void Halvek::checkusermime()
     const QByteArray log = QFile::encodeName(associationFile("log"));
     writeTraceFile(log, QByteArray());
 
-    QFile userMime(associationFile("UserMime"));
-    if (userMime.open(QIODevice::ReadOnly))
-        claim = UserMime::findClaim(&userMime, selectedAppId().toUtf8());
+    // Read by the same rule as the commit reads it (a regular file, read
+    // whole, links not followed), so that Edit and Apply agree and a FIFO
+    // put in its place cannot block the window. An unreadable file finds
+    // no claim; Apply then refuses to replace it.
+    QByteArray userMime;
+    Commit::Fingerprint seen;
+    QString unread;
+    if (Commit(ezxPhonePath(associationDir)).readLive("UserMime", &userMime, &seen, &unread))
+        claim = UserMime::findClaim(userMime, selectedAppId().toUtf8());
     if (claim.found)
         mode = 1;
     // A claim on the first line has no line above it to take a type from;
@@ -422,7 +437,7 @@ void Halvek::dialogo()
             description = QString();
         ZSingleCaptureDlg askExtension(txtExtension, txtIngExt, 0, nullptr, "dlg", true, 0, 0);
         if (askExtension.exec())
-            extension = askExtension.getResultText();
+            extension = oneLine(askExtension.getResultText());
         if (!description.isEmpty() && !extension.isEmpty())
             raiseNotice(txtNew, txtOk);
         else if (description.isEmpty())
@@ -432,7 +447,7 @@ void Halvek::dialogo()
     } else {
         ZSingleCaptureDlg askExtension(txtExtension, txtNewExt, 0, nullptr, "dlg", true, 0, 0);
         if (askExtension.exec())
-            extension = askExtension.getResultText();
+            extension = oneLine(askExtension.getResultText());
         if (!extension.isEmpty())
             raiseNotice(txtNewExt, txtOk);
         else

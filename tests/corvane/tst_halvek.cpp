@@ -185,6 +185,8 @@ private slots:
     void editOutcomes();
     void applyRightAfterStart();
     void noApplicationListed();
+    void applicationWithoutAppId();
+    void claimsFileIsAFifo();
     void claimWithoutHeader_data();
     void claimWithoutHeader();
     void failedApplyChangesNothing_data();
@@ -476,6 +478,12 @@ void TestHalvek::editOutcomes_data()
             << 2 << QList<Answerer::Answer>{cancel} << "NOEXT/ERROR" << "NOASO/ERROR";
     QTest::newRow("accepted empty extension") << 2 << QList<Answerer::Answer>{typed("")}
                                               << "NOEXT/ERROR" << "NOASO/ERROR";
+    // A pasted line break would split the type's line in mime.types.
+    QTest::newRow("extension with a line break counts as none")
+            << 0 << QList<Answerer::Answer>{typed("abc"), typed("x\ny")} << "NOEXT/ERROR"
+            << "NOASO/ERROR";
+    QTest::newRow("existing type, extension with a line break")
+            << 2 << QList<Answerer::Answer>{typed("x\r\ny")} << "NOEXT/ERROR" << "NOASO/ERROR";
 }
 
 void TestHalvek::editOutcomes()
@@ -530,6 +538,45 @@ void TestHalvek::noApplicationListed()
     QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
     QVERIFY(!QFile::exists(phone.am("log")));
+}
+
+// A claim written for an empty AppID could never be found again, so every
+// Apply would add one more: such an application has nothing to apply.
+void TestHalvek::applicationWithoutAppId()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    QVERIFY(QFile::remove(phone.cardRegistry()));
+    QVERIFY(writeFile(phone.phoneRegistry(),
+                      "[noid]\nDirectory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/NoId\n"));
+    start();
+    QCOMPARE(window->findChild<ZComboBox *>("ZComboBox")->count(), 1);
+    QStringList seen;
+    run(&Halvek::dialogo, {typed("abc"), typed("xyz")}, &seen);
+    QVERIFY(seen.isEmpty());
+    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
+}
+
+// Something that is not a regular file in the claims file's place must not
+// block the window (a FIFO would, read by a plain open) nor be replaced.
+void TestHalvek::claimsFileIsAFifo()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    QVERIFY(QFile::remove(phone.am("UserMime")));
+    QCOMPARE(::mkfifo(QFile::encodeName(phone.am("UserMime")).constData(), 0644), 0);
+    start();
+    select(0);
+    run(&Halvek::dialogo, {typed("abc"), typed("xyz")});
+    QCOMPARE(notices(), QStringList{"NEW/OK"});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    QVERIFY(QFileInfo(phone.am("UserMime")).exists() && !QFileInfo(phone.am("UserMime")).isFile());
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
 }
 
 void TestHalvek::claimWithoutHeader_data()
