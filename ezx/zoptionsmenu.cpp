@@ -103,6 +103,11 @@ int ZOptionsMenu::currentIndex() const
     return current;
 }
 
+int ZOptionsMenu::firstShownIndex() const
+{
+    return first;
+}
+
 void ZOptionsMenu::popup()
 {
     QWidget *home = bar ? bar->window() : parentWidget() ? parentWidget()->window() : nullptr;
@@ -114,6 +119,7 @@ void ZOptionsMenu::popup()
     const int bottom = bar && bar != home ? bar->mapTo(home, QPoint(0, 0)).y() : home->height();
     setGeometry(0, 0, home->width(), bottom);
     current = -1;
+    first = 0;
     moveCurrent(1);
     focusBefore = QApplication::focusWidget();
     show();
@@ -164,10 +170,32 @@ void ZOptionsMenu::moveCurrent(int step)
         i = ((i + step) % n + n) % n;
         if (!entries[i].separator) {
             current = i;
+            scrollToCurrent();
             update();
             return;
         }
     }
+}
+
+// A menu taller than its window shows a window of its rows that follows the
+// highlight.
+void ZOptionsMenu::scrollToCurrent()
+{
+    if (current < 0)
+        return;
+    if (current < first) {
+        first = current;
+        return;
+    }
+    const int room = panelRect().height() - 2 * Padding;
+    auto shown = [this](int from) {
+        int used = 0;
+        for (int i = from; i <= current; ++i)
+            used += rowHeight(i);
+        return used;
+    };
+    while (first < current && shown(first) > room)
+        ++first;
 }
 
 void ZOptionsMenu::keyPressEvent(QKeyEvent *event)
@@ -233,7 +261,7 @@ int ZOptionsMenu::rowAt(const QPoint &pos) const
     if (!panel.contains(pos))
         return -1;
     int y = panel.top() + Padding;
-    for (int i = 0; i < entries.size(); ++i) {
+    for (int i = first; i < entries.size() && y < panel.bottom() - Padding; ++i) {
         const int h = rowHeight(i);
         if (pos.y() >= y && pos.y() < y + h)
             return entries[i].separator ? -1 : i;
@@ -253,7 +281,7 @@ void ZOptionsMenu::paintEvent(QPaintEvent *)
     p.setClipRect(panel.adjusted(1, 1, -1, -1));
 
     int y = panel.top() + Padding;
-    for (int i = 0; i < entries.size(); ++i) {
+    for (int i = first; i < entries.size() && y < panel.bottom() - Padding; ++i) {
         const Entry &entry = entries[i];
         const int h = rowHeight(i);
         const QRect row(panel.left() + Padding, y, panel.width() - 2 * Padding, h);

@@ -40,6 +40,8 @@ public:
     bool isSeparatorAt(int index) const;
     // The highlighted row, -1 when none.
     int currentIndex() const;
+    // The first row shown: a menu taller than its window scrolls.
+    int firstShownIndex() const;
 
     // Opens the menu over the window it belongs to.
     void popup();
@@ -67,6 +69,7 @@ private:
         QByteArray slot;
     };
     void moveCurrent(int step);
+    void scrollToCurrent();
     void choose(int index);
     int rowAt(const QPoint &pos) const;
     QRect panelRect() const;
@@ -75,6 +78,7 @@ private:
 
     QList<Entry> entries;
     int current = -1;
+    int first = 0; // the first row shown
     int activeId = -1;
     int spacing = 4;
     QPointer<QWidget> bar;

@@ -1,6 +1,7 @@
 #include "zsoftkey.h"
 
 #include "zoptionsmenu.h"
+#include "zstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +15,10 @@ ZSoftKey::ZSoftKey(const char * /*text*/, QWidget *parent, QWidget * /*owner*/)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    labels[LEFT] = new QLabel(this);
+    labels[LEFT] = new ZElidedLabel(this);
     labels[LEFT]->setObjectName(QStringLiteral("ezxSoftKeyLeft"));
     labels[LEFT]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    labels[RIGHT] = new QLabel(this);
+    labels[RIGHT] = new ZElidedLabel(this);
     labels[RIGHT]->setObjectName(QStringLiteral("ezxSoftKeyRight"));
     labels[RIGHT]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(labels[LEFT], 1);

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 QString ezxStyleSheet()
 {
@@ -45,10 +47,30 @@ QFrame *ezxMakeTitleBar(QWidget *parent, QLabel **icon, QLabel **text)
     *icon = new QLabel(bar);
     (*icon)->setFixedSize(18, 18);
     (*icon)->setAlignment(Qt::AlignCenter);
-    *text = new QLabel(bar);
+    *text = new ZElidedLabel(bar);
     (*text)->setObjectName(QStringLiteral("ezxTitleText"));
     row->addWidget(*icon);
     row->addWidget(*text, 1);
     bar->setFixedHeight(24);
     return bar;
+}
+
+ZElidedLabel::ZElidedLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize ZElidedLabel::minimumSizeHint() const
+{
+    return QSize(0, QLabel::minimumSizeHint().height());
+}
+
+void ZElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
 }

@@ -173,6 +173,30 @@ private slots:
         QCOMPARE(s.menu->currentIndex(), 0);
     }
 
+    void longMenuScrollsWithTheHighlight()
+    {
+        Screen s;
+        for (int i = 0; i < 30; ++i)
+            s.menu->insertItem(QStringLiteral("entry %1").arg(i), nullptr, nullptr, true, i, i);
+        s.keys->pressKey(ZSoftKey::LEFT);
+        QCOMPARE(s.menu->firstShownIndex(), 0);
+        QTest::keyClick(s.menu, Qt::Key_Up); // wraps to the last entry
+        QCOMPARE(s.menu->currentIndex(), 29);
+        QVERIFY(s.menu->firstShownIndex() > 0);
+        QTest::keyClick(s.menu, Qt::Key_Down); // and back to the first
+        QCOMPARE(s.menu->firstShownIndex(), 0);
+    }
+
+    void longTextsDoNotWidenTheWindow()
+    {
+        Screen s;
+        s.window.setMainWidgetTitle(QString(60, QLatin1Char('T')));
+        s.keys->setText(ZSoftKey::LEFT, QString(40, QLatin1Char('L')));
+        s.keys->setText(ZSoftKey::RIGHT, QString(40, QLatin1Char('R')));
+        QVERIFY(s.window.minimumSizeHint().width() <= 240);
+        QCOMPARE(s.keys->text(ZSoftKey::RIGHT), QString(40, QLatin1Char('R')));
+    }
+
     void replacedMenuIsTheOneOpened()
     {
         Screen s;
