@@ -92,10 +92,15 @@ e2e_shot "$out/launcher_before.png"
 e2e_key Return
 e2e_wait_line "$marker" "^$dir//count.sh row2\$"
 e2e_wait_line "$dir/settings.cfg" "^Option2b=ran 1 times\$"
-sleep 0.5
-e2e_shot "$out/launcher_refreshed.png"
+# The list is redrawn once the command has ended; on a busy machine that
+# can take a moment, so look again for up to five seconds.
 # ImageMagick's compare prints the number of differing pixels.
-changed=$(compare -metric AE "$out/launcher_before.png" "$out/launcher_refreshed.png" null: 2>&1)
+for _ in $(seq 20); do
+    sleep 0.25
+    e2e_shot "$out/launcher_refreshed.png"
+    changed=$(compare -metric AE "$out/launcher_before.png" "$out/launcher_refreshed.png" null: 2>&1)
+    awk -v n="$changed" 'BEGIN { exit !(n + 0 > 0) }' && break
+done
 awk -v n="$changed" 'BEGIN { exit !(n + 0 > 0) }' ||
     e2e_fail "the list looks the same after the refresh ($changed)"
 
