@@ -5,6 +5,9 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 // Width of "AppID = {", the prefix before the AppID in a claim line.
 constexpr qsizetype claimIdPosition = 9;
@@ -15,31 +18,71 @@ bool UserMime::Claim::hasUsableType() const
     return found && line >= 2 && MimeTypes::isTypeName(type);
 }
 
+namespace {
+
+// The line of `text` that holds `at`: from just after the line feed before
+// it to its end, less the terminator (a CR before the LF belongs to it).
+QByteArrayView lineAround(QByteArrayView text, const char *start)
+{
+    const char *const end = text.data() + text.size();
+    const char *lf = static_cast<const char *>(std::memchr(start, '\n', size_t(end - start)));
+    const char *stop = lf ? lf : end;
+    if (lf && stop > start && stop[-1] == '\r')
+        --stop;
+    return QByteArrayView(start, stop - start);
+}
+
+// The start of the line before the line that starts at `lineStart`.
+const char *previousLineStart(const char *begin, const char *lineStart)
+{
+    const char *p = lineStart - 1; // the line feed that ends the line before
+    while (p > begin && p[-1] != '\n')
+        --p;
+    return p;
+}
+
+} // namespace
+
+// The claims file is searched for the AppID itself, not walked line by
+// line: of a large file only the few lines that hold the AppID are looked
+// at, and the lines are counted with one pass of std::count.
 UserMime::Claim UserMime::findClaim(QByteArrayView userMime, QByteArrayView appId)
 {
     Claim claim;
-    if (appId.isEmpty())
+    // A line never holds a line feed, so an AppID with one matches nothing.
+    if (appId.isEmpty() || appId.contains('\n'))
         return claim;
-    // Only the two lines before the current one are kept: the header of a
-    // claim is the line two above it.
-    QByteArrayView above[2];
-    QByteArrayView header;
-    qsizetype number = 0;
-    QByteArrayView line;
-    LineSplitter lines(userMime);
-    for (; lines.next(&line); ++number) {
-        const qsizetype close = claimIdPosition + appId.size();
-        if (line.size() > close && line[close] == '}'
-            && line.sliced(claimIdPosition, appId.size()) == appId) {
+    const char *const begin = userMime.data();
+    const char *const end = begin + userMime.size();
+    const char *counted = begin; // line feeds before it are in `lines`
+    qsizetype lines = 0;
+    const char *claimLine = nullptr;
+    const char *from = begin + std::min<qsizetype>(claimIdPosition, userMime.size());
+    while (from < end) {
+        const char *hit = static_cast<const char *>(
+                memmem(from, size_t(end - from), appId.data(), size_t(appId.size())));
+        if (!hit)
+            break;
+        from = hit + 1;
+        // At position 9 of its line, and followed by the closing brace on
+        // the same line ('}' is no line terminator).
+        const char *lineStart = hit - claimIdPosition;
+        const char *close = hit + appId.size();
+        if ((lineStart == begin || lineStart[-1] == '\n')
+            && !std::memchr(lineStart, '\n', claimIdPosition) && close < end && *close == '}') {
+            lines += std::count(counted, lineStart, '\n');
+            counted = lineStart;
             claim.found = true;
-            claim.line = number;
-            header = number >= 2 ? above[0] : QByteArrayView();
+            claim.line = lines;
+            claimLine = lineStart;
         }
-        above[0] = above[1];
-        above[1] = line;
     }
-    if (claim.found && header.size() > 2)
-        claim.type = header.sliced(1, header.size() - 2).toByteArray();
+    if (claim.found && claim.line >= 2) {
+        const char *header = previousLineStart(begin, previousLineStart(begin, claimLine));
+        const QByteArrayView text = lineAround(userMime, header);
+        if (text.size() > 2)
+            claim.type = text.sliced(1, text.size() - 2).toByteArray();
+    }
     return claim;
 }
 
