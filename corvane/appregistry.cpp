@@ -3,6 +3,7 @@
 #include "linesplitter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstring>
@@ -153,6 +154,14 @@ QList<RegisteredApp> AppRegistry::read(QIODevice *device, Source source)
 QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
                                            QString *errorString)
 {
+    // Only a regular file is opened: a FIFO under the name would keep the
+    // open waiting for a writer, and the editor would never start.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (errorString)
+            *errorString = path + QLatin1String(": not a regular file");
+        return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (errorString)
