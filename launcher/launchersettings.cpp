@@ -13,7 +13,8 @@ const QString Main = QStringLiteral("MAIN");
 const QString Settings = QStringLiteral("SETTINGS");
 const QString NavTab = QStringLiteral("NAVTAB");
 
-// Refresh is a switch with one spelling: "yes", "Yes" or "YES " mean no.
+// Refresh is a switch with one spelling: "yes" and "Yes" mean no (the ini
+// reader trims blanks around values, so "YES " is "YES").
 bool isRefreshOn(const ZConfig &config)
 {
     return config.readEntry(Settings, QStringLiteral("Refresh"), QString())
