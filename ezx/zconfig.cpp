@@ -190,6 +190,7 @@ struct ZConfig::Cached {
     QByteArray lineEnd;
     QList<Group> groups;
     QHash<QString, qsizetype> groupIndex;
+    QString keyStore;
 };
 
 namespace {
@@ -219,6 +220,7 @@ bool ZConfig::takeCached(const QByteArray &bytes)
         lineEnd = c.lineEnd;
         groups = c.groups;
         groupIndex = c.groupIndex;
+        keyStore = c.keyStore;
         changedEntries.clear();
         addedGroups.clear();
         dirty = false;
@@ -236,7 +238,7 @@ void ZConfig::storeCached() const
     QList<Cached> &cache = parsedFiles();
     if (cache.size() >= CacheSlots)
         cache.removeLast();
-    cache.prepend({data, bomLength, lineEnd, groups, groupIndex});
+    cache.prepend({data, bomLength, lineEnd, groups, groupIndex, keyStore});
 }
 
 ZConfig::ZConfig(QIODevice *device)
@@ -275,6 +277,14 @@ void ZConfig::parse(const QByteArray &bytes)
     const char *firstNewline = static_cast<const char *>(std::memchr(begin, '\n', data.size()));
     lineEnd = (firstNewline && firstNewline > begin && firstNewline[-1] == '\r')
             ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+
+    // The keys read from the file are decoded into one buffer, each key a
+    // string over its part of it, so that indexing a file makes no string
+    // (and no allocation) per key. UTF-8 never takes fewer bytes than
+    // UTF-16 takes code units, so the file's size is room enough, and the
+    // buffer is never resized or written again once parsing is done.
+    keyStore = QString(data.size(), Qt::Uninitialized);
+    QChar *keyOut = keyStore.data();
 
     // The group "" always exists; until it has an entry, keys written to it
     // go to the very start of the file.
@@ -353,12 +363,37 @@ void ZConfig::parse(const QByteArray &bytes)
                     entry.valueStart = entry.valueEnd = stop - begin;
                 }
                 Group &g = groups[current];
-                g.entries.insert(QString::fromUtf8(b, ke - b), entry);
+                g.entries.insert(storeKey(b, ke - b, &keyOut), entry);
                 g.insertPos = next - begin;
             }
         }
         p = next;
     }
+}
+
+// A key of the file as a string over the key buffer, decoded as
+// QString::fromUtf8() decodes it.
+QString ZConfig::storeKey(const char *bytes, qsizetype size, QChar **out)
+{
+    QChar *const start = *out;
+    QChar *p = start;
+    bool ascii = true;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (uchar(bytes[i]) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        for (qsizetype i = 0; i < size; ++i)
+            *p++ = QLatin1Char(bytes[i]);
+    } else {
+        const QString decoded = QString::fromUtf8(bytes, size);
+        std::memcpy(static_cast<void *>(p), decoded.constData(), size_t(decoded.size()) * sizeof(QChar));
+        p += decoded.size();
+    }
+    *out = p;
+    return QString::fromRawData(start, p - start);
 }
 
 const ZConfig::Entry *ZConfig::findEntry(const QString &group, const QString &key) const

@@ -70,6 +70,7 @@ private:
     void parse(const QByteArray &bytes);
     const Entry *findEntry(const QString &group, const QString &key) const;
     QString valueOf(const Entry &entry) const;
+    static QString storeKey(const char *bytes, qsizetype size, QChar **out);
     // The parsed state of the last files read by path, reused when a file
     // reads back byte for byte the same.
     bool takeCached(const QByteArray &bytes);
@@ -87,6 +88,9 @@ private:
     // destructor does not try again behind its back.
     bool flushFailed = false;
     QByteArray data;   // the file's bytes as read (or as last saved)
+    // The decoded keys of the file, which the keys of `groups` point into
+    // (QString::fromRawData); written only while parsing.
+    QString keyStore;
     qsizetype bomLength = 0;
     QByteArray lineEnd; // "\r\n" when the file's first line ends so, else "\n"
     QList<Group> groups;
