@@ -286,6 +286,22 @@ void ZConfig::parse(const QByteArray &bytes)
     keyStore = QString(data.size(), Qt::Uninitialized);
     QChar *keyOut = keyStore.data();
 
+    // For each line that starts with '[', the number of lines up to the next
+    // such line: room enough for the keys of the group it may open, so that
+    // a group of thousands of keys is not rehashed as it grows.
+    QList<qsizetype> linesAfterHeader;
+    for (const char *q = begin + bomLength; q < end;) {
+        const char *nl = static_cast<const char *>(std::memchr(q, '\n', size_t(end - q)));
+        while (q < (nl ? nl : end) && isBlank(*q))
+            ++q;
+        if (q < end && *q == '[')
+            linesAfterHeader.append(0);
+        else if (!linesAfterHeader.isEmpty())
+            ++linesAfterHeader.last();
+        q = nl ? nl + 1 : end;
+    }
+    qsizetype headersSeen = 0;
+
     // The group "" always exists; until it has an entry, keys written to it
     // go to the very start of the file.
     Group top;
@@ -310,6 +326,7 @@ void ZConfig::parse(const QByteArray &bytes)
         if (b == e || *b == '#' || *b == ';') {
             // blank line or comment
         } else if (*b == '[') {
+            const qsizetype room = linesAfterHeader.value(headersSeen++);
             // "[name]", optionally followed by a comment. Any other line that
             // starts with "[" is a broken header: its entries belong to no
             // group rather than to the group before it, whose keys they
@@ -340,7 +357,9 @@ void ZConfig::parse(const QByteArray &bytes)
                     groups.append(g);
                     groupIndex.insert(name, current);
                 }
-                groups[current].insertPos = next - begin;
+                Group &g = groups[current];
+                g.entries.reserve(g.entries.size() + room);
+                g.insertPos = next - begin;
             }
         } else if (const char *eq = static_cast<const char *>(std::memchr(b, '=', e - b))) {
             const char *ke = eq;
