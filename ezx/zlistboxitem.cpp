@@ -9,15 +9,20 @@ ZListBoxItem::ZListBoxItem(ZListBox * /*list*/, const QString & /*layout*/)
 
 ZListBoxItem::~ZListBoxItem() = default;
 
+// The icon is held as a pixmap and handed out as data() when the view asks
+// for it; a row already in a list tells its view that it changed.
 void ZListBoxItem::setPixmap(int cell, const QPixmap &pixmap)
 {
-    if (cell == 0)
-        setData(Qt::DecorationRole, pixmap);
+    if (cell != 0)
+        return;
+    icon = pixmap;
+    if (listWidget())
+        QListWidgetItem::setData(Qt::DecorationRole, pixmap);
 }
 
 QPixmap ZListBoxItem::pixmap(int cell) const
 {
-    return cell == 0 ? data(Qt::DecorationRole).value<QPixmap>() : QPixmap();
+    return cell == 0 ? icon : QPixmap();
 }
 
 void ZListBoxItem::appendSubItem(int cell, const QString &text, bool /*flag*/, const QPixmap * /*pixmap*/)
@@ -35,6 +40,8 @@ QVariant ZListBoxItem::data(int role) const
 {
     if (role == Qt::DisplayRole && !lines.isEmpty())
         return lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n'));
+    if (role == Qt::DecorationRole && !icon.isNull())
+        return icon;
     return QListWidgetItem::data(role);
 }
 

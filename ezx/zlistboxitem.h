@@ -25,11 +25,13 @@ public:
     QString getSubItemText(int cell, int sub, bool flag = false) const;
     int subItemCount(int cell) const;
 
-    // The display text is the sub-items, one line each.
+    // The display text is the sub-items, one line each; the decoration is
+    // the icon of cell 0.
     QVariant data(int role) const override;
 
 private:
     QStringList lines;
+    QPixmap icon;
 };
 
 Q_DECLARE_METATYPE(ZListBoxItem *)
