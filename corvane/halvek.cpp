@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
@@ -260,7 +261,12 @@ namespace {
 void appendApps(const QString &path, AppRegistry::Source source, QStringList *ids,
                 QStringList *names, QStringList *icons)
 {
-    const QList<RegisteredApp> apps = AppRegistry::readFile(ezxPhonePath(path), source);
+    const QString hostPath = ezxPhonePath(path);
+    // The window says nothing of a missing registry; a user who sees an
+    // empty list on a computer learns here that --root is missing or wrong.
+    if (!QFileInfo::exists(hostPath))
+        std::fprintf(stderr, "corvane: no registry at %s\n", QFile::encodeName(hostPath).constData());
+    const QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source);
     for (const RegisteredApp &app : apps) {
         ids->append(app.appId);
         names->append(app.name);

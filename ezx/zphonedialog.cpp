@@ -1,5 +1,6 @@
 #include "zphonedialog.h"
 
+#include "zapplication.h"
 #include "zsoftkey.h"
 #include "zstyle.h"
 
@@ -37,6 +38,19 @@ ZPhoneDialog::ZPhoneDialog(const QString &title, QWidget *parent, const char *na
 }
 
 ZPhoneDialog::~ZPhoneDialog() = default;
+
+void ZPhoneDialog::showEvent(QShowEvent *event)
+{
+    // Qt centres a dialog without a parent on the screen; on the phone every
+    // dialog covers the main window, so it goes where that window is.
+    if (!parentWidget()) {
+        auto *application = qobject_cast<ZApplication *>(qApp);
+        QWidget *main = application ? application->mainWidget() : nullptr;
+        if (main && main->isVisible())
+            move(main->frameGeometry().topLeft());
+    }
+    QDialog::showEvent(event);
+}
 
 ZSoftKey *ZPhoneDialog::softKeys() const
 {

@@ -21,6 +21,7 @@ public:
 protected:
     QVBoxLayout *body() const;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QVBoxLayout *bodyLayout;
