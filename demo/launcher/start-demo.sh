@@ -25,6 +25,15 @@ if [ -d "$top/demo/phone" ]; then
 else
     mkdir "$work/phone"
 fi
+# corvane keeps its language setting beside itself: run a copy of its
+# folder, so that a choice made in the demo stays in the demo.
+program_dir=$(dirname "$CORVANE")
+if [ -x "$CORVANE" ] && [ -f "$program_dir/config.cfg" ]; then
+    mkdir "$work/corvane"
+    cp "$CORVANE" "$program_dir/config.cfg" "$work/corvane/"
+    cp -R "$program_dir/lng" "$program_dir/img" "$work/corvane/"
+    CORVANE=$work/corvane/$(basename "$CORVANE")
+fi
 PHONE_ROOT=$work/phone
 export CORVANE PHONE_ROOT
 
