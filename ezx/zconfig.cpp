@@ -221,6 +221,7 @@ bool ZConfig::takeCached(const QByteArray &bytes)
         groups = c.groups;
         groupIndex = c.groupIndex;
         keyStore = c.keyStore;
+        lastGroupIndex = -1;
         changedEntries.clear();
         addedGroups.clear();
         dirty = false;
@@ -263,6 +264,7 @@ ZConfig::~ZConfig()
 
 void ZConfig::parse(const QByteArray &bytes)
 {
+    lastGroupIndex = -1;
     data = bytes;
     groups.clear();
     groupIndex.clear();
@@ -417,10 +419,16 @@ QString ZConfig::storeKey(const char *bytes, qsizetype size, QChar **out)
 
 const ZConfig::Entry *ZConfig::findEntry(const QString &group, const QString &key) const
 {
-    const auto gi = groupIndex.constFind(group);
-    if (gi == groupIndex.constEnd())
-        return nullptr;
-    const QHash<QString, Entry> &entries = groups.at(gi.value()).entries;
+    // Callers read many keys of one group in a row: the group found last is
+    // remembered (group indexes never change until the next parse).
+    if (lastGroupIndex < 0 || group != lastGroup) {
+        const auto gi = groupIndex.constFind(group);
+        if (gi == groupIndex.constEnd())
+            return nullptr;
+        lastGroup = group;
+        lastGroupIndex = gi.value();
+    }
+    const QHash<QString, Entry> &entries = groups.at(lastGroupIndex).entries;
     const auto it = entries.constFind(key);
     return it == entries.constEnd() ? nullptr : &it.value();
 }

@@ -95,6 +95,9 @@ private:
     QByteArray lineEnd; // "\r\n" when the file's first line ends so, else "\n"
     QList<Group> groups;
     QHash<QString, qsizetype> groupIndex;
+    // The group of the last look-up and its index in `groups`, or -1.
+    mutable QString lastGroup;
+    mutable qsizetype lastGroupIndex = -1;
     QList<QPair<qsizetype, QString>> changedEntries; // (group index, key)
     QList<qsizetype> addedGroups;
     bool dirty = false;
