@@ -60,6 +60,33 @@ QString numbered(QLatin1String prefix, int number, QLatin1String suffix = QLatin
         *out++ = QLatin1Char(c);
     return name;
 }
+// One numbered key name rewritten in place for each number: a list of
+// thousands of rows reads three keys per row without making a name for each.
+class NumberedKey
+{
+public:
+    NumberedKey(QLatin1String prefix, QLatin1String suffix = QLatin1String())
+        : prefixSize(prefix.size()), suffix(suffix)
+    {
+        name.reserve(prefix.size() + 11 + suffix.size());
+        name.append(prefix);
+    }
+
+    const QString &operator()(int number)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        name.truncate(prefixSize);
+        name.append(QLatin1String(digits, end - digits));
+        name.append(suffix);
+        return name;
+    }
+
+private:
+    QString name;
+    qsizetype prefixSize;
+    QLatin1String suffix;
+};
 } // namespace
 
 QString listGroup(int n) { return numbered(QLatin1String("LIST"), n); }
@@ -132,11 +159,15 @@ List readList(const QString &programDir, int n)
     list.iconSize = config.readNumEntry(Settings, QStringLiteral("SysIconSize"), 5);
     const int count = qBound(0, list.requested, MaxListItems);
     list.items.reserve(count);
+    // The names of iconKey(k), firstLineKey(k) and secondLineKey(k).
+    NumberedKey icon(QLatin1String("Icon"));
+    NumberedKey firstLine(QLatin1String("Option"));
+    NumberedKey secondLine(QLatin1String("Option"), QLatin1String("b"));
     for (int k = 1; k <= count; ++k) {
         ListItem item;
-        item.icon = listIcon(programDir, config.readEntry(group, iconKey(k), QString()));
-        item.firstLine = config.readEntry(group, firstLineKey(k), QString());
-        item.secondLine = config.readEntry(group, secondLineKey(k), QString());
+        item.icon = listIcon(programDir, config.readEntry(group, icon(k), QString()));
+        item.firstLine = config.readEntry(group, firstLine(k), QString());
+        item.secondLine = config.readEntry(group, secondLine(k), QString());
         list.items << item;
     }
     return list;
