@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <memory>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -72,13 +73,12 @@ private:
     QString am(const QString &name) const { return dir->filePath(name); }
     QList<Commit::Change> pairChanges(Commit &commit);
 
-    QTemporaryDir *dir = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
 };
 
 void TestFileReplace::init()
 {
-    delete dir;
-    dir = new QTemporaryDir;
+    dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     QVERIFY(writeFile(am("mime.types"), oldMime));
     QVERIFY(writeFile(am("UserMime"), oldUser));

@@ -67,6 +67,8 @@ killable() {
     "$@" &
     wait $!
 }
+# In a sanitized build: the leak checker cannot work under strace.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 recover() {
     "$corvane" --root "$root" --recover 2>"$work/recover.err"
