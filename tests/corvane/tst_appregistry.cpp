@@ -28,6 +28,7 @@ private slots:
     void parse();
     void decodesUtf8();
     void readsDeviceAndFile();
+    void linesAcrossReadPieces();
 };
 
 void TestAppRegistry::parse_data()
@@ -126,6 +127,31 @@ void TestAppRegistry::readsDeviceAndFile()
     file.close();
     QCOMPARE(flat(AppRegistry::readFile(path, AppRegistry::Card, &error)), QStringList{"A|T|"});
     QVERIFY(error.isEmpty());
+}
+
+// The file is read in pieces of 256 KiB: a line, or a CR LF, cut by a
+// piece's end must read as it does in one piece.
+void TestAppRegistry::linesAcrossReadPieces()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("CardRegistry");
+    const int piece = 256 * 1024;
+    for (const QByteArray &end : {QByteArray("\n"), QByteArray("\r\n")}) {
+        for (int shift = -30; shift <= 4; ++shift) {
+            QByteArray text(piece + shift, 'x');
+            text += end + "AppID = {A" + QByteArray::number(shift) + "}" + end + cardDir + "/Name" + end
+                    + "BigIcon = /i.png" + end + cardDir + "/Other" + end;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+            file.close();
+            QString error;
+            QCOMPARE(flat(AppRegistry::readFile(path, AppRegistry::Card, &error)),
+                     flat(AppRegistry::parse(text, AppRegistry::Card)));
+            QCOMPARE(AppRegistry::readFile(path, AppRegistry::Card, &error).size(), 2);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAppRegistry)
