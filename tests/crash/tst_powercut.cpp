@@ -19,7 +19,8 @@ struct Figures
 {
     int commitCuts = 0;
     int recoveryCuts = 0;
-    int states = 0;
+    int states = 0;   // distinct
+    int examined = 0; // with repeats
     int recoveries = 0;
 };
 
@@ -88,6 +89,7 @@ private:
     // as deep or deeper.
     void check(const SimDisk::State &state, bool successReported, int depth, const QString &how)
     {
+        ++figures.examined;
         const QByteArray key = SimDisk::describe(state) + (successReported ? "+" : "-");
         const auto seen = checked.constFind(key);
         if (seen != checked.constEnd() && seen.value() <= depth)
@@ -178,9 +180,10 @@ void TestPowerCut::everyCutKeepsThePair()
     const Scenario s = scenarios().at(scenario);
     Sweep sweep(s, -1, false);
     sweep.run();
-    qInfo("%s: %d cut points in Apply, %d in recovery; %d disk states checked, %d recoveries run",
-          s.name, sweep.figures.commitCuts, sweep.figures.recoveryCuts, sweep.figures.states,
-          sweep.figures.recoveries);
+    qInfo("%s: %d cut points in Apply, %d in recovery; %d disk states checked (%d different), "
+          "%d recoveries run",
+          s.name, sweep.figures.commitCuts, sweep.figures.recoveryCuts, sweep.figures.examined,
+          sweep.figures.states, sweep.figures.recoveries);
     QVERIFY2(sweep.violations.isEmpty(), qPrintable(sweep.violations.join('\n')));
     QVERIFY(sweep.figures.commitCuts > 20);
 }
