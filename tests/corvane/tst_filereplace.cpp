@@ -5,6 +5,7 @@
 
 #include "commit.h"
 #include "journal.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,24 +175,10 @@ void TestFileReplace::refusesFileWithoutReadPermission()
         return !commit.readLive("UserMime", &content, &print, &error) && content.isEmpty()
                 && error.contains(am("UserMime")) && error.contains("Permission denied");
     };
-    if (::geteuid() != 0) {
-        QVERIFY(attempt());
-        return;
-    }
-    // Root reads any file: try as an unprivileged user in a child process.
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
-        ::_exit(attempt() ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
+    const UnprivilegedRun run = runUnprivileged(attempt);
+    if (run == UnprivilegedRun::CannotDropPrivileges)
         QSKIP("cannot drop privileges here");
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(run == UnprivilegedRun::Passed);
 }
 
 void TestFileReplace::refusesChangeByAnotherProcess_data()

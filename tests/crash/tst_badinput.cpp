@@ -14,6 +14,7 @@
 #include "launchersettings.h"
 #include "mimetypes.h"
 #include "phoneroot.h"
+#include "unprivileged.h"
 #include "usermime.h"
 #include "zapplication.h"
 #include "zconfig.h"
@@ -320,23 +321,10 @@ void TestBadInput::unreadableConfigIsNotSavedOver()
         setting.writeEntry("IDIOMA", "LEER", "other.lng"); // and nothing at destruction
         return !saved && setting.errorString().contains(cfg);
     };
-    if (::geteuid() != 0) {
-        QVERIFY(attempt());
-    } else {
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            ::_exit(attempt() ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 2)
-            QSKIP("cannot run as another user here");
-        QCOMPARE(WEXITSTATUS(status), 0);
-    }
+    const UnprivilegedRun run = runUnprivileged(attempt);
+    if (run == UnprivilegedRun::CannotDropPrivileges)
+        QSKIP("cannot run as another user here");
+    QVERIFY(run == UnprivilegedRun::Passed);
     QVERIFY(::chmod(QFile::encodeName(cfg).constData(), 0600) == 0);
     QFile file(cfg);
     QVERIFY(file.open(QIODevice::ReadOnly));
