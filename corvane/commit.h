@@ -72,8 +72,6 @@ public:
         Unconfirmed // decided, but not known to be complete: recovery finishes it
     };
 
-    // The association directory on the phone, where the files live.
-    static constexpr const char *phoneDirectory = "/ezxlocal/download/appwrite/am";
     static constexpr const char *lockName = ".corvane.lock";
     static constexpr const char *journalName = ".corvane.journal";
     static constexpr const char *journalTempName = ".corvane.journal.new";

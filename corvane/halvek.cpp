@@ -4,8 +4,8 @@
 #include "ZFileDlg.h"
 #include "appregistry.h"
 #include "configpath.h"
-#include "commit.h"
 #include "mimetypes.h"
+#include "phonefiles.h"
 #include "phoneroot.h"
 #include "posixio.h"
 #include "zapplication.h"
@@ -34,34 +34,18 @@
 
 namespace {
 
-// The application manager's files, as phone paths; every use maps them
-// below the phone root.
-const QString cardRegistry = QStringLiteral("/mmc/mmca1/.system/java/CardRegistry");
-const QString phoneRegistry = QStringLiteral("/ezxlocal/download/appwrite/am/UserRegistry");
-const QString associationDir = QStringLiteral("/ezxlocal/download/appwrite/am/");
 const QString defaultItemPicture =
         QStringLiteral("/ezxlocal/download/mystuff/.system/QTDownLoad/Corvane/Corvane_usr.png");
 
 QString associationFile(const char *name)
 {
-    return ezxPhonePath(associationDir + QLatin1String(name));
+    return ezxPhonePath(PhoneFiles::associationDirectory() + QLatin1String(name));
 }
 
-// Finishes or undoes a commit that an earlier run (or another editor) left
-// unfinished, so that the files read next are a pair that belongs together.
-void recoverAssociationFiles()
+void printRecoveryReport(const QString &report)
 {
-    QString report;
-    Commit(ezxPhonePath(associationDir)).recover(&report);
     if (!report.isEmpty())
         std::fprintf(stderr, "corvane: %s\n", report.toLocal8Bit().constData());
-}
-
-// An answer is written into a line of mime.types; pasted text can carry
-// line breaks, which would split that line. Such an answer counts as none.
-QString oneLine(const QString &answer)
-{
-    return answer.contains(QLatin1Char('\n')) || answer.contains(QLatin1Char('\r')) ? QString() : answer;
 }
 
 void traceLine(const QString &text)
@@ -74,9 +58,17 @@ void traceLine(const QString &text)
 } // namespace
 
 Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
-    : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 0)
+    : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 0),
+      association(ezxPhonePath(PhoneFiles::associationDirectory()))
 {
-    recoverAssociationFiles();
+    // Finishes or undoes a commit that an earlier run (or another editor)
+    // left unfinished, so that the files read next are a pair that belongs
+    // together.
+    {
+        QString report;
+        association.recover(&report);
+        printRecoveryReport(report);
+    }
     lngListLoaded = false;
     extension = QString();
     description = QString();
@@ -134,6 +126,14 @@ void Halvek::loadLngFile(QString name)
     txtIngDes = text("INGDES");
     txtNoDes = text("NODES");
     txtIngExt = text("INGEXT");
+
+    auto textOr = [&](const char *key, const char *english) {
+        return lng.readEntry(group, QLatin1String(key), QString::fromUtf8(english));
+    };
+    txtHasExt = textOr("HASEXT", "Already listed");
+    txtTypeTaken = textOr("TYPETAKEN", "This file type already exists");
+    txtElsewhere = textOr("ELSEWHERE", "Another file type lists this extension. Add it here too?");
+    txtUnconfirmed = textOr("UNCONFIRMED", "Saved, but not yet confirmed on disk");
 }
 
 void Halvek::CreateWindow(QWidget * /*parent*/)
@@ -277,12 +277,12 @@ void appendApps(const QString &path, AppRegistry::Source source, QStringList *id
 
 void Halvek::leercr()
 {
-    appendApps(cardRegistry, AppRegistry::Card, &appIds, &appNames, &appIcons);
+    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, &appIds, &appNames, &appIcons);
 }
 
 void Halvek::leerpr()
 {
-    appendApps(phoneRegistry, AppRegistry::Phone, &appIds, &appNames, &appIcons);
+    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, &appIds, &appNames, &appIcons);
 }
 
 // An application listed without an AppID cannot be looked up again: a claim
@@ -307,15 +307,13 @@ void Halvek::checkusermime()
     const QByteArray log = QFile::encodeName(associationFile("log"));
     writeTraceFile(log, QByteArray());
 
-    // Read by the same rule as the commit reads it (a regular file, read
-    // whole, links not followed), so that Edit and Apply agree and a FIFO
-    // put in its place cannot block the window. An unreadable file finds
-    // no claim; Apply then refuses to replace it.
-    QByteArray userMime;
-    Commit::Fingerprint seen;
-    QString unread;
-    if (Commit(ezxPhonePath(associationDir)).readLive("UserMime", &userMime, &seen, &unread))
-        claim = UserMime::findClaim(userMime, selectedAppId().toUtf8());
+    // During Apply the answer comes from the one reading that Apply decides
+    // on and makes its copies from. Otherwise the claims file is read as it
+    // is now (by the commit's rule: a regular file, read whole, links not
+    // followed, so a FIFO put in its place cannot block the window); an
+    // unreadable file finds no claim, and Apply then refuses.
+    const QByteArray appId = selectedAppId().toUtf8();
+    claim = association.hasReading() ? association.claimOf(appId) : association.lookup(appId);
     if (claim.found)
         mode = 1;
     // A claim on the first line has no line above it to take a type from;
@@ -332,87 +330,35 @@ void Halvek::editusermime()
     checkusermime();
     if (mode != 0)
         return;
-    userCopy = PendingCopy();
-    QByteArray live;
-    QString error;
-    if (!Commit(ezxPhonePath(associationDir)).readLive("UserMime", &live, &userCopy.base,
-                                                       &error)) {
-        failWrite(error);
-        return;
-    }
-    userCopy.content = UserMime::addClaim(live, MimeTypes::typeFor(description.toUtf8()),
-                                          selectedAppId().toUtf8());
-    userCopy.ready = true;
+    association.composeClaims(selectedAppId().toUtf8(), description.toUtf8());
 }
 
 void Halvek::editmime()
 {
     checkusermime();
-    mimeCopy = PendingCopy();
-    if (mode == 1 && !claim.hasUsableType()) {
-        // Without a header above the claim there is no type to extend:
-        // mimeKey would be empty (matching every line) or another type's.
-        failWrite(QStringLiteral("%1: the claim of %2 on line %3 names no usable type")
-                          .arg(associationFile("UserMime"), selectedAppId())
-                          .arg(claim.line + 1));
-        return;
-    }
-    QByteArray live;
     QString error;
-    if (!Commit(ezxPhonePath(associationDir)).readLive("mime.types", &live, &mimeCopy.base,
-                                                       &error)) {
-        failWrite(error);
-        return;
-    }
-    if (mode == 1)
-        mimeCopy.content = MimeTypes::addExtension(live, claim.type, extension.toUtf8());
-    else
-        mimeCopy.content = MimeTypes::addType(live, MimeTypes::typeFor(description.toUtf8()),
-                                              extension.toUtf8());
-    mimeCopy.ready = true;
-}
-
-void Halvek::failWrite(const QString &reason)
-{
-    if (writeError.isEmpty())
-        writeError = reason;
-}
-
-bool Halvek::commit(bool withClaims)
-{
-    if (writeError.isEmpty() && (!mimeCopy.ready || (withClaims && !userCopy.ready)))
-        writeError = QStringLiteral("no copy of the association files was made");
-    if (writeError.isEmpty()) {
-        // The pair is replaced together (see Commit). mime.types still goes
-        // first: should another process change the claims file while an
-        // interrupted commit waits for recovery, the pair can only be half
-        // completed, and a type line without a claim is the harmless half:
-        // the application still has no association, and the next Apply
-        // writes the claim. A claim on a type without a line would never
-        // get one, since the claim makes Apply only extend lines that exist.
-        QList<Commit::Change> changes;
-        changes.append({"mime.types", "tempmime", mimeCopy.base, mimeCopy.content});
-        if (withClaims)
-            changes.append({"UserMime", "tempuser", userCopy.base, userCopy.content});
-        // Success is reported only for a commit that is complete on disk; a
-        // decided but unconfirmed one is completed by the next recovery.
-        QString error;
-        if (Commit(ezxPhonePath(associationDir)).commit(changes, &error) != Commit::Committed)
-            writeError = error;
-    }
-    userCopy = PendingCopy();
-    mimeCopy = PendingCopy();
-    return writeError.isEmpty();
+    if (!association.composeTypes(claim, description.toUtf8(), extension.toUtf8(), &error))
+        applied.reason = error;
 }
 
 void Halvek::limpiar()
 {
-    commit(true);
+    commitPair(true);
 }
 
 void Halvek::limpiaraso()
 {
-    commit(false);
+    commitPair(false);
+}
+
+void Halvek::commitPair(bool withClaims)
+{
+    // A writer that could not compose its copy said why; the commit then
+    // only adds that nothing was made.
+    const QString composeError = applied.reason;
+    applied = association.commitComposed(withClaims);
+    if (applied.outcome == Association::Refused && !composeError.isEmpty())
+        applied.reason = composeError;
 }
 
 void Halvek::raiseNotice(const QString &first, const QString &second)
@@ -432,18 +378,15 @@ void Halvek::dialogo()
     checkusermime();
     extension = QString();
     description = QString();
+    // Answers that cannot stand in the files (see Association) count as
+    // none, so the notices below say what is missing.
     if (mode == 0) {
         ZSingleCaptureDlg askDescription(txtDescription, txtIngDes, 0, nullptr, "dlgq", true, 0, 0);
         if (askDescription.exec())
-            description = askDescription.getResultText();
-        // The description becomes a type name, which ends at the first blank
-        // in mime.types but not in the claims file's header: a description
-        // with a blank would name two different types.
-        if (!description.isEmpty() && !MimeTypes::isTypeName(description.toUtf8()))
-            description = QString();
+            description = Association::descriptionFrom(askDescription.getResultText());
         ZSingleCaptureDlg askExtension(txtExtension, txtIngExt, 0, nullptr, "dlg", true, 0, 0);
         if (askExtension.exec())
-            extension = oneLine(askExtension.getResultText());
+            extension = Association::extensionFrom(askExtension.getResultText());
         if (!description.isEmpty() && !extension.isEmpty())
             raiseNotice(txtNew, txtOk);
         else if (description.isEmpty())
@@ -453,11 +396,40 @@ void Halvek::dialogo()
     } else {
         ZSingleCaptureDlg askExtension(txtExtension, txtNewExt, 0, nullptr, "dlg", true, 0, 0);
         if (askExtension.exec())
-            extension = oneLine(askExtension.getResultText());
+            extension = Association::extensionFrom(askExtension.getResultText());
         if (!extension.isEmpty())
             raiseNotice(txtNewExt, txtOk);
         else
             raiseNotice(txtNoExt, txtError);
+    }
+}
+
+bool Halvek::confirmElsewhere(const QByteArray &otherType)
+{
+    ZMessageDlg question(txtApply,
+                         txtElsewhere + QLatin1String("\n\n") + QString::fromUtf8(otherType)
+                                 + QLatin1String(": ") + extension,
+                         ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
+    return question.exec() != 0;
+}
+
+void Halvek::refuseApply(const Association::Result &vetted)
+{
+    switch (vetted.outcome) {
+    case Association::AlreadyListed:
+        raiseNotice(txtHasExt + QLatin1String(": ") + extension, txtOk);
+        return;
+    case Association::TypeTaken:
+        raiseNotice(txtTypeTaken + QLatin1String(": ") + QString::fromUtf8(vetted.type), txtError);
+        return;
+    case Association::Unconfirmed:
+        std::fprintf(stderr, "corvane: Apply not confirmed: %s\n",
+                     vetted.reason.toLocal8Bit().constData());
+        raiseNotice(txtUnconfirmed, txtOk);
+        return;
+    default:
+        std::fprintf(stderr, "corvane: Apply failed: %s\n", vetted.reason.toLocal8Bit().constData());
+        raiseNotice(txtWrite, txtError);
     }
 }
 
@@ -467,29 +439,47 @@ void Halvek::aplicarcambios()
         raiseNotice(txtNoAso, txtError);
         return;
     }
-    recoverAssociationFiles();
+    // One reading decides: the files that say whether the application has a
+    // type are the files the copies are made from.
+    QString error;
+    QString report;
+    const bool readable = association.read(&error, &report);
+    printRecoveryReport(report);
+    if (!readable) {
+        Association::Result unread;
+        unread.reason = error;
+        refuseApply(unread);
+        return;
+    }
     checkusermime();
-    writeError = QString();
-    bool written;
-    if (mode == 0 && !description.isEmpty() && !extension.isEmpty()) {
-        editusermime();
-        editmime();
-        limpiar();
-        written = writeError.isEmpty();
-    } else if (mode == 1 && !extension.isEmpty()) {
-        editmime();
-        limpiaraso();
-        written = writeError.isEmpty();
-    } else {
+    const bool fits = mode == 0 ? !description.isEmpty() && !extension.isEmpty() : !extension.isEmpty();
+    if (!fits) {
+        association.discard();
         raiseNotice(txtNoAso, txtError);
         return;
     }
-    if (written) {
-        raiseNotice(txtWrite, txtOk);
-    } else {
-        std::fprintf(stderr, "corvane: Apply failed: %s\n", writeError.toLocal8Bit().constData());
-        raiseNotice(txtWrite, txtError);
+    const Association::Result vetted =
+            association.vetAddition(claim, description.toUtf8(), extension.toUtf8());
+    if (vetted.outcome != Association::Ready
+        && !(vetted.outcome == Association::ListedElsewhere && confirmElsewhere(vetted.type))) {
+        association.discard();
+        if (vetted.outcome != Association::ListedElsewhere)
+            refuseApply(vetted);
+        return;
     }
+    applied = Association::Result();
+    if (mode == 0) {
+        editusermime();
+        editmime();
+        limpiar();
+    } else {
+        editmime();
+        limpiaraso();
+    }
+    if (applied.outcome == Association::Written)
+        raiseNotice(txtWrite, txtOk);
+    else
+        refuseApply(applied);
 }
 
 void Halvek::getLngList()

@@ -1,7 +1,7 @@
 #ifndef HALVEK_H
 #define HALVEK_H
 
-#include "commit.h"
+#include "association.h"
 #include "usermime.h"
 #include "zkbmainwidget.h"
 
@@ -53,20 +53,13 @@ public slots:
     void lngChoose();
 
 private:
-    // A copy of a live association file, composed by a writer and put in
-    // place by the commit.
-    struct PendingCopy
-    {
-        bool ready = false;
-        QByteArray content;
-        Commit::Fingerprint base; // the live file it was made from
-    };
-
     bool hasSelection() const;
     QString selectedAppId() const;
     void raiseNotice(const QString &first, const QString &second);
-    void failWrite(const QString &reason);
-    bool commit(bool withClaims);
+    // The notice and the standard error line of an Apply that wrote nothing.
+    void refuseApply(const Association::Result &vetted);
+    void commitPair(bool withClaims);
+    bool confirmElsewhere(const QByteArray &otherType);
 
     QString programDir;
     ZScrollPanel *scrollPanel = nullptr;
@@ -104,13 +97,20 @@ private:
     QString txtNoDes;
     QString txtIngExt;
 
+    // Texts beyond the language file's first nineteen keys; a file without
+    // them shows the English defaults.
+    QString txtHasExt;
+    QString txtTypeTaken;
+    QString txtElsewhere;
+    QString txtUnconfirmed;
+
+    // The association directory's files, read and written through one engine.
+    Association association;
     // The last lookup's answer in full: unlike mimeKey it says whether the
     // claim has a header to take the type from.
     UserMime::Claim claim;
-    PendingCopy userCopy;
-    PendingCopy mimeCopy;
-    // Why the current Apply cannot be committed; empty while nothing failed.
-    QString writeError;
+    // What the last commit of the current Apply gave.
+    Association::Result applied;
 };
 
 #endif

@@ -59,3 +59,101 @@ QByteArray MimeTypes::addType(const QByteArray &mimeTypes, QByteArrayView type,
     out.append(type).append(' ').append(extension).append('\n');
     return out;
 }
+
+QList<QByteArrayView> MimeTypes::fields(QByteArrayView line)
+{
+    QList<QByteArrayView> out;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            out.append(line.sliced(start, i - start));
+    }
+    return out;
+}
+
+QByteArray MimeTypes::removeExtension(const QByteArray &mimeTypes, QByteArrayView type,
+                                      QByteArrayView extension, int *removedCount)
+{
+    QByteArray out;
+    out.reserve(mimeTypes.size() + 1);
+    int removed = 0;
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    while (lines.next(&line)) {
+        if (!isLineOf(line, type) || extension.isEmpty()) {
+            out.append(line).append('\n');
+            continue;
+        }
+        // Walk the fields after the type, keeping each with the separator
+        // before it unless it is the extension.
+        qsizetype kept = type.size();
+        out.append(line.first(kept));
+        qsizetype i = kept;
+        while (i < line.size()) {
+            const qsizetype separator = i;
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+            const qsizetype start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                ++i;
+            const QByteArrayView field = line.sliced(start, i - start);
+            if (field == extension)
+                ++removed;
+            else
+                out.append(line.sliced(separator, i - separator));
+        }
+        out.append('\n');
+    }
+    if (removedCount)
+        *removedCount = removed;
+    return out;
+}
+
+bool MimeTypes::hasLineOf(QByteArrayView mimeTypes, QByteArrayView type)
+{
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    while (lines.next(&line)) {
+        if (isLineOf(line, type))
+            return true;
+    }
+    return false;
+}
+
+QList<QByteArray> MimeTypes::extensionsOf(QByteArrayView mimeTypes, QByteArrayView type)
+{
+    QList<QByteArray> out;
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    while (lines.next(&line)) {
+        if (!isLineOf(line, type))
+            continue;
+        const QList<QByteArrayView> parts = fields(line);
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            out.append(parts.at(i).toByteArray());
+    }
+    return out;
+}
+
+QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView extension,
+                                  QByteArrayView skipType)
+{
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    while (lines.next(&line)) {
+        if (line.startsWith('#') || (!skipType.isEmpty() && isLineOf(line, skipType)))
+            continue;
+        const QList<QByteArrayView> parts = fields(line);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            if (parts.at(i) == extension)
+                return parts.at(0).toByteArray();
+        }
+    }
+    return QByteArray();
+}

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 // The application manager's table of file types, one type a line: the type
 // name, then its extensions, each after a blank ("application/x-abc def").
@@ -33,6 +34,28 @@ public:
     // The table with the line "type extension" added at the end.
     static QByteArray addType(const QByteArray &mimeTypes, QByteArrayView type,
                               QByteArrayView extension);
+
+    // The table with extension taken off every line of type, together with
+    // the blank or tab before it; the lines themselves stay, and so does
+    // everything else on them. removedCount, when given, receives how many
+    // were taken off.
+    static QByteArray removeExtension(const QByteArray &mimeTypes, QByteArrayView type,
+                                      QByteArrayView extension, int *removedCount = nullptr);
+
+    // Whether some line of the table is the line of type.
+    static bool hasLineOf(QByteArrayView mimeTypes, QByteArrayView type);
+
+    // The extensions on the lines of type, in their order.
+    static QList<QByteArray> extensionsOf(QByteArrayView mimeTypes, QByteArrayView type);
+
+    // The type of the first line that lists extension other than skipType's
+    // own lines; empty when there is none.
+    static QByteArray typeListing(QByteArrayView mimeTypes, QByteArrayView extension,
+                                  QByteArrayView skipType = QByteArrayView());
+
+    // The fields of a line: the type, then its extensions, split at blanks
+    // and tabs (runs of them count as one).
+    static QList<QByteArrayView> fields(QByteArrayView line);
 };
 
 #endif

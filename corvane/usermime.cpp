@@ -86,6 +86,31 @@ UserMime::Claim UserMime::findClaim(QByteArrayView userMime, QByteArrayView appI
     return claim;
 }
 
+QList<UserMime::ClaimLine> UserMime::claims(QByteArrayView userMime)
+{
+    QList<ClaimLine> out;
+    // The two lines before the current one: a claim's header is two above.
+    QByteArrayView before[2];
+    qsizetype number = 0;
+    QByteArrayView line;
+    LineSplitter lines(userMime);
+    for (; lines.next(&line); ++number) {
+        if (line.startsWith("AppID = {") && line.endsWith('}') && line.size() > claimIdPosition + 1) {
+            ClaimLine found;
+            found.appId = line.sliced(claimIdPosition, line.size() - claimIdPosition - 1).toByteArray();
+            found.claim.found = true;
+            found.claim.line = number;
+            const QByteArrayView header = before[0];
+            if (number >= 2 && header.size() > 2)
+                found.claim.type = header.sliced(1, header.size() - 2).toByteArray();
+            out.append(found);
+        }
+        before[0] = before[1];
+        before[1] = line;
+    }
+    return out;
+}
+
 UserMime::Claim UserMime::findClaim(QIODevice *device, QByteArrayView appId)
 {
     return findClaim(device->readAll(), appId);

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 class QIODevice;
 
@@ -42,6 +43,15 @@ public:
     // matches.
     static Claim findClaim(QByteArrayView userMime, QByteArrayView appId);
     static Claim findClaim(QIODevice *device, QByteArrayView appId);
+
+    // Every claim line of the file ("AppID = {" at the start, "}" at the end),
+    // each with the AppID between them; for check-ups of the whole file.
+    struct ClaimLine
+    {
+        QByteArray appId;
+        Claim claim;
+    };
+    static QList<ClaimLine> claims(QByteArrayView userMime);
 
     // The file with a new section for appId claiming type appended, every
     // line of the original kept in its order and ended by a line feed.

@@ -17,4 +17,9 @@ QString ezxPhonePath(const QString &phonePath);
 void ezxSetPhoneRoot(const QString &hostDir);
 QString ezxPhoneRoot();
 
+// Takes --root DIR and --root=DIR out of argv (the one place they are
+// parsed) and sets the root. A missing or bad directory is reported on
+// standard error; the result is then false.
+bool ezxTakeRootOption(int &argc, char **argv);
+
 #endif

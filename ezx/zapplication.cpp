@@ -38,21 +38,13 @@ bool exitAfterFirstPaint = false;
 int &takePlatformOptions(int &argc, char **argv)
 {
     const char *program = argc > 0 ? argv[0] : "program";
+    if (!ezxTakeRootOption(argc, argv))
+        printUsage(program, 2);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
-        const char *rootValue = nullptr;
-        if (std::strcmp(arg, "--root") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s: --root needs a directory\n", program);
-                printUsage(program, 2);
-            }
-            rootValue = argv[++i];
-        } else if (std::strncmp(arg, "--root=", 7) == 0) {
-            rootValue = arg + 7;
-        } else if (std::strcmp(arg, "--exit-after-first-paint") == 0) {
+        if (std::strcmp(arg, "--exit-after-first-paint") == 0) {
             exitAfterFirstPaint = true;
-            continue;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             printUsage(program, 0);
         } else if (std::strcmp(arg, "--version") == 0) {
@@ -61,14 +53,7 @@ int &takePlatformOptions(int &argc, char **argv)
             std::exit(0);
         } else {
             argv[kept++] = argv[i];
-            continue;
         }
-        const QString dir = QFile::decodeName(rootValue);
-        if (!QFileInfo(dir).isDir()) {
-            std::fprintf(stderr, "%s: --root: %s is not a directory\n", program, rootValue);
-            std::exit(2);
-        }
-        ezxSetPhoneRoot(QFileInfo(dir).absoluteFilePath());
     }
     if (kept < argc)
         argv[kept] = nullptr;

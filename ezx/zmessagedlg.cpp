@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ZMessageDlg::ZMessageDlg(const QString &title, const QString &text, int /*type*/, int /*timeout*/,
+ZMessageDlg::ZMessageDlg(const QString &title, const QString &text, int type, int /*timeout*/,
                          QWidget *parent, const char *name, bool modal, unsigned int /*flags*/)
     : ZPhoneDialog(title, parent, name, modal)
 {
@@ -22,8 +22,9 @@ ZMessageDlg::ZMessageDlg(const QString &title, const QString &text, int /*type*/
     row->addWidget(textLabel, 1);
     body()->addLayout(row);
     body()->addStretch(1);
-    // One way to dismiss it.
-    softKeys()->setText(ZSoftKey::RIGHT, QString());
+    // A plain message has one way to dismiss it.
+    if (type != TypeConfirm)
+        softKeys()->setText(ZSoftKey::RIGHT, QString());
 }
 
 ZMessageDlg::~ZMessageDlg() = default;

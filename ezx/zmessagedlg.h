@@ -6,12 +6,13 @@
 class QLabel;
 
 // A modal message with a title, a text and an optional icon, dismissed with
-// the left soft key (or Return).
+// the left soft key (or Return). A TypeConfirm message asks: its right soft
+// key (or Escape) cancels, and exec() tells which was chosen.
 class ZMessageDlg : public ZPhoneDialog
 {
     Q_OBJECT
 public:
-    enum MessageDlgType { TypeOK = 2 };
+    enum MessageDlgType { TypeConfirm = 1, TypeOK = 2 };
 
     // type and the int after it are accepted for the callers' sake.
     ZMessageDlg(const QString &title, const QString &text, int type = TypeOK, int timeout = 0,

@@ -34,7 +34,8 @@ char programPath[4096] = "corvane";
 
 const QStringList languageKeys{"EXIT", "MENUAPPS", "LANGUAJE", "APLY", "EDIT", "CHOOSE", "ABOUT",
                                "DESCRIPTION", "EXTENSION", "OK", "ERROR", "WRITE", "NOASO",
-                               "NEWEXT", "NOEXT", "NEW", "INGDES", "NODES", "INGEXT"};
+                               "NEWEXT", "NOEXT", "NEW", "INGDES", "NODES", "INGEXT",
+                               "HASEXT", "TYPETAKEN", "ELSEWHERE", "UNCONFIRMED"};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -183,6 +184,8 @@ private slots:
     void selectionChangedBeforeApply();
     void editOutcomes_data();
     void editOutcomes();
+    void typedAnswersAndApply_data();
+    void typedAnswersAndApply();
     void applyRightAfterStart();
     void noApplicationListed();
     void applicationWithoutAppId();
@@ -367,13 +370,86 @@ void TestHalvek::newAssociationEditApplyTwice()
     QVERIFY(!QFile::exists(phone.am("tempmime")));
     QCOMPARE(readFile(phone.am("log")), QByteArray());
 
-    // The answers stay: Beta now has its type, and only its line grows.
+    // The answers stay: Beta now has its type, which lists the extension
+    // already, so a second Apply writes nothing and says so.
     const QByteArray claims = readFile(phone.am("UserMime"));
+    const QByteArray table = readFile(phone.am("mime.types"));
     run(&Halvek::aplicarcambios);
-    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(notices(), QStringList{"HASEXT: xyz/OK"});
     QCOMPARE(readFile(phone.am("UserMime")), claims);
-    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz xyz\n");
+    QCOMPARE(readFile(phone.am("mime.types")), table);
     QCOMPARE(readFile(phone.am("log")), QByteArray("descripcionapplication/x-abc\n"));
+}
+
+void TestHalvek::typedAnswersAndApply_data()
+{
+    QTest::addColumn<int>("app");
+    QTest::addColumn<QStringList>("texts");      // Edit's answers, in turn
+    QTest::addColumn<QString>("confirm");        // Apply's question: "ok", "cancel" or none
+    QTest::addColumn<QString>("editNotice");
+    QTest::addColumn<QStringList>("applyNotices");
+    QTest::addColumn<QByteArray>("mimeAfter");   // empty: unchanged
+    const QByteArray types = "text/plain txt\napplication/x-gamma gam\n";
+    const QStringList nothing{"NOASO/ERROR"};
+
+    QTest::newRow("leading dot dropped")
+            << 1 << QStringList{"abc", ".xyz"} << "" << "NEW/OK" << QStringList{"WRITE/OK"}
+            << types + "application/x-abc xyz\n";
+    QTest::newRow("extension with blanks counts as none")
+            << 1 << QStringList{"abc", "t x t"} << "" << "NOEXT/ERROR" << nothing << QByteArray();
+    QTest::newRow("extension with a tab counts as none")
+            << 2 << QStringList{"a\tb"} << "" << "NOEXT/ERROR" << nothing << QByteArray();
+    QTest::newRow("extension with a slash counts as none")
+            << 2 << QStringList{"a/b"} << "" << "NOEXT/ERROR" << nothing << QByteArray();
+    QTest::newRow("a lone dot counts as none")
+            << 2 << QStringList{"."} << "" << "NOEXT/ERROR" << nothing << QByteArray();
+    QTest::newRow("control character counts as none")
+            << 2 << QStringList{"x\x01"} << "" << "NOEXT/ERROR" << nothing << QByteArray();
+    QTest::newRow("description with a slash counts as none")
+            << 1 << QStringList{"a/b", "xyz"} << "" << "NODES/ERROR" << nothing << QByteArray();
+    QTest::newRow("description with a blank counts as none")
+            << 1 << QStringList{"my files", "xyz"} << "" << "NODES/ERROR" << nothing << QByteArray();
+    QTest::newRow("extension the type lists already")
+            << 2 << QStringList{"gam"} << "" << "NEWEXT/OK" << QStringList{"HASEXT: gam/OK"}
+            << QByteArray();
+    QTest::newRow("new type whose name is taken")
+            << 1 << QStringList{"gamma", "xyz"} << "" << "NEW/OK"
+            << QStringList{"TYPETAKEN: application/x-gamma/ERROR"} << QByteArray();
+    QTest::newRow("listed under another type, OK adds it")
+            << 2 << QStringList{"txt"} << "ok" << "NEWEXT/OK" << QStringList{"WRITE/OK"}
+            << QByteArray("text/plain txt\napplication/x-gamma gam txt\n");
+    QTest::newRow("listed under another type, Cancel writes nothing")
+            << 2 << QStringList{"txt"} << "cancel" << "NEWEXT/OK" << QStringList() << QByteArray();
+}
+
+void TestHalvek::typedAnswersAndApply()
+{
+    QFETCH(int, app);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, confirm);
+    QFETCH(QString, editNotice);
+    QFETCH(QStringList, applyNotices);
+    QFETCH(QByteArray, mimeAfter);
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(app);
+    QList<Answerer::Answer> answers;
+    for (const QString &text : texts)
+        answers << typed(text);
+    run(&Halvek::dialogo, answers);
+    QCOMPARE(notices(), QStringList{editNotice});
+
+    QStringList seen;
+    QList<Answerer::Answer> question;
+    if (!confirm.isEmpty())
+        question << Answerer::Answer{confirm == "ok", {}, {}};
+    run(&Halvek::aplicarcambios, question, &seen);
+    QCOMPARE(seen, confirm.isEmpty() ? QStringList() : QStringList{"elsewhere:APLY"});
+    QCOMPARE(notices(), applyNotices);
+    QCOMPARE(readFile(phone.am("mime.types")), mimeAfter.isEmpty() ? phone.mimeTypes : mimeAfter);
+    if (mimeAfter.isEmpty())
+        QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
 }
 
 void TestHalvek::existingAssociation_data()

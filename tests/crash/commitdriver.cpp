@@ -6,7 +6,7 @@
 // Exit status: 0 committed, 1 refused, 3 decided but unconfirmed, 2 usage.
 // Silent on success, so that the only writes it makes are the commit's.
 
-#include "applysteps.h"
+#include "scenarios.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QString error;
-    const Commit::Result result = applyAssociation(PosixIo::system(), QString::fromLocal8Bit(argv[1]),
+    const Commit::Result result = applyRequest(PosixIo::system(), QString::fromLocal8Bit(argv[1]),
                                                    {argv[2], argv[3], argv[4]}, &error);
     if (result == Commit::Committed)
         return 0;

@@ -4,19 +4,47 @@
 // The association directories that the crash tests commit to, with the
 // versions each file may hold before and after.
 
-#include "applysteps.h"
+#include "association.h"
 #include "pairrule.h"
 #include "simdisk.h"
 
 #include <QList>
 
+// What the user asked for: Edit's answers for one application.
+struct Request
+{
+    QByteArray appId;
+    QByteArray description; // used when the application claims no type yet
+    QByteArray extension;
+};
+
 struct Scenario
 {
     const char *name;
     SimDisk::State initial;
-    Association association;
+    Request request;
     PairVersions versions;
 };
+
+// Apply through the editor's own engine, with every file access going
+// through the given layer.
+inline Commit::Result applyRequest(PosixIo *io, const QString &directory, const Request &request,
+                                   QString *error)
+{
+    const Association::Result result =
+            Association(directory, io).add(request.appId, request.description, request.extension);
+    *error = result.reason;
+    switch (result.outcome) {
+    case Association::Written:
+        return Commit::Committed;
+    case Association::Unconfirmed:
+        return Commit::Unconfirmed;
+    default:
+        if (error->isEmpty())
+            *error = QStringLiteral("refused: outcome %1").arg(int(result.outcome));
+        return Commit::Refused;
+    }
+}
 
 inline const QByteArray &claimsFile()
 {

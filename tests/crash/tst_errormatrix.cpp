@@ -7,7 +7,9 @@
 
 #include "commit.h"
 #include "journal.h"
+#include "mimetypes.h"
 #include "scenarios.h"
+#include "usermime.h"
 
 #include <QTest>
 
@@ -84,6 +86,7 @@ private slots:
     void recoveryFailing();
     void anotherProcessChangesAFile_data();
     void anotherProcessChangesAFile();
+    void outsideChangeToTheHalfNotYetReplaced();
 };
 
 void TestErrorMatrix::applyFailing_data()
@@ -134,7 +137,7 @@ void TestErrorMatrix::applyFailing()
                     disk.failAt(kind, nth, fault.error, times);
                     QString error;
                     const Commit::Result result =
-                            applyAssociation(&disk, directory, s.association, &error);
+                            applyRequest(&disk, directory, s.request, &error);
                     const int fired = disk.faultFiredAt();
                     if (!fired) {
                         // The commit no longer gets that far: it must have
@@ -284,7 +287,7 @@ void TestErrorMatrix::anotherProcessChangesAFile()
             }
         };
         QString error;
-        const Commit::Result result = applyAssociation(&disk, directory, s.association, &error);
+        const Commit::Result result = applyRequest(&disk, directory, s.request, &error);
         disk.beforeCall = nullptr;
         if (!changed)
             break;
@@ -314,6 +317,48 @@ void TestErrorMatrix::anotherProcessChangesAFile()
           file.constData(), readIn, refused, lost);
     QVERIFY(refused > 20);
     QVERIFY(lost < 25);
+}
+
+// A decided commit stopped between its two renames (every later rename
+// failing, so that its own recovery cannot finish it), then another program
+// changes the file that still holds its old version, then recovery, which
+// leaves that file alone. Whatever half stays must be the harmless one: no
+// claim in UserMime on a type that mime.types has no line for (Apply would
+// then only ever extend lines that do not exist). This is why the types
+// table is replaced first.
+void TestErrorMatrix::outsideChangeToTheHalfNotYetReplaced()
+{
+    const Scenario s = scenarios().at(0); // a new type: both files
+    int halfCommits = 0;
+    for (int nth = 1; nth <= 4; ++nth) {
+        SimDisk disk(directory.toUtf8(), s.initial);
+        disk.failAt(SimDisk::Rename, nth, EIO, -1);
+        QString error;
+        if (applyRequest(&disk, directory, s.request, &error) != Commit::Unconfirmed)
+            continue;
+        disk.clearFaults();
+        SimDisk::State state = disk.current();
+        const bool mimeNew = state.value("mime.types").data == *s.versions.newMime;
+        const bool userNew = state.value("UserMime").data == *s.versions.newUser;
+        if (mimeNew == userNew)
+            continue;
+        ++halfCommits;
+        const QByteArray old = mimeNew ? "UserMime" : "mime.types";
+        state[old].data += "# changed by another program\n";
+        SimDisk after(directory.toUtf8(), state);
+        QString report;
+        Commit(directory, &after).recover(&report);
+        const SimDisk::State end = after.current();
+        const QByteArray types = end.value("mime.types").data;
+        for (const UserMime::ClaimLine &claim : UserMime::claims(end.value("UserMime").data)) {
+            QVERIFY2(MimeTypes::hasLineOf(types, claim.claim.type),
+                     qPrintable(QStringLiteral("rename #%1 failed: the claim of %2 on %3 has no line")
+                                        .arg(nth)
+                                        .arg(QString::fromUtf8(claim.appId),
+                                             QString::fromUtf8(claim.claim.type))));
+        }
+    }
+    QVERIFY2(halfCommits > 0, "no commit was stopped between its two renames");
 }
 
 QTEST_GUILESS_MAIN(TestErrorMatrix)

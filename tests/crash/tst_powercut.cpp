@@ -39,7 +39,7 @@ public:
             prepare(&disk, cut);
             QString error;
             const Commit::Result result =
-                    applyAssociation(&disk, directory, scenario.association, &error);
+                    applyRequest(&disk, directory, scenario.request, &error);
             const bool done = !disk.wasCut();
             if (done && result != Commit::Committed) {
                 broken(QStringLiteral("the uncut Apply failed: %1").arg(error));

@@ -5,7 +5,7 @@
 // own or another user; a row the machine cannot set up is skipped, with
 // the reason, never passed.
 
-#include "applysteps.h"
+#include "scenarios.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,7 +244,7 @@ void TestRealFs::apply()
             }
 
             QString error;
-            const Commit::Result result = applyAssociation(PosixIo::system(), am,
+            const Commit::Result result = applyRequest(PosixIo::system(), am,
                                                            {"1111", "abc", "xyz"}, &error);
             if (commits != (result == Commit::Committed))
                 return QStringLiteral("result %1: %2").arg(int(result)).arg(error);

@@ -1,0 +1,279 @@
+#include "association.h"
+
+#include "mimetypes.h"
+
+#include <QFile>
+
+namespace {
+
+bool isPlainText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == ' ' || u == '/')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Association::Association(const QString &directory, PosixIo *io) : directory(directory), io(io)
+{
+}
+
+QString Association::extensionFrom(const QString &typed)
+{
+    const QString extension = typed.startsWith(QLatin1Char('.')) ? typed.mid(1) : typed;
+    return isPlainText(extension) ? extension : QString();
+}
+
+QString Association::descriptionFrom(const QString &typed)
+{
+    return isPlainText(typed) ? typed : QString();
+}
+
+bool Association::recover(QString *report)
+{
+    return Commit(directory, io).recover(report);
+}
+
+UserMime::Claim Association::lookup(QByteArrayView appId)
+{
+    QByteArray userMime;
+    Commit::Fingerprint seen;
+    QString unread;
+    if (!Commit(directory, io).readLive("UserMime", &userMime, &seen, &unread))
+        return UserMime::Claim();
+    return UserMime::findClaim(userMime, appId);
+}
+
+bool Association::read(QString *error, QString *recoveryReport)
+{
+    // Whatever recovery reports, the commit recovers again before it
+    // decides, and refuses if it must.
+    QString report;
+    recover(&report);
+    if (recoveryReport)
+        *recoveryReport = report;
+    return peek(error);
+}
+
+bool Association::peek(QString *error)
+{
+    discard();
+    Commit commit(directory, io);
+    if (!commit.readLive("UserMime", &reading.userMime, &reading.userPrint, error)
+        || !commit.readLive("mime.types", &reading.mimeTypes, &reading.mimePrint, error)) {
+        discard();
+        return false;
+    }
+    reading.valid = true;
+    return true;
+}
+
+void Association::discard()
+{
+    reading = Reading();
+    userCopy = Copy();
+    mimeCopy = Copy();
+}
+
+UserMime::Claim Association::claimOf(QByteArrayView appId) const
+{
+    return reading.valid ? UserMime::findClaim(reading.userMime, appId) : UserMime::Claim();
+}
+
+Association::Result Association::vetAddition(const UserMime::Claim &claim,
+                                             QByteArrayView description,
+                                             QByteArrayView extension) const
+{
+    Result result;
+    result.outcome = Ready;
+    if (!reading.valid) {
+        result.outcome = Refused;
+        result.reason = QStringLiteral("%1: the association files were not read").arg(directory);
+        return result;
+    }
+    QByteArray type;
+    if (claim.found) {
+        if (!claim.hasUsableType()) {
+            result.outcome = NoUsableType;
+            result.reason = noUsableType(claim);
+            return result;
+        }
+        type = claim.type;
+        if (MimeTypes::extensionsOf(reading.mimeTypes, type).contains(extension)) {
+            result.outcome = AlreadyListed;
+            result.type = type;
+            return result;
+        }
+    } else {
+        type = MimeTypes::typeFor(description);
+        if (MimeTypes::hasLineOf(reading.mimeTypes, type)) {
+            result.outcome = TypeTaken;
+            result.type = type;
+            return result;
+        }
+    }
+    const QByteArray other = MimeTypes::typeListing(reading.mimeTypes, extension, type);
+    if (!other.isEmpty()) {
+        result.outcome = ListedElsewhere;
+        result.type = other;
+        return result;
+    }
+    result.type = type;
+    return result;
+}
+
+void Association::composeClaims(QByteArrayView appId, QByteArrayView description)
+{
+    if (!reading.valid)
+        return;
+    userCopy.content =
+            UserMime::addClaim(reading.userMime, MimeTypes::typeFor(description), appId);
+    userCopy.ready = true;
+}
+
+bool Association::composeTypes(const UserMime::Claim &claim, QByteArrayView description,
+                               QByteArrayView extension, QString *error)
+{
+    mimeCopy = Copy();
+    if (!reading.valid)
+        return false;
+    if (claim.found && !claim.hasUsableType()) {
+        // Without a header above the claim there is no type to extend: the
+        // key would be empty (matching every line) or another type's.
+        *error = noUsableType(claim);
+        return false;
+    }
+    if (claim.found)
+        mimeCopy.content = MimeTypes::addExtension(reading.mimeTypes, claim.type, extension);
+    else
+        mimeCopy.content = MimeTypes::addType(reading.mimeTypes, MimeTypes::typeFor(description),
+                                              extension);
+    mimeCopy.ready = true;
+    return true;
+}
+
+QString Association::filePath(const char *name) const
+{
+    QString path = directory;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + QLatin1String(name);
+}
+
+QString Association::noUsableType(const UserMime::Claim &claim) const
+{
+    return QStringLiteral("%1: the claim on line %2 names no usable type")
+            .arg(filePath("UserMime"))
+            .arg(claim.line + 1);
+}
+
+Association::Result Association::refused(const QString &reason)
+{
+    discard();
+    Result result;
+    result.outcome = Refused;
+    result.reason = reason;
+    return result;
+}
+
+Association::Result Association::commitComposed(bool withClaims)
+{
+    if (!reading.valid || !mimeCopy.ready || (withClaims && !userCopy.ready))
+        return refused(QStringLiteral("%1: no copy of the association files was made").arg(directory));
+    // The pair is replaced together (see Commit). mime.types still goes
+    // first: should another process change the claims file while an
+    // interrupted commit waits for recovery, the pair can only be half
+    // completed, and a type line without a claim is the harmless half: the
+    // application still has no association. A claim on a type without a
+    // line would be the other half.
+    QList<Commit::Change> changes;
+    changes.append({"mime.types", "tempmime", reading.mimePrint, mimeCopy.content});
+    if (withClaims)
+        changes.append({"UserMime", "tempuser", reading.userPrint, userCopy.content});
+    QString error;
+    const Commit::Result committed = Commit(directory, io).commit(changes, &error);
+    discard();
+    Result result;
+    result.reason = error;
+    result.outcome = committed == Commit::Committed ? Written
+            : committed == Commit::Unconfirmed      ? Unconfirmed
+                                                    : Refused;
+    return result;
+}
+
+Association::Result Association::add(QByteArrayView appId, QByteArrayView description,
+                                     QByteArrayView extension, bool force)
+{
+    QString error;
+    if (!read(&error))
+        return refused(error);
+    const UserMime::Claim claim = claimOf(appId);
+    if (appId.isEmpty() || extension.isEmpty() || (!claim.found && description.isEmpty())) {
+        Result result = refused(QString());
+        result.outcome = NothingToApply;
+        return result;
+    }
+    Result vetted = vetAddition(claim, description, extension);
+    if (vetted.outcome != Ready && !(force && vetted.outcome == ListedElsewhere)) {
+        discard();
+        return vetted;
+    }
+    if (!claim.found)
+        composeClaims(appId, description);
+    if (!composeTypes(claim, description, extension, &error))
+        return refused(error);
+    Result result = commitComposed(!claim.found);
+    result.type = claim.found ? claim.type : MimeTypes::typeFor(description);
+    return result;
+}
+
+Association::Result Association::remove(QByteArrayView appId, QByteArrayView extension)
+{
+    QString error;
+    if (!read(&error))
+        return refused(error);
+    const UserMime::Claim claim = claimOf(appId);
+    Result result;
+    if (!claim.found) {
+        discard();
+        result.outcome = NoType;
+        return result;
+    }
+    if (!claim.hasUsableType()) {
+        discard();
+        result.outcome = NoUsableType;
+        result.reason = noUsableType(claim);
+        return result;
+    }
+    int removed = 0;
+    const QByteArray table =
+            MimeTypes::removeExtension(reading.mimeTypes, claim.type, extension, &removed);
+    if (removed == 0) {
+        discard();
+        result.outcome = NotListed;
+        result.type = claim.type;
+        return result;
+    }
+    mimeCopy.content = table;
+    mimeCopy.ready = true;
+    result = commitComposed(false);
+    result.type = claim.type;
+    return result;
+}
+
+Association::View Association::view(QByteArrayView appId)
+{
+    View view;
+    view.readable = peek(&view.reason);
+    if (view.readable) {
+        view.claim = claimOf(appId);
+        if (view.claim.hasUsableType())
+            view.extensions = MimeTypes::extensionsOf(reading.mimeTypes, view.claim.type);
+    }
+    discard();
+    return view;
+}

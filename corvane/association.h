@@ -1,0 +1,141 @@
+#ifndef ASSOCIATION_H
+#define ASSOCIATION_H
+
+#include "commit.h"
+#include "posixio.h"
+#include "usermime.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The association work on one association directory: what an application
+// claims, and adding or removing an extension, each change committed through
+// Commit. The window, the command line and the crash tests all go through
+// this class, so that the code they exercise is the code that ships.
+//
+// A change is decided on one reading of the pair: the bytes of UserMime and
+// mime.types that say whether the application has a type are the bytes its
+// copies are made from, and the ones the commit checks the live files
+// against. Apply runs in steps (read, claimOf, vetAddition, composeClaims,
+// composeTypes, commitComposed) so that the window can ask the user between
+// them; add() runs the same steps in a row.
+class Association
+{
+public:
+    enum Outcome {
+        Ready,           // vetAddition: nothing stands in the way
+        Written,         // committed, on disk
+        Unconfirmed,     // decided, not known to be on disk: recovery completes it
+        NothingToApply,  // the answers do not fit the application's case
+        AlreadyListed,   // the application's type lists the extension already
+        TypeTaken,       // a new type would take a name mime.types already has
+        ListedElsewhere, // another type lists the extension (type names it)
+        NotListed,       // remove: the application's type does not list it
+        NoType,          // remove: the application claims no type
+        NoUsableType,    // the claim has no header to take its type from
+        Refused          // a file cannot be read, or the commit refused
+    };
+
+    struct Result
+    {
+        Outcome outcome = Refused;
+        // The type written to; for TypeTaken and ListedElsewhere the type
+        // that stands in the way.
+        QByteArray type;
+        // For Refused, Unconfirmed and NoUsableType: the file and why.
+        QString reason;
+    };
+
+    explicit Association(const QString &directory, PosixIo *io = PosixIo::system());
+
+    // What typed text stands for. An extension loses one leading "." (the
+    // application manager matches extensions without it). Text holding a
+    // blank, a tab, a "/" or a control character counts as none: a blank
+    // would split it into several extensions, a "/" would make an invalid
+    // type name.
+    static QString extensionFrom(const QString &typed);
+    static QString descriptionFrom(const QString &typed);
+
+    // Finishes or undoes a commit that was cut short (see Commit::recover).
+    bool recover(QString *report);
+
+    // The claim of appId in UserMime as it is now; an unreadable file finds
+    // none (the questions asked at Edit depend on nothing more).
+    UserMime::Claim lookup(QByteArrayView appId);
+
+    // Recovery, then one reading of both files. False, with the file and the
+    // reason, when either cannot be read: nothing may then be decided.
+    bool read(QString *error, QString *recoveryReport = nullptr);
+    // The same reading without recovery, writing nothing: for views and
+    // check-ups of the files.
+    bool peek(QString *error);
+    bool hasReading() const { return reading.valid; }
+    // Lets the reading go without committing anything.
+    void discard();
+    // The application's claim in that reading.
+    UserMime::Claim claimOf(QByteArrayView appId) const;
+    // Whether adding extension for the claim (or, with no claim, a new type
+    // from description) may be written; Ready when it may.
+    Result vetAddition(const UserMime::Claim &claim, QByteArrayView description,
+                       QByteArrayView extension) const;
+    // The new claims file: the reading's UserMime with a section for appId.
+    void composeClaims(QByteArrayView appId, QByteArrayView description);
+    // The new types table: the claim's type extended, or, with no claim, a
+    // line for the new type. False, with the reason, when the claim names no
+    // usable type.
+    bool composeTypes(const UserMime::Claim &claim, QByteArrayView description,
+                      QByteArrayView extension, QString *error);
+    // Commits what was composed, mime.types first (see commitComposed in the
+    // source), UserMime too when withClaims. The reading is spent either way.
+    Result commitComposed(bool withClaims);
+
+    // Edit then Apply for appId, in one call. force: add an extension that
+    // another type already lists.
+    Result add(QByteArrayView appId, QByteArrayView description, QByteArrayView extension,
+               bool force = false);
+    // Takes extension off the line of appId's type; the line and the claim
+    // stay.
+    Result remove(QByteArrayView appId, QByteArrayView extension);
+
+    // What appId is associated with now, read without writing.
+    struct View
+    {
+        bool readable = false;
+        QString reason; // when not readable
+        UserMime::Claim claim;
+        QList<QByteArray> extensions;
+    };
+    View view(QByteArrayView appId);
+
+    const QByteArray &claimsBytes() const { return reading.userMime; }
+    const QByteArray &typesBytes() const { return reading.mimeTypes; }
+
+private:
+    struct Copy
+    {
+        bool ready = false;
+        QByteArray content;
+    };
+    struct Reading
+    {
+        bool valid = false;
+        QByteArray userMime;
+        Commit::Fingerprint userPrint;
+        QByteArray mimeTypes;
+        Commit::Fingerprint mimePrint;
+    };
+
+    Result refused(const QString &reason);
+    QString filePath(const char *name) const;
+    QString noUsableType(const UserMime::Claim &claim) const;
+
+    QString directory;
+    PosixIo *io;
+    Reading reading;
+    Copy userCopy;
+    Copy mimeCopy;
+};
+
+#endif

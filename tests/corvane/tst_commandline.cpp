@@ -1,0 +1,249 @@
+// The real corvane binary's commands on small phone trees: the files they
+// leave, byte for byte, what they print, line for line, and their exit
+// status, refusals included.
+
+#include "testprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString corvane;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const QByteArray cardDir = "Directory = ../../mmc/mmca1/.system/QTDownLoad/";
+const QByteArray phoneDir = "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/";
+const QByteArray claims = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n";
+const QByteArray types = "text/plain txt\napplication/x-gamma gam\n";
+const QByteArray betaSection = "[application/x-abc]\nAppList = {2222};\nAppID = {2222}\n\n";
+
+// Alpha (1111) and Beta (2222) on the card, Gamma (3333) in the phone,
+// which claims application/x-gamma.
+struct Phone
+{
+    QTemporaryDir dir;
+    QString root() const { return dir.path(); }
+    QString am(const char *name) const
+    {
+        return root() + QStringLiteral("/ezxlocal/download/appwrite/am/") + QLatin1String(name);
+    }
+    bool make(const QByteArray &userMime, const QByteArray &mimeTypes)
+    {
+        return dir.isValid()
+                && writeFile(root() + "/mmc/mmca1/.system/java/CardRegistry",
+                             "AppID = {1111}\n" + cardDir + "Alpha\nAppID = {2222}\n" + cardDir
+                                     + "Beta\n")
+                && writeFile(am("UserRegistry"), "AppID = {3333}\n" + phoneDir + "Gamma\n")
+                && writeFile(am("UserMime"), userMime) && writeFile(am("mime.types"), mimeTypes);
+    }
+};
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void commands_data();
+    void commands();
+    void unreadableFileRefusesAndWritesNothing_data();
+    void unreadableFileRefusesAndWritesNothing();
+    void badRoot();
+};
+
+void TestCommandLine::initTestCase()
+{
+    corvane = qEnvironmentVariable("CORVANE_BINARY");
+    QVERIFY2(QFileInfo(corvane).isExecutable(), "CORVANE_BINARY names no program");
+}
+
+void TestCommandLine::commands_data()
+{
+    QTest::addColumn<QByteArray>("userMime");
+    QTest::addColumn<QByteArray>("mimeTypes");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    // ROOT stands for the phone's root; stderrFirst is the first line only
+    // (usage errors go on with the help text).
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("stderrFirst");
+    QTest::addColumn<QByteArray>("userAfter");
+    QTest::addColumn<QByteArray>("mimeAfter");
+
+    const QByteArray typesPath = "ROOT/ezxlocal/download/appwrite/am/mime.types";
+    const QByteArray claimsPath = "ROOT/ezxlocal/download/appwrite/am/UserMime";
+
+    QTest::newRow("list")
+            << claims << types << QStringList{"--list"} << 0
+            << QByteArray("1111\tAlpha\tcard\t-\t-\n2222\tBeta\tcard\t-\t-\n"
+                          "3333\tGamma\tphone\tapplication/x-gamma\tgam\n")
+            << QByteArray() << claims << types;
+    QTest::newRow("add: new type in both files")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description", "abc"} << 0
+            << typesPath + ": xyz added to application/x-abc\n" << QByteArray()
+            << claims + betaSection << types + "application/x-abc xyz\n";
+    QTest::newRow("add: existing type, leading dot dropped")
+            << claims << types << QStringList{"--add", "3333", ".g2"} << 0
+            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+    QTest::newRow("add: description of an application that has a type is not used")
+            << claims << types << QStringList{"--add", "3333", "g2", "--description=other"} << 0
+            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+    QTest::newRow("add: no type and no description is a usage error")
+            << claims << types << QStringList{"--add", "2222", "xyz"} << 2 << QByteArray()
+            << QByteArray("corvane: the application has no file type yet: --description WORD names it")
+            << claims << types;
+    QTest::newRow("add: extension already listed")
+            << claims << types << QStringList{"--add", "3333", "gam"} << 1 << QByteArray()
+            << "corvane: " + typesPath + ": application/x-gamma already lists gam; nothing written"
+            << claims << types;
+    QTest::newRow("add: type name taken")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description", "gamma"} << 1
+            << QByteArray()
+            << "corvane: " + typesPath + ": the type application/x-gamma already exists; nothing written"
+            << claims << types;
+    QTest::newRow("add: listed under another type")
+            << claims << types << QStringList{"--add", "3333", "txt"} << 1 << QByteArray()
+            << "corvane: " + typesPath + ": text/plain already lists txt; --force adds it all the same"
+            << claims << types;
+    QTest::newRow("add --force: listed under another type")
+            << claims << types << QStringList{"--add", "--force", "3333", "txt"} << 0
+            << typesPath + ": txt added to application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma gam txt\n");
+    QTest::newRow("add: unregistered application")
+            << claims << types << QStringList{"--add", "9999", "xyz", "--description", "q"} << 1
+            << QByteArray()
+            << QByteArray("corvane: 9999: no registry lists this application "
+                          "(ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                          "ROOT/ezxlocal/download/appwrite/am/UserRegistry)")
+            << claims << types;
+    QTest::newRow("add: extension with blanks")
+            << claims << types << QStringList{"--add", "3333", "t x t"} << 2 << QByteArray()
+            << QByteArray("corvane: an extension is one word without blanks, tabs or \"/\"")
+            << claims << types;
+    QTest::newRow("add: description with a slash")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description", "a/b"} << 2
+            << QByteArray() << QByteArray("corvane: a description is one word without blanks, tabs or \"/\"")
+            << claims << types;
+    QTest::newRow("add: missing extension")
+            << claims << types << QStringList{"--add", "3333"} << 2 << QByteArray()
+            << QByteArray("corvane: wrong number of arguments") << claims << types;
+    QTest::newRow("unknown option")
+            << claims << types << QStringList{"--list", "--verbose"} << 2 << QByteArray()
+            << QByteArray("corvane: unknown option") << claims << types;
+    QTest::newRow("remove: the extension goes, the line stays")
+            << claims << types << QStringList{"--remove", "3333", "gam"} << 0
+            << typesPath + ": gam taken off application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma\n");
+    QTest::newRow("remove: not listed")
+            << claims << types << QStringList{"--remove", "3333", "zzz"} << 1 << QByteArray()
+            << "corvane: " + typesPath + ": application/x-gamma does not list zzz; nothing written"
+            << claims << types;
+    QTest::newRow("remove: no type")
+            << claims << types << QStringList{"--remove", "2222", "txt"} << 1 << QByteArray()
+            << "corvane: " + claimsPath + ": 2222 claims no file type; nothing written" << claims
+            << types;
+    QTest::newRow("check: clean") << claims << types << QStringList{"--check"} << 0
+                                  << QByteArray() << QByteArray() << claims << types;
+
+    const QByteArray badClaims = "AppID = {1111}\n"              // line 1: no header
+                                 "[application/x-lost]\nAppList = {2222};\nAppID = {2222}\n"
+                                 "[application/x-ghost]\nAppList = {7777};\nAppID = {7777}\n"
+                                 "AppID = {3333\n";
+    const QByteArray badTypes = "text/plain txt\n"
+                                "application/x-ghost txt gh gh\n"
+                                "  indented\n"
+                                "# comment\n";
+    QTest::newRow("check: every kind of problem")
+            << badClaims << badTypes << QStringList{"--check"} << 1
+            << typesPath + ":2: extension txt is listed under application/x-ghost and under text/plain (line 1)\n"
+                    + typesPath + ":2: extension gh twice on the line of application/x-ghost\n"
+                    + typesPath + ":3: not a line of a type:   indented\n"
+                    + claimsPath + ":8: AppID line without its closing brace\n"
+                    + claimsPath + ":1: the claim of 1111 has no header two lines above it (no usable type)\n"
+                    + claimsPath + ":4: the claim of 2222 is on application/x-lost, which mime.types has no line for\n"
+                    + claimsPath + ":7: the claim of 7777 names an application no registry lists\n"
+            << QByteArray() << badClaims << badTypes;
+}
+
+void TestCommandLine::commands()
+{
+    QFETCH(QByteArray, userMime);
+    QFETCH(QByteArray, mimeTypes);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, stderrFirst);
+    QFETCH(QByteArray, userAfter);
+    QFETCH(QByteArray, mimeAfter);
+    Phone phone;
+    QVERIFY(phone.make(userMime, mimeTypes));
+    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments);
+    const QByteArray root = QFile::encodeName(phone.root());
+    QCOMPARE(QByteArray(run.out).replace(root, "ROOT"), out);
+    QCOMPARE(QByteArray(run.err).replace(root, "ROOT").split('\n').first(), stderrFirst);
+    QCOMPARE(run.status, status);
+    QCOMPARE(readFile(phone.am("UserMime")), userAfter);
+    QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
+    for (const char *left : {"tempmime", "tempuser", ".corvane.journal"})
+        QVERIFY2(!QFileInfo::exists(phone.am(left)), left);
+}
+
+// Apply decides on one reading of both files: a file that cannot be read
+// refuses, whatever an earlier look at it found.
+void TestCommandLine::unreadableFileRefusesAndWritesNothing_data()
+{
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("claims file, existing type") << "UserMime" << QStringList{"--add", "3333", "qq"};
+    QTest::newRow("claims file, new type")
+            << "UserMime" << QStringList{"--add", "2222", "qq", "--description", "abc"};
+    QTest::newRow("types table") << "mime.types" << QStringList{"--add", "3333", "qq"};
+    QTest::newRow("types table, remove") << "mime.types" << QStringList{"--remove", "3333", "gam"};
+}
+
+void TestCommandLine::unreadableFileRefusesAndWritesNothing()
+{
+    QFETCH(QString, unreadable);
+    QFETCH(QStringList, arguments);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    // A directory in its place cannot be read, even by root.
+    const QString path = phone.am(unreadable.toUtf8().constData());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QFile::encodeName(path) + ": not a regular file"), run.err);
+    QVERIFY(QFileInfo(path).isDir());
+    const QString other = unreadable == "UserMime" ? phone.am("mime.types") : phone.am("UserMime");
+    QCOMPARE(readFile(other), unreadable == "UserMime" ? types : claims);
+}
+
+void TestCommandLine::badRoot()
+{
+    const TestRun run = runTestProgram(corvane, {"--root", "/nonexistent/phone", "--list"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("--root: /nonexistent/phone is not a directory"), run.err);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
