@@ -1,6 +1,8 @@
 #include "association.h"
 
+#include "journal.h"
 #include "mimetypes.h"
+#include "undorecord.h"
 
 #include <QFile>
 
@@ -180,7 +182,7 @@ Association::Result Association::refused(const QString &reason)
     return result;
 }
 
-Association::Result Association::commitComposed(bool withClaims)
+Association::Result Association::commitComposed(bool withClaims, bool keepUndo)
 {
     if (!reading.valid || !mimeCopy.ready || (withClaims && !userCopy.ready))
         return refused(QStringLiteral("%1: no copy of the association files was made").arg(directory));
@@ -194,8 +196,17 @@ Association::Result Association::commitComposed(bool withClaims)
     changes.append({"mime.types", "tempmime", reading.mimePrint, mimeCopy.content});
     if (withClaims)
         changes.append({"UserMime", "tempuser", reading.userPrint, userCopy.content});
+    // What the change replaces, for Undo.
+    UndoRecord undo;
+    undo.files.append({"mime.types", reading.mimePrint.exists ? reading.mimePrint.hash : QByteArray(),
+                       Journal::hash(mimeCopy.content), reading.mimeTypes});
+    if (withClaims)
+        undo.files.append({"UserMime", reading.userPrint.exists ? reading.userPrint.hash : QByteArray(),
+                           Journal::hash(userCopy.content), reading.userMime});
+    const QByteArray undoBytes = undo.toBytes();
     QString error;
-    const Commit::Result committed = Commit(directory, io).commit(changes, &error);
+    const Commit::Result committed =
+            Commit(directory, io).commit(changes, &error, keepUndo ? &undoBytes : nullptr);
     discard();
     Result result;
     result.reason = error;
@@ -276,4 +287,64 @@ Association::View Association::view(QByteArrayView appId)
     }
     discard();
     return view;
+}
+
+Association::Result Association::undo()
+{
+    QString error;
+    if (!read(&error))
+        return refused(error);
+    Result result;
+    QByteArray bytes;
+    Commit::Fingerprint seen;
+    Commit commit(directory, io);
+    if (!commit.readLive(Commit::undoName, &bytes, &seen, &error))
+        return refused(error);
+    UndoRecord record;
+    QString why;
+    if (!seen.exists || !UndoRecord::parse(bytes, &record, &why)) {
+        discard();
+        result.outcome = NothingToUndo;
+        if (seen.exists)
+            result.reason = QStringLiteral("%1: %2").arg(filePath(Commit::undoName), why);
+        return result;
+    }
+    // Only the pair that the last change wrote is put back: a file changed
+    // since by another program keeps that program's change.
+    for (const UndoRecord::File &file : std::as_const(record.files)) {
+        const Commit::Fingerprint &now =
+                file.live == "mime.types" ? reading.mimePrint : reading.userPrint;
+        if (!now.exists || now.hash != file.newHash) {
+            discard();
+            result.outcome = ChangedSince;
+            result.reason = QStringLiteral("%1: changed since the last change; not undone")
+                                    .arg(filePath(file.live.constData()));
+            return result;
+        }
+    }
+    QList<Commit::Change> changes;
+    // mime.types first, as in every commit.
+    for (const char *live : {"mime.types", "UserMime"}) {
+        for (const UndoRecord::File &file : std::as_const(record.files)) {
+            if (file.live != live)
+                continue;
+            const bool types = file.live == "mime.types";
+            changes.append({file.live, types ? "tempmime" : "tempuser",
+                            types ? reading.mimePrint : reading.userPrint, file.oldContent});
+        }
+    }
+    const Commit::Result committed = commit.commit(changes, &error);
+    discard();
+    result.reason = error;
+    if (committed == Commit::Refused) {
+        result.outcome = Refused;
+        return result;
+    }
+    result.outcome = committed == Commit::Committed ? Written : Unconfirmed;
+    // One level: once used, the record goes. Left behind by a failure here,
+    // it no longer matches the files, and a second Undo refuses.
+    QString removeError;
+    if (!commit.removeUndoRecord(&removeError) && result.outcome == Written)
+        result.reason = removeError;
+    return result;
 }

@@ -35,6 +35,8 @@ public:
         NotListed,       // remove: the application's type does not list it
         NoType,          // remove: the application claims no type
         NoUsableType,    // the claim has no header to take its type from
+        NothingToUndo,   // undo: no record of a last change
+        ChangedSince,    // undo: the files are no longer the pair it wrote
         Refused          // a file cannot be read, or the commit refused
     };
 
@@ -88,8 +90,9 @@ public:
     bool composeTypes(const UserMime::Claim &claim, QByteArrayView description,
                       QByteArrayView extension, QString *error);
     // Commits what was composed, mime.types first (see commitComposed in the
-    // source), UserMime too when withClaims. The reading is spent either way.
-    Result commitComposed(bool withClaims);
+    // source), UserMime too when withClaims, and keeps what it replaces for
+    // Undo. The reading is spent either way.
+    Result commitComposed(bool withClaims, bool keepUndo = true);
 
     // Edit then Apply for appId, in one call. force: add an extension that
     // another type already lists.
@@ -98,6 +101,10 @@ public:
     // Takes extension off the line of appId's type; the line and the claim
     // stay.
     Result remove(QByteArrayView appId, QByteArrayView extension);
+    // Puts back the pair as it stood before the last change that kept an
+    // undo record, provided the files are still the pair that change wrote.
+    // One level: the record is used up.
+    Result undo();
 
     // What appId is associated with now, read without writing.
     struct View

@@ -14,7 +14,10 @@ namespace {
 const QByteArray lockFile = Commit::lockName;
 const QByteArray journalFile = Commit::journalName;
 const QByteArray journalTemp = Commit::journalTempName;
-const QList<QByteArray> copyNames{"tempmime", "tempuser"};
+const QByteArray undoFile = Commit::undoName;
+const QByteArray undoTemp = Commit::undoTempName;
+// What a commit leaves behind when it is cut short, besides its journal.
+const QList<QByteArray> copyNames{"tempmime", "tempuser", undoTemp};
 
 qint64 nanoseconds(const struct timespec &t)
 {
@@ -289,7 +292,8 @@ void Commit::rollBack(const QList<QByteArray> &made)
         io->unlink(path(name));
 }
 
-Commit::Result Commit::commit(const QList<Change> &changes, QString *error)
+Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
+                              const QByteArray *undo)
 {
     error->clear();
     if (changes.isEmpty() || changes.size() > 2) {
@@ -339,6 +343,13 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error)
                               change.base.exists ? change.base.hash : QByteArray(),
                               Journal::hash(change.content)});
     }
+    if (undo) {
+        if (!writeNew(undoTemp, *undo, Fingerprint(), PosixIo::CopyWritten, error)) {
+            rollBack(made);
+            return Refused;
+        }
+        made.append(undoTemp);
+    }
     if (!writeNew(journalTemp, journal.toBytes(), Fingerprint(), PosixIo::JournalWritten, error)) {
         rollBack(made);
         return Refused;
@@ -349,6 +360,14 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error)
     if (!syncDirectory(PosixIo::CopiesNamed, error)) {
         rollBack(made);
         return Refused;
+    }
+    if (undo) {
+        if (io->rename(path(undoTemp), path(undoFile)) != 0) {
+            *error = failure(undoTemp, "rename", errno);
+            rollBack(made);
+            return Refused;
+        }
+        made.removeAll(undoTemp);
     }
     // Again, at the last moment before deciding: a change made meanwhile
     // is kept. One made after this, until the renames, is overwritten; no
@@ -405,7 +424,8 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error)
 
 bool Commit::hasLeftovers()
 {
-    for (const QByteArray &name : {journalFile, journalTemp, copyNames.at(0), copyNames.at(1)}) {
+    for (const QByteArray &name : {journalFile, journalTemp, copyNames.at(0), copyNames.at(1),
+                                   copyNames.at(2)}) {
         struct stat st;
         if (io->lstat(path(name), &st) == 0 || errno != ENOENT)
             return true;
@@ -518,5 +538,17 @@ bool Commit::recoverLocked(QString *report)
     }
     if (renamed)
         append(report, QStringLiteral("%1: completed an interrupted commit").arg(directory));
+    return ok;
+}
+
+bool Commit::removeUndoRecord(QString *error)
+{
+    int lockFd = -1;
+    if (!lock(&lockFd, error))
+        return false;
+    bool removed = false;
+    const bool ok = removeIfThere(undoFile, &removed, error)
+            && (!removed || syncDirectory(PosixIo::RecoveryCleaned, error));
+    unlock(lockFd);
     return ok;
 }

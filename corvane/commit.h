@@ -75,6 +75,8 @@ public:
     static constexpr const char *lockName = ".corvane.lock";
     static constexpr const char *journalName = ".corvane.journal";
     static constexpr const char *journalTempName = ".corvane.journal.new";
+    static constexpr const char *undoName = ".corvane.undo";
+    static constexpr const char *undoTempName = ".corvane.undo.new";
 
     explicit Commit(const QString &directory, PosixIo *io = PosixIo::system());
 
@@ -85,8 +87,16 @@ public:
     bool readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
                   QString *error);
 
-    // Puts the changes in place, in their order (mime.types first).
-    Result commit(const QList<Change> &changes, QString *error);
+    // Puts the changes in place, in their order (mime.types first). undo,
+    // when given, is written under `.corvane.undo` after the copies and
+    // before the commit point, so that a cut leaves the old record or the
+    // new one (see UndoRecord); a refused commit may leave the new record
+    // behind, naming a pair that never came, which Undo then refuses.
+    Result commit(const QList<Change> &changes, QString *error,
+                  const QByteArray *undo = nullptr);
+
+    // Removes the undo record once it has been used.
+    bool removeUndoRecord(QString *error);
 
     // Recovery, taking the lock. True when nothing stands in the way of the
     // next commit; report receives what was done and what could not be

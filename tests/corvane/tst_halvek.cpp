@@ -749,11 +749,11 @@ void TestHalvek::phoneWithoutClaimsFile()
 
 void TestHalvek::failureBetweenTheTwoFiles()
 {
-    // Run under strace by its own test, which fails the second rename() of
-    // the process: the types table's, the first one after the journal's,
-    // when the commit is already decided.
+    // Run under strace by its own test, which fails the third rename() of
+    // the process (after the undo record's and the journal's): the types
+    // table's, when the commit is already decided.
     if (qgetenv("CORVANE_SECOND_RENAME_FAILS") != "1")
-        QSKIP("needs the second rename() to fail (see the test list)");
+        QSKIP("needs the types table's rename() to fail (see the test list)");
     Phone phone;
     QVERIFY(phone.make());
     start();

@@ -51,7 +51,8 @@ inline QString pairViolation(const SimDisk::State &state, const PairVersions &v,
                 .arg(mime == 2 ? "new" : "old", user == 2 ? "new" : "old");
     if (mustBeNew && !(mime & user & 2))
         return QStringLiteral("success was reported, but the old pair is there");
-    for (const char *left : {"tempmime", "tempuser", ".corvane.journal", ".corvane.journal.new"}) {
+    for (const char *left : {"tempmime", "tempuser", ".corvane.journal", ".corvane.journal.new",
+                             ".corvane.undo.new"}) {
         if (state.contains(left))
             return QStringLiteral("%1 is left over").arg(left);
     }
