@@ -10,12 +10,14 @@
 
 #include <QList>
 
-// What the user asked for: Edit's answers for one application.
+// What the user asked for: Edit's answers for one application (Apply), an
+// extension to take off its type (Remove), or Undo.
 struct Request
 {
     QByteArray appId;
     QByteArray description; // used when the application claims no type yet
     QByteArray extension;
+    enum Kind { Apply, Remove, Undo } kind = Apply;
 };
 
 struct Scenario
@@ -31,8 +33,12 @@ struct Scenario
 inline Commit::Result applyRequest(PosixIo *io, const QString &directory, const Request &request,
                                    QString *error)
 {
+    Association association(directory, io);
     const Association::Result result =
-            Association(directory, io).add(request.appId, request.description, request.extension);
+            request.kind == Request::Remove ? association.remove(request.appId, request.extension)
+            : request.kind == Request::Undo
+            ? association.undo()
+            : association.add(request.appId, request.description, request.extension);
     *error = result.reason;
     switch (result.outcome) {
     case Association::Written:
@@ -66,6 +72,11 @@ inline QList<Scenario> scenarios()
     SimDisk::State leftovers = phone;
     leftovers.insert("tempmime", {SimDisk::File, "half a copy", 0644});
     leftovers.insert(".corvane.journal.new", {SimDisk::File, "corvane jour", 0644});
+    // The phone after Beta's new type, with the record that undoes it.
+    SimDisk afterApply("/am", phone);
+    QString error;
+    applyRequest(&afterApply, QStringLiteral("/am"), {"1111", "abc", "xyz"}, &error);
+    const SimDisk::State applied = afterApply.current();
     return {
         {"new type: both files", phone, {"1111", "abc", "xyz"},
          {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
@@ -78,6 +89,11 @@ inline QList<Scenario> scenarios()
         {"leftovers of an earlier crash", leftovers, {"1111", "abc", "xyz"},
          {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
           claimsFile() + section}},
+        {"undo of a new type: both files back", applied, {{}, {}, {}, Request::Undo},
+         {typesTable() + "application/x-abc xyz\n", typesTable(), claimsFile() + section,
+          claimsFile()}},
+        {"remove: mime.types alone", phone, {"3333", "", "gam", Request::Remove},
+         {typesTable(), "text/plain txt\napplication/x-gamma\n", claimsFile(), claimsFile()}},
     };
 }
 
