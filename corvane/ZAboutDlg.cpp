@@ -1,6 +1,7 @@
 #include "ZAboutDlg.h"
 
 #include "zsoftkey.h"
+#include "ztexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,8 @@ ZAboutDialog::ZAboutDialog()
     setMainWidgetTitle(QStringLiteral("About"));
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The same margins as the main window's content.
+    column->setContentsMargins(8, 6, 8, 6);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(4);
@@ -53,7 +55,7 @@ ZAboutDialog::ZAboutDialog()
     setContentWidget(content);
 
     auto *keys = new ZSoftKey(nullptr, this, this);
-    keys->setText(ZSoftKey::LEFT, QStringLiteral("OK"), ZSoftKey::PRIORITY_NORMAL);
+    keys->setText(ZSoftKey::LEFT, ZTexts::word(ZTexts::Ok), ZSoftKey::PRIORITY_NORMAL);
     keys->setClickedSlot(ZSoftKey::LEFT, this, SLOT(accept()));
     setCSTWidget(keys);
 }

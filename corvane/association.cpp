@@ -61,14 +61,19 @@ bool Association::read(QString *error, QString *recoveryReport)
     return peek(error);
 }
 
-bool Association::peek(QString *error)
+bool Association::peek(QString *error, QString *unreadableFile)
 {
     discard();
     Commit commit(directory, io);
-    if (!commit.readLive("UserMime", &reading.userMime, &reading.userPrint, error)
-        || !commit.readLive("mime.types", &reading.mimeTypes, &reading.mimePrint, error)) {
-        discard();
-        return false;
+    for (const char *name : {"UserMime", "mime.types"}) {
+        const bool claims = qstrcmp(name, "UserMime") == 0;
+        if (!commit.readLive(name, claims ? &reading.userMime : &reading.mimeTypes,
+                             claims ? &reading.userPrint : &reading.mimePrint, error)) {
+            discard();
+            if (unreadableFile)
+                *unreadableFile = QString::fromLatin1(name);
+            return false;
+        }
     }
     reading.valid = true;
     return true;
@@ -173,12 +178,13 @@ QString Association::noUsableType(const UserMime::Claim &claim) const
             .arg(claim.line + 1);
 }
 
-Association::Result Association::refused(const QString &reason)
+Association::Result Association::refused(const QString &reason, Commit::Cause cause)
 {
     discard();
     Result result;
     result.outcome = Refused;
     result.reason = reason;
+    result.cause = cause;
     return result;
 }
 
@@ -205,11 +211,13 @@ Association::Result Association::commitComposed(bool withClaims, bool keepUndo)
                            Journal::hash(userCopy.content), reading.userMime});
     const QByteArray undoBytes = undo.toBytes();
     QString error;
-    const Commit::Result committed =
-            Commit(directory, io).commit(changes, &error, keepUndo ? &undoBytes : nullptr);
+    Commit commit(directory, io);
+    const Commit::Result committed = commit.commit(changes, &error, keepUndo ? &undoBytes : nullptr);
     discard();
     Result result;
     result.reason = error;
+    if (committed == Commit::Refused)
+        result.cause = commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();
     result.outcome = committed == Commit::Committed ? Written
             : committed == Commit::Unconfirmed      ? Unconfirmed
                                                     : Refused;
@@ -221,7 +229,7 @@ Association::Result Association::add(QByteArrayView appId, QByteArrayView descri
 {
     QString error;
     if (!read(&error))
-        return refused(error);
+        return refused(error, Commit::Unreadable);
     const UserMime::Claim claim = claimOf(appId);
     if (appId.isEmpty() || extension.isEmpty() || (!claim.found && description.isEmpty())) {
         Result result = refused(QString());
@@ -246,7 +254,7 @@ Association::Result Association::remove(QByteArrayView appId, QByteArrayView ext
 {
     QString error;
     if (!read(&error))
-        return refused(error);
+        return refused(error, Commit::Unreadable);
     const UserMime::Claim claim = claimOf(appId);
     Result result;
     if (!claim.found) {
@@ -279,7 +287,7 @@ Association::Result Association::remove(QByteArrayView appId, QByteArrayView ext
 Association::View Association::view(QByteArrayView appId)
 {
     View view;
-    view.readable = peek(&view.reason);
+    view.readable = peek(&view.reason, &view.unreadableFile);
     if (view.readable) {
         view.claim = claimOf(appId);
         if (view.claim.hasUsableType())
@@ -293,13 +301,13 @@ Association::Result Association::undo()
 {
     QString error;
     if (!read(&error))
-        return refused(error);
+        return refused(error, Commit::Unreadable);
     Result result;
     QByteArray bytes;
     Commit::Fingerprint seen;
     Commit commit(directory, io);
     if (!commit.readLive(Commit::undoName, &bytes, &seen, &error))
-        return refused(error);
+        return refused(error, Commit::Unreadable);
     UndoRecord record;
     QString why;
     if (!seen.exists || !UndoRecord::parse(bytes, &record, &why)) {
@@ -338,6 +346,7 @@ Association::Result Association::undo()
     result.reason = error;
     if (committed == Commit::Refused) {
         result.outcome = Refused;
+        result.cause = commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();
         return result;
     }
     result.outcome = committed == Commit::Committed ? Written : Unconfirmed;

@@ -48,6 +48,8 @@ public:
         QByteArray type;
         // For Refused, Unconfirmed and NoUsableType: the file and why.
         QString reason;
+        // For Refused: what stood in the way, for the user's message.
+        Commit::Cause cause = Commit::NoCause;
     };
 
     explicit Association(const QString &directory, PosixIo *io = PosixIo::system());
@@ -72,7 +74,7 @@ public:
     bool read(QString *error, QString *recoveryReport = nullptr);
     // The same reading without recovery, writing nothing: for views and
     // check-ups of the files.
-    bool peek(QString *error);
+    bool peek(QString *error, QString *unreadableFile = nullptr);
     bool hasReading() const { return reading.valid; }
     // Lets the reading go without committing anything.
     void discard();
@@ -110,7 +112,8 @@ public:
     struct View
     {
         bool readable = false;
-        QString reason; // when not readable
+        QString reason;         // when not readable: the file and why
+        QString unreadableFile; // its name (UserMime or mime.types)
         UserMime::Claim claim;
         QList<QByteArray> extensions;
     };
@@ -134,7 +137,7 @@ private:
         Commit::Fingerprint mimePrint;
     };
 
-    Result refused(const QString &reason);
+    Result refused(const QString &reason, Commit::Cause cause = Commit::OtherCause);
     QString filePath(const char *name) const;
     QString noUsableType(const UserMime::Claim &claim) const;
 

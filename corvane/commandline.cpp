@@ -27,6 +27,7 @@ const char *usage()
            "       corvane [--root DIR] --list\n"
            "       corvane [--root DIR] --add APPID EXT [--description WORD] [--force]\n"
            "       corvane [--root DIR] --remove APPID EXT\n"
+           "       corvane [--root DIR] --undo\n"
            "       corvane [--root DIR] --check\n"
            "       corvane [--root DIR] --recover\n"
            "\n"
@@ -39,6 +40,7 @@ const char *usage()
            "                 names the new type of an application that has none;\n"
            "                 --force adds an extension that another type lists\n"
            "  --remove       takes EXT off the line of APPID's type\n"
+           "  --undo         puts back the files as they were before the last change\n"
            "  --check        lists every problem of the association files, with file\n"
            "                 and line; writes nothing\n"
            "  --recover      finishes or undoes an interrupted commit\n"
@@ -53,7 +55,7 @@ const char *usage()
 
 namespace {
 
-const char *const commands[] = {"--list", "--add", "--remove", "--check", "--recover"};
+const char *const commands[] = {"--list", "--add", "--remove", "--undo", "--check", "--recover"};
 
 struct App
 {
@@ -310,6 +312,26 @@ int remove(Association &association, const QByteArray &appId, const QString &typ
     }
 }
 
+int undo(Association &association)
+{
+    const Association::Result result = association.undo();
+    switch (result.outcome) {
+    case Association::Written:
+        say(stdout, QStringLiteral("%1: the last change is undone")
+                            .arg(hostPath(PhoneFiles::associationDirectory())));
+        return Done;
+    case Association::Unconfirmed:
+        return refuse(QStringLiteral("saved, but not yet confirmed on disk: %1").arg(result.reason));
+    case Association::NothingToUndo:
+        return refuse(result.reason.isEmpty()
+                              ? QStringLiteral("%1: nothing to undo")
+                                        .arg(hostPath(PhoneFiles::associationDirectory()))
+                              : result.reason);
+    default:
+        return refuse(result.reason);
+    }
+}
+
 int recover(Association &association)
 {
     QString report;
@@ -367,6 +389,8 @@ int run(int argc, char **argv)
         return check(association);
     if (std::strcmp(command, "--recover") == 0)
         return recover(association);
+    if (std::strcmp(command, "--undo") == 0)
+        return undo(association);
     const QByteArray appId = operands.at(0);
     const QString extension = QString::fromLocal8Bit(operands.at(1));
     return adds ? add(association, appId, extension, description, force)

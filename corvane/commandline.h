@@ -8,6 +8,7 @@
 //     corvane [--root DIR] --list
 //     corvane [--root DIR] --add APPID EXT [--description WORD] [--force]
 //     corvane [--root DIR] --remove APPID EXT
+//     corvane [--root DIR] --undo
 //     corvane [--root DIR] --check
 //     corvane [--root DIR] --recover
 //

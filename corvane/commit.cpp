@@ -82,6 +82,8 @@ bool Commit::lock(int *fd, QString *error)
         locked = io->flock(*fd, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0) {
+        if (errno == EWOULDBLOCK)
+            cause = Busy;
         *error = failure(lockFile, "lock", errno);
         io->close(*fd);
         return false;
@@ -108,10 +110,12 @@ bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprin
     if (fd < 0) {
         if (errno == ENOENT)
             return true;
+        cause = Unreadable;
         *error = failure(name, "open", errno);
         return false;
     }
     auto fail = [&](const char *step, int code) {
+        cause = Unreadable;
         *error = failure(name, step, code);
         io->close(fd);
         content->clear();
@@ -122,6 +126,7 @@ bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprin
         return fail("stat", errno);
     if (!S_ISREG(before.st_mode)) {
         io->close(fd);
+        cause = Unreadable;
         *error = QStringLiteral("%1: not a regular file").arg(QFile::decodeName(path(name)));
         return false;
     }
@@ -145,6 +150,7 @@ bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprin
         || nanoseconds(after.st_mtim) != nanoseconds(before.st_mtim)) {
         io->close(fd);
         content->clear();
+        cause = Unreadable;
         *error = QStringLiteral("%1: changed while it was being read")
                          .arg(QFile::decodeName(path(name)));
         return false;
@@ -277,6 +283,7 @@ bool Commit::stillAsRead(const Change &change, QString *error)
     if (!readRegular(change.live, &content, &now, error))
         return false;
     if (now != change.base) {
+        cause = ChangedByOther;
         *error = QStringLiteral("%1: changed by another process since it was read; not replaced")
                          .arg(QFile::decodeName(path(change.live)));
         return false;
@@ -296,6 +303,7 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
                               const QByteArray *undo)
 {
     error->clear();
+    cause = NoCause;
     if (changes.isEmpty() || changes.size() > 2) {
         *error = QStringLiteral("%1: nothing to commit").arg(directory);
         return Refused;

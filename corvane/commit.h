@@ -95,6 +95,11 @@ public:
     Result commit(const QList<Change> &changes, QString *error,
                   const QByteArray *undo = nullptr);
 
+    // What stood in the way of the last refused commit or read, for the
+    // user's message; the error text says it in full.
+    enum Cause { NoCause, Unreadable, Busy, ChangedByOther, OtherCause };
+    Cause lastCause() const { return cause; }
+
     // Removes the undo record once it has been used.
     bool removeUndoRecord(QString *error);
 
@@ -122,6 +127,7 @@ private:
     QString directory;
     QByteArray encodedDirectory;
     PosixIo *io;
+    Cause cause = NoCause;
 };
 
 #endif

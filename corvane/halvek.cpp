@@ -19,6 +19,7 @@
 #include "zsinglecapturedlg.h"
 #include "zsingleselectdlg.h"
 #include "zsoftkey.h"
+#include "ztexts.h"
 #include "zwidget.h"
 
 #include <QApplication>
@@ -41,6 +42,43 @@ QString associationFile(const char *name)
 {
     return ezxPhonePath(PhoneFiles::associationDirectory() + QLatin1String(name));
 }
+
+// The texts beyond the first nineteen keys, with the English a language
+// file without them shows.
+struct MoreText
+{
+    const char *key;
+    const char *english;
+};
+const MoreText moreTextKeys[] = {
+    {"MENU", "Menu"},
+    {"SK_OK", "OK"},
+    {"SK_CANCEL", "Cancel"},
+    {"SK_SELECT", "Select"},
+    {"SK_BACK", "Back"},
+    {"REMOVE", "Remove"},
+    {"UNDO", "Undo"},
+    {"HASEXT", "Already listed"},
+    {"TYPETAKEN", "This file type already exists"},
+    {"ELSEWHERE", "Another file type lists this extension. Add it here too?"},
+    {"UNCONFIRMED", "Saved, but not yet confirmed on disk"},
+    {"REMOVEWHICH", "Choose the extension to remove"},
+    {"REMOVED", "Removed"},
+    {"NOREMOVE", "Nothing to remove"},
+    {"UNDONE", "Last change undone"},
+    {"NOUNDO", "Nothing to undo"},
+    {"VIEWTYPE", "Type"},
+    {"VIEWEXT", "Extensions"},
+    {"VIEWNONE", "No file type yet"},
+    {"VIEWCARD", "On the memory card"},
+    {"VIEWPHONE", "In the phone"},
+    {"NOAPPS", "No applications found. Looked for:"},
+    {"UNREADABLE", "Cannot read"},
+    {"WHYUNREADABLE", "A file cannot be read"},
+    {"WHYBUSY", "Another corvane is saving"},
+    {"WHYCHANGED", "Changed by another program"},
+    {"WHYNOTYPE", "No usable file type"},
+};
 
 void printRecoveryReport(const QString &report)
 {
@@ -127,13 +165,30 @@ void Halvek::loadLngFile(QString name)
     txtNoDes = text("NODES");
     txtIngExt = text("INGEXT");
 
-    auto textOr = [&](const char *key, const char *english) {
-        return lng.readEntry(group, QLatin1String(key), QString::fromUtf8(english));
-    };
-    txtHasExt = textOr("HASEXT", "Already listed");
-    txtTypeTaken = textOr("TYPETAKEN", "This file type already exists");
-    txtElsewhere = textOr("ELSEWHERE", "Another file type lists this extension. Add it here too?");
-    txtUnconfirmed = textOr("UNCONFIRMED", "Saved, but not yet confirmed on disk");
+    moreTexts.clear();
+    for (const MoreText &more : moreTextKeys) {
+        const QString value = lng.readEntry(group, QLatin1String(more.key), QString());
+        if (!value.isEmpty())
+            moreTexts.insert(more.key, value);
+    }
+    // The framework's own words (its dialogs' and menus' soft keys) in the
+    // same language.
+    ZTexts::setWord(ZTexts::Ok, text("SK_OK"));
+    ZTexts::setWord(ZTexts::Cancel, text("SK_CANCEL"));
+    ZTexts::setWord(ZTexts::Select, text("SK_SELECT"));
+    ZTexts::setWord(ZTexts::Back, text("SK_BACK"));
+}
+
+QString Halvek::text(const char *key) const
+{
+    const auto found = moreTexts.constFind(key);
+    if (found != moreTexts.constEnd())
+        return found.value();
+    for (const MoreText &more : moreTextKeys) {
+        if (qstrcmp(more.key, key) == 0)
+            return QString::fromUtf8(more.english);
+    }
+    return QString();
 }
 
 void Halvek::CreateWindow(QWidget * /*parent*/)
@@ -185,6 +240,19 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
         appCombo->insertItem(known.value(), appNames.at(i), i);
     }
     scrollPanel->addChild(appCombo, 10, 50);
+
+    // What the selected application is associated with, read again after
+    // every change; with no application listed, where they were looked for.
+    associationView = new QLabel(this);
+    associationView->setObjectName(QStringLiteral("associationView"));
+    associationView->setTextFormat(Qt::PlainText);
+    associationView->setWordWrap(true);
+    associationView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    associationView->setFixedWidth(220);
+    scrollPanel->addChild(associationView, 10, 85);
+    connect(appCombo, &QComboBox::currentIndexChanged, this, &Halvek::showAssociation);
+    connect(appCombo, &QComboBox::highlighted, this, &Halvek::showAssociation);
+    showAssociation();
     // The arrow keys choose the application from the start, as on the phone
     // where the list is the screen's only control.
     appCombo->setFocus();
@@ -202,20 +270,27 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     menu->insertItem(indent + txtApply, nullptr, &icon, true, 2, 2);
     icon.load(dir + QLatin1String("img/edit.png"));
     menu->insertItem(indent + txtEdit, nullptr, &icon, true, 3, 3);
+    // Remove and Undo follow Edit, with ids after Exit's.
+    icon.load(dir + QLatin1String("img/remove.png"));
+    menu->insertItem(indent + text("REMOVE"), nullptr, &icon, true, 7, 4);
+    icon.load(dir + QLatin1String("img/undo.png"));
+    menu->insertItem(indent + text("UNDO"), nullptr, &icon, true, 8, 5);
     icon.load(dir + QLatin1String("img/lang.png"));
-    menu->insertItem(indent + txtLanguage, nullptr, &icon, true, 4, 4);
+    menu->insertItem(indent + txtLanguage, nullptr, &icon, true, 4, 6);
     icon.load(dir + QLatin1String("img/exit.png"));
-    menu->insertSeparator(5, 5);
-    menu->insertItem(indent + txtExit, nullptr, &icon, true, 6, 6);
+    menu->insertSeparator(5, 7);
+    menu->insertItem(indent + txtExit, nullptr, &icon, true, 6, 8);
 
     menu->connectItem(6, qApp, SLOT(quit()));
     menu->connectItem(4, this, SLOT(lngChoose()));
     menu->connectItem(2, this, SLOT(aplicarcambios()));
     menu->connectItem(3, this, SLOT(dialogo()));
     menu->connectItem(0, this, SLOT(about()));
+    menu->connectItem(7, this, SLOT(removeExtension()));
+    menu->connectItem(8, this, SLOT(undoLastChange()));
 
     softKey->setOptMenu(ZSoftKey::LEFT, menu);
-    softKey->setText(ZSoftKey::LEFT, QStringLiteral("Menu"), 0);
+    softKey->setText(ZSoftKey::LEFT, text("MENU"), 0);
     softKey->setText(ZSoftKey::RIGHT, txtExit, 0);
     softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
     setSoftKey(softKey);
@@ -259,30 +334,39 @@ void Halvek::slot_fileSaveDlg()
 
 namespace {
 void appendApps(const QString &path, AppRegistry::Source source, QStringList *ids,
-                QStringList *names, QStringList *icons)
+                QStringList *names, QStringList *icons, QList<bool> *onCard, QStringList *errors)
 {
     const QString hostPath = ezxPhonePath(path);
-    // The window says nothing of a missing registry; a user who sees an
-    // empty list on a computer learns here that --root is missing or wrong.
+    // The window names a missing registry only when it lists nothing; here
+    // a user who sees an empty list on a computer learns that --root is
+    // missing or wrong.
     if (!QFileInfo::exists(hostPath))
         std::fprintf(stderr, "corvane: no registry at %s\n", QFile::encodeName(hostPath).constData());
-    const QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source);
+    QString error;
+    const QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source, &error);
+    if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
+        std::fprintf(stderr, "corvane: %s\n", error.toLocal8Bit().constData());
+        errors->append(hostPath);
+    }
     for (const RegisteredApp &app : apps) {
         ids->append(app.appId);
         names->append(app.name);
         icons->append(app.icon);
+        onCard->append(source == AppRegistry::Card);
     }
 }
 } // namespace
 
 void Halvek::leercr()
 {
-    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, &appIds, &appNames, &appIcons);
+    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, &appIds, &appNames, &appIcons,
+               &appOnCard, &registryErrors);
 }
 
 void Halvek::leerpr()
 {
-    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, &appIds, &appNames, &appIcons);
+    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, &appIds, &appNames, &appIcons,
+               &appOnCard, &registryErrors);
 }
 
 // An application listed without an AppID cannot be looked up again: a claim
@@ -407,29 +491,62 @@ void Halvek::dialogo()
 bool Halvek::confirmElsewhere(const QByteArray &otherType)
 {
     ZMessageDlg question(txtApply,
-                         txtElsewhere + QLatin1String("\n\n") + QString::fromUtf8(otherType)
+                         text("ELSEWHERE") + QLatin1String("\n\n") + QString::fromUtf8(otherType)
                                  + QLatin1String(": ") + extension,
                          ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
     return question.exec() != 0;
+}
+
+QString Halvek::causeText(const Association::Result &result) const
+{
+    if (result.outcome == Association::NoUsableType)
+        return text("WHYNOTYPE");
+    switch (result.cause) {
+    case Commit::Unreadable:
+        return text("WHYUNREADABLE");
+    case Commit::Busy:
+        return text("WHYBUSY");
+    case Commit::ChangedByOther:
+        return text("WHYCHANGED");
+    default:
+        return QString();
+    }
+}
+
+// A failure: the notice keeps its two texts, a third line says why in the
+// user's language, and standard error has the file and the reason in full.
+void Halvek::failNotice(const QString &first, const Association::Result &result)
+{
+    if (!result.reason.isEmpty())
+        std::fprintf(stderr, "corvane: %s\n", result.reason.toLocal8Bit().constData());
+    noticeDlg = new ZNoticeDlg(1, 3000, first, txtError, this, "z", true, 0);
+    const QString why = causeText(result);
+    if (!why.isEmpty())
+        noticeDlg->setDetail(why);
+    noticeDlg->show();
+    noticeDlg = nullptr;
 }
 
 void Halvek::refuseApply(const Association::Result &vetted)
 {
     switch (vetted.outcome) {
     case Association::AlreadyListed:
-        raiseNotice(txtHasExt + QLatin1String(": ") + extension, txtOk);
+        raiseNotice(text("HASEXT") + QLatin1String(": ") + extension, txtOk);
         return;
     case Association::TypeTaken:
-        raiseNotice(txtTypeTaken + QLatin1String(": ") + QString::fromUtf8(vetted.type), txtError);
+        raiseNotice(text("TYPETAKEN") + QLatin1String(": ") + QString::fromUtf8(vetted.type),
+                    txtError);
         return;
     case Association::Unconfirmed:
+        // In place, but its last sync failed: recovery confirms it at the
+        // next start. A retry would find the extension listed already.
         std::fprintf(stderr, "corvane: Apply not confirmed: %s\n",
                      vetted.reason.toLocal8Bit().constData());
-        raiseNotice(txtUnconfirmed, txtOk);
+        raiseNotice(text("UNCONFIRMED"), txtOk);
         return;
     default:
-        std::fprintf(stderr, "corvane: Apply failed: %s\n", vetted.reason.toLocal8Bit().constData());
-        raiseNotice(txtWrite, txtError);
+        std::fprintf(stderr, "corvane: Apply failed\n");
+        failNotice(txtWrite, vetted);
     }
 }
 
@@ -448,6 +565,7 @@ void Halvek::aplicarcambios()
     if (!readable) {
         Association::Result unread;
         unread.reason = error;
+        unread.cause = Commit::Unreadable;
         refuseApply(unread);
         return;
     }
@@ -480,6 +598,118 @@ void Halvek::aplicarcambios()
         raiseNotice(txtWrite, txtOk);
     else
         refuseApply(applied);
+    showAssociation();
+}
+
+void Halvek::showAssociation()
+{
+    if (!associationView)
+        return;
+    QStringList lines;
+    if (appIds.isEmpty()) {
+        lines << text("NOAPPS") << ezxPhonePath(PhoneFiles::cardRegistry())
+              << ezxPhonePath(PhoneFiles::phoneRegistry());
+    } else if (hasSelection()) {
+        const int current = appCombo->currentItem();
+        const Association::View view = association.view(appIds.at(current).toUtf8());
+        if (!view.readable) {
+            lines << text("UNREADABLE") + QLatin1String(": ") + view.unreadableFile;
+        } else if (!view.claim.hasUsableType()) {
+            lines << text("VIEWNONE");
+        } else {
+            lines << text("VIEWTYPE") + QLatin1String(": ") + QString::fromUtf8(view.claim.type);
+            QStringList listed;
+            for (const QByteArray &extension : view.extensions)
+                listed << QString::fromUtf8(extension);
+            lines << text("VIEWEXT") + QLatin1String(": ")
+                            + (listed.isEmpty() ? QStringLiteral("-") : listed.join(QLatin1Char(' ')));
+        }
+        lines << (appOnCard.value(current) ? text("VIEWCARD") : text("VIEWPHONE"));
+    }
+    for (const QString &registry : std::as_const(registryErrors))
+        lines << text("UNREADABLE") + QLatin1String(": ") + registry;
+    associationView->setText(lines.join(QLatin1Char('\n')));
+    associationView->adjustSize();
+}
+
+void Halvek::removeExtension()
+{
+    if (!hasSelection()) {
+        raiseNotice(txtNoAso, txtError);
+        return;
+    }
+    const QByteArray appId = selectedAppId().toUtf8();
+    const Association::View view = association.view(appId);
+    if (!view.readable) {
+        Association::Result unread;
+        unread.reason = view.reason;
+        unread.cause = Commit::Unreadable;
+        failNotice(text("REMOVE"), unread);
+        return;
+    }
+    if (view.extensions.isEmpty()) {
+        raiseNotice(text("NOREMOVE"), txtError);
+        return;
+    }
+    QStringList choices;
+    for (const QByteArray &extension : view.extensions) {
+        if (!choices.contains(QString::fromUtf8(extension)))
+            choices << QString::fromUtf8(extension);
+    }
+    ZSingleSelectDlg dialog(text("REMOVE"), text("REMOVEWHICH"), this, "remove", true, 0, 0);
+    dialog.addItemsList(choices);
+    dialog.setCheckedItemIndex(0);
+    const int index = dialog.exec() ? dialog.getCheckedItemIndex() : -1;
+    if (index < 0 || index >= choices.size())
+        return;
+    const Association::Result result = association.remove(appId, choices.at(index).toUtf8());
+    switch (result.outcome) {
+    case Association::Written:
+        raiseNotice(text("REMOVED") + QLatin1String(": ") + choices.at(index), txtOk);
+        break;
+    case Association::Unconfirmed:
+        std::fprintf(stderr, "corvane: Remove not confirmed: %s\n",
+                     result.reason.toLocal8Bit().constData());
+        raiseNotice(text("UNCONFIRMED"), txtOk);
+        break;
+    case Association::NotListed:
+    case Association::NoType:
+        // Another program took it off meanwhile.
+        raiseNotice(text("NOREMOVE"), txtError);
+        break;
+    default:
+        failNotice(text("REMOVE"), result);
+    }
+    showAssociation();
+}
+
+void Halvek::undoLastChange()
+{
+    const Association::Result result = association.undo();
+    switch (result.outcome) {
+    case Association::Written:
+        raiseNotice(text("UNDONE"), txtOk);
+        break;
+    case Association::Unconfirmed:
+        std::fprintf(stderr, "corvane: Undo not confirmed: %s\n",
+                     result.reason.toLocal8Bit().constData());
+        raiseNotice(text("UNCONFIRMED"), txtOk);
+        break;
+    case Association::NothingToUndo:
+        if (!result.reason.isEmpty())
+            std::fprintf(stderr, "corvane: %s\n", result.reason.toLocal8Bit().constData());
+        raiseNotice(text("NOUNDO"), txtError);
+        break;
+    case Association::ChangedSince: {
+        Association::Result changed = result;
+        changed.cause = Commit::ChangedByOther;
+        failNotice(text("UNDO"), changed);
+        break;
+    }
+    default:
+        failNotice(text("UNDO"), result);
+    }
+    showAssociation();
 }
 
 void Halvek::getLngList()
@@ -500,9 +730,17 @@ void Halvek::lngChoose()
     if (!lngListLoaded)
         getLngList();
     auto *dialog = new ZSingleSelectDlg(txtChoose, txtLanguage, this, "ZSingleSelectDlg", true, 0, 0);
-    for (const QString &file : std::as_const(lngFiles))
+    // Each language by the name its file gives itself, else by the file's
+    // name; the one in use is highlighted, so that OK at once keeps it.
+    QStringList names;
+    for (const QString &file : std::as_const(lngFiles)) {
         traceLine(file);
-    dialog->addItemsList(lngFiles);
+        ZConfig lng(getProgramDir() + QLatin1String("lng/") + file, true);
+        const QString name = lng.readEntry(QStringLiteral("LANGUAJE"), QStringLiteral("NAME"), QString());
+        names << (name.isEmpty() ? file : name);
+    }
+    dialog->addItemsList(names);
+    dialog->setCheckedItemIndex(lngFiles.indexOf(lngFile));
     // Only a language actually picked is stored: a cancel, an empty list or
     // no selected entry leave the setting as it was.
     int index = -1;
@@ -511,7 +749,9 @@ void Halvek::lngChoose()
     if (index >= 0 && index < lngFiles.size()) {
         ZConfig config(corvaneConfigWritePath(getProgramDir()), false);
         config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), lngFiles.at(index));
-        if (!config.flush()) {
+        if (config.flush()) {
+            lngFile = lngFiles.at(index);
+        } else {
             std::fprintf(stderr, "corvane: language not saved: %s\n",
                          config.errorString().toLocal8Bit().constData());
             raiseNotice(txtWrite, txtError);

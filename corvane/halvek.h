@@ -6,9 +6,12 @@
 #include "zkbmainwidget.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class ZComboBox;
 class ZLabel;
 class ZNoticeDlg;
@@ -51,6 +54,12 @@ public slots:
     void aplicarcambios();
     void limpiaraso();
     void lngChoose();
+    // Takes one of the selected application's extensions off its type.
+    void removeExtension();
+    // Puts back the files as they stood before the last change.
+    void undoLastChange();
+    // Shows what the selected application is associated with.
+    void showAssociation();
 
 private:
     bool hasSelection() const;
@@ -60,6 +69,10 @@ private:
     void refuseApply(const Association::Result &vetted);
     void commitPair(bool withClaims);
     bool confirmElsewhere(const QByteArray &otherType);
+    // The text of a key beyond the first nineteen, or its English default.
+    QString text(const char *key) const;
+    QString causeText(const Association::Result &result) const;
+    void failNotice(const QString &first, const Association::Result &result);
 
     QString programDir;
     ZScrollPanel *scrollPanel = nullptr;
@@ -97,12 +110,14 @@ private:
     QString txtNoDes;
     QString txtIngExt;
 
-    // Texts beyond the language file's first nineteen keys; a file without
-    // them shows the English defaults.
-    QString txtHasExt;
-    QString txtTypeTaken;
-    QString txtElsewhere;
-    QString txtUnconfirmed;
+    // Where each application is registered, parallel to appIds.
+    QList<bool> appOnCard;
+    // The registries that exist but could not be read.
+    QStringList registryErrors;
+    // Texts beyond the language file's first nineteen keys, as the file has
+    // them (text() falls back to English).
+    QHash<QByteArray, QString> moreTexts;
+    QLabel *associationView = nullptr;
 
     // The association directory's files, read and written through one engine.
     Association association;

@@ -48,6 +48,26 @@ QString ZNoticeDlg::secondText() const
     return second;
 }
 
+void ZNoticeDlg::setDetail(const QString &text)
+{
+    detail = text;
+    auto *line = findChild<QLabel *>(QStringLiteral("ezxNoticeDetail"));
+    if (!line) {
+        line = new QLabel(this);
+        line->setObjectName(QStringLiteral("ezxNoticeDetail"));
+        line->setWordWrap(true);
+        line->setTextFormat(Qt::PlainText);
+        line->setAlignment(Qt::AlignCenter);
+        layout()->addWidget(line);
+    }
+    line->setText(text);
+}
+
+QString ZNoticeDlg::detailText() const
+{
+    return detail;
+}
+
 int ZNoticeDlg::timeout() const
 {
     return timeoutMs;

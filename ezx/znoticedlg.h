@@ -19,6 +19,9 @@ public:
 
     QString firstText() const;
     QString secondText() const;
+    // A short third line under the two texts (the reason of a failure, say).
+    void setDetail(const QString &text);
+    QString detailText() const;
     int timeout() const;
 
 protected:
@@ -29,6 +32,7 @@ private:
     void place();
     QString first;
     QString second;
+    QString detail;
     int timeoutMs;
     QTimer *timer;
 };

@@ -3,6 +3,7 @@
 #include "zapplication.h"
 #include "zsoftkey.h"
 #include "zstyle.h"
+#include "ztexts.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -29,8 +30,8 @@ ZPhoneDialog::ZPhoneDialog(const QString &title, QWidget *parent, const char *na
     bodyLayout->setSpacing(6);
     column->addLayout(bodyLayout, 1);
     keys = new ZSoftKey(nullptr, this, this);
-    keys->setText(ZSoftKey::LEFT, tr("OK"));
-    keys->setText(ZSoftKey::RIGHT, tr("Cancel"));
+    keys->setText(ZSoftKey::LEFT, ZTexts::word(ZTexts::Ok));
+    keys->setText(ZSoftKey::RIGHT, ZTexts::word(ZTexts::Cancel));
     connect(keys, &ZSoftKey::leftClicked, this, &QDialog::accept);
     connect(keys, &ZSoftKey::rightClicked, this, &QDialog::reject);
     column->addWidget(keys);

@@ -2,6 +2,7 @@
 
 #include "zoptionsmenu.h"
 #include "zstyle.h"
+#include "ztexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,8 +118,8 @@ void ZSoftKey::mousePressEvent(QMouseEvent *event)
 void ZSoftKey::menuShown()
 {
     // Without texts of its own for the open menu the bar says what the keys do.
-    labels[LEFT]->setText(menuTextSet ? menuText[LEFT] : tr("Select"));
-    labels[RIGHT]->setText(menuTextSet ? menuText[RIGHT] : tr("Back"));
+    labels[LEFT]->setText(menuTextSet ? menuText[LEFT] : ZTexts::word(ZTexts::Select));
+    labels[RIGHT]->setText(menuTextSet ? menuText[RIGHT] : ZTexts::word(ZTexts::Back));
 }
 
 void ZSoftKey::menuHidden()

@@ -35,7 +35,11 @@ char programPath[4096] = "corvane";
 const QStringList languageKeys{"EXIT", "MENUAPPS", "LANGUAJE", "APLY", "EDIT", "CHOOSE", "ABOUT",
                                "DESCRIPTION", "EXTENSION", "OK", "ERROR", "WRITE", "NOASO",
                                "NEWEXT", "NOEXT", "NEW", "INGDES", "NODES", "INGEXT",
-                               "HASEXT", "TYPETAKEN", "ELSEWHERE", "UNCONFIRMED"};
+                               "HASEXT", "TYPETAKEN", "ELSEWHERE", "UNCONFIRMED", "REMOVE", "UNDO",
+                               "REMOVEWHICH", "REMOVED", "NOREMOVE", "UNDONE", "NOUNDO",
+                               "VIEWTYPE", "VIEWEXT", "VIEWNONE", "VIEWCARD", "VIEWPHONE",
+                               "NOAPPS", "UNREADABLE", "WHYUNREADABLE", "WHYBUSY", "WHYCHANGED",
+                               "WHYNOTYPE"};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -289,18 +293,22 @@ void TestHalvek::startsInTheConfiguredLanguage()
     QCOMPARE(keys->text(ZSoftKey::LEFT), QStringLiteral("Menu"));
     QCOMPARE(keys->text(ZSoftKey::RIGHT), exitText);
 
-    // Five entries and two separators; every text two blanks and the
-    // language's text, which is empty where the file lacks the key.
+    // The five entries and two separators keep their ids and order; Remove
+    // and Undo come after Edit with ids after Exit's. Every text is two
+    // blanks and the language's text: empty where the file lacks one of
+    // the first nineteen keys, English for the later ones.
     auto *menu = window->findChild<ZOptionsMenu *>();
     QVERIFY(menu);
-    QCOMPARE(menu->count(), 7);
+    QCOMPARE(menu->count(), 9);
     const bool full = exitText == "Leave";
+    const QList<int> ids{0, 1, 2, 3, 7, 8, 4, 5, 6};
     const QStringList texts{full ? "  ABOUT" : "  ", "", full ? "  APLY" : "  ",
-                            full ? "  EDIT" : "  ", full ? "  LANGUAJE" : "  ", "",
+                            full ? "  EDIT" : "  ", full ? "  REMOVE" : "  Remove",
+                            full ? "  UNDO" : "  Undo", full ? "  LANGUAJE" : "  ", "",
                             "  " + exitText};
-    for (int i = 0; i < 7; ++i) {
-        QCOMPARE(menu->idAt(i), i);
-        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 5);
+    for (int i = 0; i < 9; ++i) {
+        QCOMPARE(menu->idAt(i), ids[i]);
+        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 7);
         if (!menu->isSeparatorAt(i))
             QCOMPARE(menu->textAt(i), texts[i]);
     }

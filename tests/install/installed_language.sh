@@ -47,13 +47,17 @@ start() {
 folder_setting=$(cat "$folder/config.cfg")
 grep -q 'english.lng' "$folder/config.cfg" || e2e_fail "the folder's config.cfg does not choose english.lng"
 
-# Options menu: About, Apply, Edit, Language (the separator is skipped).
+# Options menu: About, Apply, Edit, Remove, Undo, Language (the separator
+# is skipped).
 choose_espanol() {
-    e2e_key F1 Down Down Down Return
+    e2e_key F1 Down Down Down Down Down Return
     e2e_wait_line "$1" 'espanol\.lng$'
-    # The chooser lists the files in directory order, as the trace shows.
-    index=$(grep '\.lng$' "$1" | grep -n -x 'espanol\.lng' | cut -d: -f1)
-    for _ in $(seq 2 "$index"); do e2e_key Down; done
+    # The chooser lists the files in directory order, as the trace shows,
+    # with the language in use (English) highlighted.
+    target=$(grep '\.lng$' "$1" | grep -n -x 'espanol\.lng' | cut -d: -f1)
+    current=$(grep '\.lng$' "$1" | grep -n -x 'english\.lng' | cut -d: -f1)
+    while [ "$current" -lt "$target" ]; do e2e_key Down; current=$((current + 1)); done
+    while [ "$current" -gt "$target" ]; do e2e_key Up; current=$((current - 1)); done
     e2e_key Return
 }
 
