@@ -65,6 +65,7 @@ private slots:
     void commands();
     void unreadableFileRefusesAndWritesNothing_data();
     void unreadableFileRefusesAndWritesNothing();
+    void undoOfTheLastChange();
     void badRoot();
 };
 
@@ -236,6 +237,35 @@ void TestCommandLine::unreadableFileRefusesAndWritesNothing()
     QVERIFY(QFileInfo(path).isDir());
     const QString other = unreadable == "UserMime" ? phone.am("mime.types") : phone.am("UserMime");
     QCOMPARE(readFile(other), unreadable == "UserMime" ? types : claims);
+}
+
+void TestCommandLine::undoOfTheLastChange()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    const QStringList root{"--root", phone.root()};
+    const QByteArray dir = QFile::encodeName(phone.root()) + "/ezxlocal/download/appwrite/am";
+
+    TestRun run = runTestProgram(corvane, root + QStringList{"--undo"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "corvane: " + dir + "/: nothing to undo\n");
+
+    QCOMPARE(runTestProgram(corvane, root + QStringList{"--add", "2222", "xyz", "--description", "abc"}).status, 0);
+    run = runTestProgram(corvane, root + QStringList{"--undo"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, dir + "/: the last change is undone\n");
+    QCOMPARE(readFile(phone.am("UserMime")), claims);
+    QCOMPARE(readFile(phone.am("mime.types")), types);
+    // One level: a second Undo has nothing left.
+    QCOMPARE(runTestProgram(corvane, root + QStringList{"--undo"}).status, 1);
+
+    // A change by another program since keeps that program's change.
+    QCOMPARE(runTestProgram(corvane, root + QStringList{"--remove", "3333", "gam"}).status, 0);
+    QVERIFY(writeFile(phone.am("mime.types"), "text/plain txt\napplication/x-gamma other\n"));
+    run = runTestProgram(corvane, root + QStringList{"--undo"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "corvane: " + dir + "/mime.types: changed since the last change; not undone\n");
+    QCOMPARE(readFile(phone.am("mime.types")), QByteArray("text/plain txt\napplication/x-gamma other\n"));
 }
 
 void TestCommandLine::badRoot()

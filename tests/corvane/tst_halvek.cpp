@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPointer>
@@ -131,6 +132,7 @@ public:
 
     QStringList seen;
     QStringList offered; // the entries of the last select dialog
+    int firstChecked = -2; // its highlighted entry when it opened
 
 private:
     void poll()
@@ -145,6 +147,7 @@ private:
             capture->getLineEdit()->setText(answer.text);
         if (auto *select = qobject_cast<ZSingleSelectDlg *>(dialog)) {
             offered.clear();
+            firstChecked = select->getCheckedItemIndex();
             int index = -1;
             for (int i = 0; i < select->listBox()->count(); ++i) {
                 offered << select->listBox()->item(i)->text();
@@ -188,6 +191,11 @@ private slots:
     void selectionChangedBeforeApply();
     void editOutcomes_data();
     void editOutcomes();
+    void associationView_data();
+    void associationView();
+    void removeAndUndo_data();
+    void removeAndUndo();
+    void languageChooserHighlightsTheLanguageInUse();
     void typedAnswersAndApply_data();
     void typedAnswersAndApply();
     void applyRightAfterStart();
@@ -209,6 +217,8 @@ private:
     Halvek *start();
     void select(int index);
     QStringList notices() const;
+    QStringList details() const;
+    QString view() const;
     void run(void (Halvek::*command)(), const QList<Answerer::Answer> &answers = {},
              QStringList *seen = nullptr);
 
@@ -234,6 +244,22 @@ QStringList TestHalvek::notices() const
     for (const ZNoticeDlg *notice : window->findChildren<ZNoticeDlg *>())
         out << notice->firstText() + '/' + notice->secondText();
     return out;
+}
+
+// The third lines of those notices, where they have one.
+QStringList TestHalvek::details() const
+{
+    QStringList out;
+    for (const ZNoticeDlg *notice : window->findChildren<ZNoticeDlg *>()) {
+        if (!notice->detailText().isEmpty())
+            out << notice->detailText();
+    }
+    return out;
+}
+
+QString TestHalvek::view() const
+{
+    return window->findChild<QLabel *>("associationView")->text();
 }
 
 void TestHalvek::run(void (Halvek::*command)(), const QList<Answerer::Answer> &answers,
@@ -377,6 +403,7 @@ void TestHalvek::newAssociationEditApplyTwice()
     QVERIFY(!QFile::exists(phone.am("tempuser")));
     QVERIFY(!QFile::exists(phone.am("tempmime")));
     QCOMPARE(readFile(phone.am("log")), QByteArray());
+    QCOMPARE(view(), QStringLiteral("VIEWTYPE: application/x-abc\nVIEWEXT: xyz\nVIEWCARD"));
 
     // The answers stay: Beta now has its type, which lists the extension
     // already, so a second Apply writes nothing and says so.
@@ -387,6 +414,132 @@ void TestHalvek::newAssociationEditApplyTwice()
     QCOMPARE(readFile(phone.am("UserMime")), claims);
     QCOMPARE(readFile(phone.am("mime.types")), table);
     QCOMPARE(readFile(phone.am("log")), QByteArray("descripcionapplication/x-abc\n"));
+}
+
+void TestHalvek::associationView_data()
+{
+    QTest::addColumn<int>("app");
+    QTest::addColumn<bool>("claimsReadable");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("type and extensions, in the phone")
+            << 2 << true << "VIEWTYPE: application/x-gamma\nVIEWEXT: gam\nVIEWPHONE";
+    QTest::newRow("no type yet, on the card") << 1 << true << "VIEWNONE\nVIEWCARD";
+    QTest::newRow("claims file unreadable") << 2 << false << "UNREADABLE: UserMime\nVIEWPHONE";
+}
+
+void TestHalvek::associationView()
+{
+    QFETCH(int, app);
+    QFETCH(bool, claimsReadable);
+    QFETCH(QString, shown);
+    Phone phone;
+    QVERIFY(phone.make());
+    if (!claimsReadable) {
+        QVERIFY(QFile::remove(phone.am("UserMime")));
+        QVERIFY(QDir().mkdir(phone.am("UserMime")));
+    }
+    start();
+    QCOMPARE(view(), claimsReadable ? QString("VIEWNONE\nVIEWCARD") : QString("UNREADABLE: UserMime\nVIEWCARD"));
+    select(app); // the view follows the selection
+    QCOMPARE(view(), shown);
+}
+
+// Each step is "apply APP DESCRIPTION EXTENSION", "remove APP EXTENSION",
+// "undo" or "outside" (another program adds a line to mime.types); each
+// raises the notice of its row, in turn.
+void TestHalvek::removeAndUndo_data()
+{
+    QTest::addColumn<QByteArray>("mimeTypes");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("noticesSeen");
+    QTest::addColumn<QByteArray>("mimeAfter");
+    QTest::addColumn<bool>("claimsAsBefore");
+    const QByteArray types = "text/plain txt\napplication/x-gamma gam\n";
+    const QByteArray outside = "image/png png\n";
+
+    QTest::newRow("remove one of several")
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n") << QStringList{"remove 2 gam"}
+            << QStringList{"REMOVED: gam/OK"} << QByteArray("text/plain txt\napplication/x-gamma g2\n")
+            << true;
+    QTest::newRow("remove the last one on the line: the line stays")
+            << types << QStringList{"remove 2 gam"} << QStringList{"REMOVED: gam/OK"}
+            << QByteArray("text/plain txt\napplication/x-gamma\n") << true;
+    QTest::newRow("nothing to remove: no type")
+            << types << QStringList{"remove 1 -"} << QStringList{"NOREMOVE/ERROR"} << types << true;
+    QTest::newRow("nothing to remove: a type without extensions")
+            << QByteArray("application/x-gamma\n") << QStringList{"remove 2 -"}
+            << QStringList{"NOREMOVE/ERROR"} << QByteArray("application/x-gamma\n") << true;
+    QTest::newRow("undo after apply")
+            << types << QStringList{"apply 1 abc xyz", "undo"} << QStringList{"WRITE/OK", "UNDONE/OK"}
+            << types << true;
+    QTest::newRow("undo after remove")
+            << types << QStringList{"remove 2 gam", "undo"}
+            << QStringList{"REMOVED: gam/OK", "UNDONE/OK"} << types << true;
+    QTest::newRow("undo after an outside change")
+            << types << QStringList{"apply 1 abc xyz", "outside", "undo"}
+            << QStringList{"WRITE/OK", "", "UNDO/ERROR"}
+            << types + "application/x-abc xyz\n" + outside << false;
+    QTest::newRow("undo twice")
+            << types << QStringList{"apply 1 abc xyz", "undo", "undo"}
+            << QStringList{"WRITE/OK", "UNDONE/OK", "NOUNDO/ERROR"} << types << true;
+    QTest::newRow("undo with nothing done")
+            << types << QStringList{"undo"} << QStringList{"NOUNDO/ERROR"} << types << true;
+}
+
+void TestHalvek::removeAndUndo()
+{
+    QFETCH(QByteArray, mimeTypes);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, noticesSeen);
+    QFETCH(QByteArray, mimeAfter);
+    QFETCH(bool, claimsAsBefore);
+    Phone phone;
+    phone.mimeTypes = mimeTypes;
+    QVERIFY(phone.make());
+    start();
+    for (int i = 0; i < steps.size(); ++i) {
+        const QStringList words = steps.at(i).split(' ');
+        if (words.first() == "outside") {
+            QFile file(phone.am("mime.types"));
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("image/png png\n");
+            continue;
+        }
+        if (words.first() == "apply") {
+            select(words.at(1).toInt());
+            run(&Halvek::dialogo, {typed(words.at(2)), typed(words.at(3))});
+            run(&Halvek::aplicarcambios);
+        } else if (words.first() == "remove") {
+            select(words.at(1).toInt());
+            run(&Halvek::removeExtension, {Answerer::Answer{true, {}, words.at(2)}});
+        } else {
+            run(&Halvek::undoLastChange);
+        }
+        QCOMPARE(notices(), QStringList{noticesSeen.at(i)});
+        if (noticesSeen.at(i) == "UNDO/ERROR")
+            QCOMPARE(details(), QStringList{"WHYCHANGED"});
+    }
+    QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
+    if (claimsAsBefore)
+        QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
+    // The view was read again after the last change.
+    const QString shown = view();
+    window->showAssociation();
+    QCOMPARE(view(), shown);
+}
+
+void TestHalvek::languageChooserHighlightsTheLanguageInUse()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    QVERIFY(writeFile(phone.app("lng/other.lng"), "[LANGUAJE]\nNAME = Other\nEXIT = Leave\n"));
+    start();
+    Answerer answerer({Answerer::Answer{false, {}, {}}});
+    window->lngChoose();
+    // Listed by the name a file gives itself, else by the file's name.
+    QCOMPARE(answerer.offered.size(), 2);
+    QVERIFY(answerer.offered.contains("Other"));
+    QCOMPARE(answerer.firstChecked, int(answerer.offered.indexOf("test.lng")));
 }
 
 void TestHalvek::typedAnswersAndApply_data()
@@ -612,6 +765,7 @@ void TestHalvek::noApplicationListed()
     QVERIFY(writeFile(phone.phoneRegistry(), "[nothing]\nName = x\n"));
     start();
     QCOMPARE(window->findChild<ZComboBox *>("ZComboBox")->count(), 0);
+    QCOMPARE(view(), "NOAPPS\n" + phone.cardRegistry() + '\n' + phone.phoneRegistry());
 
     QStringList seen;
     run(&Halvek::dialogo, {typed("abc"), typed("xyz")}, &seen);
