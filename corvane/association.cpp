@@ -331,6 +331,9 @@ Association::Result Association::undo()
         }
     }
     QList<Commit::Change> changes;
+    // The files as they are now, should this commit have to be turned
+    // round; used up with the record below once it is done.
+    UndoRecord back;
     // mime.types first, as in every commit.
     for (const char *live : {"mime.types", "UserMime"}) {
         for (const UndoRecord::File &file : std::as_const(record.files)) {
@@ -339,9 +342,12 @@ Association::Result Association::undo()
             const bool types = file.live == "mime.types";
             changes.append({file.live, types ? "tempmime" : "tempuser",
                             types ? reading.mimePrint : reading.userPrint, file.oldContent});
+            back.files.append({file.live, file.newHash, Journal::hash(file.oldContent),
+                               types ? reading.mimeTypes : reading.userMime});
         }
     }
-    const Commit::Result committed = commit.commit(changes, &error);
+    const QByteArray backBytes = back.toBytes();
+    const Commit::Result committed = commit.commit(changes, &error, &backBytes);
     discard();
     result.reason = error;
     if (committed == Commit::Refused) {

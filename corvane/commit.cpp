@@ -1,6 +1,7 @@
 #include "commit.h"
 
 #include "journal.h"
+#include "undorecord.h"
 
 #include <QFile>
 
@@ -291,6 +292,34 @@ bool Commit::stillAsRead(const Change &change, QString *error)
     return true;
 }
 
+// Every rename of the commit must be one this user may do, or a decided
+// commit would stop half-way: the directory writable and searchable, each
+// live file on the directory's file system (not a file mounted over its
+// name), and in a sticky directory each live file this user's own.
+bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
+{
+    struct stat dir;
+    if (io->lstat(encodedDirectory, &dir) != 0 || io->access(encodedDirectory, W_OK | X_OK) != 0) {
+        *error = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const uid_t me = io->effectiveUser();
+    for (const Change &change : changes) {
+        if (!change.base.exists)
+            continue;
+        if (change.base.device != dir.st_dev) {
+            *error = failure(change.live, "rename", EXDEV);
+            return false;
+        }
+        if ((dir.st_mode & S_ISVTX) && me != 0 && me != dir.st_uid && change.base.owner != me) {
+            *error = failure(change.live, "rename", EPERM)
+                    + QLatin1String(" (the directory is sticky and the file is another user's)");
+            return false;
+        }
+    }
+    return true;
+}
+
 void Commit::rollBack(const QList<QByteArray> &made)
 {
     // Best effort, and not synced: whatever of it does not reach the disk
@@ -338,6 +367,8 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
         if (!stillAsRead(change, error))
             return Refused;
     }
+    if (!renamesAllowed(changes, error))
+        return Refused;
 
     QList<QByteArray> made;
     Journal journal;
@@ -351,12 +382,20 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
                               change.base.exists ? change.base.hash : QByteArray(),
                               Journal::hash(change.content)});
     }
+    // The undo record goes in place before the journal is written: the
+    // directory sync that puts the copies' names on disk before the journal
+    // takes its name along, so that a decided commit always finds it.
     if (undo) {
         if (!writeNew(undoTemp, *undo, Fingerprint(), PosixIo::CopyWritten, error)) {
             rollBack(made);
             return Refused;
         }
-        made.append(undoTemp);
+        if (io->rename(path(undoTemp), path(undoFile)) != 0) {
+            *error = failure(undoTemp, "rename", errno);
+            made.append(undoTemp);
+            rollBack(made);
+            return Refused;
+        }
     }
     if (!writeNew(journalTemp, journal.toBytes(), Fingerprint(), PosixIo::JournalWritten, error)) {
         rollBack(made);
@@ -368,14 +407,6 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
     if (!syncDirectory(PosixIo::CopiesNamed, error)) {
         rollBack(made);
         return Refused;
-    }
-    if (undo) {
-        if (io->rename(path(undoTemp), path(undoFile)) != 0) {
-            *error = failure(undoTemp, "rename", errno);
-            rollBack(made);
-            return Refused;
-        }
-        made.removeAll(undoTemp);
     }
     // Again, at the last moment before deciding: a change made meanwhile
     // is kept. One made after this, until the renames, is overwritten; no
@@ -403,7 +434,12 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
     // Decided. From here a failure leaves the journal for recovery.
     auto completeOrLeave = [&](const QString &reason) {
         QString recovered;
-        if (recoverLocked(&recovered)) {
+        bool rolledBack = false;
+        if (recoverLocked(&recovered, &rolledBack)) {
+            if (rolledBack) {
+                *error = reason + QLatin1String("; ") + recovered;
+                return Refused;
+            }
             error->clear();
             return Committed;
         }
@@ -459,10 +495,141 @@ bool Commit::recover(QString *report)
     return recovered;
 }
 
-bool Commit::recoverLocked(QString *report)
+// Brings each live file of a decided journal to its new content. False when
+// recovery cannot go on now (the report says why); ok turns false for a
+// file that is left as it is. blocked: a rename that this user can never
+// do (permission, another file system), which only a roll-back gets past.
+bool Commit::completeJournal(const Journal &journal, QString *report, bool *ok, bool *renamed,
+                             bool *blocked)
+{
+    QString error;
+    for (const Journal::Pair &pair : journal.pairs) {
+        QByteArray content;
+        Fingerprint live;
+        if (!readRegular(pair.live, &content, &live, &error)) {
+            append(report, error);
+            return false;
+        }
+        if (live.exists && live.hash == pair.newHash)
+            continue;
+        const bool liveIsOld = pair.oldHash.isEmpty()
+                ? !live.exists
+                : live.exists && live.hash == pair.oldHash;
+        if (!liveIsOld) {
+            append(report, QStringLiteral("%1: changed by another process during an "
+                                          "interrupted commit; left as it is")
+                                   .arg(QFile::decodeName(path(pair.live))));
+            *ok = false;
+            continue;
+        }
+        Fingerprint copy;
+        if (!readRegular(pair.copy, &content, &copy, &error)) {
+            append(report, error);
+            return false;
+        }
+        if (!copy.exists || copy.hash != pair.newHash) {
+            append(report, QStringLiteral("%1: the copy of an interrupted commit is missing "
+                                          "or damaged; %2 left as it is")
+                                   .arg(QFile::decodeName(path(pair.copy)),
+                                        QFile::decodeName(path(pair.live))));
+            *ok = false;
+            continue;
+        }
+        if (io->rename(path(pair.copy), path(pair.live)) != 0) {
+            const int code = errno;
+            append(report, failure(pair.copy, "rename", code));
+            *blocked = code == EPERM || code == EACCES || code == EXDEV;
+            return false;
+        }
+        *renamed = true;
+    }
+    // The renames must be on disk before the journal that vouches for them
+    // goes.
+    if (*renamed && !syncDirectory(PosixIo::RecoveryReplaced, &error)) {
+        append(report, error);
+        return false;
+    }
+    return true;
+}
+
+// A decided commit that can never be completed (a rename this user may not
+// do) is turned round: copies of the old contents, from the undo record the
+// commit wrote, and a journal that goes from the new contents back to the
+// old take the place of the first journal, so that from the rename of that
+// journal on, recovery completes the roll-back as it completes any commit.
+// Files that never existed before cannot be taken back this way.
+bool Commit::turnRound(const Journal &journal, Journal *back, QString *report)
+{
+    QString error;
+    QByteArray bytes;
+    Fingerprint seen;
+    UndoRecord record;
+    QString why;
+    if (!readRegular(undoFile, &bytes, &seen, &error) || !seen.exists
+        || !UndoRecord::parse(bytes, &record, &why)) {
+        append(report, QStringLiteral("%1: no record of the old files to go back to")
+                               .arg(QFile::decodeName(path(undoFile))));
+        return false;
+    }
+    back->pairs.clear();
+    QList<QByteArray> made;
+    for (const Journal::Pair &pair : journal.pairs) {
+        const UndoRecord::File *old = nullptr;
+        for (const UndoRecord::File &file : std::as_const(record.files)) {
+            if (file.live == pair.live && file.oldHash == pair.oldHash
+                && file.newHash == pair.newHash)
+                old = &file;
+        }
+        if (!old || pair.oldHash.isEmpty()) {
+            append(report, QStringLiteral("%1: its old content is not kept; cannot go back")
+                                   .arg(QFile::decodeName(path(pair.live))));
+            rollBack(made);
+            return false;
+        }
+        QByteArray content;
+        Fingerprint live;
+        if (!readRegular(pair.live, &content, &live, &error)) {
+            append(report, error);
+            rollBack(made);
+            return false;
+        }
+        back->pairs.append({pair.copy, pair.live, pair.newHash, pair.oldHash});
+        // A file still old needs no copy going back, and its copy going
+        // forward must stay while the first journal stands. One already new
+        // was renamed from its copy, whose name is free.
+        if (!live.exists || live.hash != pair.newHash)
+            continue;
+        if (!writeNew(pair.copy, old->oldContent, live, PosixIo::CopyWritten, &error)) {
+            append(report, error);
+            rollBack(made);
+            return false;
+        }
+        made.append(pair.copy);
+    }
+    if (!writeNew(journalTemp, back->toBytes(), Fingerprint(), PosixIo::JournalWritten, &error)
+        || !syncDirectory(PosixIo::CopiesNamed, &error)) {
+        append(report, error);
+        rollBack(made);
+        return false;
+    }
+    if (io->rename(path(journalTemp), path(journalFile)) != 0) {
+        append(report, failure(journalTemp, "rename", errno));
+        rollBack(made);
+        return false;
+    }
+    if (!syncDirectory(PosixIo::CommitPoint, &error)) {
+        append(report, error);
+        return false;
+    }
+    return true;
+}
+
+bool Commit::recoverLocked(QString *report, bool *rolledBack)
 {
     QString error;
     bool removed = false;
+    if (rolledBack)
+        *rolledBack = false;
     // Under its temporary name the journal was never the commit point.
     if (!removeIfThere(journalTemp, &removed, &error)) {
         append(report, error);
@@ -485,49 +652,27 @@ bool Commit::recoverLocked(QString *report)
     bool ok = true;
     bool renamed = false;
     if (decided) {
-        for (const Journal::Pair &pair : std::as_const(journal.pairs)) {
-            QByteArray content;
-            Fingerprint live;
-            if (!readRegular(pair.live, &content, &live, &error)) {
+        bool blocked = false;
+        if (!completeJournal(journal, report, &ok, &renamed, &blocked)) {
+            Journal back;
+            if (!blocked || !turnRound(journal, &back, report))
+                return false;
+            ok = true;
+            blocked = false;
+            if (!completeJournal(back, report, &ok, &renamed, &blocked))
+                return false;
+            // The record names a pair that is no longer there.
+            if (!removeIfThere(undoFile, &removed, &error)) {
                 append(report, error);
                 return false;
             }
-            if (live.exists && live.hash == pair.newHash)
-                continue;
-            const bool liveIsOld = pair.oldHash.isEmpty()
-                    ? !live.exists
-                    : live.exists && live.hash == pair.oldHash;
-            if (!liveIsOld) {
-                append(report, QStringLiteral("%1: changed by another process during an "
-                                              "interrupted commit; left as it is")
-                                       .arg(QFile::decodeName(path(pair.live))));
-                ok = false;
-                continue;
-            }
-            Fingerprint copy;
-            if (!readRegular(pair.copy, &content, &copy, &error)) {
-                append(report, error);
-                return false;
-            }
-            if (!copy.exists || copy.hash != pair.newHash) {
-                append(report, QStringLiteral("%1: the copy of an interrupted commit is missing "
-                                              "or damaged; %2 left as it is")
-                                       .arg(QFile::decodeName(path(pair.copy)),
-                                            QFile::decodeName(path(pair.live))));
-                ok = false;
-                continue;
-            }
-            if (io->rename(path(pair.copy), path(pair.live)) != 0) {
-                append(report, failure(pair.copy, "rename", errno));
-                return false;
-            }
-            renamed = true;
-        }
-        // The renames must be on disk before the journal that vouches for
-        // them goes.
-        if (renamed && !syncDirectory(PosixIo::RecoveryReplaced, &error)) {
-            append(report, error);
-            return false;
+            append(report, QStringLiteral("%1: an interrupted commit could not be completed; "
+                                          "the files are back as they were")
+                                   .arg(directory));
+            if (rolledBack)
+                *rolledBack = true;
+            renamed = false;
+            removed = true;
         }
     }
     for (const QByteArray &copy : copyNames) {

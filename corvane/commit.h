@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class Journal;
+
 // Replaces the association files together, so that the application
 // manager, and a power cut, only ever see the old pair or the new pair.
 //
@@ -15,7 +17,8 @@
 //   1. take the lock `.corvane.lock` (flock), so one editor commits at once;
 //   2. recover from an earlier, interrupted commit;
 //   3. check that each live file is still the file its copy was made from
-//      (device, inode, size, modification time, mode, owner, SHA-256);
+//      (device, inode, size, modification time, mode, owner, SHA-256), and
+//      that this user may rename over each (see renamesAllowed);
 //   4. write each copy under its own name, created exclusively, with its
 //      live file's mode and owner, and sync it;
 //   5. write the journal (see Journal) under `.corvane.journal.new`, sync
@@ -34,7 +37,12 @@
 // its copy, provided the copy holds the new content; a live file holding
 // neither was changed by someone else and is never overwritten. Without a
 // journal, copies left over are removed and the live files left alone.
-// Every step of recovery can be cut and run again.
+// Every step of recovery can be cut and run again. A decided commit that can
+// never be completed, because a rename is one this user may not do, is
+// turned round instead: the old contents, kept in the undo record, become
+// the copies of a journal going back, which replaces the first journal and
+// is completed the same way. No one is left with a mixed pair, or with an
+// editor that refuses every later commit.
 class Commit
 {
 public:
@@ -120,8 +128,12 @@ private:
                   PosixIo::SyncPoint point, QString *error);
     bool syncDirectory(PosixIo::SyncPoint point, QString *error);
     bool stillAsRead(const Change &change, QString *error);
+    bool renamesAllowed(const QList<Change> &changes, QString *error);
     bool hasLeftovers();
-    bool recoverLocked(QString *report);
+    bool recoverLocked(QString *report, bool *rolledBack = nullptr);
+    bool completeJournal(const Journal &journal, QString *report, bool *ok, bool *renamed,
+                         bool *blocked);
+    bool turnRound(const Journal &journal, Journal *back, QString *report);
     void rollBack(const QList<QByteArray> &made);
 
     QString directory;

@@ -42,6 +42,11 @@ public:
     {
         return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
+    int access(const QByteArray &path, int mode) override
+    {
+        return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS);
+    }
+    uid_t effectiveUser() override { return ::geteuid(); }
 };
 
 } // namespace

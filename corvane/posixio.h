@@ -46,6 +46,10 @@ public:
     virtual int mkdir(const QByteArray &path, mode_t mode) = 0;
     // A descriptor of the directory itself, for fsync and close.
     virtual int openDirectory(const QByteArray &path) = 0;
+    // Whether this process may do mode (W_OK, X_OK...) on path, as its
+    // effective user; and who that user is.
+    virtual int access(const QByteArray &path, int mode) = 0;
+    virtual uid_t effectiveUser() = 0;
 
     // The real system calls.
     static PosixIo *system();

@@ -26,6 +26,9 @@ struct Scenario
     SimDisk::State initial;
     Request request;
     PairVersions versions;
+    // A live file that no rename may replace (a sticky directory where it is
+    // another user's); such a commit cannot succeed.
+    QByteArray forbiddenRename = QByteArray();
 };
 
 // Apply through the editor's own engine, with every file access going
@@ -94,6 +97,22 @@ inline QList<Scenario> scenarios()
           claimsFile()}},
         {"remove: mime.types alone", phone, {"3333", "", "gam", Request::Remove},
          {typesTable(), "text/plain txt\napplication/x-gamma\n", claimsFile(), claimsFile()}},
+    };
+}
+
+// Commits that get past every check before the commit point and then meet a
+// rename that can never be done: they must end with the old pair, and leave
+// nothing that blocks the next commit.
+inline QList<Scenario> blockedScenarios()
+{
+    const QByteArray section = "[application/x-abc]\nAppList = {1111};\nAppID = {1111}\n\n";
+    const SimDisk::State phone{{"UserMime", {SimDisk::File, claimsFile(), 0640}},
+                               {"mime.types", {SimDisk::File, typesTable(), 0604}}};
+    const PairVersions newType{typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
+                               claimsFile() + section};
+    return {
+        {"the second rename can never be done", phone, {"1111", "abc", "xyz"}, newType, "UserMime"},
+        {"the first rename can never be done", phone, {"1111", "abc", "xyz"}, newType, "mime.types"},
     };
 }
 

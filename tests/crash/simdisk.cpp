@@ -427,6 +427,10 @@ int SimDisk::lstat(const QByteArray &path, struct stat *st)
         errno = error;
         return -1;
     }
+    if (path == dir) {
+        fill(st, directoryInode, Directory, 0755, 0, 0);
+        return 0;
+    }
     QByteArray name;
     if (!nameOf(path, &name) || !entries.contains(name)) {
         errno = ENOENT;
@@ -494,6 +498,10 @@ int SimDisk::rename(const QByteArray &from, const QByteArray &to)
         errno = ENOENT;
         return -1;
     }
+    if (b == forbiddenTarget) {
+        errno = forbiddenError;
+        return -1;
+    }
     if (a == b)
         return 0;
     const Kind kind = inodes[entries.value(a)].kind;
@@ -553,6 +561,21 @@ int SimDisk::mkdir(const QByteArray &path, mode_t mode)
     const int id = newInode(Directory, mode);
     entries.insert(name, id);
     pendingOps.append({DirOp::Create, name, {}, id});
+    return 0;
+}
+
+int SimDisk::access(const QByteArray &path, int)
+{
+    // Everything is allowed; the real file system's table tests refusals.
+    if (path != dir && !entries.contains(path.mid(dir.size() + 1))) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+uid_t SimDisk::effectiveUser()
+{
     return 0;
 }
 

@@ -109,6 +109,16 @@ public:
     int unlink(const QByteArray &path) override;
     int mkdir(const QByteArray &path, mode_t mode) override;
     int openDirectory(const QByteArray &path) override;
+    int access(const QByteArray &path, int mode) override;
+    uid_t effectiveUser() override;
+
+    // Every rename onto name fails with error, as in a sticky directory
+    // where the file is another user's: a fault no retry gets past.
+    void forbidRenameOnto(const QByteArray &name, int error)
+    {
+        forbiddenTarget = name;
+        forbiddenError = error;
+    }
 
     static QByteArray describe(const State &state);
 
@@ -170,6 +180,8 @@ private:
     int firedAt = 0;
     bool firedOnWritten = false;
     int skippedSync = -1;
+    QByteArray forbiddenTarget;
+    int forbiddenError = 0;
 
     int callCount = 0;
     int kindCount[OpCount] = {};

@@ -87,6 +87,8 @@ private slots:
     void anotherProcessChangesAFile_data();
     void anotherProcessChangesAFile();
     void outsideChangeToTheHalfNotYetReplaced();
+    void renameThatCanNeverBeDone_data();
+    void renameThatCanNeverBeDone();
 };
 
 void TestErrorMatrix::applyFailing_data()
@@ -359,6 +361,42 @@ void TestErrorMatrix::outsideChangeToTheHalfNotYetReplaced()
         }
     }
     QVERIFY2(halfCommits > 0, "no commit was stopped between its two renames");
+}
+
+void TestErrorMatrix::renameThatCanNeverBeDone_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("error");
+    const QList<Scenario> all = blockedScenarios();
+    for (int i = 0; i < all.size(); ++i) {
+        QTest::addRow("%s, EPERM", all.at(i).name) << i << EPERM;
+        QTest::addRow("%s, EACCES", all.at(i).name) << i << EACCES;
+    }
+}
+
+// A decided commit whose rename this user may never do is turned round:
+// the old pair, refused with the reason, and nothing that blocks the next
+// commit.
+void TestErrorMatrix::renameThatCanNeverBeDone()
+{
+    QFETCH(int, scenario);
+    QFETCH(int, error);
+    const Scenario s = blockedScenarios().at(scenario);
+    SimDisk disk(directory.toUtf8(), s.initial);
+    disk.forbidRenameOnto(s.forbiddenRename, error);
+    QString why;
+    QCOMPARE(applyRequest(&disk, directory, s.request, &why), Commit::Refused);
+    QVERIFY2(why.contains("the files are back as they were"), qPrintable(why));
+    const SimDisk::State after = disk.current();
+    QCOMPARE(after.value("mime.types"), s.initial.value("mime.types"));
+    QCOMPARE(after.value("UserMime"), s.initial.value("UserMime"));
+    QVERIFY2(leftOver(after).isEmpty(), qPrintable(leftOver(after)));
+
+    QString report;
+    QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
+    // A change that needs no forbidden rename goes through at once.
+    if (s.forbiddenRename == "UserMime")
+        QCOMPARE(applyRequest(&disk, directory, {"3333", "", "g2"}, &why), Commit::Committed);
 }
 
 QTEST_GUILESS_MAIN(TestErrorMatrix)

@@ -9,6 +9,7 @@
 #include "scenarios.h"
 
 #include <QHash>
+#include <cerrno>
 #include <QTest>
 
 namespace {
@@ -41,7 +42,12 @@ public:
             const Commit::Result result =
                     applyRequest(&disk, directory, scenario.request, &error);
             const bool done = !disk.wasCut();
-            if (done && result != Commit::Committed) {
+            const bool blocked = !scenario.forbiddenRename.isEmpty();
+            if (done && blocked && result != Commit::Refused) {
+                broken(QStringLiteral("a commit that cannot be done was not refused: %1").arg(error));
+                return;
+            }
+            if (done && !blocked && result != Commit::Committed) {
                 broken(QStringLiteral("the uncut Apply failed: %1").arg(error));
                 return;
             }
@@ -51,7 +57,8 @@ public:
             for (const SimDisk::State &state : states) {
                 if (stop())
                     return;
-                check(state, done, 0, QStringLiteral("Apply cut before call %1").arg(cut));
+                check(state, done && result == Commit::Committed, 0,
+                      QStringLiteral("Apply cut before call %1").arg(cut));
             }
             if (done)
                 return;
@@ -72,6 +79,7 @@ private:
 
     void prepare(SimDisk *disk, int cut)
     {
+        disk->forbidRenameOnto(scenario.forbiddenRename, EPERM);
         disk->cutBefore(cut);
         disk->skipSync(skippedSync);
         disk->setSurvivorLimit(commitLimit, seed(cut));
@@ -106,6 +114,7 @@ private:
         for (int cut = 1; !stop(); ++cut) {
             SimDisk disk(directory.toUtf8(), state);
             disk.skipSync(skippedSync);
+            disk.forbidRenameOnto(scenario.forbiddenRename, EPERM);
             if (depth < maxDepth) {
                 disk.cutBefore(cut);
                 disk.setSurvivorLimit(recoveryLimit, seed(cut));
@@ -169,7 +178,7 @@ private slots:
 void TestPowerCut::everyCutKeepsThePair_data()
 {
     QTest::addColumn<int>("scenario");
-    const QList<Scenario> all = scenarios();
+    const QList<Scenario> all = scenarios() + blockedScenarios();
     for (int i = 0; i < all.size(); ++i)
         QTest::newRow(all.at(i).name) << i;
 }
@@ -177,7 +186,7 @@ void TestPowerCut::everyCutKeepsThePair_data()
 void TestPowerCut::everyCutKeepsThePair()
 {
     QFETCH(int, scenario);
-    const Scenario s = scenarios().at(scenario);
+    const Scenario s = (scenarios() + blockedScenarios()).at(scenario);
     Sweep sweep(s, -1, false);
     sweep.run();
     qInfo("%s: %d cut points in Apply, %d in recovery; %d disk states checked (%d different), "
@@ -200,7 +209,7 @@ void TestPowerCut::everySyncIsNeeded()
     QFETCH(int, point);
     // Any scenario may show the fault; the first that does is enough.
     QString found;
-    for (const Scenario &s : scenarios()) {
+    for (const Scenario &s : scenarios() + blockedScenarios()) {
         Sweep sweep(s, point, true);
         sweep.run();
         if (!sweep.violations.isEmpty()) {

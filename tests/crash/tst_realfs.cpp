@@ -119,6 +119,12 @@ void TestRealFs::apply_data()
                                                              << "symbolic link";
     QTest::newRow("modes kept") << "modes" << true << "";
     QTest::newRow("owner kept, editing as root") << "owner" << true << "";
+    // As uid 65534 in a directory with the sticky bit (chmod 1777): a file of
+    // another user's cannot be renamed over, which is found out before the
+    // commit is decided.
+    QTest::newRow("sticky directory, UserMime another user's")
+            << "sticky" << false << "Operation not permitted (the directory is sticky";
+    QTest::newRow("sticky directory, both files the editor's") << "stickyown" << true << "";
 }
 
 void TestRealFs::apply()
@@ -232,12 +238,24 @@ void TestRealFs::apply()
                 ::chown(QFile::encodeName(at("mime.types")).constData(), 65534, 65534);
             }
 
+            if (setup == "sticky" || setup == "stickyown") {
+                if (::geteuid() != 0)
+                    return QStringLiteral("SKIP: only root can give files to another user");
+                ::chmod(QFile::encodeName(am).constData(), 01777);
+                ::chown(QFile::encodeName(at("mime.types")).constData(), 65534, 65534);
+                if (setup == "stickyown")
+                    ::chown(QFile::encodeName(at("UserMime")).constData(), 65534, 65534);
+                else
+                    ::chmod(QFile::encodeName(at("UserMime")).constData(), 0666);
+            }
+
             // Only a regular file is read here: opening a FIFO would wait.
             const QByteArray userBefore =
                     QFileInfo(at("UserMime")).isFile() ? readFile(at("UserMime")) : QByteArray();
             const struct stat mimeBefore = statOf(at("mime.types"));
             const struct stat userStatBefore = statOf(at("UserMime"));
-            if (setup == "dirperm" || setup == "fileperm") {
+            if (setup == "dirperm" || setup == "fileperm" || setup == "sticky"
+                || setup == "stickyown") {
                 why = becomeNobody();
                 if (!why.isEmpty())
                     return why;
@@ -256,6 +274,8 @@ void TestRealFs::apply()
                 if (!error.contains(am) || !error.contains(reason))
                     return QStringLiteral("error without the file or the reason: ") + error;
                 if (mimeAfter.st_ino != mimeBefore.st_ino || readFile(at("mime.types")) != oldMime
+                    || mimeAfter.st_mtim.tv_sec != mimeBefore.st_mtim.tv_sec
+                    || mimeAfter.st_mtim.tv_nsec != mimeBefore.st_mtim.tv_nsec
                     || (mimeAfter.st_mode & 07777) != (mimeBefore.st_mode & 07777))
                     return QStringLiteral("mime.types changed");
                 const bool readable =
