@@ -53,14 +53,19 @@ public:
 
 bool writeTraceFile(const QByteArray &path, const QByteArray &text)
 {
-    const int fd = ::open(path.constData(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // A new file put in place by a rename: whatever stands under the name
+    // (a link to a file elsewhere, a FIFO) is replaced, never written
+    // through. O_EXCL | O_NOFOLLOW: nothing planted under the new file's
+    // name is opened either.
+    const QByteArray fresh = path + ".new";
+    ::unlink(fresh.constData());
+    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
     if (fd < 0)
         return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+    bool ok = true;
     const char *data = text.constData();
-    qsizetype left = ok ? text.size() : 0;
+    qsizetype left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, size_t(left));
         if (n < 0 && errno == EINTR)
@@ -72,7 +77,10 @@ bool writeTraceFile(const QByteArray &path, const QByteArray &text)
         data += n;
         left -= n;
     }
-    return ::close(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok && ::rename(fresh.constData(), path.constData()) == 0;
+    if (!ok)
+        ::unlink(fresh.constData());
+    return ok;
 }
 
 PosixIo *PosixIo::system()

@@ -55,10 +55,11 @@ public:
     static PosixIo *system();
 };
 
-// Writes a trace file for whoever looks (nothing reads it): created or
-// emptied, never through a link planted under its name, never waiting on a
-// FIFO, and never anything but a regular file. False when it could not be
-// written; callers go on all the same.
+// Writes a trace file for whoever looks (nothing reads it): a new regular
+// file, renamed over whatever stood under the name, so that a link planted
+// there is replaced and the file it points to never written, and a FIFO
+// never waited on. False when it could not be written; callers go on all
+// the same.
 bool writeTraceFile(const QByteArray &path, const QByteArray &text);
 
 #endif

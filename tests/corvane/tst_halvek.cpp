@@ -26,6 +26,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,6 +192,8 @@ private slots:
     void selectionChangedBeforeApply();
     void editOutcomes_data();
     void editOutcomes();
+    void logIsNeverWrittenThrough_data();
+    void logIsNeverWrittenThrough();
     void associationView_data();
     void associationView();
     void removeAndUndo_data();
@@ -414,6 +417,47 @@ void TestHalvek::newAssociationEditApplyTwice()
     QCOMPARE(readFile(phone.am("UserMime")), claims);
     QCOMPARE(readFile(phone.am("mime.types")), table);
     QCOMPARE(readFile(phone.am("log")), QByteArray("descripcionapplication/x-abc\n"));
+}
+
+void TestHalvek::logIsNeverWrittenThrough_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("hard link to a file elsewhere") << "hardlink";
+    QTest::newRow("symbolic link to a file elsewhere") << "symlink";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("directory") << "directory";
+}
+
+// The lookup's trace replaces whatever stands under its name; a file that a
+// link under that name points to stays as it was.
+void TestHalvek::logIsNeverWrittenThrough()
+{
+    QFETCH(QString, planted);
+    Phone phone;
+    QVERIFY(phone.make());
+    const QString outside = phone.dir.path() + "/outside";
+    const QByteArray outsideBytes = "someone else's file\n";
+    QVERIFY(writeFile(outside, outsideBytes));
+    const QByteArray log = QFile::encodeName(phone.am("log"));
+    if (planted == "hardlink")
+        QVERIFY(::link(QFile::encodeName(outside).constData(), log.constData()) == 0);
+    else if (planted == "symlink")
+        QVERIFY(QFile::link(outside, phone.am("log")));
+    else if (planted == "fifo")
+        QVERIFY(::mkfifo(log.constData(), 0644) == 0);
+    else
+        QVERIFY(QDir().mkdir(phone.am("log")));
+    start();
+    select(2); // Gamma, which has a type: the log gets a line
+    run(&Halvek::dialogo, {typed("g2")});
+    QCOMPARE(notices(), QStringList{"NEWEXT/OK"});
+    QCOMPARE(readFile(outside), outsideBytes);
+    if (planted == "directory") {
+        QVERIFY(QFileInfo(phone.am("log")).isDir());
+    } else {
+        QVERIFY(QFileInfo(phone.am("log")).isFile() && !QFileInfo(phone.am("log")).isSymLink());
+        QCOMPARE(readFile(phone.am("log")), QByteArray("descripcionapplication/x-gamma\n"));
+    }
 }
 
 void TestHalvek::associationView_data()
