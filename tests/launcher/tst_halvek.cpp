@@ -140,7 +140,8 @@ void TestHalvek::tabsAndRows_data()
     QTest::addColumn<bool>("navigator");
     QTest::addColumn<QList<int>>("rows");
 
-    QTest::newRow("no settings file") << QByteArray() << true << QList<int>({2, 2});
+    QTest::newRow("no key of the window set")
+            << QByteArray("[MAIN]\nTitle=Defaults\n") << true << QList<int>({2, 2});
     QTest::newRow("third tab without its group")
             << QByteArray("[MAIN]\nTabs=3\n[LIST1]\nItems=1\n") << true << QList<int>({1, 2, 2});
     QTest::newRow("six tabs give five")
