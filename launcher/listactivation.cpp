@@ -59,11 +59,12 @@ void ListActivation::mouse(QEvent *event)
         const bool tap = mouse->device()
                 && mouse->device()->type() == QInputDevice::DeviceType::TouchScreen;
         armedRow = row >= 0 && (tap || row == list->currentItem()) ? row : -1;
-        clickRan = false;
         break;
     }
     case QEvent::MouseButtonDblClick:
-        // The first click highlighted the row, or already ran it.
+        // The double click's first click either highlighted the row, and
+        // the second runs it, or already ran it, and the second does not
+        // (the second press comes before this event, or not at all).
         armedRow = row >= 0 && !clickRan ? row : -1;
         break;
     default: {

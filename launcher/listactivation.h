@@ -32,7 +32,7 @@ private:
     // The row a left press began on, when that press is to run it at its
     // release; -1 otherwise.
     int armedRow = -1;
-    // The last click ran its row: the double click that it may begin runs
+    // The last release ran its row: a double click that it began runs
     // nothing more.
     bool clickRan = false;
 };
