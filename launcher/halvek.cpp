@@ -44,6 +44,11 @@ QPixmap loadPicture(const QByteArray &path)
 {
     if (path.isEmpty() || path.endsWith('/'))
         return QPixmap();
+    // By name where Qt can carry it: Qt then keeps the decoded picture for
+    // the next list that names the same file.
+    const QString name = BytePath::asQString(path);
+    if (!name.isNull())
+        return QPixmap(name);
     QFile file;
     if (!BytePath::openForReading(path, file))
         return QPixmap();
@@ -204,29 +209,25 @@ void Halvek::CargarMenu(int n)
     // shows at the next refresh.
     QHash<QString, QPixmap> systemIcons;
     QHash<QByteArray, QPixmap> fileIcons;
+    auto picture = [size](auto &known, const auto &key, auto load) {
+        const auto found = known.constFind(key);
+        if (found != known.constEnd())
+            return found.value();
+        QPixmap image = load();
+        // The limit bounds the height; the result is square whatever the
+        // picture's own proportions.
+        if (size > 0 && image.height() > size)
+            image = QPixmap::fromImage(image.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation));
+        known.insert(key, image);
+        return image;
+    };
     for (const ListItem &item : settings.items) {
         auto *row = new ZListBoxItem(list, QStringLiteral("%I%M"));
-        QPixmap image;
-        const bool system = item.icon.kind == ListIcon::SystemIcon;
-        auto systemPicture = systemIcons.constFind(item.icon.name);
-        auto filePicture = fileIcons.constFind(item.icon.path);
-        if (system && systemPicture != systemIcons.constEnd()) {
-            image = systemPicture.value();
-        } else if (!system && filePicture != fileIcons.constEnd()) {
-            image = filePicture.value();
-        } else {
-            image = system ? iconReader.getIcon(item.icon.name, false)
-                           : loadPicture(item.icon.path);
-            // The limit bounds the height; the result is square whatever the
-            // picture's own proportions.
-            if (size > 0 && image.height() > size)
-                image = QPixmap::fromImage(image.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
-                                                                  Qt::SmoothTransformation));
-            if (system)
-                systemIcons.insert(item.icon.name, image);
-            else
-                fileIcons.insert(item.icon.path, image);
-        }
+        const QPixmap image = item.icon.kind == ListIcon::SystemIcon
+                ? picture(systemIcons, item.icon.name,
+                          [&item] { return iconReader.getIcon(item.icon.name, false); })
+                : picture(fileIcons, item.icon.path, [&item] { return loadPicture(item.icon.path); });
         row->setPixmap(0, image);
         row->appendSubItem(1, item.firstLine, true, nullptr);
         row->appendSubItem(1, item.secondLine, true, nullptr);

@@ -174,9 +174,11 @@ ListIcon listIcon(const QByteArray &programDir, const QString &value)
 
 QByteArray fileIconPath(const QByteArray &programDir, const QString &value)
 {
-    bool ok = false;
-    const QByteArray name = LocaleEncoding::encode(value, &ok);
-    return ok ? programDir + '/' + name : QByteArray();
+    QByteArray path;
+    // UTF-8 takes at most three bytes for a UTF-16 unit.
+    path.reserve(programDir.size() + 1 + 3 * value.size());
+    path.append(programDir).append('/');
+    return LocaleEncoding::appendEncoded(path, value) ? path : QByteArray();
 }
 
 QByteArray shellQuoted(const QByteArray &bytes)

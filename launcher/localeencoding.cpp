@@ -1,5 +1,7 @@
 #include "localeencoding.h"
 
+#include <QStringEncoder>
+
 #include <cerrno>
 #include <clocale>
 #include <iconv.h>
@@ -13,6 +15,13 @@ bool isUtf8(const QByteArray &name)
 {
     return name.compare("UTF-8", Qt::CaseInsensitive) == 0
             || name.compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+// The usual case, asked once for every file name of a list.
+bool userEncodingIsUtf8()
+{
+    static const bool utf8 = isUtf8(codeset());
+    return utf8;
 }
 
 // Runs iconv over the whole of in. A sequence that has no form in the
@@ -79,21 +88,36 @@ QByteArray codeset()
 
 QByteArray encode(const QString &text, bool *ok)
 {
-    const QByteArray name = codeset();
-    if (isUtf8(name)) {
+    if (userEncodingIsUtf8()) {
         if (ok)
             *ok = true;
         return text.toUtf8();
     }
-    return convert(name, "UTF-8", text.toUtf8(), QByteArray(), ok);
+    return convert(codeset(), "UTF-8", text.toUtf8(), QByteArray(), ok);
+}
+
+bool appendEncoded(QByteArray &out, const QString &text)
+{
+    if (userEncodingIsUtf8()) {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        const qsizetype start = out.size();
+        out.resize(start + utf8.requiredSpace(text.size()));
+        char *end = utf8.appendToBuffer(out.data() + start, text);
+        out.truncate(end - out.constData());
+        return true;
+    }
+    bool ok = false;
+    const QByteArray encoded = encode(text, &ok);
+    if (ok)
+        out.append(encoded);
+    return ok;
 }
 
 QString decode(const QByteArray &bytes)
 {
-    const QByteArray name = codeset();
-    if (isUtf8(name))
+    if (userEncodingIsUtf8())
         return QString::fromUtf8(bytes);
-    return QString::fromUtf8(convert("UTF-8", name, bytes, "\xEF\xBF\xBD", nullptr));
+    return QString::fromUtf8(convert("UTF-8", codeset(), bytes, "\xEF\xBF\xBD", nullptr));
 }
 
 } // namespace LocaleEncoding

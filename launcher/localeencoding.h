@@ -18,6 +18,10 @@ QByteArray codeset();
 // text in the user's encoding. False in *ok, and the text as far as it
 // went, when a character has no form in that encoding.
 QByteArray encode(const QString &text, bool *ok = nullptr);
+// The same, appended to out; false when a character has no form in the
+// encoding, out then being left as it was. For the thousands of file names
+// of one list filling, without a buffer of their own for each.
+bool appendEncoded(QByteArray &out, const QString &text);
 // bytes of the user's encoding as text; bytes that are not valid in it
 // become U+FFFD. For showing a file name, never for opening it.
 QString decode(const QByteArray &bytes);
