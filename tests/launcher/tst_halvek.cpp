@@ -77,6 +77,8 @@ private:
     void writeScript(const QString &name, const QByteArray &body);
     void writePicture(const QString &name, const QSize &size);
     QByteArray marker() const;
+    // The settings directory as a joined command line quotes it.
+    QString quotedDir() const;
 
     static QList<ZListBox *> listsOf(Halvek &window);
     static ZNavTabWidget *tabsOf(Halvek &window);
@@ -126,6 +128,13 @@ void TestHalvek::writePicture(const QString &name, const QSize &size)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::darkCyan);
     QVERIFY(image.save(dir + QLatin1Char('/') + name, "PNG"));
+}
+
+QString TestHalvek::quotedDir() const
+{
+    QString quoted = dir;
+    quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 QByteArray TestHalvek::marker() const
@@ -535,14 +544,10 @@ void TestHalvek::failedCommandIsReported()
 
     writeSettings("[SETTINGS]\n" + showStatus + "\n[LIST1]\nItems=1\nExec1=" + command + "\n");
     Halvek window(dir);
-    // The directory part of a joined line is in shell quotes.
-    QString quotedDir = dir;
-    quotedDir.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
-    quotedDir = QLatin1Char('\'') + quotedDir + QLatin1Char('\'');
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir)));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir())));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
 
-    notice.replaceInStrings(QStringLiteral("%1"), quotedDir);
+    notice.replaceInStrings(QStringLiteral("%1"), quotedDir());
     QCOMPARE(noticesOf(window), notice);
     // The notice is inside the window, not a window of its own.
     int visible = 0;
@@ -581,11 +586,7 @@ void TestHalvek::refusedCommands()
     writeScript(QStringLiteral("mark.sh"), "printf ran > marker\n");
     writeSettings("[LIST1]\nItems=1\nExec1=" + command + "\n");
     Halvek window(dir);
-    QString quotedDir = dir;
-    quotedDir.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(report.replace(QStringLiteral("%1"),
-                                                   QLatin1Char('\'') + quotedDir + QLatin1Char('\''))));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir())));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
     QVERIFY(!QFile::exists(dir + QStringLiteral("/marker")));
     QCOMPARE(noticesOf(window), notice);
