@@ -7,19 +7,21 @@
 #include <QMouseEvent>
 
 ListActivation::ListActivation(ZListBox *list)
-    : QObject(list), list(list)
+    : QObject(list), list(list), view(list->viewport())
 {
     list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
 }
 
 ListActivation::~ListActivation() = default;
 
 bool ListActivation::eventFilter(QObject *watched, QEvent *event)
 {
+    // The list is not asked for anything here: events also come while it
+    // is being destroyed.
     if (watched == list && event->type() == QEvent::KeyPress)
         return numberKey(event);
-    if (watched == list->viewport())
+    if (watched == view)
         mouse(event);
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 
+class QWidget;
 class ZListBox;
 
 // The other ways to run a list's row besides its select key: a click on the
@@ -29,6 +30,7 @@ private:
     void mouse(QEvent *event);
 
     ZListBox *list;
+    QWidget *view; // the list's viewport, which gets its mouse events
     // The row a left press began on, when that press is to run it at its
     // release; -1 otherwise.
     int armedRow = -1;
