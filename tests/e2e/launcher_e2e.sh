@@ -19,7 +19,8 @@
 #     the key 2 runs the second row.
 # And a third, in a Latin-1 locale made with localedef in a scratch folder,
 # on a settings folder whose name holds the Latin-1 byte e9: the folder is
-# found, its script runs, and "printf %s café" writes the byte e9.
+# found, its script runs, "printf %s café" writes the byte e9, and a
+# command with a character that Latin-1 lacks is refused with a notice.
 # Usage: launcher_e2e.sh LAUNCHER OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -229,11 +230,13 @@ Tabs=1
 Title=Latin-1
 Soft2=Exit
 [LIST1]
-Items=2
+Items=3
 Option1=café
 Exec1=!printf %s café > out
 Option2=Script in the folder
 Exec2=mark.sh
+Option3=Not in Latin-1
+Exec3=!printf %s ☺ > smile
 CFG
 cat >"$latin/mark.sh" <<'SH'
 #!/bin/sh
@@ -256,6 +259,11 @@ for _ in $(seq 50); do
 done
 [ "$(cat "$latin/marker" 2>/dev/null)" = "$latin/mark.sh" ] ||
     e2e_fail "the script in the Latin-1 folder did not run: $(cat "$log")"
+# A character that Latin-1 cannot hold: refused, never sent changed.
+e2e_key Down Return
+e2e_wait_line "$log" "^launcher: refused a command that ISO-8859-1 cannot hold, nothing was run: printf %s ☺ > smile\$"
+e2e_shot "$out/launcher_latin1_refused.png"
+[ ! -e "$latin/smile" ] || e2e_fail "the command with ☺ ran"
 e2e_key F2
 e2e_wait_exit 10
 echo "PASS: screenshots in $out/launcher_*.png"

@@ -405,6 +405,9 @@ void TestHalvek::refreshKeepsRow_data()
 }
 
 // The command rewrites the text of its own row, as a counter of its runs.
+// Refresh reloads the list as the command ends; without it the list shows
+// the change only when the watch on the file reloads the window, after
+// the key has been handled.
 void TestHalvek::refreshKeepsRow()
 {
     QFETCH(QByteArray, refresh);
