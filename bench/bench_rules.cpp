@@ -274,7 +274,7 @@ QString settingsDir(int lists, int items)
 // One list filling's reading: one opening of the file, every row of a list.
 void BM_LauncherReadList(benchmark::State &state)
 {
-    const QString dir = settingsDir(5, int(state.range(0)));
+    const QByteArray dir = QFile::encodeName(settingsDir(5, int(state.range(0))));
     for (auto _ : state) {
         const LauncherSettings::List list = LauncherSettings::readList(dir, 3);
         benchmark::DoNotOptimize(list.items.constData());
@@ -287,7 +287,7 @@ BENCHMARK(BM_LauncherReadList)->Arg(2000)->Unit(benchmark::kMillisecond);
 // opening of its own.
 void BM_LauncherStartReads(benchmark::State &state)
 {
-    const QString dir = settingsDir(5, int(state.range(0)));
+    const QByteArray dir = QFile::encodeName(settingsDir(5, int(state.range(0))));
     for (auto _ : state) {
         const LauncherSettings::Window window = LauncherSettings::readWindow(dir);
         benchmark::DoNotOptimize(window.tabs);
@@ -302,7 +302,7 @@ BENCHMARK(BM_LauncherStartReads)->Arg(2000)->Unit(benchmark::kMillisecond);
 // The launch of one row: the file opened for its command.
 void BM_LauncherReadLaunch(benchmark::State &state)
 {
-    const QString dir = settingsDir(5, int(state.range(0)));
+    const QByteArray dir = QFile::encodeName(settingsDir(5, int(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(LauncherSettings::readListLaunch(dir, 2, 1500).command.size());
 }

@@ -13,9 +13,9 @@ using namespace LauncherSettings;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
-    static const QString programDir = dir.path();
+    static const QByteArray programDir = QFile::encodeName(dir.path());
     {
-        QFile file(settingsPath(programDir));
+        QFile file(QFile::decodeName(settingsPath(programDir)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
         file.write(reinterpret_cast<const char *>(data), qint64(size));
@@ -29,9 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(list.items.size() == qBound(0, list.requested, MaxListItems));
         for (int row = 0; row < qMin<qsizetype>(list.items.size(), 3); ++row) {
             const Launch launch = readListLaunch(programDir, n, row);
-            const QString line = commandLine(programDir, launch.command);
-            if (launch.command.startsWith(QLatin1Char('!')))
-                FUZZ_CHECK(line == launch.command.mid(1));
+            const ShellCommand command = shellCommand(programDir, launch.command);
+            if (launch.command.startsWith(QLatin1Char('!')) && command.refusal == ShellCommand::None)
+                FUZZ_CHECK(command.line == launch.command.mid(1).toUtf8());
+            if (launch.command.contains(QChar(0)))
+                FUZZ_CHECK(command.refusal == ShellCommand::HoldsNul);
         }
         const Menu menu = readMenu(programDir, n);
         for (qsizetype id = 0; id < menu.entries.size(); ++id) {

@@ -1,12 +1,19 @@
 #include "halvek.h"
 
+#include "bytepath.h"
 #include "commandstatus.h"
+#include "inputgate.h"
 #include "launchersettings.h"
+#include "listactivation.h"
+#include "localeencoding.h"
 #include "res_icon_reader.h"
+#include "settingswatcher.h"
 #include "zapplication.h"
+#include "zlabel.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
 #include "znavtabwidget.h"
+#include "znoticedlg.h"
 #include "zoptionsmenu.h"
 #include "zsoftkey.h"
 
@@ -14,9 +21,12 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdlib>
+#include <sys/wait.h>
 
 using namespace LauncherSettings;
 
@@ -25,19 +35,35 @@ RES_ICON_Reader iconReader;
 
 namespace {
 
+QByteArray executablePath;
+
 // An icon file, or no icon. A path ending in "/" comes from an empty value
 // and names the settings directory itself: never an image, so it is not
 // opened (a list of thousands of rows without icons would try each one).
-QPixmap loadPicture(const QString &path)
+QPixmap loadPicture(const QByteArray &path)
 {
-    if (path.endsWith(QLatin1Char('/')))
+    if (path.isEmpty() || path.endsWith('/'))
         return QPixmap();
-    return QPixmap(path);
+    // By name where Qt can carry it: Qt then keeps the decoded picture for
+    // the next list that names the same file.
+    const QString name = BytePath::asQString(path);
+    if (!name.isNull())
+        return QPixmap(name);
+    QFile file;
+    if (!BytePath::openForReading(path, file))
+        return QPixmap();
+    QImageReader reader(&file);
+    return QPixmap::fromImageReader(&reader);
+}
+
+QString shownPath(const QByteArray &path)
+{
+    return LocaleEncoding::decode(path);
 }
 
 } // namespace
 
-Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
+Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
     : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 0)
 {
     Q_UNUSED(name);
@@ -45,6 +71,7 @@ Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::Window
     getProgramDir();
     if (!dir.isEmpty())
         programDir = dir;
+    inputGate = new InputGate(this);
     CreateWindow(parent);
     if (auto *app = qobject_cast<ZApplication *>(qApp))
         app->showMainWidget(this);
@@ -52,16 +79,95 @@ Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::Window
         show();
 }
 
+Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
+    : Halvek(QFile::encodeName(dir), parent, name, f)
+{
+}
+
 Halvek::~Halvek() = default;
 
-QString Halvek::getProgramDir()
+void Halvek::setExecutablePath(const QByteArray &path)
 {
-    programDir = programDirFromPath(QCoreApplication::arguments().value(0));
+    executablePath = path;
+}
+
+QByteArray Halvek::getProgramDir()
+{
+    const QByteArray executable = executablePath.isNull()
+            ? QFile::encodeName(QCoreApplication::arguments().value(0))
+            : executablePath;
+    programDir = programDirFromPath(executable);
     return programDir;
 }
 
 void Halvek::CreateWindow(QWidget * /*parent*/)
 {
+    softKey = new ZSoftKey(nullptr, this, this);
+    buildContent();
+    buildOptionsMenu();
+    setupSoftKeys();
+    setSoftKey(softKey);
+
+    if (tabWidget)
+        connect(tabWidget, SIGNAL(currentChanged(QWidget*)), this,
+                SLOT(slotCurrentChanged(QWidget*)));
+    if (lists[0])
+        lists[0]->setFocus();
+
+    watcher = new SettingsWatcher(programDir, this);
+    connect(watcher, &SettingsWatcher::changed, this, &Halvek::reloadSettings);
+}
+
+void Halvek::buildContent()
+{
+    for (ZListBox *&list : lists)
+        list = nullptr;
+    tabWidget = nullptr;
+
+    const SettingsFile file = checkSettingsFile(programDir);
+    settingsUsable = file.state == SettingsFile::Usable;
+    const QString path = shownPath(settingsPath(programDir));
+    if (reportedState != int(file.state)) {
+        reportedState = int(file.state);
+        switch (file.state) {
+        case SettingsFile::Missing:
+            qWarning("launcher: no settings file at %s: %s", qPrintable(path),
+                     qPrintable(file.reason));
+            break;
+        case SettingsFile::Unreadable:
+            qWarning("launcher: cannot read the settings file %s: %s", qPrintable(path),
+                     qPrintable(file.reason));
+            break;
+        case SettingsFile::Blank:
+            qWarning("launcher: the settings file %s is empty", qPrintable(path));
+            break;
+        case SettingsFile::Usable:
+            break;
+        }
+    }
+
+    if (!settingsUsable) {
+        // The defaults of an absent file are rows without text: say instead
+        // what was looked for, so that the user can put it there.
+        const QString why = file.state == SettingsFile::Missing
+                ? tr("There is no settings file at:")
+                : file.state == SettingsFile::Unreadable ? tr("The settings file cannot be read:")
+                                                         : tr("The settings file is empty:");
+        QString text = why + QLatin1Char('\n') + path;
+        if (!file.reason.isEmpty())
+            text += QLatin1Char('\n') + file.reason;
+        text += QLatin1String("\n\n") + tr("The menu shows as soon as the file is there.");
+        auto *page = new ZLabel(text, this);
+        page->setObjectName(QStringLiteral("launcherNoSettings"));
+        page->setWordWrap(true);
+        page->setTextFormat(Qt::PlainText);
+        page->setAlignment(Qt::AlignCenter);
+        page->setMargin(12);
+        setMainWidgetTitle(tr("Launcher"));
+        setContentWidget(page);
+        return;
+    }
+
     const Window window = readWindow(programDir);
     if (window.hasNavigator())
         tabWidget = new ZNavTabWidget(1, false, false, this, nullptr, 52);
@@ -72,6 +178,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
         lists[n - 1] = list;
         CargarMenu(n);
         connect(list, SIGNAL(returnPressed(ZListBoxItem*)), this, SLOT(appClicked()));
+        connect(new ListActivation(list), &ListActivation::activated, this, &Halvek::appClicked);
     }
     for (int n = 1; n <= window.tabCount(); ++n)
         tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))),
@@ -79,16 +186,6 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     setMainWidgetTitle(window.title);
     setContentWidget(tabWidget ? static_cast<QWidget *>(tabWidget) : lists[0]);
-
-    softKey = new ZSoftKey(nullptr, this, this);
-    buildOptionsMenu();
-    setupSoftKeys();
-    setSoftKey(softKey);
-
-    if (tabWidget)
-        connect(tabWidget, SIGNAL(currentChanged(QWidget*)), this,
-                SLOT(slotCurrentChanged(QWidget*)));
-    lists[0]->setFocus();
 }
 
 void Halvek::CargarMenu(int n)
@@ -99,32 +196,39 @@ void Halvek::CargarMenu(int n)
     list->clear();
 
     const List settings = readList(programDir, n);
-    if (settings.isCut())
+    // Reported once: the lists are filled again at every reload.
+    if (settings.isCut() && !cutReported[n - 1]) {
+        cutReported[n - 1] = true;
         qWarning("launcher: %s asks for %d items; only the first %d are read",
                  qPrintable(listGroup(n)), settings.requested, MaxListItems);
+    }
 
     const int size = settings.iconSize;
     // Rows that name the same icon share one picture, read and scaled once
     // per filling: a later filling reads the files again, so a changed icon
     // shows at the next refresh.
     QHash<QString, QPixmap> systemIcons;
-    QHash<QString, QPixmap> fileIcons;
+    QHash<QByteArray, QPixmap> fileIcons;
+    auto picture = [size](auto &known, const auto &key, auto load) {
+        const auto found = known.constFind(key);
+        if (found != known.constEnd())
+            return found.value();
+        QPixmap image = load();
+        // The limit bounds the height; the result is square whatever the
+        // picture's own proportions.
+        if (size > 0 && image.height() > size)
+            image = QPixmap::fromImage(image.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation));
+        known.insert(key, image);
+        return image;
+    };
     for (const ListItem &item : settings.items) {
         auto *row = new ZListBoxItem(list, QStringLiteral("%I%M"));
-        const bool system = item.icon.kind == ListIcon::SystemIcon;
-        QHash<QString, QPixmap> &known = system ? systemIcons : fileIcons;
-        auto picture = known.constFind(item.icon.name);
-        if (picture == known.constEnd()) {
-            QPixmap image = system ? iconReader.getIcon(item.icon.name, false)
-                                   : loadPicture(item.icon.name);
-            // The limit bounds the height; the result is square whatever the
-            // picture's own proportions.
-            if (size > 0 && image.height() > size)
-                image = QPixmap::fromImage(image.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
-                                                                  Qt::SmoothTransformation));
-            picture = known.insert(item.icon.name, image);
-        }
-        row->setPixmap(0, picture.value());
+        const QPixmap image = item.icon.kind == ListIcon::SystemIcon
+                ? picture(systemIcons, item.icon.name,
+                          [&item] { return iconReader.getIcon(item.icon.name, false); })
+                : picture(fileIcons, item.icon.path, [&item] { return loadPicture(item.icon.path); });
+        row->setPixmap(0, image);
         row->appendSubItem(1, item.firstLine, true, nullptr);
         row->appendSubItem(1, item.secondLine, true, nullptr);
         list->insertItem(row, -1, true);
@@ -138,7 +242,7 @@ int Halvek::currentListNumber() const
 
 void Halvek::buildOptionsMenu()
 {
-    const Menu menu = readMenu(programDir, currentListNumber());
+    const Menu menu = settingsUsable ? readMenu(programDir, currentListNumber()) : Menu();
 
     // Only the newest menu is ever shown; the one it replaces may still be
     // on the call stack (a tab change while its entry runs), so it goes later.
@@ -161,8 +265,14 @@ void Halvek::buildOptionsMenu()
 
 void Halvek::setupSoftKeys()
 {
-    const SoftKeys keys = readSoftKeys(programDir);
-    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    SoftKeys keys;
+    if (settingsUsable) {
+        keys = readSoftKeys(programDir);
+    } else {
+        // Without settings the window still needs a way out.
+        keys.right = tr("Exit");
+    }
+    softKey->setOptMenu(ZSoftKey::LEFT, settingsUsable ? optionsMenu : nullptr);
     softKey->setText(ZSoftKey::LEFT, keys.left, ZSoftKey::PRIORITY_NORMAL);
     softKey->setTextForOptMenuHide(keys.left);
     softKey->setTextForOptMenuShow(keys.leftOpen, keys.rightOpen);
@@ -176,40 +286,126 @@ void Halvek::slotCurrentChanged(QWidget * /*page*/)
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
 }
 
+void Halvek::reloadSettings()
+{
+    if (running) {
+        reloadPending = true;
+        return;
+    }
+    if (optionsMenu && optionsMenu->isOpen())
+        optionsMenu->closeMenu();
+    const int tab = tabWidget ? tabWidget->currentPageIndex() : 0;
+    int rows[MaxTabs];
+    for (int i = 0; i < MaxTabs; ++i)
+        rows[i] = lists[i] ? lists[i]->currentItem() : 0;
+
+    buildContent();
+    if (tabWidget) {
+        tabWidget->setCurrentPage(qMin(tab, tabWidget->count() - 1));
+        connect(tabWidget, SIGNAL(currentChanged(QWidget*)), this,
+                SLOT(slotCurrentChanged(QWidget*)));
+    }
+    // A row past the end of a list that has become shorter gives its last
+    // row, as after a refresh.
+    for (int i = 0; i < MaxTabs; ++i) {
+        if (lists[i] && rows[i] >= 0)
+            lists[i]->setCurrentItem(qMin(rows[i], lists[i]->count() - 1), true);
+    }
+    buildOptionsMenu();
+    setupSoftKeys();
+    if (settingsUsable)
+        lists[currentListNumber() - 1]->setFocus();
+    watcher->watchFile();
+}
+
 void Halvek::appClicked()
 {
+    if (running || !settingsUsable)
+        return;
     const int n = currentListNumber();
     const int row = lists[n - 1]->currentItem();
     if (row < 0)
         return;
     const Launch launch = readListLaunch(programDir, n, row);
-    runCommand(launch.command);
+    runCommand(launch.command, launch.showStatus);
     if (launch.refresh)
         refreshCurrentList(n, row);
 }
 
 void Halvek::MenuClick()
 {
+    if (running || !settingsUsable)
+        return;
     const int n = currentListNumber();
     const Launch launch = readMenuLaunch(programDir, n, optionsMenu->getActiveItemId());
-    runCommand(launch.command);
+    runCommand(launch.command, launch.showStatus);
     if (launch.refresh)
         refreshCurrentList(n, lists[n - 1]->currentItem());
 }
 
-// Every command of the launcher runs here. The window cannot redraw while
-// the shell runs, so pending work (the closing menu, a new highlight) is
-// done first. The line goes to the shell in the system's file-name
-// encoding, and the launcher waits for it: a command meant to run beside
-// the launcher puts itself in the background.
-void Halvek::runCommand(const QString &value)
+// Every command of the launcher runs here, and the launcher waits for it: a
+// command meant to run beside the launcher puts itself in the background.
+// The window cannot redraw while the shell runs, so pending work (the
+// closing menu, a new highlight) and the busy sign are drawn first; input
+// that arrives meanwhile is dropped, not replayed.
+void Halvek::runCommand(const QString &value, bool showStatus)
 {
-    const QString line = commandLine(programDir, value);
+    const ShellCommand command = shellCommand(programDir, value);
+    if (command.refusal != ShellCommand::None) {
+        const bool nul = command.refusal == ShellCommand::HoldsNul;
+        const QString encoding = QString::fromLatin1(LocaleEncoding::codeset());
+        qWarning("launcher: refused a command %s, nothing was run: %s",
+                 nul ? "holding a NUL byte"
+                     : qPrintable(QStringLiteral("that %1 cannot hold").arg(encoding)),
+                 qPrintable(command.text));
+        showNotice(nul ? tr("Refused: the command holds a NUL byte. Nothing was run.")
+                       : tr("Refused: the command has characters that %1 cannot hold. "
+                            "Nothing was run.").arg(encoding),
+                   command.name);
+        return;
+    }
+
+    running = true;
+    inputGate->close();
+    showBusy(true);
     QCoreApplication::processEvents();
-    const int status = std::system(QFile::encodeName(line).constData());
-    const QString report = commandStatusReport(line, status);
+    const int status = std::system(command.line.constData());
+    inputGate->drainAndOpen();
+    showBusy(false);
+    running = false;
+
+    const QString report = commandStatusReport(command.text, status);
     if (!report.isEmpty())
         qWarning("%s", qPrintable(report));
+    const CommandEnd end = commandEnd(status);
+    if (commandDidNotRun(end) || (showStatus && end != CommandEnd::Success)) {
+        QString first;
+        switch (end) {
+        case CommandEnd::NoShell:
+            first = tr("The shell could not be started");
+            break;
+        case CommandEnd::NotFound:
+            first = tr("Command not found");
+            break;
+        case CommandEnd::CannotRun:
+            first = command.namesDirectory ? tr("This entry has no command")
+                                           : tr("Command cannot be run");
+            break;
+        case CommandEnd::Killed:
+            first = tr("Command stopped by signal %1").arg(WTERMSIG(status));
+            break;
+        default:
+            first = tr("Command ended with status %1").arg(WEXITSTATUS(status));
+            break;
+        }
+        showNotice(first, command.name.isEmpty() ? command.text : command.name);
+    }
+    if (reloadPending) {
+        reloadPending = false;
+        // After the slot that ran the command has returned: the reload
+        // replaces the list whose key or click started it.
+        QTimer::singleShot(0, this, &Halvek::reloadSettings);
+    }
 }
 
 void Halvek::refreshCurrentList(int n, int row)
@@ -218,4 +414,28 @@ void Halvek::refreshCurrentList(int n, int row)
     ZListBox *list = lists[n - 1];
     // A list that has become shorter keeps its highlight on its last row.
     list->setCurrentItem(qMin(row, list->count() - 1), true);
+}
+
+// The soft-key bar says that the launcher is busy, and the pointer waits;
+// painted before the command starts, as nothing is drawn until it ends.
+void Halvek::showBusy(bool busy)
+{
+    if (busy) {
+        for (int key : {ZSoftKey::LEFT, ZSoftKey::RIGHT})
+            textsBeforeBusy[key] = softKey->text(key);
+        softKey->setText(ZSoftKey::LEFT, tr("Running…"));
+        softKey->setText(ZSoftKey::RIGHT, QString());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        softKey->repaint();
+    } else {
+        for (int key : {ZSoftKey::LEFT, ZSoftKey::RIGHT})
+            softKey->setText(key, textsBeforeBusy[key]);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void Halvek::showNotice(const QString &first, const QString &second)
+{
+    auto *notice = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
+    notice->show();
 }

@@ -3,8 +3,11 @@
 
 #include "zkbmainwidget.h"
 
+#include <QByteArray>
 #include <QString>
 
+class InputGate;
+class SettingsWatcher;
 class ZListBox;
 class ZNavTabWidget;
 class ZOptionsMenu;
@@ -13,19 +16,28 @@ class ZSoftKey;
 // The launcher's window: up to five icon-only tabs, each a list of two-line
 // rows, with an options menu per tab. Choosing a row or a menu entry runs
 // its command through the shell and waits for it. Every operation reads
-// "settings.cfg" anew, so a command may edit the file that describes it.
+// "settings.cfg" anew, so a command may edit the file that describes it,
+// and a change that another program makes to the file is shown at once.
 class Halvek : public ZKbMainWidget
 {
     Q_OBJECT
 public:
-    // dir: the settings directory from the command line; when empty the
-    // executable's own directory is used. parent, name and f change nothing.
-    // Needs a ZApplication; the window shows itself.
+    // dir: the settings directory from the command line, as its bytes;
+    // when empty the executable's own directory is used. parent, name and
+    // f change nothing. Needs a ZApplication; the window shows itself.
+    explicit Halvek(const QByteArray &dir, QWidget *parent = nullptr, const char *name = nullptr,
+                    Qt::WindowFlags f = {});
+    // The same for a directory whose name Qt can carry.
     explicit Halvek(const QString &dir, QWidget *parent = nullptr, const char *name = nullptr,
                     Qt::WindowFlags f = {});
     ~Halvek() override;
 
-    QString getProgramDir();
+    // argv[0] as the program received it, so that an executable in a folder
+    // whose name is not UTF-8 finds its settings beside itself. Without it
+    // the application's decoded arguments are used.
+    static void setExecutablePath(const QByteArray &path);
+
+    QByteArray getProgramDir();
     void CreateWindow(QWidget *parent);
 
 public slots:
@@ -34,20 +46,41 @@ public slots:
     void CargarMenu(int n);
     void appClicked();
     void slotCurrentChanged(QWidget *page);
+    // Builds the whole window again from the file: tabs, lists, menus, soft
+    // keys and title, keeping the current tab and rows where they still
+    // exist. While a command runs it waits until the command has ended.
+    void reloadSettings();
 
 private:
+    // The tabs and lists, or a page that says why there are none.
+    void buildContent();
     void buildOptionsMenu();
     void setupSoftKeys();
     // The number of the list on screen: the current tab's, or 1 without tabs.
     int currentListNumber() const;
-    void runCommand(const QString &value);
+    void runCommand(const QString &value, bool showStatus);
     void refreshCurrentList(int n, int row);
+    void showBusy(bool busy);
+    void showNotice(const QString &first, const QString &second);
 
-    QString programDir;
+    QByteArray programDir;
     ZListBox *lists[5] = {};
     ZNavTabWidget *tabWidget = nullptr;
     ZSoftKey *softKey = nullptr;
     ZOptionsMenu *optionsMenu = nullptr;
+
+    SettingsWatcher *watcher = nullptr;
+    InputGate *inputGate = nullptr;
+    // The file gives something to show; else the page says why not.
+    bool settingsUsable = true;
+    // What standard error was last told about the file, so that a reload
+    // repeats nothing (-1: nothing yet).
+    int reportedState = -1;
+    // Lists whose cut to the row bound has been reported: once per start.
+    bool cutReported[5] = {};
+    bool running = false;
+    bool reloadPending = false;
+    QString textsBeforeBusy[2];
 };
 
 #endif

@@ -1,10 +1,15 @@
 #include "launchersettings.h"
 
+#include "bytepath.h"
+#include "localeencoding.h"
 #include "zconfig.h"
 
+#include <QFile>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace LauncherSettings {
 
@@ -13,12 +18,20 @@ const QString Main = QStringLiteral("MAIN");
 const QString Settings = QStringLiteral("SETTINGS");
 const QString NavTab = QStringLiteral("NAVTAB");
 
-// Refresh is a switch with one spelling: "yes" and "Yes" mean no (the ini
-// reader trims blanks around values, so "YES " is "YES").
-bool isRefreshOn(const ZConfig &config)
+// The switches have one spelling: "yes" and "Yes" mean no (the ini reader
+// trims blanks around values, so "YES " is "YES").
+bool isOn(const ZConfig &config, const QString &key)
 {
-    return config.readEntry(Settings, QStringLiteral("Refresh"), QString())
-            == QLatin1String("YES");
+    return config.readEntry(Settings, key, QString()) == QLatin1String("YES");
+}
+
+Launch launch(const ZConfig &config, const QString &group, int k)
+{
+    Launch result;
+    result.command = config.readEntry(group, execKey(k), QString());
+    result.refresh = isOn(config, QStringLiteral("Refresh"));
+    result.showStatus = isOn(config, QStringLiteral("ShowStatus"));
+    return result;
 }
 
 QString menuGroup(const ZConfig &config, int n)
@@ -27,19 +40,63 @@ QString menuGroup(const ZConfig &config, int n)
 }
 } // namespace
 
-QString programDirFromPath(const QString &executablePath)
+QByteArray programDirFromPath(const QByteArray &executablePath)
 {
-    return executablePath.left(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    return executablePath.left(executablePath.lastIndexOf('/') + 1);
 }
 
-QString settingsDirectory(const QString &executablePath, const QString &argument)
+QByteArray settingsDirectory(const QByteArray &executablePath, const QByteArray &argument)
 {
     return argument.isEmpty() ? programDirFromPath(executablePath) : argument;
 }
 
-QString settingsPath(const QString &programDir)
+QByteArray settingsPath(const QByteArray &programDir)
 {
-    return programDir + QStringLiteral("/settings.cfg");
+    return programDir + "/settings.cfg";
+}
+
+std::unique_ptr<ZConfig> openSettings(const QByteArray &programDir)
+{
+    const QByteArray path = settingsPath(programDir);
+    // By name where Qt can carry the name, so that the ini class may reuse
+    // its parse of a file it read before (the window reads it for every
+    // operation); else by the path's own bytes.
+    const QString name = BytePath::asQString(path);
+    if (!name.isNull())
+        return std::make_unique<ZConfig>(name, false);
+    QFile file;
+    BytePath::openForReading(path, file);
+    return std::make_unique<ZConfig>(&file);
+}
+
+SettingsFile checkSettingsFile(const QByteArray &programDir)
+{
+    SettingsFile result;
+    QFile file;
+    int code = 0;
+    if (!BytePath::openForReading(settingsPath(programDir), file, &code)) {
+        result.state = code == ENOENT || code == ENOTDIR ? SettingsFile::Missing
+                                                         : SettingsFile::Unreadable;
+        result.reason = QString::fromLocal8Bit(std::strerror(code));
+        return result;
+    }
+    // Blank as long as nothing but white space has come; a file of real
+    // settings shows so in its first bytes.
+    char buffer[4096];
+    qint64 got;
+    while ((got = file.read(buffer, sizeof buffer)) > 0) {
+        for (qint64 i = 0; i < got; ++i) {
+            if (!QChar::isSpace(uchar(buffer[i])))
+                return result;
+        }
+    }
+    if (got < 0) {
+        result.state = SettingsFile::Unreadable;
+        result.reason = file.errorString();
+        return result;
+    }
+    result.state = SettingsFile::Blank;
+    return result;
 }
 
 namespace {
@@ -98,32 +155,64 @@ QString secondLineKey(int k) { return numbered(QLatin1String("Option"), k, QLati
 QString execKey(int k) { return numbered(QLatin1String("Exec"), k); }
 QString menuItemKey(int k) { return numbered(QLatin1String("Item"), k); }
 
-ListIcon listIcon(const QString &programDir, const QString &value)
+ListIcon listIcon(const QByteArray &programDir, const QString &value)
 {
-    if (value.startsWith(QLatin1Char('!')))
-        return {ListIcon::SystemIcon, value.mid(1)};
-    if (value.startsWith(QLatin1Char('/')))
-        return {ListIcon::File, value};
-    return {ListIcon::File, fileIconPath(programDir, value)};
+    ListIcon icon;
+    if (value.startsWith(QLatin1Char('!'))) {
+        icon.kind = ListIcon::SystemIcon;
+        icon.name = value.mid(1);
+    } else if (value.startsWith(QLatin1Char('/'))) {
+        bool ok = false;
+        icon.path = LocaleEncoding::encode(value, &ok);
+        if (!ok)
+            icon.path.clear();
+    } else {
+        icon.path = fileIconPath(programDir, value);
+    }
+    return icon;
 }
 
-QString fileIconPath(const QString &programDir, const QString &value)
+QByteArray fileIconPath(const QByteArray &programDir, const QString &value)
 {
-    return programDir + QLatin1Char('/') + value;
+    QByteArray path;
+    // UTF-8 takes at most three bytes for a UTF-16 unit.
+    path.reserve(programDir.size() + 1 + 3 * value.size());
+    path.append(programDir).append('/');
+    return LocaleEncoding::appendEncoded(path, value) ? path : QByteArray();
 }
 
-QString shellQuoted(const QString &text)
+QByteArray shellQuoted(const QByteArray &bytes)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QByteArray quoted = bytes;
+    quoted.replace('\'', "'\\''");
+    return '\'' + quoted + '\'';
 }
 
-QString commandLine(const QString &programDir, const QString &value)
+ShellCommand shellCommand(const QByteArray &programDir, const QString &value)
 {
-    if (value.startsWith(QLatin1Char('!')))
-        return value.mid(1);
-    return shellQuoted(programDir) + QLatin1Char('/') + value;
+    ShellCommand command;
+    const bool joined = !value.startsWith(QLatin1Char('!'));
+    const QString rest = joined ? value : value.mid(1);
+    QString shownRest = rest;
+    shownRest.replace(QChar(0), QLatin1String("\\0"));
+    bool ok = false;
+    const QByteArray encoded = LocaleEncoding::encode(rest, &ok);
+    if (joined) {
+        const QByteArray dir = shellQuoted(programDir);
+        command.line = dir + '/' + encoded;
+        command.text = LocaleEncoding::decode(dir) + QLatin1Char('/') + shownRest;
+        // Only slashes after the directory still name the directory.
+        command.namesDirectory = rest.trimmed().count(QLatin1Char('/')) == rest.trimmed().size();
+    } else {
+        command.line = encoded;
+        command.text = shownRest;
+    }
+    command.name = shownRest;
+    if (rest.contains(QChar(0)))
+        command.refusal = ShellCommand::HoldsNul;
+    else if (!ok)
+        command.refusal = ShellCommand::NotInEncoding;
+    return command;
 }
 
 int Window::tabCount() const
@@ -136,9 +225,10 @@ int Window::listCount() const
     return qBound(1, tabs, MaxTabs);
 }
 
-Window readWindow(const QString &programDir)
+Window readWindow(const QByteArray &programDir)
 {
-    const ZConfig config(settingsPath(programDir), false);
+    const auto settings = openSettings(programDir);
+    const ZConfig &config = *settings;
     Window window;
     window.tabs = config.readNumEntry(Main, QStringLiteral("Tabs"), 2);
     window.title = config.readEntry(Main, QStringLiteral("Title"), QString());
@@ -148,9 +238,10 @@ Window readWindow(const QString &programDir)
     return window;
 }
 
-List readList(const QString &programDir, int n)
+List readList(const QByteArray &programDir, int n)
 {
-    const ZConfig config(settingsPath(programDir), false);
+    const auto settings = openSettings(programDir);
+    const ZConfig &config = *settings;
     const QString group = listGroup(n);
     List list;
     list.requested = config.readNumEntry(group, QStringLiteral("Items"), 2);
@@ -173,9 +264,10 @@ List readList(const QString &programDir, int n)
     return list;
 }
 
-Menu readMenu(const QString &programDir, int n)
+Menu readMenu(const QByteArray &programDir, int n)
 {
-    const ZConfig config(settingsPath(programDir), false);
+    const auto settings = openSettings(programDir);
+    const ZConfig &config = *settings;
     Menu menu;
     menu.group = menuGroup(config, n);
     // The menu ends at the first number without text; a separator uses up
@@ -193,9 +285,10 @@ Menu readMenu(const QString &programDir, int n)
     return menu;
 }
 
-SoftKeys readSoftKeys(const QString &programDir)
+SoftKeys readSoftKeys(const QByteArray &programDir)
 {
-    const ZConfig config(settingsPath(programDir), false);
+    const auto settings = openSettings(programDir);
+    const ZConfig &config = *settings;
     SoftKeys keys;
     keys.left = config.readEntry(Main, QStringLiteral("Soft1"), QString());
     keys.right = config.readEntry(Main, QStringLiteral("Soft2"), QString());
@@ -204,17 +297,16 @@ SoftKeys readSoftKeys(const QString &programDir)
     return keys;
 }
 
-Launch readListLaunch(const QString &programDir, int n, int row)
+Launch readListLaunch(const QByteArray &programDir, int n, int row)
 {
-    const ZConfig config(settingsPath(programDir), false);
-    return {config.readEntry(listGroup(n), execKey(row + 1), QString()), isRefreshOn(config)};
+    const auto settings = openSettings(programDir);
+    return launch(*settings, listGroup(n), row + 1);
 }
 
-Launch readMenuLaunch(const QString &programDir, int n, int id)
+Launch readMenuLaunch(const QByteArray &programDir, int n, int id)
 {
-    const ZConfig config(settingsPath(programDir), false);
-    return {config.readEntry(menuGroup(config, n), execKey(id + 1), QString()),
-            isRefreshOn(config)};
+    const auto settings = openSettings(programDir);
+    return launch(*settings, menuGroup(*settings, n), id + 1);
 }
 
 } // namespace LauncherSettings

@@ -1,9 +1,14 @@
 #ifndef LAUNCHERSETTINGS_H
 #define LAUNCHERSETTINGS_H
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class ZConfig;
 
 // The launcher's settings file, "settings.cfg" in its settings directory:
 // where it lies, the names of its groups and keys, their defaults, and how
@@ -12,6 +17,11 @@
 // Every read* function opens the file anew, reads what one operation of the
 // window needs and closes it again: nothing is held from one operation to
 // the next, so a command that edits the file is seen by the next read.
+//
+// Paths are bytes, as the command line and the file system hold them: a
+// settings directory whose name is not UTF-8 reaches every system call
+// unchanged. Text of the file that becomes part of a path or a command line
+// is put in the user's locale encoding (LocaleEncoding).
 namespace LauncherSettings {
 
 // The window has at most this many tabs, and lists LIST1 to LIST5.
@@ -24,13 +34,26 @@ constexpr int MaxListItems = 10000;
 
 // The directory part of the executable's path, keeping its last "/":
 // "/a/b/launcher" gives "/a/b/", a path without "/" gives "".
-QString programDirFromPath(const QString &executablePath);
+QByteArray programDirFromPath(const QByteArray &executablePath);
 // The settings directory: the argument when it is not empty, taken as it
 // stands (no "/" added or removed); else the executable's directory.
-QString settingsDirectory(const QString &executablePath, const QString &argument);
+QByteArray settingsDirectory(const QByteArray &executablePath, const QByteArray &argument);
 // programDir + "/settings.cfg"; a programDir ending in "/" gives a doubled
 // "/", which the file system reads as one.
-QString settingsPath(const QString &programDir);
+QByteArray settingsPath(const QByteArray &programDir);
+
+// Opens the settings file for one operation. A missing or unreadable file
+// reads as a file without entries.
+std::unique_ptr<ZConfig> openSettings(const QByteArray &programDir);
+
+// Whether there is anything to show: a missing, unreadable or blank file
+// would give a window of empty defaults.
+struct SettingsFile {
+    enum State { Usable, Missing, Unreadable, Blank };
+    State state = Usable;
+    QString reason; // the system's words for Missing and Unreadable
+};
+SettingsFile checkSettingsFile(const QByteArray &programDir);
 
 // Numbered group and key names, the number in plain decimal.
 QString listGroup(int n);       // LIST3
@@ -47,34 +70,49 @@ QString menuItemKey(int k);     // Item12
 struct ListIcon {
     enum Kind { SystemIcon, File };
     Kind kind = File;
-    QString name; // the system icon's name, or the file's path
+    QString name;    // the system icon's name
+    QByteArray path; // the file's path
 };
-ListIcon listIcon(const QString &programDir, const QString &value);
+ListIcon listIcon(const QByteArray &programDir, const QString &value);
 
 // Tab and menu icons: always programDir + "/" + value; no first character
-// is special, so "/x" and "!x" are file names inside programDir too.
-QString fileIconPath(const QString &programDir, const QString &value);
+// is special, so "/x" and "!x" are file names inside programDir too. A
+// value that the locale encoding cannot hold gives an empty path: no icon.
+QByteArray fileIconPath(const QByteArray &programDir, const QString &value);
 
 // The shell line of a command value. "!rest" gives rest unchanged. Any other
 // value is joined to the settings directory, "programDir/value"; the
 // directory is quoted for the shell (it comes from outside and may hold
 // spaces or quotes) while the value keeps its shell syntax, so
 // '/a/b/'/run.sh one two runs /a/b//run.sh with two arguments.
-QString commandLine(const QString &programDir, const QString &value);
-// text in single quotes for a POSIX shell, a single quote as '\''.
-QString shellQuoted(const QString &text);
+struct ShellCommand {
+    // A line that would not run as written is refused: the C library ends
+    // it at a NUL (running a different, shorter command), and a character
+    // with no form in the locale encoding would reach the shell changed.
+    enum Refusal { None, HoldsNul, NotInEncoding };
+    QByteArray line; // for the shell, in the locale encoding
+    QString text;    // the same line as the user reads it, a NUL shown as \0
+    QString name;    // the command as the settings name it: the value, less its "!"
+    Refusal refusal = None;
+    // The joined form with nothing after the directory (an empty value):
+    // the line names the settings directory, which cannot be run.
+    bool namesDirectory = false;
+};
+ShellCommand shellCommand(const QByteArray &programDir, const QString &value);
+// bytes in single quotes for a POSIX shell, a single quote as '\''.
+QByteArray shellQuoted(const QByteArray &bytes);
 
 struct Window {
     int tabs = 2;       // "Tabs" as read
     QString title;
-    QStringList tabIcons; // icon paths of tabs 1 to tabCount()
+    QList<QByteArray> tabIcons; // icon paths of tabs 1 to tabCount()
 
     // Below 1 there is no tab navigator: list 1 alone is the content.
     bool hasNavigator() const { return tabs >= 1; }
     int tabCount() const;  // tabs of the navigator, 0 to MaxTabs
     int listCount() const; // lists made, 1 to MaxTabs
 };
-Window readWindow(const QString &programDir);
+Window readWindow(const QByteArray &programDir);
 
 struct ListItem {
     ListIcon icon;
@@ -88,11 +126,11 @@ struct List {
 
     bool isCut() const { return requested > items.size(); }
 };
-List readList(const QString &programDir, int n);
+List readList(const QByteArray &programDir, int n);
 
 struct MenuEntry {
     QString text;
-    QString iconPath;
+    QByteArray iconPath;
     bool separator = false;
 };
 // Entry i has the id i and runs execKey(i + 1) of the menu's group.
@@ -100,7 +138,7 @@ struct Menu {
     QString group;
     QList<MenuEntry> entries;
 };
-Menu readMenu(const QString &programDir, int n);
+Menu readMenu(const QByteArray &programDir, int n);
 
 struct SoftKeys {
     QString left;      // "Soft1", menu closed
@@ -108,18 +146,21 @@ struct SoftKeys {
     QString leftOpen;  // "Soft1s", menu open
     QString rightOpen; // "Soft2s"
 };
-SoftKeys readSoftKeys(const QString &programDir);
+SoftKeys readSoftKeys(const QByteArray &programDir);
 
 // What running one row or entry needs, read in one opening of the file:
-// its command value and whether the list is to be reloaded afterwards.
+// its command value, whether the list is to be reloaded afterwards, and
+// whether every failed status is shown in the window ("ShowStatus" "YES";
+// otherwise only a command that could not be run at all is).
 struct Launch {
     QString command;
     bool refresh = false;
+    bool showStatus = false;
 };
 // Row r (from 0) of list n.
-Launch readListLaunch(const QString &programDir, int n, int row);
+Launch readListLaunch(const QByteArray &programDir, int n, int row);
 // The menu entry with id i of tab n.
-Launch readMenuLaunch(const QString &programDir, int n, int id);
+Launch readMenuLaunch(const QByteArray &programDir, int n, int id);
 
 } // namespace LauncherSettings
 

@@ -339,11 +339,12 @@ void TestBadInput::launcherSettings_data()
 void TestBadInput::launcherSettings()
 {
     QFETCH(int, damage);
-    QTemporaryDir dir;
-    QVERIFY(place(LauncherSettings::settingsPath(dir.path()), settings, Damage(damage)));
+    QTemporaryDir tmp;
+    const QByteArray dir = QFile::encodeName(tmp.path());
+    QVERIFY(place(QFile::decodeName(LauncherSettings::settingsPath(dir)), settings, Damage(damage)));
     Watchdog watchdog(QTest::currentDataTag());
     const bool kept = keepsContent(Damage(damage));
-    const LauncherSettings::Window window = LauncherSettings::readWindow(dir.path());
+    const LauncherSettings::Window window = LauncherSettings::readWindow(dir);
     if (kept) {
         QCOMPARE(window.tabs, 3);
         QCOMPARE(window.title, QString("Mine"));
@@ -351,17 +352,17 @@ void TestBadInput::launcherSettings()
         QCOMPARE(window.tabs, 2);
         QVERIFY(window.title.isEmpty());
     }
-    const LauncherSettings::List list = LauncherSettings::readList(dir.path(), 1);
+    const LauncherSettings::List list = LauncherSettings::readList(dir, 1);
     if (kept) {
         QCOMPARE(list.items.size(), 1);
         QCOMPARE(list.items.first().firstLine, QString("One"));
     }
     QVERIFY(list.items.size() <= LauncherSettings::MaxListItems);
     for (int n = 1; n <= window.listCount(); ++n) {
-        LauncherSettings::readMenu(dir.path(), n);
-        LauncherSettings::readListLaunch(dir.path(), n, 0);
+        LauncherSettings::readMenu(dir, n);
+        LauncherSettings::readListLaunch(dir, n, 0);
     }
-    LauncherSettings::readSoftKeys(dir.path());
+    LauncherSettings::readSoftKeys(dir);
 }
 
 void TestBadInput::editorWindow_data()

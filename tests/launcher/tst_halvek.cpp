@@ -1,20 +1,32 @@
 #include "halvek.h"
 
+#include "launchersettings.h"
 #include "res_icon_reader.h"
 #include "zapplication.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
 #include "znavtabwidget.h"
+#include "znoticedlg.h"
 #include "zoptionsmenu.h"
 #include "zsoftkey.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
 
 // The window on small settings files. Each test gets a settings directory
 // whose name holds a space and a quote, so that every command in the joined
@@ -47,6 +59,17 @@ private slots:
     void withoutTabsListOneIsCurrent();
     void failedCommandIsReported_data();
     void failedCommandIsReported();
+    void refusedCommands_data();
+    void refusedCommands();
+    void inputDuringRunIsDropped();
+    void clicksTapsAndNumberKeys_data();
+    void clicksTapsAndNumberKeys();
+    void withoutSettings_data();
+    void withoutSettings();
+    void followsTheFile_data();
+    void followsTheFile();
+    void reloadWaitsForTheCommand();
+    void latin1SettingsDirectory();
     void listBound();
 
 private:
@@ -54,10 +77,14 @@ private:
     void writeScript(const QString &name, const QByteArray &body);
     void writePicture(const QString &name, const QSize &size);
     QByteArray marker() const;
+    // The settings directory as a joined command line quotes it.
+    QString quotedDir() const;
 
     static QList<ZListBox *> listsOf(Halvek &window);
     static ZNavTabWidget *tabsOf(Halvek &window);
     static ZOptionsMenu *menuOf(Halvek &window);
+    // The first and second texts of the notices the window shows.
+    static QStringList noticesOf(Halvek &window);
 
     QScopedPointer<QTemporaryDir> tmp;
     QString dir;
@@ -103,6 +130,13 @@ void TestHalvek::writePicture(const QString &name, const QSize &size)
     QVERIFY(image.save(dir + QLatin1Char('/') + name, "PNG"));
 }
 
+QString TestHalvek::quotedDir() const
+{
+    QString quoted = dir;
+    quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 QByteArray TestHalvek::marker() const
 {
     QFile file(dir + QStringLiteral("/marker"));
@@ -134,13 +168,24 @@ ZOptionsMenu *TestHalvek::menuOf(Halvek &window)
     return window.getSoftKey() ? window.getSoftKey()->optMenu(ZSoftKey::LEFT) : nullptr;
 }
 
+QStringList TestHalvek::noticesOf(Halvek &window)
+{
+    QStringList texts;
+    for (ZNoticeDlg *notice : window.findChildren<ZNoticeDlg *>()) {
+        if (notice->isVisible())
+            texts << notice->firstText() << notice->secondText();
+    }
+    return texts;
+}
+
 void TestHalvek::tabsAndRows_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<bool>("navigator");
     QTest::addColumn<QList<int>>("rows");
 
-    QTest::newRow("no settings file") << QByteArray() << true << QList<int>({2, 2});
+    QTest::newRow("no key of the window set")
+            << QByteArray("[MAIN]\nTitle=Defaults\n") << true << QList<int>({2, 2});
     QTest::newRow("third tab without its group")
             << QByteArray("[MAIN]\nTabs=3\n[LIST1]\nItems=1\n") << true << QList<int>({1, 2, 2});
     QTest::newRow("six tabs give five")
@@ -360,6 +405,9 @@ void TestHalvek::refreshKeepsRow_data()
 }
 
 // The command rewrites the text of its own row, as a counter of its runs.
+// Refresh reloads the list as the command ends; without it the list shows
+// the change only when the watch on the file reloads the window, after
+// the key has been handled.
 void TestHalvek::refreshKeepsRow()
 {
     QFETCH(QByteArray, refresh);
@@ -452,41 +500,385 @@ void TestHalvek::withoutTabsListOneIsCurrent()
 void TestHalvek::failedCommandIsReported_data()
 {
     QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("showStatus");
     QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("notice");
 
-    QTest::newRow("non-zero status") << QByteArray("!exit 3")
-                                     << "launcher: command ended with status 3: exit 3";
+    // A command that could not be run at all is always shown; a status of
+    // the command's own only with ShowStatus=YES. %1 is the quoted folder.
+    QTest::newRow("non-zero status: stderr only")
+            << QByteArray("!exit 3") << QByteArray()
+            << "launcher: command ended with status 3: exit 3" << QStringList();
+    QTest::newRow("non-zero status with ShowStatus")
+            << QByteArray("!exit 3") << QByteArray("ShowStatus=YES")
+            << "launcher: command ended with status 3: exit 3"
+            << QStringList({"Command ended with status 3", "exit 3"});
+    QTest::newRow("ShowStatus is YES or nothing")
+            << QByteArray("!exit 3") << QByteArray("ShowStatus=yes")
+            << "launcher: command ended with status 3: exit 3" << QStringList();
+    QTest::newRow("killed, with ShowStatus")
+            << QByteArray("!kill -9 $$") << QByteArray("ShowStatus=YES")
+            << "launcher: command killed by signal 9: kill -9 $$"
+            << QStringList({"Command stopped by signal 9", "kill -9 $$"});
     QTest::newRow("not on the search path")
-            << QByteArray("!no-such-command-anywhere")
-            << "launcher: command ended with status 127 (not found): no-such-command-anywhere";
+            << QByteArray("!no-such-command-anywhere") << QByteArray()
+            << "launcher: command ended with status 127 (not found): no-such-command-anywhere"
+            << QStringList({"Command not found", "no-such-command-anywhere"});
     QTest::newRow("missing script in the directory")
-            << QByteArray("missing.sh")
-            << "launcher: command ended with status 127 (not found): %1/missing.sh";
+            << QByteArray("missing.sh") << QByteArray()
+            << "launcher: command ended with status 127 (not found): %1/missing.sh"
+            << QStringList({"Command not found", "missing.sh"});
     QTest::newRow("file that cannot be run")
-            << QByteArray("settings.cfg")
-            << "launcher: command ended with status 126 (cannot be run): %1/settings.cfg";
+            << QByteArray("settings.cfg") << QByteArray()
+            << "launcher: command ended with status 126 (cannot be run): %1/settings.cfg"
+            << QStringList({"Command cannot be run", "settings.cfg"});
     QTest::newRow("empty value names the directory")
-            << QByteArray("") << "launcher: command ended with status 126 (cannot be run): %1/";
+            << QByteArray("") << QByteArray()
+            << "launcher: command ended with status 126 (cannot be run): %1/"
+            << QStringList({"This entry has no command", "%1/"});
 }
 
 void TestHalvek::failedCommandIsReported()
 {
     QFETCH(QByteArray, command);
+    QFETCH(QByteArray, showStatus);
     QFETCH(QString, report);
+    QFETCH(QStringList, notice);
 
-    writeSettings("[LIST1]\nItems=1\nExec1=" + command + "\n");
+    writeSettings("[SETTINGS]\n" + showStatus + "\n[LIST1]\nItems=1\nExec1=" + command + "\n");
     Halvek window(dir);
-    // The directory part of a joined line is in shell quotes.
-    QString quotedDir = dir;
-    quotedDir.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
-    quotedDir = QLatin1Char('\'') + quotedDir + QLatin1Char('\'');
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir)));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir())));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
 
+    notice.replaceInStrings(QStringLiteral("%1"), quotedDir());
+    QCOMPARE(noticesOf(window), notice);
+    // The notice is inside the window, not a window of its own.
     int visible = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         visible += w->isVisible();
     QCOMPARE(visible, 1);
+}
+
+void TestHalvek::refusedCommands_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("notice");
+
+    // The C library would end the line at the NUL: printf a alone would run.
+    QTest::newRow("NUL byte in a ! value")
+            << QByteArray("!printf a > marker\0; printf b > marker", 38)
+            << "launcher: refused a command holding a NUL byte, nothing was run: "
+               "printf a > marker\\0; printf b > marker"
+            << QStringList({"Refused: the command holds a NUL byte. Nothing was run.",
+                            "printf a > marker\\0; printf b > marker"});
+    QTest::newRow("NUL byte in a joined value")
+            << QByteArray("mark.sh\0 && printf b > marker", 29)
+            << "launcher: refused a command holding a NUL byte, nothing was run: "
+               "%1/mark.sh\\0 && printf b > marker"
+            << QStringList({"Refused: the command holds a NUL byte. Nothing was run.",
+                            "mark.sh\\0 && printf b > marker"});
+}
+
+void TestHalvek::refusedCommands()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, report);
+    QFETCH(QStringList, notice);
+
+    writeScript(QStringLiteral("mark.sh"), "printf ran > marker\n");
+    writeSettings("[LIST1]\nItems=1\nExec1=" + command + "\n");
+    Halvek window(dir);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir())));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/marker")));
+    QCOMPARE(noticesOf(window), notice);
+}
+
+// Input that reaches the application while the command runs (posted from
+// another thread here, as the window system's queue would hold it) is
+// dropped when the command returns: the Return does not run the command a
+// second time, and the Down does not move the highlight afterwards.
+void TestHalvek::inputDuringRunIsDropped()
+{
+    writeSettings("[LIST1]\nItems=3\n"
+                  "Exec2=!touch started; sleep 0.5; printf x >> marker\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    list->setCurrentItem(1, true);
+
+    const QString started = dir + QStringLiteral("/started");
+    QThread *presser = QThread::create([list, started] {
+        for (int i = 0; i < 500 && !QFile::exists(started); ++i)
+            QThread::msleep(10);
+        for (int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Return}) {
+            QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+            QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+        }
+    });
+    presser->start();
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(presser->wait(5000));
+    delete presser;
+    QCoreApplication::processEvents();
+
+    QCOMPARE(marker(), QByteArray("x"));
+    QCOMPARE(list->currentItem(), 1);
+    // Afterwards the keys work again.
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("xx"));
+}
+
+void TestHalvek::clicksTapsAndNumberKeys_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("ran");
+    QTest::addColumn<int>("current");
+
+    // Row 0 is current at the start; each row appends its number.
+    QTest::newRow("click on the current row runs it") << "click" << 0 << QByteArray("1") << 0;
+    QTest::newRow("click on another row highlights it") << "click" << 2 << QByteArray() << 2;
+    QTest::newRow("two clicks on another row: the second runs")
+            << "click click" << 2 << QByteArray("3") << 2;
+    QTest::newRow("double click on another row runs it once")
+            << "press release press double release" << 1 << QByteArray("2") << 1;
+    QTest::newRow("double click on the current row runs it once")
+            << "press release press double release" << 0 << QByteArray("1") << 0;
+    QTest::newRow("double click without a second press")
+            << "press release double release" << 1 << QByteArray("2") << 1;
+    QTest::newRow("press on one row, release on another") << "press-release-apart" << 0
+                                                            << QByteArray() << 0;
+    QTest::newRow("right click runs nothing") << "right" << 0 << QByteArray() << 0;
+    QTest::newRow("tap on another row runs it") << "tap" << 2 << QByteArray("3") << 2;
+    QTest::newRow("key 2 runs the second row") << "key" << 2 << QByteArray("2") << 1;
+    QTest::newRow("key 3 runs the third row") << "key" << 3 << QByteArray("3") << 2;
+    QTest::newRow("key 9 past the end runs nothing") << "key" << 9 << QByteArray() << 0;
+}
+
+void TestHalvek::clicksTapsAndNumberKeys()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, row);
+    QFETCH(QByteArray, ran);
+    QFETCH(int, current);
+
+    writeSettings("[MAIN]\nTabs=1\n[LIST1]\nItems=3\nExec1=!printf 1 >> marker\n"
+                  "Exec2=!printf 2 >> marker\nExec3=!printf 3 >> marker\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    QCOMPARE(list->currentItem(), 0);
+    QWidget *view = list->viewport();
+
+    if (gesture == QLatin1String("key")) {
+        QTest::keyClick(list, Qt::Key(Qt::Key_0 + row));
+    } else if (gesture == QLatin1String("tap")) {
+        static QPointingDevice *screen = QTest::createTouchDevice();
+        const QPoint at = view->mapTo(&window, list->visualItemRect(list->item(row)).center());
+        QTest::touchEvent(&window, screen).press(0, at, &window);
+        QTest::touchEvent(&window, screen).release(0, at, &window);
+        QCoreApplication::processEvents();
+    } else if (gesture == QLatin1String("press-release-apart")) {
+        QTest::mousePress(view, Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTest::mouseRelease(view, Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::mouseClick(view, Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        ran.clear(); // the last click is on the current row: see below
+    } else {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        for (const QString &step : gesture.split(QLatin1Char(' '))) {
+            if (step == QLatin1String("click"))
+                QTest::mouseClick(view, Qt::LeftButton, {}, at);
+            else if (step == QLatin1String("right"))
+                QTest::mouseClick(view, Qt::RightButton, {}, at);
+            else if (step == QLatin1String("press"))
+                QTest::mousePress(view, Qt::LeftButton, {}, at);
+            else if (step == QLatin1String("release"))
+                QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+            else if (step == QLatin1String("double"))
+                QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+        }
+    }
+    if (gesture == QLatin1String("press-release-apart")) {
+        // The press on row 0 and release on row 1 ran nothing; the click
+        // on row 0 after it did, as row 0 was current again.
+        QCOMPARE(marker(), QByteArray("1"));
+        return;
+    }
+    QCOMPARE(marker(), ran);
+    QCOMPARE(list->currentItem(), current);
+}
+
+void TestHalvek::withoutSettings_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("missing") << "missing"
+                             << "launcher: no settings file at %1: No such file or directory"
+                             << "There is no settings file at:";
+    QTest::newRow("empty") << "empty" << "launcher: the settings file %1 is empty"
+                           << "The settings file is empty:";
+    QTest::newRow("blank lines only") << "blank" << "launcher: the settings file %1 is empty"
+                                      << "The settings file is empty:";
+    QTest::newRow("a folder in its place")
+            << "folder" << "launcher: cannot read the settings file %1: Is a directory"
+            << "The settings file cannot be read:";
+}
+
+// The window says which file it looked for and F2 quits; once the file is
+// there the window shows its menu.
+void TestHalvek::withoutSettings()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, report);
+    QFETCH(QString, says);
+
+    const QString path = dir + QStringLiteral("/settings.cfg");
+    if (kind == QLatin1String("empty"))
+        writeSettings("");
+    else if (kind == QLatin1String("blank"))
+        writeSettings("\n  \n\t\n");
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.arg(path)));
+    Halvek window(dir);
+
+    auto *page = qobject_cast<QLabel *>(window.getContentWidget());
+    QVERIFY(page);
+    QVERIFY2(page->text().startsWith(says + QLatin1Char('\n') + path), qPrintable(page->text()));
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Launcher"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Exit"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QString());
+    // Nothing to run: Return and F1 do nothing.
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(!menuOf(window) || !menuOf(window)->isOpen());
+
+    // quit() ends only the application's own event loop.
+    QTimer::singleShot(0, &window, [&window] { QTest::keyClick(&window, Qt::Key_F2); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    // The file comes: the menu shows, and no line more is written.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("settings file")));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().rmdir(path));
+    writeSettings("[MAIN]\nTitle=Arrived\nSoft2=Quit\n[LIST1]\nItems=1\nOption1=Here\n");
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Arrived"));
+    QCOMPARE(listsOf(window).size(), 2);
+    QCOMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("Here"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Quit"));
+}
+
+void TestHalvek::followsTheFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("tabs");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("row");
+
+    // At the start tab 3 is current, and row 2 of its list.
+    QTest::newRow("written in place: tab and row kept")
+            << "write" << QByteArray("Tabs=3") << 4 << 2 << 2;
+    QTest::newRow("replaced by a rename: tab and row kept")
+            << "rename" << QByteArray("Tabs=3") << 4 << 2 << 2;
+    QTest::newRow("tab gone: the last tab")
+            << "write" << QByteArray("Tabs=2") << 4 << 1 << 0;
+    QTest::newRow("list shorter: its last row")
+            << "rename" << QByteArray("Tabs=3") << 2 << 2 << 1;
+}
+
+// Another program changes the file: lists, tabs, menus, soft keys and
+// title are read again, keeping the current tab and row where they exist.
+void TestHalvek::followsTheFile()
+{
+    QFETCH(QString, how);
+    QFETCH(QByteArray, tabs);
+    QFETCH(int, items);
+    QFETCH(int, tab);
+    QFETCH(int, row);
+
+    writeSettings("[MAIN]\nTabs=3\nTitle=Before\nSoft1=Menu\n[NAVTAB]\nTab3Menu=M\nTab2Menu=M\n"
+                  "[M]\nItem1=Old entry\n[LIST3]\nItems=4\nOption3=old\n");
+    Halvek window(dir);
+    tabsOf(window)->setCurrentPage(2);
+    listsOf(window).at(2)->setCurrentItem(2, true);
+    listsOf(window).at(0)->setCurrentItem(1, true);
+
+    const QByteArray text = "[MAIN]\n" + tabs + "\nTitle=After\nSoft1=Options\n"
+            "[NAVTAB]\nTab3Menu=M\nTab2Menu=M\n[M]\nItem1=New entry\nItem2=Second\n"
+            "[LIST2]\nItems=" + QByteArray::number(items) + "\nOption3=new\n"
+            "[LIST3]\nItems=" + QByteArray::number(items) + "\nOption3=new\n";
+    if (how == QLatin1String("rename")) {
+        QFile file(dir + QStringLiteral("/settings.new"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QCOMPARE(std::rename(QFile::encodeName(file.fileName()).constData(),
+                             QFile::encodeName(dir + QStringLiteral("/settings.cfg")).constData()),
+                 0);
+    } else {
+        writeSettings(text);
+    }
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("After"));
+
+    QCOMPARE(tabsOf(window)->count(), tabs == "Tabs=3" ? 3 : 2);
+    QCOMPARE(tabsOf(window)->currentPageIndex(), tab);
+    ZListBox *list = listsOf(window).at(tab);
+    QCOMPARE(list->count(), items);
+    QCOMPARE(list->currentItem(), row);
+    if (items > 2)
+        QCOMPARE(list->item(2)->getSubItemText(1, 0), QStringLiteral("new"));
+    QCOMPARE(listsOf(window).at(0)->currentItem(), 1);
+    QVERIFY(list->hasFocus() || !window.isActiveWindow());
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Options"));
+    QCOMPARE(menuOf(window)->count(), 2);
+    QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("New entry"));
+}
+
+// A change seen just before a command starts would reload the window while
+// the command runs, when the launcher looks at its events again: the
+// reload waits until the slot that ran the command has returned, so that
+// the list whose key started it is not replaced under it.
+void TestHalvek::reloadWaitsForTheCommand()
+{
+    writeSettings("[LIST1]\nItems=2\nOption1=old\nExec1=!sleep 0.4\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    writeSettings("[LIST1]\nItems=2\nOption1=new\nExec1=!sleep 0.4\n");
+    QTest::keyClick(list, Qt::Key_Return);
+    // Still the same list object: nothing was rebuilt during the key.
+    QCOMPARE(listsOf(window).first(), list);
+    QCOMPARE(list->item(0)->getSubItemText(1, 0), QStringLiteral("old"));
+    QTRY_COMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("new"));
+}
+
+// A settings folder named with a Latin-1 byte: found by its bytes, and its
+// joined commands run from it.
+void TestHalvek::latin1SettingsDirectory()
+{
+    const QByteArray folder = QFile::encodeName(tmp->path()) + "/caf\xe9";
+    const auto cleanup = qScopeGuard([&folder] {
+        std::system(("rm -rf -- " + LauncherSettings::shellQuoted(folder)).constData());
+    });
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    auto put = [&folder](const char *name, const QByteArray &text, mode_t mode) {
+        const QByteArray path = folder + '/' + name;
+        FILE *file = std::fopen(path.constData(), "w");
+        QVERIFY(file);
+        std::fwrite(text.constData(), 1, size_t(text.size()), file);
+        std::fclose(file);
+        QCOMPARE(::chmod(path.constData(), mode), 0);
+    };
+    put("settings.cfg", "[MAIN]\nTitle=Latin-1 folder\n[LIST1]\nItems=1\nExec1=mark.sh\n", 0600);
+    put("mark.sh", "#!/bin/sh\nprintf '%s' \"$0\" > marker\n", 0700);
+
+    Halvek window(folder);
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Latin-1 folder"));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QCOMPARE(marker(), folder + "/mark.sh");
 }
 
 void TestHalvek::listBound()
@@ -495,6 +887,15 @@ void TestHalvek::listBound()
     QTest::ignoreMessage(QtWarningMsg,
                          "launcher: LIST1 asks for 2000000000 items; only the first 10000 are read");
     Halvek window(dir);
+    QCOMPARE(listsOf(window).first()->count(), 10000);
+
+    // Once per start: neither a reload of the list nor of the whole file
+    // says it again.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("only the first")));
+    writeSettings("[MAIN]\nTabs=1\nTitle=Reloaded\n[SETTINGS]\nRefresh=YES\n"
+                  "[LIST1]\nItems=2000000000\nExec1=!true\n");
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Reloaded"));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
     QCOMPARE(listsOf(window).first()->count(), 10000);
 }
 

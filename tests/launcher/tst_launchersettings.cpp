@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace LauncherSettings;
 
 class TestLauncherSettings : public QObject
@@ -14,6 +20,7 @@ class TestLauncherSettings : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void settingsLocation_data();
@@ -50,46 +57,64 @@ private:
     void writeSettings(const QByteArray &text);
 
     QScopedPointer<QTemporaryDir> tmp;
-    QString dir; // a settings directory as the command line gives it
+    QByteArray dir; // a settings directory as the command line gives it
 };
+
+void TestLauncherSettings::initTestCase()
+{
+    // Command lines and file names go out in the locale's encoding: these
+    // rows expect UTF-8 whatever the machine's own locale.
+    qputenv("LC_ALL", "C.UTF-8");
+}
 
 void TestLauncherSettings::init()
 {
     tmp.reset(new QTemporaryDir);
     QVERIFY(tmp->isValid());
-    dir = tmp->path();
+    dir = QFile::encodeName(tmp->path());
 }
 
 void TestLauncherSettings::writeSettings(const QByteArray &text)
 {
-    QFile file(dir + QStringLiteral("/settings.cfg"));
+    QFile file(QFile::decodeName(dir) + QStringLiteral("/settings.cfg"));
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     QCOMPARE(file.write(text), text.size());
 }
 
 void TestLauncherSettings::settingsLocation_data()
 {
-    QTest::addColumn<QString>("executable");
-    QTest::addColumn<QString>("argument");
-    QTest::addColumn<QString>("programDir");
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("executable");
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QByteArray>("programDir");
+    QTest::addColumn<QByteArray>("path");
 
     QTest::newRow("executable's directory keeps its slash")
-            << "/a/b/launcher" << "" << "/a/b/" << "/a/b//settings.cfg";
+            << QByteArray("/a/b/launcher") << QByteArray() << QByteArray("/a/b/")
+            << QByteArray("/a/b//settings.cfg");
     QTest::newRow("argument replaces the directory unchanged")
-            << "/a/b/launcher" << "/c/d" << "/c/d" << "/c/d/settings.cfg";
+            << QByteArray("/a/b/launcher") << QByteArray("/c/d") << QByteArray("/c/d")
+            << QByteArray("/c/d/settings.cfg");
     QTest::newRow("argument with trailing slash is not trimmed")
-            << "/a/b/launcher" << "/c/d/" << "/c/d/" << "/c/d//settings.cfg";
-    QTest::newRow("relative executable") << "./launcher" << "" << "./" << ".//settings.cfg";
-    QTest::newRow("executable without slash") << "launcher" << "" << "" << "/settings.cfg";
+            << QByteArray("/a/b/launcher") << QByteArray("/c/d/") << QByteArray("/c/d/")
+            << QByteArray("/c/d//settings.cfg");
+    QTest::newRow("relative executable") << QByteArray("./launcher") << QByteArray()
+                                         << QByteArray("./") << QByteArray(".//settings.cfg");
+    QTest::newRow("executable without slash") << QByteArray("launcher") << QByteArray()
+                                              << QByteArray() << QByteArray("/settings.cfg");
+    QTest::newRow("Latin-1 byte in the argument stays")
+            << QByteArray("/a/b/launcher") << QByteArray("/c/caf\xe9") << QByteArray("/c/caf\xe9")
+            << QByteArray("/c/caf\xe9/settings.cfg");
+    QTest::newRow("Latin-1 byte in the executable's directory stays")
+            << QByteArray("/caf\xe9/launcher") << QByteArray() << QByteArray("/caf\xe9/")
+            << QByteArray("/caf\xe9//settings.cfg");
 }
 
 void TestLauncherSettings::settingsLocation()
 {
-    QFETCH(QString, executable);
-    QFETCH(QString, argument);
-    QFETCH(QString, programDir);
-    QFETCH(QString, path);
+    QFETCH(QByteArray, executable);
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, programDir);
+    QFETCH(QByteArray, path);
 
     QCOMPARE(settingsDirectory(executable, argument), programDir);
     QCOMPARE(settingsPath(programDir), path);
@@ -122,18 +147,19 @@ void TestLauncherSettings::listIconForms_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("path");
 
     QTest::newRow("system icon loses its !")
             << "!FMMS_Personal_Folder_S.gif" << int(ListIcon::SystemIcon)
-            << "FMMS_Personal_Folder_S.gif";
+            << "FMMS_Personal_Folder_S.gif" << QByteArray();
     QTest::newRow("absolute path unchanged")
-            << "/usr/share/x.png" << int(ListIcon::File) << "/usr/share/x.png";
+            << "/usr/share/x.png" << int(ListIcon::File) << "" << QByteArray("/usr/share/x.png");
     QTest::newRow("relative path inside the directory")
-            << "img/x.png" << int(ListIcon::File) << "/a/b//img/x.png";
+            << "img/x.png" << int(ListIcon::File) << "" << QByteArray("/a/b\xe9//img/x.png");
     QTest::newRow("empty value names the directory")
-            << "" << int(ListIcon::File) << "/a/b//";
+            << "" << int(ListIcon::File) << "" << QByteArray("/a/b\xe9//");
     QTest::newRow("! later in the value is plain")
-            << "a!b.png" << int(ListIcon::File) << "/a/b//a!b.png";
+            << "a!b.png" << int(ListIcon::File) << "" << QByteArray("/a/b\xe9//a!b.png");
 }
 
 void TestLauncherSettings::listIconForms()
@@ -141,86 +167,137 @@ void TestLauncherSettings::listIconForms()
     QFETCH(QString, value);
     QFETCH(int, kind);
     QFETCH(QString, name);
+    QFETCH(QByteArray, path);
 
-    const ListIcon icon = listIcon(QStringLiteral("/a/b/"), value);
+    // The directory's byte that is not UTF-8 reaches the path unchanged.
+    const ListIcon icon = listIcon(QByteArray("/a/b\xe9/"), value);
     QCOMPARE(int(icon.kind), kind);
     QCOMPARE(icon.name, name);
+    QCOMPARE(icon.path, path);
 }
 
 void TestLauncherSettings::tabAndMenuIconsAreFiles_data()
 {
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("path");
 
-    QTest::newRow("relative") << "tab1.png" << "/a/b//tab1.png";
-    QTest::newRow("! is a file name") << "!icon.gif" << "/a/b//!icon.gif";
-    QTest::newRow("/ stays inside the directory") << "/x.png" << "/a/b///x.png";
+    QTest::newRow("relative") << "tab1.png" << QByteArray("/a/b//tab1.png");
+    QTest::newRow("! is a file name") << "!icon.gif" << QByteArray("/a/b//!icon.gif");
+    QTest::newRow("/ stays inside the directory") << "/x.png" << QByteArray("/a/b///x.png");
+    QTest::newRow("UTF-8 locale: the name as UTF-8")
+            << "caf\u00e9.png" << QByteArray("/a/b//caf\xc3\xa9.png");
 }
 
 void TestLauncherSettings::tabAndMenuIconsAreFiles()
 {
     QFETCH(QString, value);
-    QFETCH(QString, path);
-    QCOMPARE(fileIconPath(QStringLiteral("/a/b/"), value), path);
+    QFETCH(QByteArray, path);
+    QCOMPARE(fileIconPath(QByteArray("/a/b/"), value), path);
 }
 
 void TestLauncherSettings::commandLines_data()
 {
-    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QByteArray>("programDir");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<bool>("namesDirectory");
 
-    QTest::newRow("joined, doubled slash") << "/a/b/" << "run.sh" << "'/a/b/'/run.sh";
-    QTest::newRow("joined keeps arguments")
-            << "/a/b/" << "run.sh one two" << "'/a/b/'/run.sh one two";
+    const int none = ShellCommand::None;
+    QTest::newRow("joined, doubled slash") << QByteArray("/a/b/") << "run.sh"
+            << QByteArray("'/a/b/'/run.sh") << "'/a/b/'/run.sh" << none << false;
+    QTest::newRow("joined keeps arguments") << QByteArray("/a/b/") << "run.sh one two"
+            << QByteArray("'/a/b/'/run.sh one two") << "'/a/b/'/run.sh one two" << none << false;
     QTest::newRow("joined keeps shell syntax")
-            << "/c/d" << "run.sh \"$HOME\" > out &" << "'/c/d'/run.sh \"$HOME\" > out &";
-    QTest::newRow("leading / without ! is still joined")
-            << "/a/b/" << "/bin/x" << "'/a/b/'//bin/x";
-    QTest::newRow("empty value names the directory") << "/a/b/" << "" << "'/a/b/'/";
-    QTest::newRow("empty directory") << "" << "run.sh" << "''/run.sh";
-    QTest::newRow("quote in the directory")
-            << "/it's/" << "run.sh" << "'/it'\\''s/'/run.sh";
-    QTest::newRow("! form unchanged")
-            << "/a/b/" << "!/usr/bin/tool -v" << "/usr/bin/tool -v";
-    QTest::newRow("! form from the search path") << "/a/b/" << "!echo $PATH" << "echo $PATH";
-    QTest::newRow("! alone gives an empty line") << "/a/b/" << "!" << "";
+            << QByteArray("/c/d") << "run.sh \"$HOME\" > out &"
+            << QByteArray("'/c/d'/run.sh \"$HOME\" > out &") << "'/c/d'/run.sh \"$HOME\" > out &"
+            << none << false;
+    QTest::newRow("leading / without ! is still joined") << QByteArray("/a/b/") << "/bin/x"
+            << QByteArray("'/a/b/'//bin/x") << "'/a/b/'//bin/x" << none << false;
+    QTest::newRow("empty value names the directory") << QByteArray("/a/b/") << ""
+            << QByteArray("'/a/b/'/") << "'/a/b/'/" << none << true;
+    QTest::newRow("slashes only name the directory too") << QByteArray("/a/b/") << "//"
+            << QByteArray("'/a/b/'///") << "'/a/b/'///" << none << true;
+    QTest::newRow("empty directory") << QByteArray() << "run.sh"
+            << QByteArray("''/run.sh") << "''/run.sh" << none << false;
+    QTest::newRow("quote in the directory") << QByteArray("/it's/") << "run.sh"
+            << QByteArray("'/it'\\''s/'/run.sh") << "'/it'\\''s/'/run.sh" << none << false;
+    QTest::newRow("Latin-1 byte in the directory stays a byte")
+            << QByteArray("/caf\xe9") << "run.sh" << QByteArray("'/caf\xe9'/run.sh")
+            << "'/caf\ufffd'/run.sh" << none << false;
+    QTest::newRow("! form unchanged") << QByteArray("/a/b/") << "!/usr/bin/tool -v"
+            << QByteArray("/usr/bin/tool -v") << "/usr/bin/tool -v" << none << false;
+    QTest::newRow("! form from the search path") << QByteArray("/a/b/") << "!echo $PATH"
+            << QByteArray("echo $PATH") << "echo $PATH" << none << false;
+    QTest::newRow("! alone gives an empty line") << QByteArray("/a/b/") << "!"
+            << QByteArray() << "" << none << false;
+    QTest::newRow("UTF-8 locale: text as UTF-8") << QByteArray("/a/b/") << "!printf %s caf\u00e9"
+            << QByteArray("printf %s caf\xc3\xa9") << "printf %s caf\u00e9" << none << false;
+    // The C library would end the line at the NUL and run the rest.
+    QTest::newRow("NUL in a ! value is refused")
+            << QByteArray("/a/b/") << QString::fromUtf8("!rm -r /data/x\0/keep", 20)
+            << QByteArray("rm -r /data/x\0/keep", 19) << "rm -r /data/x\\0/keep"
+            << int(ShellCommand::HoldsNul) << false;
+    QTest::newRow("NUL in a joined value is refused")
+            << QByteArray("/a/b/") << QString::fromUtf8("run.sh\0x", 8)
+            << QByteArray("'/a/b/'/run.sh\0x", 16) << "'/a/b/'/run.sh\\0x"
+            << int(ShellCommand::HoldsNul) << false;
 }
 
 void TestLauncherSettings::commandLines()
 {
-    QFETCH(QString, programDir);
+    QFETCH(QByteArray, programDir);
     QFETCH(QString, value);
-    QFETCH(QString, line);
-    QCOMPARE(commandLine(programDir, value), line);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, text);
+    QFETCH(int, refusal);
+    QFETCH(bool, namesDirectory);
+
+    const ShellCommand command = shellCommand(programDir, value);
+    QCOMPARE(command.line, line);
+    QCOMPARE(command.text, text);
+    QCOMPARE(int(command.refusal), refusal);
+    QCOMPARE(command.namesDirectory, namesDirectory);
 }
 
 // The quoting is only right if a shell reads it back: a directory with a
-// space, a quote and a "$" must reach the script intact, while the value's
-// own quoting and redirection still work.
+// space, a quote, a "$" and a byte that is not UTF-8 must reach the script
+// intact, while the value's own quoting and redirection still work.
 void TestLauncherSettings::joinedCommandRunsInQuotedDirectory()
 {
-    const QString settingsDir = dir + QStringLiteral("/it's a $HOME dir/");
-    QVERIFY(QDir().mkpath(settingsDir));
-    QFile script(settingsDir + QStringLiteral("run.sh"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\"\n");
-    script.close();
-    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    const QByteArray settingsDir = dir + "/it's a $HOME dir \xe9/";
+    const QByteArray scriptPath = settingsDir + "run.sh";
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    const auto cleanup = qScopeGuard([&] {
+        ::unlink(scriptPath.constData());
+        ::rmdir(settingsDir.constData());
+    });
+    QVERIFY(::mkdir(settingsDir.constData(), 0700) == 0);
+    {
+        FILE *script = std::fopen(scriptPath.constData(), "w");
+        QVERIFY(script);
+        std::fputs("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\"\n", script);
+        std::fclose(script);
+        QCOMPARE(::chmod(scriptPath.constData(), 0700), 0);
+    }
 
     // The host's own shell, never through a cross build's emulator.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("EZX_TEST_EMULATOR"));
-    const TestRun shell = runTestProgram(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), commandLine(settingsDir, QStringLiteral("run.sh one 'two three' > out"))},
-        env, 30000, dir);
+    const ShellCommand command = shellCommand(settingsDir, QStringLiteral("run.sh one 'two three' > out"));
+    QFile lineFile(QFile::decodeName(dir) + QStringLiteral("/line"));
+    QVERIFY(lineFile.open(QIODevice::WriteOnly));
+    lineFile.write(command.line);
+    lineFile.close();
+    // sh reads the line's bytes from a file: an argument would go through QString.
+    const TestRun shell = runTestProgram(QStringLiteral("/bin/sh"), {QStringLiteral("line")}, env,
+                                         30000, QFile::decodeName(dir));
     QCOMPARE(shell.status, 0);
 
-    QFile out(dir + QStringLiteral("/out"));
+    QFile out(QFile::decodeName(dir) + QStringLiteral("/out"));
     QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(out.readAll()),
-             settingsDir + QStringLiteral("/run.sh\none\ntwo three\n"));
+    QCOMPARE(out.readAll(), settingsDir + "/run.sh\none\ntwo three\n");
 }
 
 void TestLauncherSettings::statusReports_data()
@@ -259,7 +336,7 @@ void TestLauncherSettings::defaultsWithoutFile()
     QCOMPARE(window.tabs, 2);
     QVERIFY(window.hasNavigator());
     QCOMPARE(window.title, QString());
-    QCOMPARE(window.tabIcons, QStringList({dir + "/", dir + "/"}));
+    QCOMPARE(window.tabIcons, QList<QByteArray>({dir + "/", dir + "/"}));
 
     for (int n = 1; n <= 2; ++n) {
         const List list = readList(dir, n);
@@ -268,7 +345,7 @@ void TestLauncherSettings::defaultsWithoutFile()
         QVERIFY(!list.isCut());
         for (const ListItem &item : list.items) {
             QCOMPARE(item.icon.kind, ListIcon::File);
-            QCOMPARE(item.icon.name, dir + "/");
+            QCOMPARE(item.icon.path, dir + "/");
             QCOMPARE(item.firstLine, QString());
             QCOMPARE(item.secondLine, QString());
         }
@@ -315,7 +392,7 @@ void TestLauncherSettings::tabCount()
     QCOMPARE(window.listCount(), lists);
     QCOMPARE(window.tabIcons.size(), tabs);
     for (int n = 1; n <= tabs; ++n)
-        QCOMPARE(window.tabIcons.at(n - 1), dir + QStringLiteral("/t%1.png").arg(n));
+        QCOMPARE(window.tabIcons.at(n - 1), dir + "/t" + QByteArray::number(n) + ".png");
 }
 
 void TestLauncherSettings::listRows()
@@ -334,9 +411,9 @@ void TestLauncherSettings::listRows()
     QCOMPARE(list.items[0].icon.name, QStringLiteral("FMMS_Personal_File_S.gif"));
     QCOMPARE(list.items[0].firstLine, QStringLiteral("Mail"));
     QCOMPARE(list.items[0].secondLine, QStringLiteral("Inbox and outbox"));
-    QCOMPARE(list.items[1].icon.name, QStringLiteral("/usr/share/pixmaps/x.png"));
+    QCOMPARE(list.items[1].icon.path, QByteArray("/usr/share/pixmaps/x.png"));
     QCOMPARE(list.items[1].secondLine, QString());
-    QCOMPARE(list.items[2].icon.name, dir + QStringLiteral("/img/c.png"));
+    QCOMPARE(list.items[2].icon.path, dir + "/img/c.png");
     QCOMPARE(list.items[2].firstLine, QString());
     QCOMPARE(list.items[2].secondLine, QStringLiteral("second only"));
     QCOMPARE(list.items[11].firstLine, QStringLiteral("Twelfth"));
@@ -443,8 +520,8 @@ void TestLauncherSettings::tabsShareMenuGroup()
         QCOMPARE(menu.entries.size(), 2);
         QCOMPARE(menu.entries[0].text, QStringLiteral("Edit"));
         // Menu icons are files inside the directory whatever they begin with.
-        QCOMPARE(menu.entries[0].iconPath, dir + QStringLiteral("//e.png"));
-        QCOMPARE(menu.entries[1].iconPath, dir + QStringLiteral("/!h.gif"));
+        QCOMPARE(menu.entries[0].iconPath, dir + "//e.png");
+        QCOMPARE(menu.entries[1].iconPath, dir + "/!h.gif");
     }
     // A tab without a menu group names the empty group: no entries.
     QCOMPARE(readMenu(dir, 3).group, QString());
