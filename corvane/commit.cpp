@@ -131,6 +131,16 @@ bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprin
         *error = QStringLiteral("%1: not a regular file").arg(QFile::decodeName(path(name)));
         return false;
     }
+    // The undo record holds the old contents of both files.
+    const qint64 limit = name == undoFile ? 2 * maxFileSize + 65536 : maxFileSize;
+    if (before.st_size > limit) {
+        io->close(fd);
+        cause = Unreadable;
+        *error = QStringLiteral("%1: larger than %2 MiB, more than any phone's file; not read")
+                         .arg(QFile::decodeName(path(name)))
+                         .arg(limit / (1024 * 1024));
+        return false;
+    }
     content->reserve(qsizetype(before.st_size));
     char buffer[65536];
     for (;;) {

@@ -85,13 +85,17 @@ public:
     static constexpr const char *journalTempName = ".corvane.journal.new";
     static constexpr const char *undoName = ".corvane.undo";
     static constexpr const char *undoTempName = ".corvane.undo.new";
+    // The largest file read (the association files, the journal, the undo
+    // record): far above any phone's, and small enough that a commit's
+    // copies of it fit in memory.
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
     explicit Commit(const QString &directory, PosixIo *io = PosixIo::system());
 
     // Reads a live file whole. A missing file reads as empty and does not
     // exist; anything that is not a regular file read to its end (a
-    // directory, a link, a FIFO, a read error, a file growing meanwhile)
-    // fails with the file and the reason.
+    // directory, a link, a FIFO, a read error, a file growing meanwhile, a
+    // file above maxFileSize) fails with the file and the reason.
     bool readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
                   QString *error);
 

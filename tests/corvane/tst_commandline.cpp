@@ -66,6 +66,8 @@ private slots:
     void unreadableFileRefusesAndWritesNothing_data();
     void unreadableFileRefusesAndWritesNothing();
     void undoOfTheLastChange();
+    void hugeFilesUnderAnAddressSpaceLimit_data();
+    void hugeFilesUnderAnAddressSpaceLimit();
     void badRoot();
 };
 
@@ -266,6 +268,49 @@ void TestCommandLine::undoOfTheLastChange()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, "corvane: " + dir + "/mime.types: changed since the last change; not undone\n");
     QCOMPARE(readFile(phone.am("mime.types")), QByteArray("text/plain txt\napplication/x-gamma other\n"));
+}
+
+void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("status");
+    QTest::newRow("mime.types above 64 MiB: refused") << "mime.types" << qint64(65) << 1;
+    QTest::newRow("UserMime above 64 MiB: refused") << "UserMime" << qint64(65) << 1;
+    QTest::newRow("mime.types of 40 MiB: added") << "mime.types" << qint64(40) << 0;
+}
+
+// Each file is read whole; one above the limit is refused with a message,
+// never an abort, and one below it fits in memory with its copies.
+void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, size);
+    QFETCH(int, status);
+    if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
+        QSKIP("the emulator needs more address space than the limit leaves");
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    // Comment lines, which neither file's rules take for anything.
+    const QString path = phone.am(file.toUtf8().constData());
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::Append));
+        const QByteArray line = "# " + QByteArray(1021, 'x') + '\n';
+        for (qint64 written = 0; written < size * 1024 * 1024; written += line.size())
+            QVERIFY(out.write(line) == line.size());
+    }
+    const QByteArray before = readFile(path);
+    const TestRun run = runTestProgram(QStringLiteral("prlimit"),
+                                       {"--as=1500000000", corvane, "--root", phone.root(), "--add",
+                                        "3333", "g2"});
+    QCOMPARE(run.status, status);
+    if (status == 0) {
+        QVERIFY(readFile(phone.am("mime.types")).contains("application/x-gamma gam g2\n"));
+    } else {
+        QVERIFY2(run.err.contains("larger than 64 MiB"), run.err);
+        QCOMPARE(readFile(path), before);
+    }
 }
 
 void TestCommandLine::badRoot()

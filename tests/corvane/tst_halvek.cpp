@@ -211,6 +211,7 @@ private slots:
     void failedApplyChangesNothing();
     void phoneWithoutClaimsFile();
     void failureBetweenTheTwoFiles();
+    void syncFailsAfterTheCommitPoint();
     void chosenLanguageAfterRestart();
     void languageChooserLeavesSetting_data();
     void languageChooserLeavesSetting();
@@ -974,6 +975,30 @@ void TestHalvek::failureBetweenTheTwoFiles()
              phone.userMime + "[application/x-abc]\nAppList = {2222};\nAppID = {2222}\n\n");
     for (const char *left : {"tempuser", "tempmime", ".corvane.journal", ".corvane.journal.new"})
         QVERIFY2(!QFile::exists(phone.am(left)), left);
+}
+
+void TestHalvek::syncFailsAfterTheCommitPoint()
+{
+    // Run under strace by its own test, which fails the process's seventh
+    // fsync(): the directory's after the live files were replaced (the two
+    // copies, the undo record, the journal and two of the directory come
+    // first).
+    if (qgetenv("CORVANE_SYNC_AFTER_COMMIT_FAILS") != "1")
+        QSKIP("needs that fsync() to fail (see the test list)");
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(1);
+    run(&Halvek::dialogo, {typed("abc"), typed("xyz")});
+    run(&Halvek::aplicarcambios);
+    // In place, but not known to be on disk: said so, not called an error.
+    QCOMPARE(notices(), QStringList{"UNCONFIRMED/OK"});
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
+    // A user who tries again gets the extension once.
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"HASEXT: xyz/OK"});
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
+    QVERIFY(!QFile::exists(phone.am(".corvane.journal")));
 }
 
 void TestHalvek::chosenLanguageAfterRestart()
