@@ -73,14 +73,9 @@ QString associationFile(const char *name)
     return hostPath(PhoneFiles::associationDirectory()) + QLatin1String(name);
 }
 
-QByteArray local(const QString &text)
-{
-    return text.toLocal8Bit();
-}
-
 void say(FILE *to, const QString &line)
 {
-    std::fprintf(to, "%s\n", local(line).constData());
+    std::fprintf(to, "%s\n", ezxHostText(line).constData());
 }
 
 int refuse(const QString &reason)

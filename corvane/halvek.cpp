@@ -83,7 +83,7 @@ const MoreText moreTextKeys[] = {
 void printRecoveryReport(const QString &report)
 {
     if (!report.isEmpty())
-        std::fprintf(stderr, "corvane: %s\n", report.toLocal8Bit().constData());
+        std::fprintf(stderr, "corvane: %s\n", ezxHostText(report).constData());
 }
 
 void traceLine(const QString &text)
@@ -341,11 +341,11 @@ void appendApps(const QString &path, AppRegistry::Source source, QStringList *id
     // a user who sees an empty list on a computer learns that --root is
     // missing or wrong.
     if (!QFileInfo::exists(hostPath))
-        std::fprintf(stderr, "corvane: no registry at %s\n", QFile::encodeName(hostPath).constData());
+        std::fprintf(stderr, "corvane: no registry at %s\n", ezxHostText(hostPath).constData());
     QString error;
     const QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source, &error);
     if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
-        std::fprintf(stderr, "corvane: %s\n", error.toLocal8Bit().constData());
+        std::fprintf(stderr, "corvane: %s\n", ezxHostText(error).constData());
         errors->append(hostPath);
     }
     for (const RegisteredApp &app : apps) {
@@ -518,7 +518,7 @@ QString Halvek::causeText(const Association::Result &result) const
 void Halvek::failNotice(const QString &first, const Association::Result &result)
 {
     if (!result.reason.isEmpty())
-        std::fprintf(stderr, "corvane: %s\n", result.reason.toLocal8Bit().constData());
+        std::fprintf(stderr, "corvane: %s\n", ezxHostText(result.reason).constData());
     noticeDlg = new ZNoticeDlg(1, 3000, first, txtError, this, "z", true, 0);
     const QString why = causeText(result);
     if (!why.isEmpty())
@@ -541,7 +541,7 @@ void Halvek::refuseApply(const Association::Result &vetted)
         // In place, but its last sync failed: recovery confirms it at the
         // next start. A retry would find the extension listed already.
         std::fprintf(stderr, "corvane: Apply not confirmed: %s\n",
-                     vetted.reason.toLocal8Bit().constData());
+                     ezxHostText(vetted.reason).constData());
         raiseNotice(text("UNCONFIRMED"), txtOk);
         return;
     default:
@@ -669,7 +669,7 @@ void Halvek::removeExtension()
         break;
     case Association::Unconfirmed:
         std::fprintf(stderr, "corvane: Remove not confirmed: %s\n",
-                     result.reason.toLocal8Bit().constData());
+                     ezxHostText(result.reason).constData());
         raiseNotice(text("UNCONFIRMED"), txtOk);
         break;
     case Association::NotListed:
@@ -692,12 +692,12 @@ void Halvek::undoLastChange()
         break;
     case Association::Unconfirmed:
         std::fprintf(stderr, "corvane: Undo not confirmed: %s\n",
-                     result.reason.toLocal8Bit().constData());
+                     ezxHostText(result.reason).constData());
         raiseNotice(text("UNCONFIRMED"), txtOk);
         break;
     case Association::NothingToUndo:
         if (!result.reason.isEmpty())
-            std::fprintf(stderr, "corvane: %s\n", result.reason.toLocal8Bit().constData());
+            std::fprintf(stderr, "corvane: %s\n", ezxHostText(result.reason).constData());
         raiseNotice(text("NOUNDO"), txtError);
         break;
     case Association::ChangedSince: {
@@ -753,7 +753,7 @@ void Halvek::lngChoose()
             lngFile = lngFiles.at(index);
         } else {
             std::fprintf(stderr, "corvane: language not saved: %s\n",
-                         config.errorString().toLocal8Bit().constData());
+                         ezxHostText(config.errorString()).constData());
             raiseNotice(txtWrite, txtError);
         }
     }

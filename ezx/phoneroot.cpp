@@ -1,16 +1,33 @@
 #include "phoneroot.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString &root()
 {
     static QString r;
     return r;
+}
+
+// The name a root given by its descriptor really has, and that alias.
+QByteArray &rootBytes()
+{
+    static QByteArray b;
+    return b;
+}
+
+QString &rootAlias()
+{
+    static QString a;
+    return a;
 }
 }
 
@@ -54,16 +71,43 @@ bool ezxTakeRootOption(int &argc, char **argv)
             argv[kept++] = argv[i];
             continue;
         }
-        const QFileInfo dir(QFile::decodeName(value));
-        if (!dir.isDir()) {
+        struct stat st;
+        if (::stat(value, &st) != 0 || !S_ISDIR(st.st_mode)) {
             std::fprintf(stderr, "%s: --root: %s is not a directory\n", program, value);
             ok = false;
             continue;
         }
-        ezxSetPhoneRoot(dir.absoluteFilePath());
+        QByteArray dir(value);
+        if (!dir.startsWith('/'))
+            dir = QFile::encodeName(QDir::currentPath()) + '/' + dir;
+        if (QFile::encodeName(QFile::decodeName(dir)) == dir) {
+            ezxSetPhoneRoot(QDir::cleanPath(QFile::decodeName(dir)));
+            continue;
+        }
+        // Kept open for the rest of the run: the alias lives as long as it.
+        const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            std::fprintf(stderr, "%s: --root: %s: %s\n", program, value, std::strerror(errno));
+            ok = false;
+            continue;
+        }
+        rootBytes() = dir;
+        rootAlias() = QStringLiteral("/proc/self/fd/%1").arg(fd);
+        ezxSetPhoneRoot(rootAlias());
     }
     if (kept < argc)
         argv[kept] = nullptr;
     argc = kept;
     return ok;
+}
+
+QByteArray ezxHostText(const QString &text)
+{
+    if (rootAlias().isEmpty())
+        return text.toLocal8Bit();
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(rootAlias(), from)) >= 0; from = at + rootAlias().size())
+        out += text.mid(from, at - from).toLocal8Bit() + rootBytes();
+    return out + text.mid(from).toLocal8Bit();
 }

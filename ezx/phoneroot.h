@@ -20,6 +20,14 @@ QString ezxPhoneRoot();
 // Takes --root DIR and --root=DIR out of argv (the one place they are
 // parsed) and sets the root. A missing or bad directory is reported on
 // standard error; the result is then false.
+//
+// DIR is taken as the bytes it is. Qt 6 turns every file name into UTF-8,
+// so a directory whose name is not UTF-8 (a Latin-1 byte) is opened here
+// and named through its descriptor, /proc/self/fd/N, from then on.
 bool ezxTakeRootOption(int &argc, char **argv);
+
+// A text that may name phone files, as bytes for the terminal: a root named
+// through its descriptor is given back its own name.
+QByteArray ezxHostText(const QString &text);
 
 #endif

@@ -32,17 +32,18 @@ struct TestRun {
     QByteArray err;
 };
 
-inline TestRun runTestProgram(const QString &program, const QStringList &arguments,
-                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                              int timeoutMs = 60000, const QString &workingDir = QString())
+// The arguments as bytes, for names that are not UTF-8.
+inline TestRun runTestProgramBytes(const QString &program, const QList<QByteArray> &arguments,
+                                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                                   int timeoutMs = 60000, const QString &workingDir = QString())
 {
-    QStringList command = environment.value(QStringLiteral("EZX_TEST_EMULATOR"))
-                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    command << program << arguments;
-
     std::vector<QByteArray> argBytes;
-    for (const QString &a : command)
+    for (const QString &a : environment.value(QStringLiteral("EZX_TEST_EMULATOR"))
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts))
         argBytes.push_back(QFile::encodeName(a));
+    argBytes.push_back(QFile::encodeName(program));
+    for (const QByteArray &a : arguments)
+        argBytes.push_back(a);
     std::vector<char *> argv;
     for (QByteArray &a : argBytes)
         argv.push_back(a.data());
@@ -115,6 +116,16 @@ inline TestRun runTestProgram(const QString &program, const QStringList &argumen
     waitpid(pid, &status, 0);
     run.status = !run.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+inline TestRun runTestProgram(const QString &program, const QStringList &arguments,
+                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                              int timeoutMs = 60000, const QString &workingDir = QString())
+{
+    QList<QByteArray> bytes;
+    for (const QString &a : arguments)
+        bytes.append(QFile::encodeName(a));
+    return runTestProgramBytes(program, bytes, environment, timeoutMs, workingDir);
 }
 
 #endif

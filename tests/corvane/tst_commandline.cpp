@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString corvane;
@@ -68,6 +73,7 @@ private slots:
     void undoOfTheLastChange();
     void hugeFilesUnderAnAddressSpaceLimit_data();
     void hugeFilesUnderAnAddressSpaceLimit();
+    void rootNamedInLatin1();
     void badRoot();
 };
 
@@ -311,6 +317,42 @@ void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit()
         QVERIFY2(run.err.contains("larger than 64 MiB"), run.err);
         QCOMPARE(readFile(path), before);
     }
+}
+
+// A phone mounted under a name that is not UTF-8 is found, written, and
+// named as it is.
+void TestCommandLine::rootNamedInLatin1()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray root = QFile::encodeName(dir.path()) + "/tel\xe9" "fono";
+    QVERIFY(::mkdir(root.constData(), 0755) == 0);
+    const QByteArray am = root + "/ezxlocal/download/appwrite/am";
+    const QByteArray card = root + "/mmc/mmca1/.system/java";
+    QVERIFY(::system(("mkdir -p '" + am + "' '" + card + "'").constData()) == 0);
+    auto put = [](const QByteArray &path, const QByteArray &bytes) {
+        FILE *f = std::fopen(path.constData(), "wb");
+        const bool ok = f && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+        return f && std::fclose(f) == 0 && ok;
+    };
+    QVERIFY(put(card + "/CardRegistry", "AppID = {2222}\n" + cardDir + "Beta\n"));
+    QVERIFY(put(am + "/UserMime", claims));
+    QVERIFY(put(am + "/mime.types", types));
+
+    TestRun run = runTestProgramBytes(corvane, {"--root", root, "--add", "2222", "xyz",
+                                                "--description", "abc"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, am + "/mime.types: xyz added to application/x-abc\n");
+    QByteArray written(4096, '\0');
+    FILE *f = std::fopen((am + "/mime.types").constData(), "rb");
+    QVERIFY(f);
+    written.resize(qsizetype(std::fread(written.data(), 1, size_t(written.size()), f)));
+    std::fclose(f);
+    QCOMPARE(written, types + "application/x-abc xyz\n");
+
+    run = runTestProgramBytes(corvane, {"--root", root, "--remove", "2222", "qq"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "corvane: " + am + "/mime.types: application/x-abc does not list qq; nothing written\n");
 }
 
 void TestCommandLine::badRoot()
