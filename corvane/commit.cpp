@@ -71,18 +71,14 @@ QString Commit::failure(const QByteArray &name, const char *step, int error) con
 
 bool Commit::lock(int *fd, QString *error)
 {
-    do {
-        *fd = io->open(path(lockFile), O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
-    } while (*fd < 0 && errno == EINTR);
+    *fd = retryOnInterrupt([&] { return io->open(path(lockFile), O_RDWR | O_CREAT | O_NOFOLLOW, 0644); });
     if (*fd < 0) {
         *error = failure(lockFile, "open", errno);
         return false;
     }
-    int locked;
-    do {
-        locked = io->flock(*fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    // Non-blocking: it fails at once rather than waits, so no signal can
+    // interrupt it.
+    if (io->flock(*fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             cause = Busy;
         *error = failure(lockFile, "lock", errno);
@@ -98,16 +94,14 @@ void Commit::unlock(int fd)
     io->close(fd);
 }
 
-bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
+bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
                          QString *error)
 {
     content->clear();
     *fingerprint = Fingerprint();
-    int fd;
     // O_NONBLOCK: a FIFO planted under the name must not stop us here.
-    do {
-        fd = io->open(path(name), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOnInterrupt(
+            [&] { return io->open(path(name), O_RDONLY | O_NOFOLLOW | O_NONBLOCK); });
     if (fd < 0) {
         if (errno == ENOENT)
             return true;
@@ -144,14 +138,11 @@ bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprin
     content->reserve(qsizetype(before.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = io->read(fd, buffer, sizeof buffer);
+        const ssize_t n = retryOnInterrupt([&] { return io->read(fd, buffer, sizeof buffer); });
         if (n == 0)
             break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0)
             return fail("read", errno);
-        }
         content->append(buffer, n);
     }
     struct stat after;
@@ -180,12 +171,6 @@ bool Commit::readRegular(const QByteArray &name, QByteArray *content, Fingerprin
     return true;
 }
 
-bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
-                      QString *error)
-{
-    return readRegular(name, content, fingerprint, error);
-}
-
 bool Commit::removeIfThere(const QByteArray &name, bool *removed, QString *error)
 {
     if (io->unlink(path(name)) == 0) {
@@ -208,11 +193,9 @@ bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const F
     bool removed = false;
     if (!removeIfThere(name, &removed, error))
         return false;
-    int fd;
-    do {
-        fd = io->open(path(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                      like.exists ? 0600 : 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOnInterrupt([&] {
+        return io->open(path(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, like.exists ? 0600 : 0666);
+    });
     if (fd < 0) {
         *error = failure(name, "create", errno);
         return false;
@@ -236,20 +219,8 @@ bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const F
             return fail("chown", errno);
         }
     }
-    const char *data = content.constData();
-    qsizetype left = content.size();
-    while (left > 0) {
-        const ssize_t n = io->write(fd, data, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail("write", errno);
-        }
-        if (n == 0)
-            return fail("write", EIO);
-        data += n;
-        left -= n;
-    }
+    if (io->writeAll(fd, content) != 0)
+        return fail("write", errno);
     // A failed sync is final: the data may be gone from the cache, and a
     // second sync would report success on what is not on disk.
     if (io->fsync(fd, point) != 0)
@@ -264,12 +235,11 @@ bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const F
     return true;
 }
 
+// ZConfig syncs its folder after a save by the same rule; it lives in the
+// framework, below this layer, and cannot call it.
 bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
 {
-    int fd;
-    do {
-        fd = io->openDirectory(encodedDirectory);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOnInterrupt([&] { return io->openDirectory(encodedDirectory); });
     if (fd < 0) {
         *error = QStringLiteral("%1: open: %2")
                          .arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
@@ -291,7 +261,7 @@ bool Commit::stillAsRead(const Change &change, QString *error)
 {
     QByteArray content;
     Fingerprint now;
-    if (!readRegular(change.live, &content, &now, error))
+    if (!readLive(change.live, &content, &now, error))
         return false;
     if (now != change.base) {
         cause = ChangedByOther;
@@ -516,7 +486,7 @@ bool Commit::completeJournal(const Journal &journal, QString *report, bool *ok, 
     for (const Journal::Pair &pair : journal.pairs) {
         QByteArray content;
         Fingerprint live;
-        if (!readRegular(pair.live, &content, &live, &error)) {
+        if (!readLive(pair.live, &content, &live, &error)) {
             append(report, error);
             return false;
         }
@@ -533,7 +503,7 @@ bool Commit::completeJournal(const Journal &journal, QString *report, bool *ok, 
             continue;
         }
         Fingerprint copy;
-        if (!readRegular(pair.copy, &content, &copy, &error)) {
+        if (!readLive(pair.copy, &content, &copy, &error)) {
             append(report, error);
             return false;
         }
@@ -575,7 +545,7 @@ bool Commit::turnRound(const Journal &journal, Journal *back, QString *report)
     Fingerprint seen;
     UndoRecord record;
     QString why;
-    if (!readRegular(undoFile, &bytes, &seen, &error) || !seen.exists
+    if (!readLive(undoFile, &bytes, &seen, &error) || !seen.exists
         || !UndoRecord::parse(bytes, &record, &why)) {
         append(report, QStringLiteral("%1: no record of the old files to go back to")
                                .arg(QFile::decodeName(path(undoFile))));
@@ -598,7 +568,7 @@ bool Commit::turnRound(const Journal &journal, Journal *back, QString *report)
         }
         QByteArray content;
         Fingerprint live;
-        if (!readRegular(pair.live, &content, &live, &error)) {
+        if (!readLive(pair.live, &content, &live, &error)) {
             append(report, error);
             rollBack(made);
             return false;
@@ -647,7 +617,7 @@ bool Commit::recoverLocked(QString *report, bool *rolledBack)
     }
     QByteArray bytes;
     Fingerprint journalPrint;
-    if (!readRegular(journalFile, &bytes, &journalPrint, &error)) {
+    if (!readLive(journalFile, &bytes, &journalPrint, &error)) {
         append(report, error);
         return false;
     }

@@ -125,8 +125,6 @@ private:
     QString failure(const QByteArray &name, const char *step, int error) const;
     bool lock(int *fd, QString *error);
     void unlock(int fd);
-    bool readRegular(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
-                     QString *error);
     bool removeIfThere(const QByteArray &name, bool *removed, QString *error);
     bool writeNew(const QByteArray &name, const QByteArray &content, const Fingerprint &like,
                   PosixIo::SyncPoint point, QString *error);

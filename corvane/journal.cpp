@@ -70,6 +70,9 @@ bool Journal::parse(QByteArrayView bytes, Journal *journal, QString *why)
     // body ends with '\n', so the last element is empty.
     if (lines.size() < 3 || lines.first() != magicLine)
         return fail(why, QStringLiteral("not a journal of this version"));
+    // A line for each file replaced, and there are two files.
+    if (lines.size() - 2 > 2)
+        return fail(why, QStringLiteral("too many files"));
     QList<Pair> pairs;
     for (qsizetype i = 1; i < lines.size() - 1; ++i) {
         const QList<QByteArray> fields = lines.at(i).split(' ');
@@ -87,8 +90,6 @@ bool Journal::parse(QByteArrayView bytes, Journal *journal, QString *why)
         }
         pairs.append(pair);
     }
-    if (pairs.size() > 2)
-        return fail(why, QStringLiteral("too many files"));
     journal->pairs = pairs;
     return true;
 }

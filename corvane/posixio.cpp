@@ -34,10 +34,6 @@ public:
         return ::rename(from.constData(), to.constData());
     }
     int unlink(const QByteArray &path) override { return ::unlink(path.constData()); }
-    int mkdir(const QByteArray &path, mode_t mode) override
-    {
-        return ::mkdir(path.constData(), mode);
-    }
     int openDirectory(const QByteArray &path) override
     {
         return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -63,24 +59,29 @@ bool writeTraceFile(const QByteArray &path, const QByteArray &text)
                           0666);
     if (fd < 0)
         return false;
-    bool ok = true;
-    const char *data = text.constData();
-    qsizetype left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    bool ok = PosixIo::system()->writeAll(fd, text) == 0;
     ok = ::close(fd) == 0 && ok && ::rename(fresh.constData(), path.constData()) == 0;
     if (!ok)
         ::unlink(fresh.constData());
     return ok;
+}
+
+int PosixIo::writeAll(int fd, QByteArrayView data)
+{
+    const char *at = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = retryOnInterrupt([&] { return write(fd, at, size_t(left)); });
+        if (n < 0)
+            return -1;
+        if (n == 0) {
+            errno = EIO;
+            return -1;
+        }
+        at += n;
+        left -= n;
+    }
+    return 0;
 }
 
 PosixIo *PosixIo::system()

@@ -2,6 +2,9 @@
 #define POSIXIO_H
 
 #include <QByteArray>
+#include <QByteArrayView>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -43,7 +46,6 @@ public:
     virtual int flock(int fd, int operation) = 0;
     virtual int rename(const QByteArray &from, const QByteArray &to) = 0;
     virtual int unlink(const QByteArray &path) = 0;
-    virtual int mkdir(const QByteArray &path, mode_t mode) = 0;
     // A descriptor of the directory itself, for fsync and close.
     virtual int openDirectory(const QByteArray &path) = 0;
     // Whether this process may do mode (W_OK, X_OK...) on path, as its
@@ -53,7 +55,22 @@ public:
 
     // The real system calls.
     static PosixIo *system();
+
+    // Writes all of data, going on after short writes and interrupts. -1 and
+    // errno when a write fails; a write that writes nothing counts as EIO.
+    int writeAll(int fd, QByteArrayView data);
 };
+
+// Runs a call again for as long as a signal interrupts it (-1 and EINTR),
+// as open() and read() can be on a slow file system.
+template <typename Call>
+auto retryOnInterrupt(Call call)
+{
+    auto result = call();
+    while (result < 0 && errno == EINTR)
+        result = call();
+    return result;
+}
 
 // Writes a trace file for whoever looks (nothing reads it): a new regular
 // file, renamed over whatever stood under the name, so that a link planted

@@ -16,7 +16,7 @@ const char *SimDisk::opName(Op op)
 {
     static const char *const names[] = {"open",  "read",   "write", "fsync", "close",
                                         "fstat", "lstat",  "fchmod", "fchown", "flock",
-                                        "rename", "unlink", "mkdir", "opendir"};
+                                        "rename", "unlink", "opendir"};
     return op < OpCount ? names[op] : "?";
 }
 
@@ -539,28 +539,6 @@ int SimDisk::unlink(const QByteArray &path)
     }
     entries.remove(name);
     pendingOps.append({DirOp::Unlink, name, {}, 0});
-    return 0;
-}
-
-int SimDisk::mkdir(const QByteArray &path, mode_t mode)
-{
-    int error;
-    if (!enter(Mkdir, &error)) {
-        errno = error;
-        return -1;
-    }
-    QByteArray name;
-    if (!nameOf(path, &name)) {
-        errno = ENOENT;
-        return -1;
-    }
-    if (entries.contains(name)) {
-        errno = EEXIST;
-        return -1;
-    }
-    const int id = newInode(Directory, mode);
-    entries.insert(name, id);
-    pendingOps.append({DirOp::Create, name, {}, id});
     return 0;
 }
 

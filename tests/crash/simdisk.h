@@ -41,7 +41,7 @@ public:
     // Every kind of call of the layer, for counting and for faults.
     enum Op {
         Open, Read, Write, Fsync, Close, Fstat, Lstat, Fchmod, Fchown, Flock, Rename, Unlink,
-        Mkdir, OpenDirectory, OpCount
+        OpenDirectory, OpCount
     };
     static const char *opName(Op op);
 
@@ -107,7 +107,6 @@ public:
     int flock(int fd, int operation) override;
     int rename(const QByteArray &from, const QByteArray &to) override;
     int unlink(const QByteArray &path) override;
-    int mkdir(const QByteArray &path, mode_t mode) override;
     int openDirectory(const QByteArray &path) override;
     int access(const QByteArray &path, int mode) override;
     uid_t effectiveUser() override;

@@ -34,8 +34,7 @@ const QList<Fault> faults{{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQ
 bool retriedOnInterrupt(SimDisk::Op op)
 {
     return op == SimDisk::Open || op == SimDisk::OpenDirectory || op == SimDisk::Read
-            || op == SimDisk::Write
-            || op == SimDisk::Flock || op == SimDisk::Close;
+            || op == SimDisk::Write || op == SimDisk::Close;
 }
 
 // A file of the commit in `state` that was not in `before` as it is.

@@ -5,6 +5,7 @@
 
 #include "commit.h"
 #include "journal.h"
+#include "undorecord.h"
 #include "unprivileged.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ const QStringList leftovers{"tempmime", "tempuser", ".corvane.journal", ".corvan
 
 } // namespace
 
-class TestFileReplace : public QObject
+class TestCommit : public QObject
 {
     Q_OBJECT
 private slots:
@@ -66,6 +67,9 @@ private slots:
     void refusesWhileAnotherCommits();
     void refusesNamesThatAreNotCopies();
     void journalRoundTrip();
+    void journalRefuses_data();
+    void journalRefuses();
+    void undoRecordRoundTrip();
     void recovery_data();
     void recovery();
     void recoveryNeverOverwritesForeignChange();
@@ -77,7 +81,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-void TestFileReplace::init()
+void TestCommit::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
@@ -85,7 +89,7 @@ void TestFileReplace::init()
     QVERIFY(writeFile(am("UserMime"), oldUser));
 }
 
-QList<Commit::Change> TestFileReplace::pairChanges(Commit &commit)
+QList<Commit::Change> TestCommit::pairChanges(Commit &commit)
 {
     QList<Commit::Change> changes{{"mime.types", "tempmime", {}, newMime},
                                   {"UserMime", "tempuser", {}, newUser}};
@@ -98,7 +102,7 @@ QList<Commit::Change> TestFileReplace::pairChanges(Commit &commit)
     return changes;
 }
 
-void TestFileReplace::replacesPairAndKeepsModes()
+void TestCommit::replacesPairAndKeepsModes()
 {
     QVERIFY(::chmod(QFile::encodeName(am("mime.types")).constData(), 0640) == 0);
     QVERIFY(::chmod(QFile::encodeName(am("UserMime")).constData(), 0604) == 0);
@@ -117,7 +121,7 @@ void TestFileReplace::replacesPairAndKeepsModes()
         QVERIFY2(!QFileInfo::exists(am(name)), qPrintable(name));
 }
 
-void TestFileReplace::createsMissingLiveFiles()
+void TestCommit::createsMissingLiveFiles()
 {
     QVERIFY(QFile::remove(am("mime.types")));
     QVERIFY(QFile::remove(am("UserMime")));
@@ -130,7 +134,7 @@ void TestFileReplace::createsMissingLiveFiles()
     QCOMPARE(readFile(am("UserMime")), newUser);
 }
 
-void TestFileReplace::readLiveRefuses_data()
+void TestCommit::readLiveRefuses_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
@@ -141,7 +145,7 @@ void TestFileReplace::readLiveRefuses_data()
     QTest::newRow("FIFO, without waiting for a writer") << "fifo" << "not a regular file";
 }
 
-void TestFileReplace::readLiveRefuses()
+void TestCommit::readLiveRefuses()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
@@ -163,7 +167,7 @@ void TestFileReplace::readLiveRefuses()
     QVERIFY2(error.contains(live) && error.contains(reason), qPrintable(error));
 }
 
-void TestFileReplace::refusesFileWithoutReadPermission()
+void TestCommit::refusesFileWithoutReadPermission()
 {
     QVERIFY(::chmod(QFile::encodeName(am("UserMime")).constData(), 0) == 0);
     QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0777) == 0);
@@ -181,7 +185,7 @@ void TestFileReplace::refusesFileWithoutReadPermission()
     QVERIFY(run == UnprivilegedRun::Passed);
 }
 
-void TestFileReplace::refusesChangeByAnotherProcess_data()
+void TestCommit::refusesChangeByAnotherProcess_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("content rewritten in place, same size") << "rewrite";
@@ -191,7 +195,7 @@ void TestFileReplace::refusesChangeByAnotherProcess_data()
     QTest::newRow("created where there was none") << "create";
 }
 
-void TestFileReplace::refusesChangeByAnotherProcess()
+void TestCommit::refusesChangeByAnotherProcess()
 {
     QFETCH(QString, how);
     const QString live = am("UserMime");
@@ -230,7 +234,7 @@ void TestFileReplace::refusesChangeByAnotherProcess()
         QVERIFY2(!QFileInfo::exists(am(name)), qPrintable(name));
 }
 
-void TestFileReplace::refusesWhileAnotherCommits()
+void TestCommit::refusesWhileAnotherCommits()
 {
     Commit commit(dir->path());
     const QList<Commit::Change> changes = pairChanges(commit);
@@ -246,7 +250,7 @@ void TestFileReplace::refusesWhileAnotherCommits()
     QCOMPARE(commit.commit(changes, &error), Commit::Committed);
 }
 
-void TestFileReplace::refusesNamesThatAreNotCopies()
+void TestCommit::refusesNamesThatAreNotCopies()
 {
     Commit commit(dir->path());
     QList<Commit::Change> changes = pairChanges(commit);
@@ -256,7 +260,7 @@ void TestFileReplace::refusesNamesThatAreNotCopies()
     QCOMPARE(readFile(am("mime.types")), oldMime);
 }
 
-void TestFileReplace::journalRoundTrip()
+void TestCommit::journalRoundTrip()
 {
     Journal journal;
     journal.pairs = {{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)},
@@ -276,7 +280,63 @@ void TestFileReplace::journalRoundTrip()
     }
 }
 
-void TestFileReplace::recovery_data()
+// Whole, checksummed journals that still name what recovery must never
+// act on.
+void TestCommit::journalRefuses_data()
+{
+    QTest::addColumn<QList<Journal::Pair>>("pairs");
+    QTest::addColumn<QString>("reason");
+    const Journal::Pair mime{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)};
+    const Journal::Pair user{"tempuser", "UserMime", QByteArray(), Journal::hash(newUser)};
+    QTest::newRow("the same file twice") << QList<Journal::Pair>{mime, mime} << "repeats a file";
+    QTest::newRow("three pairs") << QList<Journal::Pair>{mime, user, user} << "too many files";
+    QTest::newRow("a file that is not ours")
+            << QList<Journal::Pair>{{"tempmime", "passwd", QByteArray(), Journal::hash(newMime)}}
+            << "not ours";
+    QTest::newRow("a copy for the other file")
+            << QList<Journal::Pair>{{"tempuser", "mime.types", QByteArray(), Journal::hash(newMime)}}
+            << "not ours";
+    QTest::newRow("no pair at all") << QList<Journal::Pair>{} << "not a journal";
+}
+
+void TestCommit::journalRefuses()
+{
+    QFETCH(QList<Journal::Pair>, pairs);
+    QFETCH(QString, reason);
+    Journal journal;
+    journal.pairs = pairs;
+    Journal read;
+    QString why;
+    QVERIFY(!Journal::parse(journal.toBytes(), &read, &why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QVERIFY(read.pairs.isEmpty());
+}
+
+void TestCommit::undoRecordRoundTrip()
+{
+    UndoRecord record;
+    record.files = {{"mime.types", Journal::hash(oldMime), Journal::hash(newMime), oldMime},
+                    {"UserMime", QByteArray(), Journal::hash(newUser), QByteArray()}};
+    const QByteArray bytes = record.toBytes();
+    UndoRecord read;
+    QString why;
+    QVERIFY2(UndoRecord::parse(bytes, &read, &why), qPrintable(why));
+    QCOMPARE(read.files, record.files);
+    // Every cut of it, and every single damaged byte, is refused.
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        QVERIFY2(!UndoRecord::parse(bytes.first(n), &read, &why), qPrintable(QString::number(n)));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        QByteArray damaged = bytes;
+        damaged[i] = char(damaged[i] ^ 0x20);
+        QVERIFY2(!UndoRecord::parse(damaged, &read, &why), qPrintable(QString::number(i)));
+    }
+    // An old content that is not what its hash says is never put back.
+    UndoRecord lying = record;
+    lying.files[0].oldContent = "something else\n";
+    QVERIFY(!UndoRecord::parse(lying.toBytes(), &read, &why));
+}
+
+void TestCommit::recovery_data()
 {
     // What a cut leaves: which live files already hold their new content,
     // which copies are there, and the journal under its own name (valid or
@@ -299,7 +359,7 @@ void TestFileReplace::recovery_data()
     QTest::newRow("nothing to do") << false << false << false << "none" << false;
 }
 
-void TestFileReplace::recovery()
+void TestCommit::recovery()
 {
     QFETCH(bool, mimeIsNew);
     QFETCH(bool, userIsNew);
@@ -351,7 +411,7 @@ void TestFileReplace::recovery()
     }
 }
 
-void TestFileReplace::recoveryNeverOverwritesForeignChange()
+void TestCommit::recoveryNeverOverwritesForeignChange()
 {
     // Decided, mime.types renamed; then, before recovery, the application
     // manager rewrote UserMime.
@@ -376,5 +436,5 @@ void TestFileReplace::recoveryNeverOverwritesForeignChange()
         QVERIFY2(!QFileInfo::exists(am(name)), qPrintable(name));
 }
 
-QTEST_GUILESS_MAIN(TestFileReplace)
-#include "tst_filereplace.moc"
+QTEST_GUILESS_MAIN(TestCommit)
+#include "tst_commit.moc"
