@@ -63,6 +63,8 @@ QString Halvek::getProgramDir()
 void Halvek::CreateWindow(QWidget * /*parent*/)
 {
     const Window window = readWindow(programDir);
+    if (!window.settingsProblem.isEmpty())
+        qWarning("launcher: %s; the defaults are used", qPrintable(window.settingsProblem));
     if (window.hasNavigator())
         tabWidget = new ZNavTabWidget(1, false, false, this, nullptr, 52);
 

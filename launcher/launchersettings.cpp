@@ -140,6 +140,8 @@ Window readWindow(const QString &programDir)
 {
     const ZConfig config(settingsPath(programDir), false);
     Window window;
+    if (config.status() == ZConfig::Unreadable || config.status() == ZConfig::TooLarge)
+        window.settingsProblem = config.errorString();
     window.tabs = config.readNumEntry(Main, QStringLiteral("Tabs"), 2);
     window.title = config.readEntry(Main, QStringLiteral("Title"), QString());
     for (int n = 1; n <= window.tabCount(); ++n)

@@ -68,6 +68,9 @@ struct Window {
     int tabs = 2;       // "Tabs" as read
     QString title;
     QStringList tabIcons; // icon paths of tabs 1 to tabCount()
+    // Why the settings file could not be read (too large, not a file), for
+    // the window to report; empty when it was read or is missing.
+    QString settingsProblem;
 
     // Below 1 there is no tab navigator: list 1 alone is the content.
     bool hasNavigator() const { return tabs >= 1; }
