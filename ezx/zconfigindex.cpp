@@ -192,13 +192,19 @@ void ZConfigIndex::parse()
     newline = (firstNewline && firstNewline > begin && firstNewline[-1] == '\r')
             ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 
-    // Room for an entry per line, counted first, so that the entry table is
-    // never rebuilt while it fills. The records themselves grow as they come
-    // (a file of one-key groups has half as many entries as lines).
-    qsizetype lines = 1;
-    for (const char *q = begin; (q = static_cast<const char *>(std::memchr(q, '\n', end - q))); ++q)
-        ++lines;
-    entrySlots = QList<quint32>(slotsFor(lines), 0);
+    // Room for an entry per line that holds an '=', counted first, so that
+    // the entry table is never rebuilt while it fills: rebuilding makes the
+    // cost per byte jump at each power of two. Counting '=' lines rather
+    // than lines keeps a file of blank lines from taking eight times its
+    // size. The records themselves grow as they come.
+    qsizetype entryLines = 0;
+    for (const char *q = begin; q < end;) {
+        const char *nl = static_cast<const char *>(std::memchr(q, '\n', end - q));
+        const char *stop = nl ? nl : end;
+        entryLines += std::memchr(q, '=', stop - q) != nullptr;
+        q = stop + 1;
+    }
+    entrySlots = QList<quint32>(slotsFor(entryLines), 0);
     groupSlots = QList<quint32>(slotsFor(16), 0);
 
     // The group "" always exists; until it has an entry, keys written to it
