@@ -35,7 +35,7 @@ namespace {
 
 inline bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return ZConfigIndex::isBlank(c);
 }
 
 inline bool isBlank(QChar c)
@@ -305,10 +305,21 @@ ZConfig::ZConfig(QIODevice *device)
     if (device) {
         const bool openedHere = !device->isOpen() && device->open(QIODevice::ReadOnly);
         if (device->isReadable()) {
-            if (!device->isSequential() && device->size() - device->pos() > MaxFileSize)
-                readStatus = TooLarge;
-            else
-                bytes = device->read(MaxFileSize + 1);
+            // read(MaxFileSize + 1) would allocate that much whatever the
+            // device holds.
+            if (!device->isSequential()) {
+                if (device->size() - device->pos() > MaxFileSize)
+                    readStatus = TooLarge;
+                else
+                    bytes = device->readAll();
+            } else {
+                while (bytes.size() <= MaxFileSize) {
+                    const QByteArray piece = device->read(64 * 1024);
+                    if (piece.isEmpty())
+                        break;
+                    bytes += piece;
+                }
+            }
             if (bytes.size() > MaxFileSize) {
                 readStatus = TooLarge;
                 bytes.clear();

@@ -6,11 +6,6 @@
 
 namespace {
 
-inline bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // FNV-1a over the characters: names are short, and the hash is computed
 // once per line parsed and once per look-up. An ASCII name hashes the same
 // from its bytes and from its UTF-16 text.

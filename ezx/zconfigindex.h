@@ -49,6 +49,12 @@ public:
 
     explicit ZConfigIndex(const QByteArray &bytes);
 
+    // The blanks dropped around names and values.
+    static bool isBlank(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    }
+
     const QByteArray &bytes() const { return data; }
     qsizetype bomLength() const { return bom; }
     // "\r\n" when the first line ends so, else "\n".
