@@ -10,6 +10,10 @@
 //   benchgen phone ROOT APPS          a phone tree for corvane --root
 //   benchgen settings DIR LISTS ITEMS a launcher settings directory
 //   benchgen registry FILE LINES      a phone registry of about LINES lines
+//   benchgen ini-groups DIR GROUPS    settings.cfg of GROUPS one-key groups
+//   benchgen ini-value DIR BYTES      settings.cfg, one row of a BYTES-long line
+//   benchgen ini-padded DIR BYTES     settings.cfg of about BYTES bytes, 5 x 20
+//                                     rows shown (beside the icons of settings)
 int main(int argc, char **argv)
 {
     // Icons are drawn with QPainter, which needs no display.
@@ -34,6 +38,16 @@ int main(int argc, char **argv)
         ok = BenchInputs::makeSettingsDir(where, args.at(3).toInt(), args.at(4).toInt());
     } else if (what == QLatin1String("registry")) {
         ok = BenchInputs::writeFile(where, BenchInputs::registry(args.at(3).toInt() / 10));
+    } else if (what == QLatin1String("ini-groups")) {
+        ok = BenchInputs::writeFile(where + QStringLiteral("/settings.cfg"),
+                                    BenchInputs::oneKeyGroups(args.at(3).toInt()));
+    } else if (what == QLatin1String("ini-value")) {
+        ok = BenchInputs::writeFile(where + QStringLiteral("/settings.cfg"),
+                                    BenchInputs::longValueSettings(args.at(3).toInt()));
+    } else if (what == QLatin1String("ini-padded")) {
+        ok = BenchInputs::makeSettingsDir(where, 5, 20)
+                && BenchInputs::writeFile(where + QStringLiteral("/settings.cfg"),
+                                          BenchInputs::paddedLauncherSettings(args.at(3).toLongLong()));
     } else {
         return usage();
     }

@@ -200,4 +200,39 @@ bool makeDirectory(const QString &dir, int files, int dirs)
     return true;
 }
 
+QByteArray oneKeyGroups(int groups)
+{
+    QByteArray out;
+    out.reserve(qsizetype(groups) * 14 + 64);
+    out += "[MAIN]\nTabs=1\n";
+    for (int i = 0; i < groups; ++i)
+        out += "[g" + number(i) + "]\nk=v\n";
+    return out;
+}
+
+QByteArray longValueSettings(int size)
+{
+    return "[MAIN]\nTabs=1\n\n[LIST1]\nItems=1\nOption1=" + QByteArray(size, 'x')
+            + "\nOption1b=second line\n";
+}
+
+QByteArray paddedLauncherSettings(qint64 bytes)
+{
+    QByteArray out = launcherSettings(5, 20);
+    out.reserve(bytes + 256 * 1024);
+    // Lists beyond the fifth are never read: "Tabs" says 5.
+    for (int n = 6; out.size() < bytes; ++n) {
+        out += "[LIST" + number(n) + "]\nItems=2000\n";
+        for (int k = 1; k <= 2000 && out.size() < bytes; ++k) {
+            const QByteArray kk = number(k);
+            out += "Icon" + kk + "=icons/item" + number(k % 8) + ".png\n";
+            out += "Option" + kk + "=Application " + kk + '\n';
+            out += "Option" + kk + "b=Description of item " + kk + " in list " + number(n) + '\n';
+            out += "Exec" + kk + "=!true " + kk + '\n';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 } // namespace BenchInputs

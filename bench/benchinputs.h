@@ -54,6 +54,16 @@ bool makeSettingsDir(const QString &dir, int lists, int items);
 // mixed case.
 bool makeDirectory(const QString &dir, int files, int dirs);
 
+// Shapes of settings.cfg for the ini reader's memory and linearity rows:
+// - `groups` groups of one key each (a group header and one entry line);
+QByteArray oneKeyGroups(int groups);
+// - one tab whose single row has a first line of `size` bytes;
+QByteArray longValueSettings(int size);
+// - about `bytes` bytes: launcherSettings(5, 20), which the window shows,
+//   followed by lists LIST6 and on of 2,000 rows each, which no tab shows,
+//   so that what grows with the size is reading and parsing alone.
+QByteArray paddedLauncherSettings(qint64 bytes);
+
 } // namespace BenchInputs
 
 #endif

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // File format, as read:
@@ -27,13 +28,14 @@
 // - "key = value" splits at the first '='; a line without '=' or with an
 //   empty key is ignored. Entries before the first group belong to the
 //   group "". Names are case-sensitive; the last of repeated keys wins.
-// Nothing is unescaped or unquoted.
+// Nothing is unescaped or unquoted. A file of more than MaxFileSize bytes
+// is not read at all. The parser itself is ZConfigIndex.
 
 namespace {
 
 inline bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return ZConfigIndex::isBlank(c);
 }
 
 inline bool isBlank(QChar c)
@@ -134,8 +136,6 @@ bool isStorableGroup(const QString &group)
     return !group.contains(QLatin1Char('\n')) && !group.contains(QLatin1Char('\r'));
 }
 
-// Makes the rename that replaced the file durable: the new directory entry
-// is only safe on disk once the directory itself has been synced.
 bool syncDirectory(const QString &dir, QString *reason)
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -151,95 +151,151 @@ bool syncDirectory(const QString &dir, QString *reason)
     return ok;
 }
 
+
+// Reads a regular file whole, up to ZConfig::MaxFileSize bytes. A FIFO or a
+// device node is not read (it could block or never end); O_NONBLOCK keeps
+// even the opening of a FIFO from waiting for a writer.
+ZConfig::Status readFile(const QString &path, QByteArray *bytes, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return ZConfig::Missing;
+    auto unreadable = [&](const QString &reason) {
+        *error = QStringLiteral("Cannot read %1: %2").arg(path, reason);
+        return ZConfig::Unreadable;
+    };
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return unreadable(qt_error_string(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0)
+        return unreadable(qt_error_string(errno));
+    if (!S_ISREG(st.st_mode))
+        return unreadable(QStringLiteral("not a regular file"));
+    const auto tooLarge = [&] {
+        *error = QStringLiteral("Cannot read %1: it is larger than %2 MiB, the most an ini file may hold")
+                         .arg(path).arg(ZConfig::MaxFileSize / (1024 * 1024));
+        return ZConfig::TooLarge;
+    };
+    if (st.st_size > ZConfig::MaxFileSize)
+        return tooLarge();
+    // One byte more than the size, so that the end shows without a second
+    // buffer; a file that grows meanwhile, or one that tells no size (as
+    // in /proc), is read on in larger pieces up to the limit.
+    QByteArray buffer(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == buffer.size()) {
+            if (got > ZConfig::MaxFileSize)
+                return tooLarge();
+            buffer.resize(qsizetype(qMin<qint64>(qMax<qint64>(2 * got, 64 * 1024),
+                                                 ZConfig::MaxFileSize + 1)));
+        }
+        const ssize_t n = ::read(fd, buffer.data() + got, size_t(buffer.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(qt_error_string(errno));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    buffer.truncate(got);
+    *bytes = std::move(buffer);
+    return ZConfig::Ok;
+}
+
+// Puts a file holding `bytes` in the place of `path`: a new file beside it
+// is written, synced and renamed over it, so that a crash or a full disk
+// leaves either the old file or the new one, never a part. The new file
+// takes over the old one's mode. Only a regular file with one name is
+// replaced: a rename over a name with further hard links would cut it off
+// from the others, and one over a symbolic link would leave the file it
+// names behind. Nothing is ever written through the old name.
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    bool exists = false;
+    if (::lstat(name.constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            *reason = QStringLiteral("it is a symbolic link; the file it names is left as it is");
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            *reason = QStringLiteral("not a regular file");
+            return false;
+        }
+        if (st.st_nlink != 1) {
+            *reason = QStringLiteral("the file has %1 hard links; replacing this name would part it "
+                                     "from the others").arg(quint64(st.st_nlink));
+            return false;
+        }
+        exists = true;
+    } else if (errno != ENOENT) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".new";
+        // Mode 0666 less the umask for a new file, as open() makes it.
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            *reason = qt_error_string(errno);
+            return false;
+        }
+    }
+    if (fd < 0) {
+        *reason = qt_error_string(EEXIST);
+        return false;
+    }
+    auto failed = [&](int code) {
+        *reason = qt_error_string(code);
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.constData());
+        return false;
+    };
+    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0)
+        return failed(errno);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(errno);
+        done += n;
+    }
+    // A copy that may not be on disk must not replace the old file.
+    // EINVAL: the file system cannot sync; nothing more to do.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return failed(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return failed(errno);
+    if (::rename(temp.constData(), name.constData()) != 0)
+        return failed(errno);
+    return true;
+}
+
 } // namespace
 
 ZConfig::ZConfig(const QString &path, bool /*flag*/)
     : path(path)
 {
     QByteArray bytes;
-    // Only regular files are read: a directory reads as empty, and a FIFO
-    // or a device node could block or never end.
-    const QFileInfo info(path);
-    if (info.isFile()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        unreadable = !file.isOpen() || file.error() != QFileDevice::NoError;
-        if (unreadable)
-            error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-    } else if (info.exists()) {
-        unreadable = true;
-        error = QStringLiteral("Cannot read %1: not a regular file").arg(path);
-    }
-    if (!takeCached(bytes)) {
-        parse(bytes);
-        storeCached();
-    }
-}
-
-// The programs open the same files again and again, one object per
-// operation, so that a change to a file shows at the next operation. Each
-// opening still reads the whole file; only when its bytes are the same as
-// those of a file parsed before is that parse reused. The parse depends on
-// nothing but the bytes, so the result is the same as parsing anew, however
-// quickly the file was rewritten (a check of size and times could miss a
-// rewrite within one tick of the file system's clock).
-struct ZConfig::Cached {
-    QByteArray data;
-    qsizetype bomLength = 0;
-    QByteArray lineEnd;
-    QList<Group> groups;
-    QHash<QString, qsizetype> groupIndex;
-    QString keyStore;
-};
-
-namespace {
-// A few files: a program reads one or two settings files and a language file.
-constexpr int CacheSlots = 4;
-// Larger files are parsed each time rather than kept in memory.
-constexpr qsizetype CacheMaxBytes = 8 * 1024 * 1024;
-} // namespace
-
-QList<ZConfig::Cached> &ZConfig::parsedFiles()
-{
-    static thread_local QList<Cached> files;
-    return files;
-}
-
-bool ZConfig::takeCached(const QByteArray &bytes)
-{
-    QList<Cached> &cache = parsedFiles();
-    for (qsizetype i = 0; i < cache.size(); ++i) {
-        const Cached &c = cache.at(i);
-        if (c.data.size() != bytes.size() || c.data != bytes)
-            continue;
-        // The cached copy of the bytes is kept, so that the one just read
-        // is freed at once and the index refers to the bytes it was made of.
-        data = c.data;
-        bomLength = c.bomLength;
-        lineEnd = c.lineEnd;
-        groups = c.groups;
-        groupIndex = c.groupIndex;
-        keyStore = c.keyStore;
-        lastGroupIndex = -1;
-        changedEntries.clear();
-        addedGroups.clear();
-        dirty = false;
-        if (i > 0)
-            cache.move(i, 0);
-        return true;
-    }
-    return false;
-}
-
-void ZConfig::storeCached() const
-{
-    if (data.size() > CacheMaxBytes)
-        return;
-    QList<Cached> &cache = parsedFiles();
-    if (cache.size() >= CacheSlots)
-        cache.removeLast();
-    cache.prepend({data, bomLength, lineEnd, groups, groupIndex, keyStore});
+    readStatus = readFile(path, &bytes, &error);
+    index = ZConfigIndex::shared(path, bytes);
 }
 
 ZConfig::ZConfig(QIODevice *device)
@@ -248,216 +304,106 @@ ZConfig::ZConfig(QIODevice *device)
     QByteArray bytes;
     if (device) {
         const bool openedHere = !device->isOpen() && device->open(QIODevice::ReadOnly);
-        if (device->isReadable())
-            bytes = device->readAll();
+        if (device->isReadable()) {
+            // read(MaxFileSize + 1) would allocate that much whatever the
+            // device holds.
+            if (!device->isSequential()) {
+                if (device->size() - device->pos() > MaxFileSize)
+                    readStatus = TooLarge;
+                else
+                    bytes = device->readAll();
+            } else {
+                while (bytes.size() <= MaxFileSize) {
+                    const QByteArray piece = device->read(64 * 1024);
+                    if (piece.isEmpty())
+                        break;
+                    bytes += piece;
+                }
+            }
+            if (bytes.size() > MaxFileSize) {
+                readStatus = TooLarge;
+                bytes.clear();
+            }
+            if (readStatus == TooLarge)
+                error = QStringLiteral("Cannot read the device: it holds more than %1 MiB")
+                                .arg(MaxFileSize / (1024 * 1024));
+        }
         if (openedHere)
             device->close();
     }
-    parse(bytes);
+    index = std::make_shared<const ZConfigIndex>(bytes);
 }
 
 ZConfig::~ZConfig()
 {
-    if (dirty && !fromDevice && !flushFailed)
+    if (!writes.isEmpty() && !fromDevice && !flushFailed)
         flush();
 }
 
-void ZConfig::parse(const QByteArray &bytes)
+void ZConfig::setBytes(const QByteArray &bytes)
 {
+    index = ZConfigIndex::shared(path, bytes);
     lastGroupIndex = -1;
-    data = bytes;
-    groups.clear();
-    groupIndex.clear();
-    changedEntries.clear();
     addedGroups.clear();
-    dirty = false;
-
-    const char *const begin = data.constData();
-    const char *const end = begin + data.size();
-    bomLength = (data.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) ? 3 : 0;
-
-    const char *firstNewline = static_cast<const char *>(std::memchr(begin, '\n', data.size()));
-    lineEnd = (firstNewline && firstNewline > begin && firstNewline[-1] == '\r')
-            ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-
-    // The keys read from the file are decoded into one buffer, each key a
-    // string over its part of it, so that indexing a file makes no string
-    // (and no allocation) per key. UTF-8 never takes fewer bytes than
-    // UTF-16 takes code units, so the file's size is room enough, and the
-    // buffer is never resized or written again once parsing is done.
-    keyStore = QString(data.size(), Qt::Uninitialized);
-    QChar *keyOut = keyStore.data();
-
-    // For each line that starts with '[', the number of lines up to the next
-    // such line: room enough for the keys of the group it may open, so that
-    // a group of thousands of keys is not rehashed as it grows.
-    QList<qsizetype> linesAfterHeader;
-    for (const char *q = begin + bomLength; q < end;) {
-        const char *nl = static_cast<const char *>(std::memchr(q, '\n', size_t(end - q)));
-        while (q < (nl ? nl : end) && isBlank(*q))
-            ++q;
-        if (q < end && *q == '[')
-            linesAfterHeader.append(0);
-        else if (!linesAfterHeader.isEmpty())
-            ++linesAfterHeader.last();
-        q = nl ? nl + 1 : end;
-    }
-    qsizetype headersSeen = 0;
-
-    // The group "" always exists; until it has an entry, keys written to it
-    // go to the very start of the file.
-    Group top;
-    top.insertPos = bomLength;
-    groups.append(top);
-    groupIndex.insert(QString(), 0);
-    qsizetype current = 0;
-
-    const char *p = begin + bomLength;
-    while (p < end) {
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
-        const char *lineStop = nl ? nl : end;
-        const char *next = nl ? nl + 1 : end;
-
-        const char *b = p;
-        const char *e = lineStop;
-        while (b < e && isBlank(*b))
-            ++b;
-        while (e > b && isBlank(e[-1]))
-            --e;
-
-        if (b == e || *b == '#' || *b == ';') {
-            // blank line or comment
-        } else if (*b == '[') {
-            const qsizetype room = linesAfterHeader.value(headersSeen++);
-            // "[name]", optionally followed by a comment. Any other line that
-            // starts with "[" is a broken header: its entries belong to no
-            // group rather than to the group before it, whose keys they
-            // would otherwise replace.
-            const char *close = e;
-            while (close > b && close[-1] != ']')
-                --close;
-            const char *rest = close;
-            while (rest < e && isBlank(*rest))
-                ++rest;
-            if (close - b < 2 || (rest < e && *rest != '#' && *rest != ';')) {
-                current = -1;
-            } else {
-                const char *nb = b + 1;
-                const char *ne = close - 1;
-                while (nb < ne && isBlank(*nb))
-                    ++nb;
-                while (ne > nb && isBlank(ne[-1]))
-                    --ne;
-                const QString name = QString::fromUtf8(nb, ne - nb);
-                const auto it = groupIndex.constFind(name);
-                if (it != groupIndex.constEnd()) {
-                    current = it.value();
-                } else {
-                    current = groups.size();
-                    Group g;
-                    g.name = name;
-                    groups.append(g);
-                    groupIndex.insert(name, current);
-                }
-                Group &g = groups[current];
-                g.entries.reserve(g.entries.size() + room);
-                g.insertPos = next - begin;
-            }
-        } else if (const char *eq = static_cast<const char *>(std::memchr(b, '=', e - b))) {
-            const char *ke = eq;
-            while (ke > b && isBlank(ke[-1]))
-                --ke;
-            if (ke > b && current >= 0) {
-                const char *vb = eq + 1;
-                while (vb < e && isBlank(*vb))
-                    ++vb;
-                Entry entry;
-                if (vb < e) {
-                    entry.valueStart = vb - begin;
-                    entry.valueEnd = e - begin;
-                } else {
-                    // An empty value is replaced at the end of the line's
-                    // text, so blanks typed after '=' stay in front of it.
-                    const char *stop = lineStop;
-                    if (stop > eq + 1 && stop[-1] == '\r')
-                        --stop;
-                    entry.valueStart = entry.valueEnd = stop - begin;
-                }
-                Group &g = groups[current];
-                g.entries.insert(storeKey(b, ke - b, &keyOut), entry);
-                g.insertPos = next - begin;
-            }
-        }
-        p = next;
-    }
+    addedGroupIndex.clear();
+    writes.clear();
+    writeIndex.clear();
 }
 
-// A key of the file as a string over the key buffer, decoded as
-// QString::fromUtf8() decodes it.
-QString ZConfig::storeKey(const char *bytes, qsizetype size, QChar **out)
-{
-    QChar *const start = *out;
-    QChar *p = start;
-    bool ascii = true;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (uchar(bytes[i]) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        for (qsizetype i = 0; i < size; ++i)
-            *p++ = QLatin1Char(bytes[i]);
-    } else {
-        const QString decoded = QString::fromUtf8(bytes, size);
-        std::memcpy(static_cast<void *>(p), decoded.constData(), size_t(decoded.size()) * sizeof(QChar));
-        p += decoded.size();
-    }
-    *out = p;
-    return QString::fromRawData(start, p - start);
-}
-
-const ZConfig::Entry *ZConfig::findEntry(const QString &group, const QString &key) const
+// The number of a group: its index in the file, or past the file's groups
+// for a group that a write added; -1 for neither.
+qsizetype ZConfig::groupOf(const QString &group) const
 {
     // Callers read many keys of one group in a row: the group found last is
-    // remembered (group indexes never change until the next parse).
-    if (lastGroupIndex < 0 || group != lastGroup) {
-        const auto gi = groupIndex.constFind(group);
-        if (gi == groupIndex.constEnd())
-            return nullptr;
+    // remembered (group numbers never change until the next parse).
+    if (lastGroupIndex >= 0 && group == lastGroup)
+        return lastGroupIndex;
+    qsizetype found = index->findGroup(group);
+    if (found < 0)
+        found = addedGroupIndex.value(group, -1);
+    if (found >= 0) {
         lastGroup = group;
-        lastGroupIndex = gi.value();
+        lastGroupIndex = found;
     }
-    const QHash<QString, Entry> &entries = groups.at(lastGroupIndex).entries;
-    const auto it = entries.constFind(key);
-    return it == entries.constEnd() ? nullptr : &it.value();
+    return found;
 }
 
-QString ZConfig::valueOf(const Entry &entry) const
+const ZConfigIndex::Entry *ZConfig::fileEntry(qsizetype group, const QString &key) const
 {
-    if (entry.holdsValue())
-        return entry.value;
-    return QString::fromUtf8(data.constData() + entry.valueStart, entry.valueEnd - entry.valueStart);
+    if (group < 0 || group >= index->groupCount())
+        return nullptr;
+    return index->findEntry(group, key);
+}
+
+const ZConfig::Write *ZConfig::findWrite(qsizetype group, const QString &key) const
+{
+    if (writes.isEmpty())
+        return nullptr;
+    const qsizetype i = writeIndex.value(qMakePair(group, key), -1);
+    return i < 0 ? nullptr : &writes.at(i);
 }
 
 QString ZConfig::readEntry(const QString &group, const QString &key, const QString &def) const
 {
-    const Entry *entry = findEntry(group, key);
-    return entry ? valueOf(*entry) : def;
+    const qsizetype g = groupOf(group);
+    if (g < 0)
+        return def;
+    if (const Write *write = findWrite(g, key))
+        return write->value;
+    const ZConfigIndex::Entry *entry = fileEntry(g, key);
+    return entry ? QString::fromUtf8(index->value(*entry)) : def;
 }
 
 int ZConfig::readNumEntry(const QString &group, const QString &key, int def) const
 {
-    const Entry *entry = findEntry(group, key);
-    if (!entry)
+    const qsizetype g = groupOf(group);
+    if (g < 0)
         return def;
     int value = 0;
-    const bool ok = entry->holdsValue()
-            ? parseInt(entry->value, &value)
-            : parseInt(QByteArrayView(data).sliced(entry->valueStart,
-                                                  entry->valueEnd - entry->valueStart),
-                       &value);
-    return ok ? value : def;
+    if (const Write *write = findWrite(g, key))
+        return parseInt(write->value, &value) ? value : def;
+    const ZConfigIndex::Entry *entry = fileEntry(g, key);
+    return entry && parseInt(index->value(*entry), &value) ? value : def;
 }
 
 // The value is held as it will read back from the saved file: CR and LF
@@ -473,32 +419,22 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
     v = trimBlanks(v);
 
-    qsizetype gi = groupIndex.value(group, -1);
-    if (gi < 0) {
-        gi = groups.size();
-        Group g;
-        g.name = group;
-        groups.append(g);
-        groupIndex.insert(group, gi);
-        addedGroups.append(gi);
+    qsizetype g = groupOf(group);
+    if (g < 0) {
+        g = index->groupCount() + addedGroups.size();
+        addedGroups.append(group);
+        addedGroupIndex.insert(group, g);
     }
-    Group &g = groups[gi];
-    const auto it = g.entries.find(key);
-    if (it != g.entries.end()) {
-        if (valueOf(*it) == v)
-            return true;
-        it->value = v;
-        if (it->valueStart >= 0 && !it->changed) {
-            it->changed = true;
-            changedEntries.append(qMakePair(gi, key));
-        }
-    } else {
-        Entry entry;
-        entry.value = v;
-        g.entries.insert(key, entry);
-        g.addedKeys.append(key);
+    const auto known = writeIndex.constFind(qMakePair(g, key));
+    if (known != writeIndex.constEnd()) {
+        writes[known.value()].value = v;
+        return true;
     }
-    dirty = true;
+    const ZConfigIndex::Entry *entry = fileEntry(g, key);
+    if (entry && QString::fromUtf8(index->value(*entry)) == v)
+        return true;
+    writeIndex.insert(qMakePair(g, key), writes.size());
+    writes.append({g, key, v, entry});
     return true;
 }
 
@@ -514,8 +450,11 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
 // line without a line end gets one only when something follows it.
 QByteArray ZConfig::toBytes() const
 {
-    if (!dirty)
+    const QByteArray &data = index->bytes();
+    if (writes.isEmpty())
         return data;
+    const qsizetype bomLength = index->bomLength();
+    const QByteArray &lineEnd = index->lineEnd();
 
     struct Splice {
         qsizetype start;
@@ -524,35 +463,40 @@ QByteArray ZConfig::toBytes() const
         QByteArray text;
     };
     QList<Splice> splices;
+    QHash<qsizetype, qsizetype> insertionOf; // group -> its splice
+    QList<QByteArray> newGroupLines(addedGroups.size());
 
-    for (const auto &changed : changedEntries) {
-        const Entry &entry = groups.at(changed.first).entries.find(changed.second).value();
-        QByteArray text = entry.value.toUtf8();
-        // "key =" becomes "key = value", not "key =value".
-        const qsizetype at = entry.valueStart;
-        if (at == entry.valueEnd && !text.isEmpty() && at >= 2 && data.at(at - 1) == '='
-            && isBlank(data.at(at - 2))) {
-            text.prepend(' ');
-        }
-        splices.append({entry.valueStart, entry.valueEnd, false, text});
-    }
-
-    auto entryLine = [this](const QString &key, const QString &value) {
+    auto entryLine = [&lineEnd](const QString &key, const QString &value) {
         QByteArray line = key.toUtf8();
         line += value.isEmpty() ? QByteArrayLiteral(" =") : QByteArrayLiteral(" = ") + value.toUtf8();
         line += lineEnd;
         return line;
     };
 
-    for (const Group &g : groups) {
-        if (g.insertPos < 0 || g.addedKeys.isEmpty())
-            continue;
-        QByteArray text;
-        if (g.insertPos > bomLength && data.at(g.insertPos - 1) != '\n')
-            text += lineEnd;
-        for (const QString &key : g.addedKeys)
-            text += entryLine(key, g.entries.value(key).value);
-        splices.append({g.insertPos, g.insertPos, true, text});
+    for (const Write &write : writes) {
+        if (write.entry) {
+            QByteArray text = write.value.toUtf8();
+            // "key =" becomes "key = value", not "key =value".
+            const qsizetype at = write.entry->valueStart;
+            if (at == qsizetype(write.entry->valueEnd) && !text.isEmpty() && at >= 2
+                && data.at(at - 1) == '=' && isBlank(data.at(at - 2))) {
+                text.prepend(' ');
+            }
+            splices.append({at, qsizetype(write.entry->valueEnd), false, text});
+        } else if (write.group < index->groupCount()) {
+            auto it = insertionOf.constFind(write.group);
+            if (it == insertionOf.constEnd()) {
+                const qsizetype at = index->group(write.group).insertPos;
+                QByteArray text;
+                if (at > bomLength && data.at(at - 1) != '\n')
+                    text += lineEnd;
+                it = insertionOf.insert(write.group, splices.size());
+                splices.append({at, at, true, text});
+            }
+            splices[it.value()].text += entryLine(write.key, write.value);
+        } else {
+            newGroupLines[write.group - index->groupCount()] += entryLine(write.key, write.value);
+        }
     }
 
     // A replacement and an insertion can meet at the end of a last line
@@ -570,33 +514,28 @@ QByteArray ZConfig::toBytes() const
     }
     out.append(data.constData() + pos, data.size() - pos);
 
-    for (qsizetype gi : addedGroups) {
-        const Group &g = groups.at(gi);
+    for (qsizetype i = 0; i < addedGroups.size(); ++i) {
         if (out.size() > bomLength) {
             if (!out.endsWith('\n'))
                 out += lineEnd;
-            qsizetype i = out.size() - 2;
-            while (i >= bomLength && isBlank(out.at(i)))
-                --i;
-            const bool lastLineBlank = i < bomLength || out.at(i) == '\n';
+            qsizetype j = out.size() - 2;
+            while (j >= bomLength && isBlank(out.at(j)))
+                --j;
+            const bool lastLineBlank = j < bomLength || out.at(j) == '\n';
             if (!lastLineBlank)
                 out += lineEnd;
         }
-        out += '[' + g.name.toUtf8() + ']' + lineEnd;
-        for (const QString &key : g.addedKeys)
-            out += entryLine(key, g.entries.value(key).value);
+        out += '[' + addedGroups.at(i).toUtf8() + ']' + lineEnd;
+        out += newGroupLines.at(i);
     }
     return out;
 }
 
-// A complete new copy is written next to the file, synced, and renamed over
-// it (QSaveFile), so that a crash or a full disk leaves either the old file
-// or the new one, never a part. The copy takes over the old file's mode.
 // The file is written as this object last saw it plus its own writes:
 // changes made to the file by others meanwhile are overwritten.
 bool ZConfig::flush()
 {
-    if (!dirty)
+    if (writes.isEmpty())
         return true;
     if (fromDevice) {
         error = QStringLiteral("Not saved: the settings were read from a device, not a file");
@@ -608,39 +547,24 @@ bool ZConfig::flush()
         flushFailed = true;
         return false;
     };
-    if (unreadable)
+    if (readStatus == Unreadable)
         return fail(QStringLiteral("the file could not be read, and saving would lose its contents"));
+    if (readStatus == TooLarge)
+        return fail(QStringLiteral("the file was too large to be read, and saving would lose its contents"));
 
     const QByteArray bytes = toBytes();
-    QSaveFile file(path);
-    // Unbuffered, so that a failed write shows at write() and not in the
-    // flush that commit() does on its own.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!replaceFile(path, bytes, &reason))
         return fail(reason);
-    }
-    // commit() syncs too but ignores the result; a failed sync means the
-    // copy may not be on disk, which must not replace the old file.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
-        const QString reason = qt_error_string(errno);
-        file.cancelWriting(); // the copy is removed with `file`
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
 
     // The new copy is now the file: offsets of later writes refer to it.
-    parse(bytes);
+    setBytes(bytes);
+    readStatus = Ok;
     error.clear();
 
-    QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = path;
-    QString reason;
-    if (!syncDirectory(QFileInfo(canonical).absolutePath(), &reason))
+    // The new directory entry is only safe on disk once the directory
+    // itself has been synced.
+    if (!syncDirectory(QFileInfo(path).absolutePath(), &reason))
         return fail(QStringLiteral("the file was replaced, but its directory could not be synced: ")
                     + reason);
     return true;

@@ -7,26 +7,46 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
+#include "zconfigindex.h"
+
 class QIODevice;
 
 // An ini file: "[group]" lines open a group, "key = value" lines set a key.
-// The file is read and indexed once, when the object is made; every read
+// The file is read whole and indexed when the object is made; every read
 // after that is a hash look-up (values are decoded when read). Writes change
-// only the lines they concern and are saved, by one atomic replacement of the
-// file, at flush() or at destruction.
+// only the lines they concern and are saved, by writing a new file and
+// renaming it over the old one, at flush() or at destruction.
 class ZConfig
 {
 public:
+    // The largest file read, far above any real settings or language file.
+    // A larger one is not read (its entries are the defaults, and it is
+    // never saved over): status() says TooLarge.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+    enum Status {
+        Ok,         // read whole (or read from a device)
+        Missing,    // no file by that name: every entry has its default
+        Unreadable, // there, but not a regular file or it could not be read
+        TooLarge,   // larger than MaxFileSize
+    };
+
     // A missing or unreadable file behaves as a file without entries. The
     // flag is accepted for the callers' sake and changes nothing.
     explicit ZConfig(const QString &path, bool flag = false);
-    // Parses the bytes of a device (a QBuffer in tests); such an object
-    // is never saved.
+    // Parses the bytes of a device (a QBuffer in tests), at most
+    // MaxFileSize of them; such an object is never saved.
     explicit ZConfig(QIODevice *device);
     ~ZConfig();
 
     ZConfig(const ZConfig &) = delete;
     ZConfig &operator=(const ZConfig &) = delete;
+
+    // How the file was read; for Unreadable and TooLarge, errorString()
+    // names the file and the reason, for the caller to report.
+    Status status() const { return readStatus; }
 
     QString readEntry(const QString &group, const QString &key,
                       const QString &def = QString()) const;
@@ -36,8 +56,12 @@ public:
     // Sets the entry in memory; it reaches the file at flush() or destruction.
     bool writeEntry(const QString &group, const QString &key, const QString &value);
 
-    // Saves pending writes now. False when the save failed; the old file is
-    // then left as it was and errorString() says why.
+    // Saves pending writes now. False when the save failed or was refused;
+    // the old file is then left as it was and errorString() says why. Only
+    // a regular file with one name is replaced: a symbolic link, a file with
+    // further hard links or anything else in the file's place is left alone
+    // (replacing it would cut it off from its other names, or write where
+    // the link points).
     bool flush();
     QString errorString() const;
 
@@ -45,62 +69,36 @@ public:
     QByteArray toBytes() const;
 
 private:
-    struct Entry {
-        // Set by writes only: an entry as read holds just the place of its
-        // value, so that indexing a large file makes no string per value.
+    // A written entry. The entries of the file stay in the index; writes
+    // are held beside it, in the order they were first made.
+    struct Write {
+        qsizetype group; // an index group, or groupCount() + n for added group n
+        QString key;
         QString value;
-        // Byte range of the value in `data` (the trimmed text after '='),
-        // or -1 for an entry that a write added.
-        qsizetype valueStart = -1;
-        qsizetype valueEnd = -1;
-        bool changed = false;
-
-        bool holdsValue() const { return changed || valueStart < 0; }
-    };
-    struct Group {
-        QString name;
-        QHash<QString, Entry> entries;
-        // Where a new key of this group goes: just past the line end of the
-        // group's last entry line (or of its header when it has none); -1
-        // for a group that a write added.
-        qsizetype insertPos = -1;
-        QList<QString> addedKeys; // in the order they were first written
+        // The file's entry that the write replaces, or none for a new key.
+        const ZConfigIndex::Entry *entry;
     };
 
-    void parse(const QByteArray &bytes);
-    const Entry *findEntry(const QString &group, const QString &key) const;
-    QString valueOf(const Entry &entry) const;
-    static QString storeKey(const char *bytes, qsizetype size, QChar **out);
-    // The parsed state of the last files read by path, reused when a file
-    // reads back byte for byte the same.
-    bool takeCached(const QByteArray &bytes);
-    void storeCached() const;
-
-    struct Cached;
-    static QList<Cached> &parsedFiles();
+    void setBytes(const QByteArray &bytes);
+    qsizetype groupOf(const QString &group) const;
+    const ZConfigIndex::Entry *fileEntry(qsizetype group, const QString &key) const;
+    const Write *findWrite(qsizetype group, const QString &key) const;
 
     QString path;
     bool fromDevice = false;
-    // The file exists but could not be read whole: saving would lose what
-    // could not be read, so it is refused.
-    bool unreadable = false;
+    Status readStatus = Ok;
     // A save was asked for and failed: the caller has been told, and the
     // destructor does not try again behind its back.
     bool flushFailed = false;
-    QByteArray data;   // the file's bytes as read (or as last saved)
-    // The decoded keys of the file, which the keys of `groups` point into
-    // (QString::fromRawData); written only while parsing.
-    QString keyStore;
-    qsizetype bomLength = 0;
-    QByteArray lineEnd; // "\r\n" when the file's first line ends so, else "\n"
-    QList<Group> groups;
-    QHash<QString, qsizetype> groupIndex;
-    // The group of the last look-up and its index in `groups`, or -1.
+    // The file's bytes as read (or as last saved), parsed.
+    std::shared_ptr<const ZConfigIndex> index;
+    // The group of the last look-up and its number, or -1.
     mutable QString lastGroup;
     mutable qsizetype lastGroupIndex = -1;
-    QList<QPair<qsizetype, QString>> changedEntries; // (group index, key)
-    QList<qsizetype> addedGroups;
-    bool dirty = false;
+    QList<QString> addedGroups; // groups that are not in the file
+    QHash<QString, qsizetype> addedGroupIndex;
+    QList<Write> writes;
+    QHash<QPair<qsizetype, QString>, qsizetype> writeIndex;
     QString error;
 };
 

@@ -11,6 +11,21 @@ namespace {
 constexpr int IconCell = 32;
 constexpr int Margin = 3;
 
+// The part of a line that a row of this width can show. QFontMetrics lays
+// out the whole of a text before it elides it: a value of ten million
+// characters took some 700 MB to draw. A character that takes room takes a
+// pixel at least, so a row shows far fewer than four per pixel; a line cut
+// here ends in an ellipsis in any case.
+QString shownPart(const QString &line, int width)
+{
+    qsizetype most = 4 * qsizetype(qMax(width, 1)) + 64;
+    if (line.size() <= most)
+        return line;
+    if (line.at(most - 1).isHighSurrogate())
+        --most;
+    return line.left(most) + QChar(0x2026);
+}
+
 // Draws a row as the phone does: the icon in a fixed cell, the first text
 // line in the list's font and the further lines smaller and grey.
 class RowDelegate : public QStyledItemDelegate
@@ -57,7 +72,7 @@ public:
             p->setFont(i == 0 ? option.font : small);
             p->setPen(current ? QColor(Qt::white) : i == 0 ? QColor(0x1a, 0x1a, 0x1a) : QColor(0x5a, 0x63, 0x70));
             p->drawText(QRect(text.left(), y, text.width(), m.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                        m.elidedText(lines[i], Qt::ElideRight, text.width()));
+                        m.elidedText(shownPart(lines[i], text.width()), Qt::ElideRight, text.width()));
             y += m.height();
         }
         p->restore();

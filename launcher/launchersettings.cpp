@@ -80,6 +80,11 @@ SettingsFile checkSettingsFile(const QByteArray &programDir)
         result.reason = QString::fromLocal8Bit(std::strerror(code));
         return result;
     }
+    if (file.size() > ZConfig::MaxFileSize) {
+        result.state = SettingsFile::Unreadable;
+        result.reason = QStringLiteral("larger than %1 MiB").arg(ZConfig::MaxFileSize / (1024 * 1024));
+        return result;
+    }
     // Blank as long as nothing but white space has come; a file of real
     // settings shows so in its first bytes.
     char buffer[4096];

@@ -1,4 +1,5 @@
 #include "zconfig.h"
+#include "zconfigindex.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Byte strings with NULs in them.
 #define BYTES(literal) QByteArray(literal, sizeof(literal) - 1)
@@ -55,6 +58,72 @@ QByteArray pseudoRandomBytes(int size)
     return out;
 }
 
+// AddressSanitizer reserves terabytes of address space up front: no limit
+// on it can be set under the sanitizers.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SPACE_RESERVED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SPACE_RESERVED 1
+#endif
+
+// Runs attempt() in a child process whose address space may grow by `room`
+// bytes at most, as `prlimit --as` would limit it: an allocation beyond that
+// fails there. The result is "" when attempt() returned true, else what
+// went wrong (a failed check, or the signal that ended the child).
+QString inLimitedAddressSpace(qint64 room, bool (*attempt)(const QString &), const QString &path)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return QStringLiteral("fork failed");
+    if (child == 0) {
+        // QtTest's handler of fatal signals must not run in the child (it
+        // would wait for the parent's threads); an abort ends the child.
+        for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+            std::signal(sig, SIG_DFL);
+        ::alarm(60);
+#ifndef ADDRESS_SPACE_RESERVED
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            ::_exit(3);
+        const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + room);
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+#else
+        Q_UNUSED(room);
+#endif
+        // Qt reports a failed allocation by throwing std::bad_alloc: the
+        // child must end here, never unwind into the test framework.
+        try {
+            ::_exit(attempt(path) ? 0 : 1);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return QStringLiteral("waitpid failed");
+    if (WIFSIGNALED(status))
+        return QStringLiteral("killed by signal %1").arg(WTERMSIG(status));
+    if (WEXITSTATUS(status) == 3)
+        return QStringLiteral("could not limit the address space");
+    if (WEXITSTATUS(status) == 4)
+        return QStringLiteral("an allocation failed (std::bad_alloc)");
+    return WEXITSTATUS(status) == 0 ? QString() : QStringLiteral("a check failed in the child");
+}
+
+// A file of `size` bytes: `head`, then zero bytes (one line that holds no
+// entry), made sparse so that a file of a gigabyte takes no room.
+bool makeSparseFile(const QString &path, const QByteArray &head, qint64 size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size);
+}
+
 } // namespace
 
 class TestZConfig : public QObject
@@ -81,6 +150,12 @@ private slots:
     void writeErrorKeepsOldFile();
     void directoryInPlaceOfFile();
     void deviceIsNeverSaved();
+    void linkedFileIsNeverSaved_data();
+    void linkedFileIsNeverSaved();
+    void limitedAddressSpace_data();
+    void limitedAddressSpace();
+    void sameBytesParsedOnce_data();
+    void sameBytesParsedOnce();
 };
 
 void TestZConfig::readEntry_data()
@@ -671,6 +746,180 @@ void TestZConfig::deviceIsNeverSaved()
 
     ZConfig none(static_cast<QIODevice *>(nullptr));
     QCOMPARE(none.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+// Saving replaces the file's name by a new file. Where the name is a
+// symbolic link or one of several hard links, that would write through the
+// link or cut the name off from the file it shares: the save is refused,
+// and the file elsewhere is left byte for byte as it was.
+void TestZConfig::linkedFileIsNeverSaved_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("hard link to a file outside the folder") << "hard" << true;
+    QTest::newRow("symbolic link to a file outside the folder") << "symbolic" << true;
+    QTest::newRow("symbolic link to a missing file outside the folder") << "symbolic" << false;
+}
+
+void TestZConfig::linkedFileIsNeverSaved()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, targetExists);
+
+    QTemporaryDir outside;
+    QTemporaryDir dir;
+    QVERIFY(outside.isValid() && dir.isValid());
+    const QString target = outside.filePath("elsewhere.cfg");
+    const QByteArray content("# not ours\n[IDIOMA]\nLEER = espanol.lng\n");
+    if (targetExists) {
+        writeFile(target, content);
+        const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+    }
+    const QString path = dir.filePath("config.cfg");
+    if (kind == QLatin1String("hard"))
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+    else
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+
+    {
+        ZConfig config(path);
+        QCOMPARE(config.readEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("none")),
+                 targetExists ? QStringLiteral("espanol.lng") : QStringLiteral("none"));
+        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("deutsch.lng")));
+        QVERIFY(!config.flush());
+        QVERIFY2(config.errorString().contains(path) && config.errorString().contains(QLatin1String("link")),
+                 qPrintable(config.errorString()));
+    } // nor does the destructor try again
+
+    if (targetExists) {
+        QCOMPARE(readFile(target), content);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(st.st_mtim.tv_sec, time_t(978307200));
+    } else {
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("symbolic"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{"config.cfg"});
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             targetExists ? QStringList{"elsewhere.cfg"} : QStringList());
+}
+
+namespace {
+const QByteArray limitHead("[G]\nk=v\n");
+
+bool refusedAsTooLarge(const QString &path)
+{
+    ZConfig config(path);
+    if (config.status() != ZConfig::TooLarge
+        || config.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")) != QLatin1String("d")
+        || !config.errorString().contains(path) || !config.errorString().contains(QLatin1String("64 MiB")))
+        return false;
+    // Saving would replace the file by one without what was never read.
+    config.writeEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("w"));
+    const qint64 size = QFileInfo(path).size();
+    return !config.flush() && QFileInfo(path).size() == size;
+}
+
+bool readWhole(const QString &path)
+{
+    ZConfig config(path);
+    return config.status() == ZConfig::Ok
+            && config.readEntry(QStringLiteral("G"), QStringLiteral("k")) == QLatin1String("v");
+}
+
+bool readLastGroup(const QString &path)
+{
+    ZConfig config(path);
+    return config.status() == ZConfig::Ok
+            && config.readEntry(QStringLiteral("g199999"), QStringLiteral("k")) == QLatin1String("v")
+            && config.readEntry(QStringLiteral("g0"), QStringLiteral("k")) == QLatin1String("v");
+}
+} // namespace
+
+// Under an address-space limit, as on a phone with little memory: a file
+// above the size limit is refused with a result to report, never an abort
+// in an allocation; one at the limit is read; and what the index takes
+// stays within twenty times the size of the file.
+void TestZConfig::limitedAddressSpace_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<int>("check");
+
+    const qint64 mib = 1024 * 1024;
+    QTest::newRow("1 GiB file refused") << limitHead << 1024 * mib << 256 * mib << 0;
+    QTest::newRow("one byte over the limit refused") << limitHead << ZConfig::MaxFileSize + 1 << 256 * mib << 0;
+    QTest::newRow("file at the limit read") << limitHead << ZConfig::MaxFileSize << 256 * mib << 1;
+    QByteArray groups;
+    for (int i = 0; i < 200000; ++i)
+        groups += "[g" + QByteArray::number(i) + "]\nk=v\n";
+    QTest::newRow("200,000 one-key groups in 20 times their size")
+        << groups << qint64(groups.size()) << 20 * qint64(groups.size()) << 2;
+}
+
+void TestZConfig::limitedAddressSpace()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, size);
+    QFETCH(qint64, room);
+    QFETCH(int, check);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("settings.cfg");
+    QVERIFY(makeSparseFile(path, head, size));
+    bool (*const checks[])(const QString &) = {refusedAsTooLarge, readWhole, readLastGroup};
+    const QString failure = inLimitedAddressSpace(room, checks[check], path);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// Every opening reads the file, but bytes that are the same as those of an
+// opening before are not parsed again, whatever their size; a change of
+// the bytes shows at the next opening even when the size and the time of
+// the file stay as they were.
+void TestZConfig::sameBytesParsedOnce_data()
+{
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("small file") << 64;
+    QTest::newRow("file of 9 MiB") << 9 * 1024 * 1024;
+}
+
+void TestZConfig::sameBytesParsedOnce()
+{
+    QFETCH(int, size);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("settings.cfg");
+    QByteArray bytes = "[LIST1]\nOption1 = old\n" + QByteArray(size, '#') + '\n';
+    writeFile(path, bytes);
+    const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+
+    const auto first = ZConfigIndex::shared(path, readFile(path));
+    const auto again = ZConfigIndex::shared(path, readFile(path));
+    QCOMPARE(again.get(), first.get());
+    {
+        ZConfig config(path);
+        QCOMPARE(config.readEntry(QStringLiteral("LIST1"), QStringLiteral("Option1")), QStringLiteral("old"));
+    }
+
+    bytes.replace("old", "new");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite)); // in place: the same file, the same size
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    ZConfig config(path);
+    QCOMPARE(config.readEntry(QStringLiteral("LIST1"), QStringLiteral("Option1")), QStringLiteral("new"));
+    QVERIFY(ZConfigIndex::shared(path, readFile(path)).get() != first.get());
 }
 
 QTEST_GUILESS_MAIN(TestZConfig)

@@ -724,6 +724,9 @@ void TestHalvek::withoutSettings_data()
     QTest::newRow("a folder in its place")
             << "folder" << "launcher: cannot read the settings file %1: Is a directory"
             << "The settings file cannot be read:";
+    QTest::newRow("larger than 64 MiB")
+            << "huge" << "launcher: cannot read the settings file %1: larger than 64 MiB"
+            << "The settings file cannot be read:";
 }
 
 // The window says which file it looked for and F2 quits; once the file is
@@ -741,6 +744,8 @@ void TestHalvek::withoutSettings()
         writeSettings("\n  \n\t\n");
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("huge"))
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly) && QFile::resize(path, 65 * 1024 * 1024));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(report.arg(path)));
     Halvek window(dir);
 

@@ -1,0 +1,112 @@
+#ifndef ZCONFIGINDEX_H
+#define ZCONFIGINDEX_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+// The parsed form of an ini file's bytes, for ZConfig: where each group and
+// each entry lies in the bytes, and two hash tables to find them. Names in
+// ASCII (nearly all) are compared where they lie in the bytes; others are
+// held decoded; values are decoded when read. Once made it never changes, so that one parse can be shared by
+// every ZConfig that opens the same bytes.
+//
+// The layout serves two measurements: peak memory of a start-up at most the
+// bare Qt window's plus 20 times the size of the files read (a settings file
+// of 200,000 one-key groups, 2.7 MB, took 783 MB when each group had a hash
+// table of its own), and launcher start-up instructions per byte of
+// settings.cfg the same from 1 MiB to 50 MiB (see shared() below).
+class ZConfigIndex
+{
+public:
+    // Offsets are 32-bit: no file that ZConfig reads is that large.
+    static constexpr quint32 NoEntry = 0xFFFFFFFFu;
+
+    struct Entry {
+        quint32 group;
+        quint32 hash;      // of the group and the key
+        quint32 keyStart;  // see nameBytes()
+        quint32 keySize;
+        // The trimmed text after '='; an empty value lies at the end of the
+        // line's text, so that a value written there keeps the blanks
+        // typed after '=' in front of it.
+        quint32 valueStart;
+        quint32 valueEnd;
+    };
+    struct Group {
+        quint32 hash;
+        quint32 nameStart;
+        quint32 nameSize;
+        // Where a new key of the group goes: just past the line end of its
+        // last entry line (or of its header when it has none), in its last
+        // part when it appears more than once.
+        quint32 insertPos;
+    };
+
+    explicit ZConfigIndex(const QByteArray &bytes);
+
+    // The blanks dropped around names and values.
+    static bool isBlank(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    }
+
+    const QByteArray &bytes() const { return data; }
+    qsizetype bomLength() const { return bom; }
+    // "\r\n" when the first line ends so, else "\n".
+    const QByteArray &lineEnd() const { return newline; }
+
+    // Group 0 is the group "" (entries before the first header), always there.
+    qsizetype groupCount() const { return groups.size(); }
+    const Group &group(qsizetype index) const { return groups.at(index); }
+    // The group of this name, or -1.
+    qsizetype findGroup(QStringView name) const;
+    // The entry of the key that wins in the group (the last of repeated
+    // keys), or nullptr.
+    const Entry *findEntry(qsizetype group, QStringView key) const;
+    QByteArrayView value(const Entry &entry) const
+    {
+        return QByteArrayView(data.constData() + entry.valueStart, entry.valueEnd - entry.valueStart);
+    }
+
+    // The parse of these bytes, shared with earlier openings of the same
+    // bytes in this thread when one is kept. Every opening of a file by path
+    // reads the whole file and compares its bytes with those kept, so a
+    // change always shows, however quickly the file was rewritten (sizes and
+    // times could miss it); only the parse is saved. The launcher opens its
+    // settings eight times to start: once parsed, the other seven openings
+    // cost a read and a comparison, whatever the file's size.
+    static std::shared_ptr<const ZConfigIndex> shared(const QString &path, const QByteArray &bytes);
+
+private:
+    // A name of the file in ASCII is kept as its place in `data`, and
+    // compared as Latin-1 text; any other is kept as QString::fromUtf8()
+    // decodes it, in `names`, with NameInNames in its size. Look-ups
+    // compare with the decoded names, as a QHash of QStrings would, without
+    // making a string per name.
+    static constexpr quint32 NameInNames = 0x80000000u;
+    bool sameName(quint32 start, quint32 size, QStringView name) const;
+    bool sameNames(quint32 start1, quint32 size1, quint32 start2, quint32 size2) const;
+    quint32 nameHash(quint32 start, quint32 size) const;
+    quint32 storeName(const char *begin, const char *end, quint32 *size);
+    qsizetype addGroup(quint32 hash, quint32 nameStart, quint32 nameSize);
+    void addEntry(const Entry &entry);
+    void parse();
+
+    QByteArray data;
+    QString names;
+    qsizetype bom = 0;
+    QByteArray newline;
+    QList<Group> groups;
+    QList<Entry> entries;
+    // Open addressing: each slot holds an index into groups or entries plus
+    // one, 0 for an empty slot; sizes are powers of two, at most half full.
+    QList<quint32> groupSlots;
+    QList<quint32> entrySlots;
+};
+
+#endif
