@@ -116,6 +116,8 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
 
     {
         ZConfig config(corvaneConfigReadPath(getProgramDir()), false);
+        if (config.status() == ZConfig::Unreadable || config.status() == ZConfig::TooLarge)
+            unreadSettings << config.errorString();
         lngFile = config.readEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"),
                                    QStringLiteral("espanol.lng"));
         loadLngFile(lngFile);
@@ -124,6 +126,14 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
             application->showMainWidget(this);
         else
             show();
+    }
+    // A setting or language file that is there but cannot be read leaves
+    // defaults in place; the user learns why.
+    for (const QString &problem : std::as_const(unreadSettings)) {
+        std::fprintf(stderr, "corvane: %s\n", ezxHostText(problem).constData());
+        raiseNotice(text("UNREADABLE") + QLatin1String(": ")
+                            + QFileInfo(problem.section(QLatin1Char(':'), 0, 0)).fileName(),
+                    txtError);
     }
 }
 
@@ -143,6 +153,8 @@ QString Halvek::getProgramDir()
 void Halvek::loadLngFile(QString name)
 {
     ZConfig lng(getProgramDir() + QLatin1String("lng/") + name, true);
+    if (lng.status() == ZConfig::Unreadable || lng.status() == ZConfig::TooLarge)
+        unreadSettings << lng.errorString();
     const QString group = QStringLiteral("LANGUAJE");
     auto text = [&](const char *key) { return lng.readEntry(group, QLatin1String(key), QString()); };
     txtExit = text("EXIT");

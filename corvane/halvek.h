@@ -118,6 +118,8 @@ private:
     // them (text() falls back to English).
     QHash<QByteArray, QString> moreTexts;
     QLabel *associationView = nullptr;
+    // The setting and language files that were there but could not be read.
+    QStringList unreadSettings;
 
     // The association directory's files, read and written through one engine.
     Association association;
