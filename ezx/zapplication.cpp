@@ -98,7 +98,7 @@ protected:
 ZApplication::ZApplication(int &argc, char **argv, int /*type*/)
     : QApplication(takePlatformOptions(argc, argv), argv)
 {
-    setStyleSheet(ezxStyleSheet());
+    ezxApplyLook(this);
 }
 
 ZApplication::~ZApplication() = default;
