@@ -2,12 +2,15 @@
  * LD_PRELOAD shim that lets Qt's linuxfb platform draw into a plain file:
  * the framebuffer's screen-information requests on a regular file are
  * answered as a 32-bit screen of FBSHIM_WIDTH x FBSHIM_HEIGHT pixels
- * (240 x 320 by default). Every other ioctl goes to the C library.
+ * (240 x 320 by default), FBSHIM_MM ("WxH", in millimetres) in size: by
+ * default that of 96 dpi; "0x0" is a driver that does not know its size.
+ * Every other ioctl goes to the C library.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <linux/fb.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -51,8 +54,14 @@ int ioctl(int fd, unsigned long request, ...)
             v->red.offset = 16;
             v->transp.offset = 24;
             v->red.length = v->green.length = v->blue.length = v->transp.length = 8;
-            v->width = width * 254 / 960; /* 96 dpi, in millimetres */
-            v->height = height * 254 / 960;
+            unsigned mmWidth, mmHeight;
+            const char *mm = getenv("FBSHIM_MM");
+            if (!mm || sscanf(mm, "%ux%u", &mmWidth, &mmHeight) != 2) {
+                mmWidth = (unsigned)(width * 254 / 960); /* 96 dpi */
+                mmHeight = (unsigned)(height * 254 / 960);
+            }
+            v->width = mmWidth;
+            v->height = mmHeight;
             return 0;
         }
         if (request == FBIOGET_FSCREENINFO) {
