@@ -5,9 +5,14 @@
  * (240 x 320 by default), FBSHIM_MM ("WxH", in millimetres) in size: by
  * default that of 96 dpi; "0x0" is a driver that does not know its size.
  * Every other ioctl goes to the C library.
+ *
+ * The device path FBSHIM_KEYBOARD_DEVICE opens the file FBSHIM_KEYBOARD
+ * instead (a pipe that a test writes input events into): Qt's evdev
+ * keyboard takes only device paths below /dev.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <linux/fb.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -27,6 +32,38 @@ static int isPlainFile(int fd)
 {
     struct stat st;
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+#define FBSHIM_KEYBOARD_DEVICE "/dev/input/fbshim-keyboard"
+
+static const char *keyboardRedirect(const char *path)
+{
+    const char *file = getenv("FBSHIM_KEYBOARD");
+    return file && path && strcmp(path, FBSHIM_KEYBOARD_DEVICE) == 0 ? file : path;
+}
+
+int open(const char *path, int flags, ...)
+{
+    static int (*real)(const char *, int, ...);
+    va_list ap;
+    va_start(ap, flags);
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
+    va_end(ap);
+    if (!real)
+        real = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open");
+    return real(keyboardRedirect(path), flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    static int (*real)(const char *, int, ...);
+    va_list ap;
+    va_start(ap, flags);
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
+    va_end(ap);
+    if (!real)
+        real = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open64");
+    return real(keyboardRedirect(path), flags, mode);
 }
 
 int ioctl(int fd, unsigned long request, ...)
