@@ -42,28 +42,35 @@ static const char *keyboardRedirect(const char *path)
     return file && path && strcmp(path, FBSHIM_KEYBOARD_DEVICE) == 0 ? file : path;
 }
 
+typedef int (*OpenFunction)(const char *, int, ...);
+
+static int openRedirected(const char *name, OpenFunction *real, const char *path, int flags,
+                          mode_t mode)
+{
+    if (!*real)
+        *real = (OpenFunction)dlsym(RTLD_NEXT, name);
+    return (*real)(keyboardRedirect(path), flags, mode);
+}
+
+/* The mode argument is there only when the call creates a file. */
+#define MODE_ARGUMENT(flags, mode)                                                                 \
+    va_list ap;                                                                                    \
+    va_start(ap, flags);                                                                           \
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;                        \
+    va_end(ap)
+
 int open(const char *path, int flags, ...)
 {
-    static int (*real)(const char *, int, ...);
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    if (!real)
-        real = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open");
-    return real(keyboardRedirect(path), flags, mode);
+    static OpenFunction real;
+    MODE_ARGUMENT(flags, mode);
+    return openRedirected("open", &real, path, flags, mode);
 }
 
 int open64(const char *path, int flags, ...)
 {
-    static int (*real)(const char *, int, ...);
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    if (!real)
-        real = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open64");
-    return real(keyboardRedirect(path), flags, mode);
+    static OpenFunction real;
+    MODE_ARGUMENT(flags, mode);
+    return openRedirected("open64", &real, path, flags, mode);
 }
 
 int ioctl(int fd, unsigned long request, ...)

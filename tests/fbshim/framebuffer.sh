@@ -2,15 +2,16 @@
 # Starts a program on Qt's linuxfb platform with a plain file as its
 # framebuffer, turns the frame into a PNG and checks it: not blank, a blue
 # title bar at the top, a dark soft-key bar at the bottom.
-# Usage: framebuffer.sh SHIM OUT.png PROGRAM [ARGS...]
+# Usage: framebuffer.sh SHIM OUTDIR NAME PROGRAM [ARGS...]
+# The frame is kept as OUTDIR/framebuffer_NAME.png.
 # An argument @copy:DIR is replaced by a fresh copy of DIR, so that the
 # program never writes into the source tree. EZX_TEST_EMULATOR, when set,
 # runs the program through an emulator.
 set -u
 . "$(dirname "$0")/lib.sh"
 shim=$1
-png=$2
-shift 2
+png=$2/framebuffer_$3.png
+shift 3
 fb_require
 fb_copy_args "$@" || exit 1
 fb_draw "$shim" "$png" "${FB_ARGS[@]}" || exit 1
