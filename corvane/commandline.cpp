@@ -23,7 +23,8 @@ namespace CommandLine {
 
 const char *usage()
 {
-    return "Usage: corvane [--root DIR] [--exit-after-first-paint] [Qt options]\n"
+    return "Usage: corvane [--root DIR] [--exit-after-first-paint] [--dump-geometry FILE]\n"
+           "               [Qt options]\n"
            "       corvane [--root DIR] --list\n"
            "       corvane [--root DIR] --add APPID EXT [--description WORD] [--force]\n"
            "       corvane [--root DIR] --remove APPID EXT\n"
@@ -45,6 +46,8 @@ const char *usage()
            "                 and line; writes nothing\n"
            "  --recover      finishes or undoes an interrupted commit\n"
            "  --exit-after-first-paint  quit as soon as the window has been drawn\n"
+           "  --dump-geometry FILE  once the window has been drawn, write the place and\n"
+           "                 size of each of its widgets to FILE\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 done (--check: nothing found), 1 refused or problems found\n"

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,15 +21,19 @@ namespace {
 
 const char *usageArguments = "";
 bool exitAfterFirstPaint = false;
+QString geometryDumpPath;
 
 [[noreturn]] void printUsage(const char *program, int status)
 {
     FILE *out = status == 0 ? stdout : stderr;
     std::fprintf(out,
-                 "Usage: %s [--root DIR] [--exit-after-first-paint] [Qt options] %s\n"
+                 "Usage: %s [--root DIR] [--exit-after-first-paint] [--dump-geometry FILE]\n"
+                 "       [Qt options] %s\n"
                  "\n"
                  "  --root DIR                the phone's file system is below DIR\n"
                  "  --exit-after-first-paint  quit as soon as the window has been drawn\n"
+                 "  --dump-geometry FILE      once the window has been drawn, write the place\n"
+                 "                            and size of each of its widgets to FILE\n"
                  "  --help                    show this help and exit\n"
                  "  --version                 show the version and exit\n"
                  "\n"
@@ -45,6 +53,12 @@ int &takePlatformOptions(int &argc, char **argv)
         const char *arg = argv[i];
         if (std::strcmp(arg, "--exit-after-first-paint") == 0) {
             exitAfterFirstPaint = true;
+        } else if (std::strcmp(arg, "--dump-geometry") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s: --dump-geometry needs a file\n", program);
+                printUsage(program, 2);
+            }
+            geometryDumpPath = QFile::decodeName(argv[++i]);
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             printUsage(program, 0);
         } else if (std::strcmp(arg, "--version") == 0) {
@@ -61,7 +75,36 @@ int &takePlatformOptions(int &argc, char **argv)
     return argc;
 }
 
-// Quits the application once the watched window has painted.
+// One line for the window and each visible widget in it: class, object
+// name, place in the window, size and text size in pixels. Two platforms
+// that lay the window out alike give the same lines.
+bool dumpGeometry(QWidget *window, const QString &path)
+{
+    QSaveFile file(path);
+    const auto fail = [&] {
+        std::fprintf(stderr, "--dump-geometry: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return fail();
+    QTextStream out(&file);
+    QList<QWidget *> widgets{window};
+    widgets += window->findChildren<QWidget *>();
+    for (QWidget *w : std::as_const(widgets)) {
+        if (!w->isVisible())
+            continue;
+        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        out << w->metaObject()->className() << " \"" << w->objectName() << "\" " << at.x() << ','
+            << at.y() << ' ' << w->width() << 'x' << w->height() << " font "
+            << QFontInfo(w->font()).pixelSize() << '\n';
+    }
+    out.flush();
+    return file.commit() || fail();
+}
+
+// Acts once the watched window has painted: writes the geometry dump and
+// quits, as the options asked.
 class FirstPaintWatcher : public QObject
 {
 public:
@@ -72,7 +115,16 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QPointer<QWidget> window = static_cast<QWidget *>(watched);
+            // After the paint, so that what is written is what was drawn.
+            QTimer::singleShot(0, qApp, [window] {
+                const bool written = geometryDumpPath.isEmpty() || !window
+                                     || dumpGeometry(window, geometryDumpPath);
+                if (!written)
+                    QCoreApplication::exit(1);
+                else if (exitAfterFirstPaint)
+                    QCoreApplication::quit();
+            });
         }
         return false;
     }
@@ -83,7 +135,7 @@ protected:
 ZApplication::ZApplication(int &argc, char **argv, int /*type*/)
     : QApplication(takePlatformOptions(argc, argv), argv)
 {
-    setStyleSheet(ezxStyleSheet());
+    ezxApplyLook(this);
 }
 
 ZApplication::~ZApplication() = default;
@@ -96,7 +148,7 @@ void ZApplication::setUsageArguments(const char *arguments)
 void ZApplication::showMainWidget(QWidget *window)
 {
     main = window;
-    if (exitAfterFirstPaint && window)
+    if ((exitAfterFirstPaint || !geometryDumpPath.isEmpty()) && window)
         window->installEventFilter(new FirstPaintWatcher(this));
     window->show();
 }

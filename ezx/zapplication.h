@@ -10,6 +10,8 @@ class QWidget;
 // platform's own options, as Qt takes out its own:
 //   --root DIR               the phone's file system lives below DIR
 //   --exit-after-first-paint quit once the main widget has painted
+//   --dump-geometry FILE     write the main widget's layout to FILE once it
+//                            has painted (for tests that compare platforms)
 //   --help, --version        print and exit
 class ZApplication : public QApplication
 {

@@ -1,10 +1,12 @@
 #include "zstyle.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleFactory>
 
 QString ezxStyleSheet()
 {
@@ -35,6 +37,24 @@ QTabBar#ezxTabBar::tab {
 }
 QTabBar#ezxTabBar::tab:selected { background: #f4f6f9; border-top: 3px solid #2f5f9e; }
 )");
+}
+
+QFont ezxFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(EzxFontPixelSize);
+    return font;
+}
+
+void ezxApplyLook(QApplication *app)
+{
+    // Fusion is built into Qt Widgets, so it is there on every platform;
+    // without a theme (a framebuffer) Qt would fall back to another style.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
+        app->setStyle(style);
+    app->setFont(ezxFont());
+    app->setStyleSheet(ezxStyleSheet());
 }
 
 QFrame *ezxMakeTitleBar(QWidget *parent, QLabel **icon, QLabel **text)

@@ -1,15 +1,29 @@
 #ifndef ZSTYLE_H
 #define ZSTYLE_H
 
+#include <QFont>
+#include <QLabel>
 #include <QString>
 
-#include <QLabel>
-
+class QApplication;
 class QFrame;
 class QWidget;
 
 // The phone look of every framework window, as one style sheet.
 QString ezxStyleSheet();
+
+// The text size of the phone screen. Sizes are pixels, never points: a
+// framebuffer and an X server report their resolution differently, and the
+// windows must have the same geometry on both.
+constexpr int EzxFontPixelSize = 12;
+
+// The framework's font: the sans-serif family at EzxFontPixelSize.
+QFont ezxFont();
+
+// Gives the application the phone's widget style, font and style sheet,
+// whatever the platform's theme would pick (a framebuffer has none, and a
+// desktop's may bring its own font).
+void ezxApplyLook(QApplication *app);
 
 // Logical size of a phone screen.
 constexpr int EzxScreenWidth = 240;

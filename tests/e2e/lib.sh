@@ -4,6 +4,7 @@
 #   . "$(dirname "$0")/lib.sh"
 #   e2e_require                        # exits 77 (skip) without Xvfb/xdotool
 #   e2e_start_x                        # a private X server on a free display
+#                                      # (E2E_SCREEN: its size, 480x400x24)
 #   e2e_start_app OUTLOG prog args...  # sets E2E_PID; stdout+stderr to OUTLOG
 #   e2e_wait_window "Title"
 #   e2e_key F1 Down Return             # each to the app's newest visible window
@@ -44,7 +45,7 @@ e2e_start_x() {
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     # -displayfd lets the server pick a free display and tell us which.
-    Xvfb -displayfd 3 -screen 0 480x400x24 -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-480x400x24}" -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
     E2E_XPID=$!
     for _ in $(seq 100); do
         [ -s "$E2E_TMP/display" ] && break

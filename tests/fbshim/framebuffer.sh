@@ -2,43 +2,22 @@
 # Starts a program on Qt's linuxfb platform with a plain file as its
 # framebuffer, turns the frame into a PNG and checks it: not blank, a blue
 # title bar at the top, a dark soft-key bar at the bottom.
-# Usage: framebuffer.sh SHIM OUT.png PROGRAM [ARGS...]
+# Usage: framebuffer.sh SHIM OUTDIR NAME PROGRAM [ARGS...]
+# The frame is kept as OUTDIR/framebuffer_NAME.png.
 # An argument @copy:DIR is replaced by a fresh copy of DIR, so that the
 # program never writes into the source tree. EZX_TEST_EMULATOR, when set,
 # runs the program through an emulator.
 set -u
+. "$(dirname "$0")/lib.sh"
 shim=$1
-png=$2
-shift 2
-command -v convert >/dev/null || { echo "SKIP: ImageMagick is not installed" >&2; exit 77; }
+png=$2/framebuffer_$3.png
+shift 3
+fb_require
+fb_copy_args "$@" || exit 1
+fb_draw "$shim" "$png" "${FB_ARGS[@]}" || exit 1
 
-width=240
-height=320
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fb="$work/fb"
-args=()
-for arg in "$@"; do
-    case $arg in
-    @copy:*)
-        copy="$work/copy$((${#args[@]}))"
-        cp -R "${arg#@copy:}" "$copy" || exit 1
-        args+=("$copy")
-        ;;
-    *) args+=("$arg") ;;
-    esac
-done
-truncate -s $((width * height * 4)) "$fb"
-export XDG_RUNTIME_DIR="$work"
-# shellcheck disable=SC2086
-FBSHIM_WIDTH=$width FBSHIM_HEIGHT=$height LD_PRELOAD="$shim" QT_QPA_FB_DISABLE_INPUT=1 \
-    QT_QPA_PLATFORM="linuxfb:fb=$fb:nographicsmodeswitch" \
-    timeout 120 ${EZX_TEST_EMULATOR:-} "${args[@]}" --exit-after-first-paint >"$work/log" 2>&1
-status=$?
-[ $status -eq 0 ] || { echo "FAIL: the program ended with status $status:" >&2; cat "$work/log" >&2; exit 1; }
-mkdir -p "$(dirname "$png")"
-convert -size ${width}x${height} -depth 8 bgra:"$fb" -alpha off "$png" || exit 1
-
+width=$FB_WIDTH
+height=$FB_HEIGHT
 mean() { convert "$png" -crop "$1" +repage -colorspace sRGB -format "$2" info:; }
 spread=$(mean ${width}x${height}+0+0 '%[fx:standard_deviation]')
 title=$(mean $((width - 40))x12+30+6 '%[fx:mean.b - mean.r]')
