@@ -148,7 +148,7 @@ void ZApplication::setUsageArguments(const char *arguments)
 void ZApplication::showMainWidget(QWidget *window)
 {
     main = window;
-    if ((exitAfterFirstPaint || !geometryDumpPath.isEmpty()) && window)
+    if (exitAfterFirstPaint || !geometryDumpPath.isEmpty())
         window->installEventFilter(new FirstPaintWatcher(this));
     window->show();
 }

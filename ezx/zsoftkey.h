@@ -17,8 +17,8 @@ public:
     enum KEY_IDX { LEFT = 0, RIGHT = 1 };
     enum TEXT_PRIORITY { PRIORITY_NORMAL = 0 };
 
-    // text is accepted for the callers' sake; owner is the window whose keys
-    // these are (parent when null).
+    // text and owner are accepted for the callers' sake; the keys belong to
+    // parent.
     ZSoftKey(const char *text, QWidget *parent, QWidget *owner = nullptr);
     ~ZSoftKey() override;
 
