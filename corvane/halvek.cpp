@@ -169,20 +169,13 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     leerpr();
 
     // An item whose icon does not load shows the default picture, never the
-    // icon of the item before it. Each icon file is read once, however many
-    // applications share it.
+    // icon of the item before it. The combo box reads an icon file when an
+    // item naming it is first shown, once however many applications share it.
     const QPixmap defaultPicture(ezxPhonePath(defaultItemPicture));
-    QHash<QString, QPixmap> pictures;
     for (int i = 0; i < appNames.size(); ++i) {
         const QString &icon = appIcons.at(i);
-        auto known = pictures.constFind(icon);
-        if (known == pictures.constEnd()) {
-            QPixmap picture;
-            if (icon.isEmpty() || !picture.load(ezxPhonePath(icon)))
-                picture = defaultPicture;
-            known = pictures.insert(icon, picture);
-        }
-        appCombo->insertItem(known.value(), appNames.at(i), i);
+        appCombo->insertItem(icon.isEmpty() ? QString() : ezxPhonePath(icon), defaultPicture,
+                             appNames.at(i), i);
     }
     scrollPanel->addChild(appCombo, 10, 50);
     // The arrow keys choose the application from the start, as on the phone
