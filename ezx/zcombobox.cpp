@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QPixmap>
 
+#include <cstdlib>
+
 // The combo box's items. An item inserted with a picture file gets its icon
 // from the file when the icon is first asked for: the combo box asks only
 // for the current item's, and its list only for the rows it draws.
@@ -44,6 +46,12 @@ public:
             return item.text;
         case Qt::DecorationRole:
             if (item.lazy) {
+                // Opening the list asks every item whether it has an icon,
+                // to size the list: an item too far from the current one to
+                // be shown answers yes without its file being read.
+                if (measuring && std::abs(index.row() - measuredFrom) > measuredRows
+                    && !pictures.contains(item.pictureFile))
+                    return placeholder();
                 const QIcon icon = pictureOf(item.pictureFile);
                 return icon.isNull() ? item.icon : icon;
             }
@@ -99,6 +107,12 @@ public:
         return true;
     }
 
+    // While measuring, only the icons of the rows within measuredRows of
+    // row measuredFrom are read for the asking.
+    bool measuring = false;
+    int measuredFrom = 0;
+    int measuredRows = 0;
+
 private:
     struct Item
     {
@@ -130,6 +144,16 @@ private:
                 icon = QIcon(QPixmap::fromImage(image));
         }
         pictures.insert(file, icon);
+        return icon;
+    }
+
+    static const QIcon &placeholder()
+    {
+        static const QIcon icon = [] {
+            QPixmap empty(1, 1);
+            empty.fill(Qt::transparent);
+            return QIcon(empty);
+        }();
         return icon;
     }
 
@@ -181,6 +205,17 @@ void ZComboBox::insertItem(const QString &pictureFile, const QPixmap &fallback,
     if (index < 0 || index > count())
         index = count();
     items->insertLazyItem(index, text, pictureFile, iconOf(fallback));
+}
+
+void ZComboBox::showPopup()
+{
+    // The list opens around the current item and shows at most
+    // maxVisibleItems() rows; those may be drawn before showPopup returns.
+    items->measuring = true;
+    items->measuredFrom = qMax(0, currentIndex());
+    items->measuredRows = maxVisibleItems();
+    QComboBox::showPopup();
+    items->measuring = false;
 }
 
 int ZComboBox::currentItem() const

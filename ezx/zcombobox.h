@@ -30,6 +30,8 @@ public:
     // The selected item, the first until the user changes it; -1 when empty.
     int currentItem() const;
 
+    void showPopup() override;
+
 private:
     QIcon iconOf(const QPixmap &pixmap);
 
