@@ -186,9 +186,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     // item naming it is first shown, once however many applications share it.
     const QPixmap defaultPicture(ezxPhonePath(defaultItemPicture));
     for (int i = 0; i < appNames.size(); ++i) {
-        const QString &icon = appIcons.at(i);
-        appCombo->insertItem(icon.isEmpty() ? QString() : ezxPhonePath(icon), defaultPicture,
-                             appNames.at(i), i);
+        appCombo->insertItem(appIcons.at(i), defaultPicture, appNames.at(i), i);
     }
     scrollPanel->addChild(appCombo, 10, 50);
     // The arrow keys choose the application from the start, as on the phone

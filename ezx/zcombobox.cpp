@@ -1,5 +1,7 @@
 #include "zcombobox.h"
 
+#include "phoneroot.h"
+
 #include <QAbstractListModel>
 #include <QFile>
 #include <QImageReader>
@@ -8,6 +10,24 @@
 #include <QPixmap>
 
 #include <cstdlib>
+
+namespace {
+
+struct ComboItem
+{
+    QString text;
+    QString pictureFile;
+    // The item's icon; for a lazy item the one shown when its picture file
+    // does not load.
+    QIcon icon;
+    QMap<int, QVariant> other;
+    bool lazy = false;
+};
+
+} // namespace
+
+// Ten thousand items grow their list by reallocation, not by copying.
+Q_DECLARE_TYPEINFO(ComboItem, Q_RELOCATABLE_TYPE);
 
 // The combo box's items. An item inserted with a picture file gets its icon
 // from the file when the icon is first asked for: the combo box asks only
@@ -114,16 +134,7 @@ public:
     int measuredRows = 0;
 
 private:
-    struct Item
-    {
-        QString text;
-        // The item's icon; for a lazy item the one shown when its picture
-        // file does not load.
-        QIcon icon;
-        QString pictureFile;
-        bool lazy = false;
-        QMap<int, QVariant> other;
-    };
+    using Item = ComboItem;
 
     // The icon of a picture file, read on the first call; a null icon for a
     // file that did not load, which is not tried again.
@@ -133,7 +144,7 @@ private:
         if (known != pictures.constEnd())
             return known.value();
         QIcon icon;
-        QFile device(file);
+        QFile device(ezxPhonePath(file));
         // The file is opened here rather than named to the reader: a reader
         // given a name that does not open tries it again with every image
         // suffix it knows appended.

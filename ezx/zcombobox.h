@@ -24,7 +24,9 @@ public:
     // that thousands of items with their own icon files cost a file read
     // for each one shown, not for each one listed. Each file is read once,
     // whatever number of items name it, and a file that is missing or does
-    // not load (or an empty name) shows fallback instead.
+    // not load (or an empty name) shows fallback instead. pictureFile is a
+    // phone path, mapped below the phone root (ezxPhonePath) only when it
+    // is read: the item keeps the caller's string, not a longer copy.
     void insertItem(const QString &pictureFile, const QPixmap &fallback, const QString &text,
                     int index = -1);
     // The selected item, the first until the user changes it; -1 when empty.
