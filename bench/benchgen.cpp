@@ -7,8 +7,12 @@
 #include <cstdlib>
 
 // Writes the inputs of the whole-program benchmarks:
-//   benchgen phone ROOT APPS          a phone tree for corvane --root
-//   benchgen settings DIR LISTS ITEMS a launcher settings directory
+//   benchgen phone ROOT APPS [own]    a phone tree for corvane --root; own:
+//                                     each application its own icon file
+//   benchgen settings DIR LISTS ITEMS [ICONS [MIB]]
+//                                     a launcher settings directory, ICONS
+//                                     distinct row icons (8), the file
+//                                     padded to MIB mebibytes
 //   benchgen registry FILE LINES      a phone registry of about LINES lines
 //   benchgen ini-groups DIR GROUPS    settings.cfg of GROUPS one-key groups
 //   benchgen ini-value DIR BYTES      settings.cfg, one row of a BYTES-long line
@@ -23,7 +27,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     auto usage = [&]() {
         std::fprintf(stderr,
-                     "Usage: %s phone ROOT APPS | settings DIR LISTS ITEMS | registry FILE LINES\n",
+                     "Usage: %s phone ROOT APPS [own] | settings DIR LISTS ITEMS [ICONS [MIB]]"
+                     " | registry FILE LINES\n",
                      argv[0]);
         return 2;
     };
@@ -33,9 +38,14 @@ int main(int argc, char **argv)
     const QString where = args.at(2);
     bool ok = false;
     if (what == QLatin1String("phone")) {
-        ok = BenchInputs::makePhoneTree(where, args.at(3).toInt());
+        ok = BenchInputs::makePhoneTree(where, args.at(3).toInt(),
+                                        args.value(4) == QLatin1String("own"));
     } else if (what == QLatin1String("settings") && args.size() >= 5) {
-        ok = BenchInputs::makeSettingsDir(where, args.at(3).toInt(), args.at(4).toInt());
+        const int icons = args.size() > 5 ? args.at(5).toInt() : 8;
+        const qsizetype bytes = args.size() > 6 ? qsizetype(args.at(6).toDouble() * 1024 * 1024) : 0;
+        ok = icons > 0
+                && BenchInputs::makeSettingsDir(where, args.at(3).toInt(), args.at(4).toInt(),
+                                                icons, bytes);
     } else if (what == QLatin1String("registry")) {
         ok = BenchInputs::writeFile(where, BenchInputs::registry(args.at(3).toInt() / 10));
     } else if (what == QLatin1String("ini-groups")) {

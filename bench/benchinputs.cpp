@@ -1,11 +1,14 @@
 #include "benchinputs.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,7 +52,7 @@ QByteArray registry(int apps, int iconCount)
     for (int i = 0; i < apps; ++i) {
         const QByteArray id = appId(i);
         const QByteArray folder = appFolder(i);
-        const QByteArray icon = iconPath(i % iconCount).toLatin1();
+        const QByteArray icon = iconPath(iconCount > 0 ? i % iconCount : i).toLatin1();
         out += '[' + id + "]\n";
         out += "Name = " + folder + '\n';
         out += "AppID = {" + id + "}\n";
@@ -99,10 +102,10 @@ QByteArray iniFile(int keys)
     return out;
 }
 
-QByteArray launcherSettings(int lists, int items)
+QByteArray launcherSettings(int lists, int items, int iconCount, qsizetype bytes)
 {
     QByteArray out;
-    out.reserve(qsizetype(lists) * items * 120 + 4096);
+    out.reserve(std::max(qsizetype(lists) * items * 120 + 4096, bytes + 256));
     out += "[MAIN]\nTabs=" + number(lists) + "\nTitle=Launcher bench\n"
            "Soft1=Options\nSoft2=Exit\nSoft1s=Select\nSoft2s=Back\n\n";
     out += "[SETTINGS]\nSysIconSize=32\nRefresh=NO\n\n[NAVTAB]\n";
@@ -114,7 +117,7 @@ QByteArray launcherSettings(int lists, int items)
         out += "[LIST" + number(n) + "]\nItems=" + number(items) + '\n';
         for (int k = 1; k <= items; ++k) {
             const QByteArray kk = number(k);
-            out += "Icon" + kk + "=icons/item" + number(k % 8) + ".png\n";
+            out += "Icon" + kk + "=icons/item" + number(k % iconCount) + ".png\n";
             out += "Option" + kk + "=Application " + kk + '\n';
             out += "Option" + kk + "b=Description of item " + kk + " in list " + number(n) + '\n';
             out += "Exec" + kk + "=!true " + kk + '\n';
@@ -127,10 +130,23 @@ QByteArray launcherSettings(int lists, int items)
         out += "Item2=!sep\n";
         out += "Item3=About\nIcon3=icons/item2.png\nExec3=!true\n\n";
     }
+    for (int g = 1; out.size() < bytes; ++g) {
+        out += "[Archive" + number(g) + "]\n";
+        for (int k = 1; k <= 100; ++k) {
+            const QByteArray kk = number(k);
+            out += "Icon" + kk + "=icons/old" + number(k % 8) + ".png\n";
+            out += "Option" + kk + "=Old application " + kk + '\n';
+            out += "Option" + kk + "b=Removed item " + kk + " of archive " + number(g) + '\n';
+            out += "Exec" + kk + "=!true " + kk + '\n';
+        }
+        out += '\n';
+    }
     return out;
 }
 
-bool writeIcon(const QString &path, int size, int seed)
+namespace {
+
+QImage iconImage(int size, int seed)
 {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -140,7 +156,23 @@ bool writeIcon(const QString &path, int size, int seed)
     p.setPen(QPen(Qt::black, 2));
     p.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), size / 6.0, size / 6.0);
     p.end();
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && image.save(path, "PNG");
+    return image;
+}
+
+QByteArray iconBytes(int size, int seed)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    iconImage(size, seed).save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+bool writeIcon(const QString &path, int size, int seed)
+{
+    return writeFile(path, iconBytes(size, seed));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -152,10 +184,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
             && file.write(bytes) == bytes.size();
 }
 
-bool makePhoneTree(const QString &root, int apps)
+bool makePhoneTree(const QString &root, int apps, bool ownIcons)
 {
     const QString am = root + QStringLiteral("/ezxlocal/download/appwrite/am/");
-    bool ok = writeFile(am + QStringLiteral("UserRegistry"), registry(apps))
+    bool ok = writeFile(am + QStringLiteral("UserRegistry"), registry(apps, ownIcons ? 0 : 20))
             && writeFile(root + QStringLiteral("/mmc/mmca1/.system/java/CardRegistry"), QByteArray())
             && writeFile(am + QStringLiteral("UserMime"), userMime(200))
             && writeFile(am + QStringLiteral("mime.types"), mimeTypes(200))
@@ -163,15 +195,24 @@ bool makePhoneTree(const QString &root, int apps)
                                  + QStringLiteral("/ezxlocal/download/mystuff/.system/QTDownLoad/"
                                                   "Corvane/Corvane_usr.png"),
                          48, 99);
-    for (int k = 0; ok && k < 20; ++k)
-        ok = writeIcon(root + iconPath(k), 48, k);
+    // Thousands of own icons are written from 20 encoded pictures; each
+    // application still has a file of its own.
+    QList<QByteArray> pictures;
+    for (int k = 0; k < 20; ++k)
+        pictures << iconBytes(48, k);
+    const int files = ownIcons ? apps : 20;
+    for (int k = 0; ok && k < files; ++k) {
+        if (!ownIcons || k % 10 != 9)
+            ok = writeFile(root + iconPath(k), pictures.at(k % 20));
+    }
     return ok;
 }
 
-bool makeSettingsDir(const QString &dir, int lists, int items)
+bool makeSettingsDir(const QString &dir, int lists, int items, int iconCount, qsizetype bytes)
 {
-    bool ok = writeFile(dir + QStringLiteral("/settings.cfg"), launcherSettings(lists, items));
-    for (int k = 0; ok && k < 8; ++k)
+    bool ok = writeFile(dir + QStringLiteral("/settings.cfg"),
+                        launcherSettings(lists, items, iconCount, bytes));
+    for (int k = 0; ok && k < iconCount; ++k)
         ok = writeIcon(dir + QStringLiteral("/icons/item%1.png").arg(k), 48, k);
     for (int n = 1; ok && n <= lists; ++n)
         ok = writeIcon(dir + QStringLiteral("/icons/tab%1.png").arg(n), 24, 10 + n);

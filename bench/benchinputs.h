@@ -15,9 +15,10 @@ QByteArray appId(int i);
 // A phone registry of `apps` entries, ten lines each (header, Name, AppID,
 // Exec, Args, BigIcon, SmallIcon, Type, Directory, blank), every entry one
 // that the phone reader lists. Icons cycle through `iconCount` paths
-// iconPath(k).
+// iconPath(k); with `iconCount` 0 application i has its own, iconPath(i),
+// as real registries have it.
 QByteArray registry(int apps, int iconCount = 20);
-// Phone path of pool icon k.
+// Phone path of icon k: pool icon k, or application k's own.
 QString iconPath(int k);
 
 // A UserMime of about `lines` lines in four-line sections, one per
@@ -32,9 +33,11 @@ QByteArray mimeTypes(int lines);
 QByteArray iniFile(int keys);
 
 // A launcher settings.cfg of `lists` tabs with `items` rows each: every row
-// with an icon of a pool of eight files, two lines of text and a command,
-// three menu entries per tab.
-QByteArray launcherSettings(int lists, int items);
+// with an icon of a pool of `iconCount` files icons/item<k>.png, two lines
+// of text and a command, three menu entries per tab. With `bytes` above its
+// own size, groups that the launcher never reads (row-shaped keys, as an
+// editor's leftovers) follow until the file holds at least that many bytes.
+QByteArray launcherSettings(int lists, int items, int iconCount = 8, qsizetype bytes = 0);
 
 // A square PNG icon of `size` pixels in a colour picked by `seed`.
 bool writeIcon(const QString &path, int size, int seed);
@@ -42,13 +45,15 @@ bool writeIcon(const QString &path, int size, int seed);
 bool writeFile(const QString &path, const QByteArray &bytes);
 
 // A corvane phone tree below root: a phone registry of `apps`
-// applications (their icons a pool of 20 files), an empty card registry, a
-// UserMime and a mime.types of 200 lines, the default item picture.
-bool makePhoneTree(const QString &root, int apps);
+// applications, an empty card registry, a UserMime and a mime.types of 200
+// lines, the default item picture. The icons are a pool of 20 files, or
+// with `ownIcons` one file per application, every tenth of them missing.
+bool makePhoneTree(const QString &root, int apps, bool ownIcons = false);
 
-// A launcher settings directory: settings.cfg, its eight list icons
-// (48 pixels, shown at 32) and five tab icons.
-bool makeSettingsDir(const QString &dir, int lists, int items);
+// A launcher settings directory: settings.cfg as launcherSettings() writes
+// it, its `iconCount` list icons (48 pixels, shown at 32) and five tab icons.
+bool makeSettingsDir(const QString &dir, int lists, int items, int iconCount = 8,
+                     qsizetype bytes = 0);
 
 // A directory with `files` empty files and `dirs` subdirectories, names in
 // mixed case.

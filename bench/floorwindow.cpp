@@ -1,8 +1,10 @@
 #include "benchinputs.h"
+#include "floorini.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -14,15 +16,21 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 
 // The floor of the start-up benchmarks: the least that plain Qt widgets
 // need to show what the programs show, quitting after the first paint as
 // the programs do with --exit-after-first-paint.
 //   floorwindow combo N ROOT   a title and a combo box of N items, their
-//                              icons the phone tree's pool of 20 files
-//   floorwindow tabs N DIR     a title and 5 tabs of N two-line rows, their
-//                              icons the settings directory's 8 files
-//                              scaled to 32 pixels
+//                              icons the phone tree's first 20 icon files
+//                              (as many as the open list shows), shared
+//   floorwindow tabs N DIR [ICONS]
+//                              a title and 5 tabs of N two-line rows, their
+//                              icons the settings directory's ICONS (8)
+//                              files scaled to 32 pixels
+//   floorwindow tabsini N DIR ICONS
+//                              the same with the rows' texts taken from
+//                              DIR/settings.cfg, read and parsed once
 
 namespace {
 
@@ -56,10 +64,10 @@ QWidget *comboContent(int n, const QString &root)
     return combo;
 }
 
-QWidget *tabsContent(int n, const QString &dir)
+QWidget *tabsContent(int n, const QString &dir, int iconCount, const FloorIni *ini)
 {
     QList<QIcon> icons;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < iconCount; ++k) {
         const QImage image(dir + QStringLiteral("/icons/item%1.png").arg(k));
         icons << QIcon(QPixmap::fromImage(image.scaled(32, 32, Qt::IgnoreAspectRatio,
                                                        Qt::SmoothTransformation)));
@@ -70,12 +78,13 @@ QWidget *tabsContent(int n, const QString &dir)
         auto *list = new QListWidget;
         list->setUniformItemSizes(true);
         list->setIconSize(QSize(32, 32));
+        const QString group = QStringLiteral("LIST%1").arg(t);
         for (int k = 1; k <= n; ++k) {
-            auto *row = new QListWidgetItem(icons.at(k % 8),
-                                            QStringLiteral("Application %1\nDescription of item %1 in list %2")
-                                                    .arg(k)
-                                                    .arg(t));
-            list->addItem(row);
+            const QString text = ini
+                    ? ini->value(group, QStringLiteral("Option%1").arg(k)) + QLatin1Char('\n')
+                            + ini->value(group, QStringLiteral("Option%1b").arg(k))
+                    : QStringLiteral("Application %1\nDescription of item %1 in list %2").arg(k).arg(t);
+            list->addItem(new QListWidgetItem(icons.at(k % iconCount), text));
         }
         list->setCurrentRow(0);
         tabs->addTab(list, QIcon(QPixmap(dir + QStringLiteral("/icons/tab%1.png").arg(t))), QString());
@@ -90,7 +99,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "Usage: %s combo N ROOT | tabs N DIR\n", argv[0]);
+        std::fprintf(stderr, "Usage: %s combo N ROOT | tabs N DIR [ICONS] | tabsini N DIR ICONS\n",
+                     argv[0]);
         return 2;
     }
     const int n = args.at(2).toInt();
@@ -103,7 +113,15 @@ int main(int argc, char **argv)
         column->addWidget(comboContent(n, args.at(3)));
         column->addStretch(1);
     } else {
-        column->addWidget(tabsContent(n, args.at(3)), 1);
+        const int icons = qMax(1, args.size() > 4 ? args.at(4).toInt() : 8);
+        std::unique_ptr<FloorIni> ini;
+        if (args.at(1) == QLatin1String("tabsini")) {
+            QFile file(args.at(3) + QStringLiteral("/settings.cfg"));
+            if (!file.open(QIODevice::ReadOnly))
+                return 1;
+            ini = std::make_unique<FloorIni>(file.readAll());
+        }
+        column->addWidget(tabsContent(n, args.at(3), icons, ini.get()), 1);
     }
     window.setWindowTitle(QStringLiteral("Floor"));
     window.installEventFilter(new FirstPaintQuit(&app));

@@ -17,23 +17,30 @@ int main(int argc, char **argv)
     }
     const QList<RegisteredApp> apps =
             AppRegistry::readFile(QFile::decodeName(argv[1]), AppRegistry::Phone);
-    // Encoded straight into one buffer, without a string per field.
+    // Encoded straight into a buffer written out whenever it fills, as
+    // awk's output is.
+    constexpr qsizetype Piece = 256 * 1024;
     QStringEncoder utf8(QStringEncoder::Utf8);
-    QByteArray out;
+    QByteArray out(Piece, Qt::Uninitialized);
+    qsizetype used = 0;
     auto put = [&](const QString &text, char end) {
-        const qsizetype used = out.size();
-        out.resize(used + utf8.requiredSpace(text.size()) + 1);
+        const qsizetype need = utf8.requiredSpace(text.size()) + 1;
+        if (out.size() - used < need) {
+            std::fwrite(out.constData(), 1, size_t(used), stdout);
+            used = 0;
+            if (out.size() < need)
+                out.resize(need);
+        }
         char *p = utf8.appendToBuffer(out.data() + used, text);
         *p++ = end;
-        out.resize(p - out.constData());
+        used = p - out.constData();
     };
-    out.reserve(apps.size() * 120);
     for (const RegisteredApp &app : apps) {
         put(app.appId, '\t');
         put(app.name, '\t');
         put(app.icon, '\n');
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fwrite(out.constData(), 1, size_t(used), stdout);
     std::fflush(stdout);
     // The lists die with the process, as awk's do.
     _exit(0);

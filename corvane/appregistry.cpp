@@ -27,6 +27,23 @@ QByteArrayView cut(QByteArrayView line, qsizetype from, qsizetype to)
     return line.sliced(from, to - from);
 }
 
+// The value as UTF-8. Registries are nearly all ASCII, for which Latin-1
+// gives the same characters with a much cheaper conversion.
+QString decoded(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    quint64 high = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; p != end; ++p)
+        high |= quint8(*p);
+    return high & 0x8080808080808080ull ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
 inline bool begins(QByteArrayView line, QByteArrayView marker)
 {
     return line.size() >= marker.size()
@@ -56,12 +73,12 @@ public:
                 return;
             // The value ends one byte before the line does: that byte is
             // the closing brace, and it is dropped without a look.
-            appId = QString::fromUtf8(cut(line, appIdMarker.size(), line.size() - 1));
+            appId = decoded(cut(line, appIdMarker.size(), line.size() - 1));
             return;
         case 'B':
             if (!begins(line, iconMarker))
                 return;
-            icon = QString::fromUtf8(line.sliced(iconMarker.size()));
+            icon = decoded(line.sliced(iconMarker.size()));
             return;
         case 'D':
             if (begins(line, programsMarker)) {
@@ -74,7 +91,7 @@ public:
             } else {
                 return;
             }
-            apps.append({appId, QString::fromUtf8(name), icon});
+            apps.append({appId, decoded(name), icon});
             icon = QString();
             return;
         default:

@@ -19,6 +19,9 @@ struct RegisteredApp
         return appId == other.appId && name == other.name && icon == other.icon;
     }
 };
+// Moved by memory copy, so that a list of a hundred thousand grows by
+// reallocation instead of copying (and faulting in) every entry anew.
+Q_DECLARE_TYPEINFO(RegisteredApp, Q_RELOCATABLE_TYPE);
 
 // Reads the application manager's registries. The reader knows nothing of
 // sections: an application is whatever run of lines ends in a Directory line

@@ -216,11 +216,24 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *header = new QLabel(QStringLiteral("<qt><font size=\"+1\">Corvane</font><br>"
-                                             "<font size=\"-1\">mime.types editor</font></qt>"),
-                              content);
-    layout->addWidget(header);
-    header->setIndent(5);
+    // The header's two lines, a larger name over a smaller subtitle, as two
+    // plain-text labels: the same pixels as one rich-text label (whose
+    // relative sizes +1 and -1 scale the font by 1.2 and 0.8), without a
+    // text document to build and lay out.
+    auto *header = new QVBoxLayout;
+    header->setSpacing(0);
+    layout->addLayout(header);
+    auto headerLine = [&](const QString &text, qreal scale) {
+        auto *line = new QLabel(text, content);
+        line->setTextFormat(Qt::PlainText);
+        QFont lineFont = font;
+        lineFont.setPointSizeF(font.pointSizeF() * scale);
+        line->setFont(lineFont);
+        line->setIndent(5);
+        header->addWidget(line);
+    };
+    headerLine(QStringLiteral("Corvane"), 1.2);
+    headerLine(QStringLiteral("mime.types editor"), 0.8);
 
     scrollPanel = new ZScrollPanel(content, nullptr, 0, 0);
     scrollPanel->resize(240, 320);
@@ -236,20 +249,11 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     leerpr();
 
     // An item whose icon does not load shows the default picture, never the
-    // icon of the item before it. Each icon file is read once, however many
-    // applications share it.
+    // icon of the item before it. The combo box reads an icon file when an
+    // item naming it is first shown, once however many applications share it.
     const QPixmap defaultPicture(ezxPhonePath(defaultItemPicture));
-    QHash<QString, QPixmap> pictures;
     for (int i = 0; i < appNames.size(); ++i) {
-        const QString &icon = appIcons.at(i);
-        auto known = pictures.constFind(icon);
-        if (known == pictures.constEnd()) {
-            QPixmap picture;
-            if (icon.isEmpty() || !picture.load(ezxPhonePath(icon)))
-                picture = defaultPicture;
-            known = pictures.insert(icon, picture);
-        }
-        appCombo->insertItem(known.value(), appNames.at(i), i);
+        appCombo->insertItem(appIcons.at(i), defaultPicture, appNames.at(i), i);
     }
     scrollPanel->addChild(appCombo, 10, 50);
 

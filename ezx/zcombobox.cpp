@@ -1,12 +1,183 @@
 #include "zcombobox.h"
 
+#include "phoneroot.h"
+
+#include <QAbstractListModel>
+#include <QFile>
+#include <QImageReader>
 #include <QListView>
+#include <QMap>
+#include <QPixmap>
+
+#include <cstdlib>
+
+namespace {
+
+struct ComboItem
+{
+    QString text;
+    QString pictureFile;
+    // The item's icon; for a lazy item the one shown when its picture file
+    // does not load.
+    QIcon icon;
+    QMap<int, QVariant> other;
+    bool lazy = false;
+};
+
+} // namespace
+
+// Ten thousand items grow their list by reallocation, not by copying.
+Q_DECLARE_TYPEINFO(ComboItem, Q_RELOCATABLE_TYPE);
+
+// The combo box's items. An item inserted with a picture file gets its icon
+// from the file when the icon is first asked for: the combo box asks only
+// for the current item's, and its list only for the rows it draws.
+class ZComboBoxModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void insertLazyItem(int row, const QString &text, const QString &pictureFile,
+                        const QIcon &fallback)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        Item item;
+        item.text = text;
+        item.pictureFile = pictureFile;
+        item.icon = fallback;
+        item.lazy = true;
+        items.insert(row, std::move(item));
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(items.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= items.size())
+            return QVariant();
+        const Item &item = items.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return item.text;
+        case Qt::DecorationRole:
+            if (item.lazy) {
+                // Opening the list asks every item whether it has an icon,
+                // to size the list: an item too far from the current one to
+                // be shown answers yes without its file being read.
+                if (measuring && std::abs(index.row() - measuredFrom) > measuredRows
+                    && !pictures.contains(item.pictureFile))
+                    return placeholder();
+                const QIcon icon = pictureOf(item.pictureFile);
+                return icon.isNull() ? item.icon : icon;
+            }
+            return item.icon.isNull() ? QVariant() : QVariant(item.icon);
+        default:
+            return item.other.value(role);
+        }
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || index.row() >= items.size())
+            return false;
+        Item &item = items[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            item.text = value.toString();
+            break;
+        case Qt::DecorationRole:
+            item.icon = qvariant_cast<QIcon>(value);
+            item.lazy = false;
+            break;
+        default:
+            item.other.insert(role, value);
+        }
+        emit dataChanged(index, index, {role});
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    bool insertRows(int row, int count, const QModelIndex &parent) override
+    {
+        if (parent.isValid() || row < 0 || row > items.size() || count <= 0)
+            return false;
+        beginInsertRows(parent, row, row + count - 1);
+        items.insert(row, count, Item());
+        endInsertRows();
+        return true;
+    }
+
+    bool removeRows(int row, int count, const QModelIndex &parent) override
+    {
+        if (parent.isValid() || row < 0 || count <= 0 || row + count > items.size())
+            return false;
+        beginRemoveRows(parent, row, row + count - 1);
+        items.remove(row, count);
+        endRemoveRows();
+        return true;
+    }
+
+    // While measuring, only the icons of the rows within measuredRows of
+    // row measuredFrom are read for the asking.
+    bool measuring = false;
+    int measuredFrom = 0;
+    int measuredRows = 0;
+
+private:
+    using Item = ComboItem;
+
+    // The icon of a picture file, read on the first call; a null icon for a
+    // file that did not load, which is not tried again.
+    QIcon pictureOf(const QString &file) const
+    {
+        auto known = pictures.constFind(file);
+        if (known != pictures.constEnd())
+            return known.value();
+        QIcon icon;
+        QFile device(ezxPhonePath(file));
+        // The file is opened here rather than named to the reader: a reader
+        // given a name that does not open tries it again with every image
+        // suffix it knows appended.
+        if (!file.isEmpty() && device.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&device);
+            const QImage image = reader.read();
+            if (!image.isNull())
+                icon = QIcon(QPixmap::fromImage(image));
+        }
+        pictures.insert(file, icon);
+        return icon;
+    }
+
+    static const QIcon &placeholder()
+    {
+        static const QIcon icon = [] {
+            QPixmap empty(1, 1);
+            empty.fill(Qt::transparent);
+            return QIcon(empty);
+        }();
+        return icon;
+    }
+
+    QList<Item> items;
+    mutable QHash<QString, QIcon> pictures;
+};
 
 ZComboBox::ZComboBox(QWidget *parent, const char *name, bool /*flag*/)
-    : QComboBox(parent)
+    : QComboBox(parent), items(new ZComboBoxModel(this))
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
+    setModel(items);
     // Sizing to the contents would measure every item before the first paint.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(18);
@@ -21,17 +192,41 @@ ZComboBox::ZComboBox(QWidget *parent, const char *name, bool /*flag*/)
 
 ZComboBox::~ZComboBox() = default;
 
-void ZComboBox::insertItem(const QPixmap &pixmap, const QString &text, int index)
+QIcon ZComboBox::iconOf(const QPixmap &pixmap)
 {
-    if (index < 0 || index > count())
-        index = count();
     // Items made from one picture share one icon: a program that gives
     // thousands of items a handful of pictures makes a handful of icons.
     const qint64 key = pixmap.cacheKey();
     auto icon = icons.constFind(key);
     if (icon == icons.constEnd())
         icon = icons.insert(key, QIcon(pixmap));
-    QComboBox::insertItem(index, icon.value(), text);
+    return icon.value();
+}
+
+void ZComboBox::insertItem(const QPixmap &pixmap, const QString &text, int index)
+{
+    if (index < 0 || index > count())
+        index = count();
+    QComboBox::insertItem(index, iconOf(pixmap), text);
+}
+
+void ZComboBox::insertItem(const QString &pictureFile, const QPixmap &fallback,
+                           const QString &text, int index)
+{
+    if (index < 0 || index > count())
+        index = count();
+    items->insertLazyItem(index, text, pictureFile, iconOf(fallback));
+}
+
+void ZComboBox::showPopup()
+{
+    // The list opens around the current item and shows at most
+    // maxVisibleItems() rows; those may be drawn before showPopup returns.
+    items->measuring = true;
+    items->measuredFrom = qMax(0, currentIndex());
+    items->measuredRows = maxVisibleItems();
+    QComboBox::showPopup();
+    items->measuring = false;
 }
 
 int ZComboBox::currentItem() const

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QIcon>
 
+class ZComboBoxModel;
+
 // A combo box of icon-and-text items. It does not measure every item to
 // size itself, so that thousands of items open fast.
 class ZComboBox : public QComboBox
@@ -17,13 +19,28 @@ public:
 
     // index -1 (or past the end) appends.
     void insertItem(const QPixmap &pixmap, const QString &text, int index = -1);
+    // An item whose picture is the file pictureFile, read only when the item
+    // is first drawn (as the current item or a row of the open list), so
+    // that thousands of items with their own icon files cost a file read
+    // for each one shown, not for each one listed. Each file is read once,
+    // whatever number of items name it, and a file that is missing or does
+    // not load (or an empty name) shows fallback instead. pictureFile is a
+    // phone path, mapped below the phone root (ezxPhonePath) only when it
+    // is read: the item keeps the caller's string, not a longer copy.
+    void insertItem(const QString &pictureFile, const QPixmap &fallback, const QString &text,
+                    int index = -1);
     // The selected item, the first until the user changes it; -1 when empty.
     int currentItem() const;
 
+    void showPopup() override;
+
 private:
+    QIcon iconOf(const QPixmap &pixmap);
+
     // The icon made from each picture inserted, by the picture's cache key
     // (shared copies of a picture have the same key; a changed one a new).
     QHash<qint64, QIcon> icons;
+    ZComboBoxModel *items;
 };
 
 #endif

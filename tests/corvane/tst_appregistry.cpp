@@ -104,6 +104,15 @@ void TestAppRegistry::decodesUtf8()
     QCOMPARE(apps[0].name, QStringLiteral("Caf") + QChar(0xe9));
     // An invalid byte does not cut the value short.
     QCOMPARE(apps[0].icon, QStringLiteral("/i/") + QChar(QChar::ReplacementCharacter) + ".png");
+
+    // Values long enough to be checked eight bytes at a time, with the
+    // multi-byte character in a whole word or in the bytes after the last.
+    const QByteArray longer = "AppID = {\xc3\xa9t\xc3\xa9-2024-00}\n" + phoneDir
+            + "/Applications \xc3\xa9\n";
+    const QList<RegisteredApp> more = AppRegistry::parse(longer, AppRegistry::Phone);
+    QCOMPARE(more.size(), 1);
+    QCOMPARE(more[0].appId, QString::fromUtf8("\xc3\xa9t\xc3\xa9-2024-00"));
+    QCOMPARE(more[0].name, QString::fromUtf8("Applications \xc3\xa9"));
 }
 
 void TestAppRegistry::readsDeviceAndFile()

@@ -3,7 +3,11 @@
 #include "zlistboxitem.h"
 #include "znavtabwidget.h"
 
+#include <QAbstractItemView>
+#include <QDir>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -14,6 +18,18 @@ ZListBoxItem *row(ZListBox *list, const QString &first, const QString &second = 
     if (!second.isNull())
         item->appendSubItem(1, second);
     return item;
+}
+
+bool writePicture(const QString &path, QColor colour)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
+
+QColor iconColour(const ZComboBox &combo, int i)
+{
+    return QColor(combo.itemIcon(i).pixmap(16, 16).toImage().pixel(8, 8));
 }
 
 QStringList firstLines(const ZListBox &list)
@@ -150,8 +166,10 @@ private slots:
         combo.insertItem(icon, QStringLiteral("b"), 0);
         combo.insertItem(icon, QStringLiteral("a"), 0);
         combo.insertItem(icon, QStringLiteral("c"), -1);
+        combo.insertItem(QString(), icon, QStringLiteral("ab"), 1); // an item of a picture file
         QCOMPARE(combo.itemText(0), QStringLiteral("a"));
-        QCOMPARE(combo.itemText(2), QStringLiteral("c"));
+        QCOMPARE(combo.itemText(1), QStringLiteral("ab"));
+        QCOMPARE(combo.itemText(3), QStringLiteral("c"));
 
         ZComboBox appended;
         appended.insertItem(icon, QStringLiteral("first"), 0);
@@ -159,6 +177,53 @@ private slots:
         QCOMPARE(appended.currentItem(), 0);
         // Sizing must not depend on measuring every item.
         QCOMPARE(combo.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+
+    // Items inserted with a picture file: the file is read when the item is
+    // first drawn, once for all items naming it, and a file that does not
+    // load shows the fallback. Rewriting every file after a paint tells
+    // which ones that paint read.
+    void comboBoxReadsPictureFilesWhenDrawn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const int items = 500;
+        auto file = [&](int i) { return dir.filePath(QStringLiteral("icon%1.png").arg(i)); };
+        for (int i = 0; i < items; ++i) {
+            if (i != 2) // item 2's file is missing
+                QVERIFY(writePicture(file(i), Qt::red));
+        }
+        QPixmap fallback(16, 16);
+        fallback.fill(Qt::blue);
+        ZComboBox combo;
+        for (int i = 0; i < items; ++i)
+            combo.insertItem(file(i), fallback, QStringLiteral("App %1").arg(i), i);
+        // The last but one item names the same file as the first.
+        combo.insertItem(file(0), fallback, QStringLiteral("Same as App 0"), -1);
+        combo.insertItem(QString(), fallback, QStringLiteral("No file"), -1);
+        QCOMPARE(combo.count(), items + 2);
+        QCOMPARE(combo.itemText(1), QStringLiteral("App 1"));
+        QCOMPARE(combo.currentItem(), 0);
+
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        combo.grab();
+        combo.showPopup();
+        QAbstractItemView *list = combo.view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        list->viewport()->grab();
+        const int shownRows = list->indexAt(list->viewport()->rect().bottomLeft()).row();
+        QVERIFY2(shownRows > 2 && shownRows < items / 2, qPrintable(QString::number(shownRows)));
+        combo.hidePopup();
+
+        for (int i = 0; i < items; ++i)
+            QVERIFY(writePicture(file(i), Qt::green));
+        QCOMPARE(iconColour(combo, 0), QColor(Qt::red));  // the current item, drawn
+        QCOMPARE(iconColour(combo, 1), QColor(Qt::red));  // a row of the open list
+        QCOMPARE(iconColour(combo, 2), QColor(Qt::blue)); // missing when drawn: not asked again
+        QCOMPARE(iconColour(combo, items - 1), QColor(Qt::green)); // never drawn: read now
+        QCOMPARE(iconColour(combo, items), QColor(Qt::red));       // its file was read for item 0
+        QCOMPARE(iconColour(combo, items + 1), QColor(Qt::blue));
     }
 };
 
