@@ -27,9 +27,11 @@ QByteArrayView cut(QByteArrayView line, qsizetype from, qsizetype to)
     return line.sliced(from, to - from);
 }
 
-// The value as UTF-8. Registries are nearly all ASCII, for which Latin-1
-// gives the same characters with a much cheaper conversion.
-QString decoded(QByteArrayView bytes)
+} // namespace
+
+// Registries are nearly all ASCII, for which Latin-1 gives the same
+// characters as UTF-8 with a much cheaper conversion.
+QString AppRegistry::text(QByteArrayView bytes)
 {
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
@@ -44,11 +46,7 @@ QString decoded(QByteArrayView bytes)
     return high & 0x8080808080808080ull ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
-inline bool begins(QByteArrayView line, QByteArrayView marker)
-{
-    return line.size() >= marker.size()
-            && std::memcmp(line.data(), marker.data(), size_t(marker.size())) == 0;
-}
+namespace {
 
 // The reader's rules, one line at a time, so that a file can be read in
 // pieces: a registry of a million lines is never held whole in memory.
@@ -69,29 +67,29 @@ public:
         QByteArrayView name;
         switch (line.front()) {
         case 'A':
-            if (!begins(line, appIdMarker))
+            if (!line.startsWith(appIdMarker))
                 return;
             // The value ends one byte before the line does: that byte is
             // the closing brace, and it is dropped without a look.
-            appId = decoded(cut(line, appIdMarker.size(), line.size() - 1));
+            appId = cut(line, appIdMarker.size(), line.size() - 1).toByteArray();
             return;
         case 'B':
-            if (!begins(line, iconMarker))
+            if (!line.startsWith(iconMarker))
                 return;
-            icon = decoded(line.sliced(iconMarker.size()));
+            icon = AppRegistry::text(line.sliced(iconMarker.size()));
             return;
         case 'D':
-            if (begins(line, programsMarker)) {
+            if (line.startsWith(programsMarker)) {
                 // "/Name/": the separator after the marker and the trailing
                 // slash of the folder are both skipped unchecked.
                 name = cut(line, programsMarker.size() + 1, line.size() - 1);
-            } else if (begins(line, download)) {
+            } else if (line.startsWith(download)) {
                 // "/Name": only the separator is skipped.
                 name = cut(line, download.size() + 1, line.size());
             } else {
                 return;
             }
-            apps.append({appId, decoded(name), icon});
+            apps.append({appId, name.toByteArray(), icon});
             icon = QString();
             return;
         default:
@@ -103,14 +101,13 @@ public:
 
 private:
     const QByteArrayView download;
-    QString appId;
+    QByteArray appId;
     QString icon;
 };
 
-// Reads the device in pieces and hands each whole line to the scanner, as
-// LineSplitter cuts them: a CR before the LF belongs to the terminator, and
-// text after the last LF is a last line. A read that fails ends the text
-// there. True when the device read to its end.
+// Reads the device in pieces and hands each whole line to the scanner, cut
+// by LineSplitter as a text read whole would be. A read that fails ends the
+// text there. True when the device read to its end.
 bool scan(QIODevice *device, Scanner *scanner)
 {
     constexpr qsizetype Piece = 256 * 1024;
@@ -125,22 +122,19 @@ bool scan(QIODevice *device, Scanner *scanner)
             ok = n == 0;
             break;
         }
-        const char *const begin = buffer.constData();
-        const char *p = begin;
-        const char *const end = begin + held + n;
-        while (const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) {
-            const char *lineEnd = lf;
-            if (lineEnd > p && lineEnd[-1] == '\r')
-                --lineEnd;
-            scanner->line(QByteArrayView(p, lineEnd - p));
-            p = lf + 1;
-        }
-        held = end - p;
-        if (held > 0 && p != begin)
-            std::memmove(buffer.data(), p, size_t(held));
+        LineSplitter lines(QByteArrayView(buffer.constData(), held + n));
+        QByteArrayView line;
+        while (lines.nextEnded(&line))
+            scanner->line(line);
+        const QByteArrayView rest = lines.rest();
+        held = rest.size();
+        if (held > 0 && rest.data() != buffer.constData())
+            std::memmove(buffer.data(), rest.data(), size_t(held));
     }
-    if (held > 0)
-        scanner->line(QByteArrayView(buffer.constData(), held));
+    LineSplitter last(QByteArrayView(buffer.constData(), held));
+    QByteArrayView line;
+    if (last.next(&line))
+        scanner->line(line);
     return ok;
 }
 
@@ -177,6 +171,13 @@ QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
     if (info.exists() && !info.isFile()) {
         if (errorString)
             *errorString = path + QLatin1String(": not a regular file");
+        return {};
+    }
+    if (info.size() > maxFileSize) {
+        if (errorString)
+            *errorString = path + QStringLiteral(": larger than %1 MiB, more than any phone's "
+                                                 "registry; not read")
+                                          .arg(maxFileSize / (1024 * 1024));
         return {};
     }
     QFile file(path);

@@ -1,6 +1,7 @@
 #ifndef APPREGISTRY_H
 #define APPREGISTRY_H
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -10,9 +11,12 @@ class QIODevice;
 // One application as a registry lists it.
 struct RegisteredApp
 {
-    QString appId; // without the braces
-    QString name;  // the application's folder, from its Directory line
-    QString icon;  // the BigIcon value as written; may be empty
+    // The AppID and the name as the registry's bytes: an AppID goes into
+    // the claims file as it came, whatever its encoding. AppRegistry::text
+    // gives the name to show.
+    QByteArray appId; // without the braces
+    QByteArray name;  // the application's folder, from its Directory line
+    QString icon;     // the BigIcon value as written, decoded; may be empty
 
     bool operator==(const RegisteredApp &other) const
     {
@@ -30,8 +34,9 @@ Q_DECLARE_TYPEINFO(RegisteredApp, Q_RELOCATABLE_TYPE);
 // entry without its own AppID line gets the one before it); the icon does
 // not (an entry without a BigIcon line has no icon).
 //
-// The files are read as bytes: markers and cut positions are byte positions
-// and the values are decoded as UTF-8 (invalid bytes become U+FFFD).
+// The files are read as bytes: markers and cut positions are byte positions.
+// AppIDs and names stay bytes; icon paths are decoded as UTF-8 (invalid
+// bytes become U+FFFD), as text() decodes a name to show.
 class AppRegistry
 {
 public:
@@ -41,10 +46,16 @@ public:
 
     static QList<RegisteredApp> parse(QByteArrayView text, Source source);
     static QList<RegisteredApp> read(QIODevice *device, Source source);
-    // A missing or unreadable file lists nothing; errorString, when given,
-    // then says why (it is emptied on success).
+    // A missing or unreadable file, or one above maxFileSize, lists nothing;
+    // errorString, when given, then says why (it is emptied on success).
     static QList<RegisteredApp> readFile(const QString &path, Source source,
                                          QString *errorString = nullptr);
+
+    // Far above any phone's registry; a larger file is refused.
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
+
+    // Registry bytes as text to show: UTF-8.
+    static QString text(QByteArrayView bytes);
 
     static QByteArrayView downloadMarker(Source source);
 };

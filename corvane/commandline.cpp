@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -99,8 +100,13 @@ QList<App> registeredApps()
     for (const auto &[path, source, name] :
          {std::tuple{PhoneFiles::cardRegistry(), AppRegistry::Card, "card"},
           std::tuple{PhoneFiles::phoneRegistry(), AppRegistry::Phone, "phone"}}) {
-        for (const RegisteredApp &app : AppRegistry::readFile(hostPath(path), source))
+        // A registry that is missing lists nothing; one that is there and
+        // cannot be read is said so.
+        QString error;
+        for (const RegisteredApp &app : AppRegistry::readFile(hostPath(path), source, &error))
             apps.append({app, name});
+        if (!error.isEmpty() && QFileInfo::exists(hostPath(path)))
+            say(stderr, QStringLiteral("corvane: ") + error);
     }
     return apps;
 }
@@ -128,7 +134,7 @@ int list(Association &association)
     if (!association.peek(&error))
         return refuse(error);
     for (const App &entry : registeredApps()) {
-        const QByteArray appId = entry.app.appId.toUtf8();
+        const QByteArray &appId = entry.app.appId;
         const UserMime::Claim claim = association.claimOf(appId);
         QByteArray type = "-";
         QByteArray extensions = "-";
@@ -139,7 +145,7 @@ int list(Association &association)
             if (!listed.isEmpty())
                 extensions = joined(listed);
         }
-        const QByteArray line = appId + '\t' + entry.app.name.toUtf8() + '\t' + entry.source
+        const QByteArray line = appId + '\t' + entry.app.name + '\t' + entry.source
                 + '\t' + type + '\t' + extensions + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
@@ -203,7 +209,7 @@ int check(Association &association)
 
     QSet<QByteArray> registered;
     for (const App &entry : registeredApps())
-        registered.insert(entry.app.appId.toUtf8());
+        registered.insert(entry.app.appId);
     {
         qsizetype number = 0;
         QByteArrayView line;
@@ -242,7 +248,7 @@ int add(Association &association, const QByteArray &appId, const QString &typedE
         return usageError("an extension is one word without blanks, tabs or \"/\"");
     bool listed = false;
     for (const App &entry : registeredApps())
-        listed = listed || entry.app.appId.toUtf8() == appId;
+        listed = listed || entry.app.appId == appId;
     if (!listed)
         return refuse(QStringLiteral("%1: no registry lists this application (%2)")
                               .arg(QString::fromLocal8Bit(appId), registryPaths()));

@@ -349,7 +349,7 @@ void Halvek::slot_fileSaveDlg()
 }
 
 namespace {
-void appendApps(const QString &path, AppRegistry::Source source, QStringList *ids,
+void appendApps(const QString &path, AppRegistry::Source source, QList<QByteArray> *ids,
                 QStringList *names, QStringList *icons, QList<bool> *onCard, QStringList *errors)
 {
     const QString hostPath = ezxPhonePath(path);
@@ -366,7 +366,7 @@ void appendApps(const QString &path, AppRegistry::Source source, QStringList *id
     }
     for (const RegisteredApp &app : apps) {
         ids->append(app.appId);
-        names->append(app.name);
+        names->append(AppRegistry::text(app.name));
         icons->append(app.icon);
         onCard->append(source == AppRegistry::Card);
     }
@@ -393,9 +393,9 @@ bool Halvek::hasSelection() const
     return current >= 0 && current < appIds.size() && !appIds.at(current).isEmpty();
 }
 
-QString Halvek::selectedAppId() const
+QByteArray Halvek::selectedAppId() const
 {
-    return hasSelection() ? appIds.at(appCombo->currentItem()) : QString();
+    return hasSelection() ? appIds.at(appCombo->currentItem()) : QByteArray();
 }
 
 void Halvek::checkusermime()
@@ -412,7 +412,7 @@ void Halvek::checkusermime()
     // is now (by the commit's rule: a regular file, read whole, links not
     // followed, so a FIFO put in its place cannot block the window); an
     // unreadable file finds no claim, and Apply then refuses.
-    const QByteArray appId = selectedAppId().toUtf8();
+    const QByteArray appId = selectedAppId();
     claim = association.hasReading() ? association.claimOf(appId) : association.lookup(appId);
     if (claim.found)
         mode = 1;
@@ -430,7 +430,7 @@ void Halvek::editusermime()
     checkusermime();
     if (mode != 0)
         return;
-    association.composeClaims(selectedAppId().toUtf8(), description.toUtf8());
+    association.composeClaims(selectedAppId(), description.toUtf8());
 }
 
 void Halvek::editmime()
@@ -627,7 +627,7 @@ void Halvek::showAssociation()
               << ezxPhonePath(PhoneFiles::phoneRegistry());
     } else if (hasSelection()) {
         const int current = appCombo->currentItem();
-        const Association::View view = association.view(appIds.at(current).toUtf8());
+        const Association::View view = association.view(appIds.at(current));
         if (!view.readable) {
             lines << text("UNREADABLE") + QLatin1String(": ") + view.unreadableFile;
         } else if (!view.claim.hasUsableType()) {
@@ -654,7 +654,7 @@ void Halvek::removeExtension()
         raiseNotice(txtNoAso, txtError);
         return;
     }
-    const QByteArray appId = selectedAppId().toUtf8();
+    const QByteArray appId = selectedAppId();
     const Association::View view = association.view(appId);
     if (!view.readable) {
         Association::Result unread;

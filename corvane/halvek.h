@@ -63,7 +63,7 @@ public slots:
 
 private:
     bool hasSelection() const;
-    QString selectedAppId() const;
+    QByteArray selectedAppId() const;
     void raiseNotice(const QString &first, const QString &second);
     // The notice and the standard error line of an Apply that wrote nothing.
     void refuseApply(const Association::Result &vetted);
@@ -79,7 +79,8 @@ private:
     QStringList appNames;
     ZComboBox *appCombo = nullptr;
     ZLabel *appLabel = nullptr;
-    QStringList appIds;
+    // As the registries' bytes, which go into the claims file unchanged.
+    QList<QByteArray> appIds;
     QStringList lngFiles;
     QString mimeKey;
     QString extension;

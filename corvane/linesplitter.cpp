@@ -21,6 +21,13 @@ bool LineSplitter::next(QByteArrayView *line)
     return true;
 }
 
+bool LineSplitter::nextEnded(QByteArrayView *line)
+{
+    if (pos == end || !std::memchr(pos, '\n', size_t(end - pos)))
+        return false;
+    return next(line);
+}
+
 QByteArray LineSplitter::normalized(const QByteArray &text)
 {
     if (text.isEmpty())

@@ -16,6 +16,11 @@ public:
 
     // The next line, without its terminator; false when none is left.
     bool next(QByteArrayView *line);
+    // The same, but only a line that a line feed ends: for a text read in
+    // pieces, whose last bytes may be the start of a line still to come.
+    bool nextEnded(QByteArrayView *line);
+    // What next() has not handed out yet.
+    QByteArrayView rest() const { return QByteArrayView(pos, end - pos); }
 
     // The text as the programs write every file they copy: each line
     // followed by exactly one line feed. Returns the bytes unchanged when

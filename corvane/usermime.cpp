@@ -20,16 +20,12 @@ bool UserMime::Claim::hasUsableType() const
 
 namespace {
 
-// The line of `text` that holds `at`: from just after the line feed before
-// it to its end, less the terminator (a CR before the LF belongs to it).
-QByteArrayView lineAround(QByteArrayView text, const char *start)
+// The line of `text` that starts at `start`, as LineSplitter cuts it.
+QByteArrayView lineAt(QByteArrayView text, const char *start)
 {
-    const char *const end = text.data() + text.size();
-    const char *lf = static_cast<const char *>(std::memchr(start, '\n', size_t(end - start)));
-    const char *stop = lf ? lf : end;
-    if (lf && stop > start && stop[-1] == '\r')
-        --stop;
-    return QByteArrayView(start, stop - start);
+    QByteArrayView line;
+    LineSplitter(QByteArrayView(start, text.data() + text.size() - start)).next(&line);
+    return line;
 }
 
 // The start of the line before the line that starts at `lineStart`.
@@ -79,7 +75,7 @@ UserMime::Claim UserMime::findClaim(QByteArrayView userMime, QByteArrayView appI
     }
     if (claim.found && claim.line >= 2) {
         const char *header = previousLineStart(begin, previousLineStart(begin, claimLine));
-        const QByteArrayView text = lineAround(userMime, header);
+        const QByteArrayView text = lineAt(userMime, header);
         if (text.size() > 2)
             claim.type = text.sliced(1, text.size() - 2).toByteArray();
     }

@@ -11,7 +11,8 @@ QStringList flat(const QList<RegisteredApp> &apps)
 {
     QStringList out;
     for (const RegisteredApp &app : apps)
-        out << app.appId + QLatin1Char('|') + app.name + QLatin1Char('|') + app.icon;
+        out << AppRegistry::text(app.appId) + QLatin1Char('|') + AppRegistry::text(app.name)
+                        + QLatin1Char('|') + app.icon;
     return out;
 }
 
@@ -100,8 +101,8 @@ void TestAppRegistry::decodesUtf8()
             + "/Caf\xc3\xa9\n";
     const QList<RegisteredApp> apps = AppRegistry::parse(text, AppRegistry::Phone);
     QCOMPARE(apps.size(), 1);
-    QCOMPARE(apps[0].appId, QString(QChar(0xe9)));
-    QCOMPARE(apps[0].name, QStringLiteral("Caf") + QChar(0xe9));
+    QCOMPARE(AppRegistry::text(apps[0].appId), QString(QChar(0xe9)));
+    QCOMPARE(AppRegistry::text(apps[0].name), QStringLiteral("Caf") + QChar(0xe9));
     // An invalid byte does not cut the value short.
     QCOMPARE(apps[0].icon, QStringLiteral("/i/") + QChar(QChar::ReplacementCharacter) + ".png");
 
@@ -111,8 +112,16 @@ void TestAppRegistry::decodesUtf8()
             + "/Applications \xc3\xa9\n";
     const QList<RegisteredApp> more = AppRegistry::parse(longer, AppRegistry::Phone);
     QCOMPARE(more.size(), 1);
-    QCOMPARE(more[0].appId, QString::fromUtf8("\xc3\xa9t\xc3\xa9-2024-00"));
-    QCOMPARE(more[0].name, QString::fromUtf8("Applications \xc3\xa9"));
+    QCOMPARE(AppRegistry::text(more[0].appId), QString::fromUtf8("\xc3\xa9t\xc3\xa9-2024-00"));
+    QCOMPARE(AppRegistry::text(more[0].name), QString::fromUtf8("Applications \xc3\xa9"));
+
+    // AppIDs and names that are not UTF-8 stay the bytes they are.
+    const QList<RegisteredApp> latin1 =
+            AppRegistry::parse("AppID = {caf\xe9-\xff\xfe}\n" + phoneDir + "/Caf\xe9\n",
+                               AppRegistry::Phone);
+    QCOMPARE(latin1.size(), 1);
+    QCOMPARE(latin1[0].appId, QByteArray("caf\xe9-\xff\xfe"));
+    QCOMPARE(latin1[0].name, QByteArray("Caf\xe9"));
 }
 
 void TestAppRegistry::readsDeviceAndFile()

@@ -284,6 +284,9 @@ void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit_data()
     QTest::newRow("mime.types above 64 MiB: refused") << "mime.types" << qint64(65) << 1;
     QTest::newRow("UserMime above 64 MiB: refused") << "UserMime" << qint64(65) << 1;
     QTest::newRow("mime.types of 40 MiB: added") << "mime.types" << qint64(40) << 0;
+    // Gamma is in the phone's registry; the card's is not read.
+    QTest::newRow("card registry above 64 MiB: not read, said so")
+            << "../../../../mmc/mmca1/.system/java/CardRegistry" << qint64(65) << 0;
 }
 
 // Each file is read whole; one above the limit is refused with a message,
@@ -311,6 +314,10 @@ void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit()
                                        {"--as=1500000000", corvane, "--root", phone.root(), "--add",
                                         "3333", "g2"});
     QCOMPARE(run.status, status);
+    if (file.endsWith("Registry")) {
+        QVERIFY2(run.err.contains("CardRegistry: larger than 64 MiB"), run.err);
+        QCOMPARE(readFile(path), before);
+    }
     if (status == 0) {
         QVERIFY(readFile(phone.am("mime.types")).contains("application/x-gamma gam g2\n"));
     } else {

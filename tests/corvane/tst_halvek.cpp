@@ -199,6 +199,7 @@ private slots:
     void removeAndUndo_data();
     void removeAndUndo();
     void languageChooserHighlightsTheLanguageInUse();
+    void appIdThatIsNotUtf8();
     void typedAnswersAndApply_data();
     void typedAnswersAndApply();
     void applyRightAfterStart();
@@ -585,6 +586,27 @@ void TestHalvek::languageChooserHighlightsTheLanguageInUse()
     QCOMPARE(answerer.offered.size(), 2);
     QVERIFY(answerer.offered.contains("Other"));
     QCOMPARE(answerer.firstChecked, int(answerer.offered.indexOf("test.lng")));
+}
+
+// An AppID goes from the registry into the claims file as the same bytes,
+// so that the application manager finds the application it names.
+void TestHalvek::appIdThatIsNotUtf8()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    const QByteArray appId = "caf\xe9-\xff\xfe";
+    QVERIFY(writeFile(phone.cardRegistry(), "AppID = {" + appId + "}\n" + cardDir + "Caf\xe9\n"));
+    start();
+    select(0);
+    run(&Halvek::dialogo, {typed("abc"), typed("xyz")});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(readFile(phone.am("UserMime")),
+             phone.userMime + "[application/x-abc]\nAppList = {" + appId + "};\nAppID = {" + appId
+                     + "}\n\n");
+    // And it is found again: a second Apply has nothing to add.
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"HASEXT: xyz/OK"});
 }
 
 void TestHalvek::typedAnswersAndApply_data()
