@@ -107,12 +107,6 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
         association.recover(&report);
         printRecoveryReport(report);
     }
-    lngListLoaded = false;
-    extension = QString();
-    description = QString();
-    mimeKey = QString();
-    noticeDlg = nullptr;
-    mode = 0;
 
     {
         ZConfig config(corvaneConfigReadPath(getProgramDir()), false);

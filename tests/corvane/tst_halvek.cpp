@@ -203,8 +203,8 @@ private slots:
     void typedAnswersAndApply_data();
     void typedAnswersAndApply();
     void applyRightAfterStart();
-    void noApplicationListed();
-    void applicationWithoutAppId();
+    void nothingToSelect_data();
+    void nothingToSelect();
     void claimsFileIsAFifo();
     void claimWithoutHeader_data();
     void claimWithoutHeader();
@@ -725,13 +725,14 @@ void TestHalvek::selectionChangedBeforeApply_data()
     QTest::addColumn<QList<Answerer::Answer>>("answers");
     QTest::addColumn<int>("applyFor");
     QTest::addColumn<QString>("notice");
-    QTest::addColumn<QByteArray>("addedType");
+    QTest::addColumn<QByteArray>("mimeAfter");
 
     QTest::newRow("new type's answers applied to an application with a type")
             << 0 << QList<Answerer::Answer>{typed("abc"), typed("xyz")} << 2 << "WRITE/OK"
-            << QByteArray();
+            << QByteArray("text/plain txt\napplication/x-gamma gam xyz\n");
     QTest::newRow("extension alone for an application without a type")
-            << 2 << QList<Answerer::Answer>{typed("xyz")} << 0 << "NOASO/ERROR" << QByteArray();
+            << 2 << QList<Answerer::Answer>{typed("xyz")} << 0 << "NOASO/ERROR"
+            << QByteArray("text/plain txt\napplication/x-gamma gam\n");
 }
 
 void TestHalvek::selectionChangedBeforeApply()
@@ -740,6 +741,7 @@ void TestHalvek::selectionChangedBeforeApply()
     QFETCH(QList<Answerer::Answer>, answers);
     QFETCH(int, applyFor);
     QFETCH(QString, notice);
+    QFETCH(QByteArray, mimeAfter);
     Phone phone;
     QVERIFY(phone.make());
     start();
@@ -751,9 +753,7 @@ void TestHalvek::selectionChangedBeforeApply()
     // Decided by the application selected at Apply: Gamma's line gains the
     // extension; Alpha would need a description, which was never asked.
     QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
-    QCOMPARE(readFile(phone.am("mime.types")),
-             applyFor == 2 ? QByteArray("text/plain txt\napplication/x-gamma gam xyz\n")
-                           : phone.mimeTypes);
+    QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
 }
 
 void TestHalvek::editOutcomes_data()
@@ -824,15 +824,31 @@ void TestHalvek::applyRightAfterStart()
     QVERIFY(!QFile::exists(phone.am("tempmime")));
 }
 
-void TestHalvek::noApplicationListed()
+// Nothing to ask about and nothing to apply: no application listed, or one
+// listed without an AppID, whose claim could never be found again (every
+// Apply would add one more).
+void TestHalvek::nothingToSelect_data()
 {
+    QTest::addColumn<QByteArray>("phoneRegistry");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("no application listed") << QByteArray("[nothing]\nName = x\n") << 0;
+    QTest::newRow("an application without an AppID")
+            << QByteArray("[noid]\nDirectory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/NoId\n")
+            << 1;
+}
+
+void TestHalvek::nothingToSelect()
+{
+    QFETCH(QByteArray, phoneRegistry);
+    QFETCH(int, listed);
     Phone phone;
     QVERIFY(phone.make());
     QVERIFY(QFile::remove(phone.cardRegistry()));
-    QVERIFY(writeFile(phone.phoneRegistry(), "[nothing]\nName = x\n"));
+    QVERIFY(writeFile(phone.phoneRegistry(), phoneRegistry));
     start();
-    QCOMPARE(window->findChild<ZComboBox *>("ZComboBox")->count(), 0);
-    QCOMPARE(view(), "NOAPPS\n" + phone.cardRegistry() + '\n' + phone.phoneRegistry());
+    QCOMPARE(window->findChild<ZComboBox *>("ZComboBox")->count(), listed);
+    if (listed == 0)
+        QCOMPARE(view(), "NOAPPS\n" + phone.cardRegistry() + '\n' + phone.phoneRegistry());
 
     QStringList seen;
     run(&Halvek::dialogo, {typed("abc"), typed("xyz")}, &seen);
@@ -843,27 +859,6 @@ void TestHalvek::noApplicationListed()
     QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
     QVERIFY(!QFile::exists(phone.am("log")));
-}
-
-// A claim written for an empty AppID could never be found again, so every
-// Apply would add one more: such an application has nothing to apply.
-void TestHalvek::applicationWithoutAppId()
-{
-    Phone phone;
-    QVERIFY(phone.make());
-    QVERIFY(QFile::remove(phone.cardRegistry()));
-    QVERIFY(writeFile(phone.phoneRegistry(),
-                      "[noid]\nDirectory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/NoId\n"));
-    start();
-    QCOMPARE(window->findChild<ZComboBox *>("ZComboBox")->count(), 1);
-    QStringList seen;
-    run(&Halvek::dialogo, {typed("abc"), typed("xyz")}, &seen);
-    QVERIFY(seen.isEmpty());
-    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
-    run(&Halvek::aplicarcambios);
-    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
-    QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
-    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
 }
 
 // Something that is not a regular file in the claims file's place must not

@@ -92,6 +92,14 @@ void SimDisk::replaceFile(const QByteArray &name, const QByteArray &data)
     durableEntries.insert(name, id);
 }
 
+void SimDisk::appendToFile(const QByteArray &name, const QByteArray &data)
+{
+    Inode &inode = inodes[entries.value(name)];
+    inode.data += data;
+    inode.durable = inode.data;
+    stamp(inode);
+}
+
 QByteArray SimDisk::describe(const State &state)
 {
     QByteArray text;

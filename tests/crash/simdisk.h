@@ -89,6 +89,8 @@ public:
     std::function<void(int index, Op op)> beforeCall;
     // Another process replaces a file whole (a new inode, durable).
     void replaceFile(const QByteArray &name, const QByteArray &data);
+    // Another process writes on at the end of a file (the same inode).
+    void appendToFile(const QByteArray &name, const QByteArray &data);
 
     int calls() const { return callCount; }
     int calls(Op op) const { return kindCount[op]; }

@@ -86,6 +86,7 @@ private slots:
     void anotherProcessChangesAFile_data();
     void anotherProcessChangesAFile();
     void outsideChangeToTheHalfNotYetReplaced();
+    void fileGrowsWhileItIsRead();
     void renameThatCanNeverBeDone_data();
     void renameThatCanNeverBeDone();
 };
@@ -396,6 +397,29 @@ void TestErrorMatrix::renameThatCanNeverBeDone()
     // A change that needs no forbidden rename goes through at once.
     if (s.forbiddenRename == "UserMime")
         QCOMPARE(applyRequest(&disk, directory, {"3333", "", "g2"}, &why), Commit::Committed);
+}
+
+// Another program writes on at the end of mime.types while Apply reads it:
+// what was read is no longer the file, and nothing is decided on it.
+void TestErrorMatrix::fileGrowsWhileItIsRead()
+{
+    const Scenario s = scenarios().at(0);
+    SimDisk disk(directory.toUtf8(), s.initial);
+    int reads = 0;
+    bool grown = false;
+    disk.beforeCall = [&](int, SimDisk::Op op) {
+        // The reads of UserMime come first, each file read to its end.
+        if (op == SimDisk::Read && ++reads == 3 && !grown) {
+            grown = true;
+            disk.appendToFile("mime.types", "image/png png\n");
+        }
+    };
+    QString error;
+    QCOMPARE(applyRequest(&disk, directory, s.request, &error), Commit::Refused);
+    QVERIFY(grown);
+    QVERIFY2(error.contains("mime.types: changed while it was being read"), qPrintable(error));
+    QCOMPARE(disk.current().value("UserMime"), s.initial.value("UserMime"));
+    QCOMPARE(disk.current().value("mime.types").data, typesTable() + "image/png png\n");
 }
 
 QTEST_GUILESS_MAIN(TestErrorMatrix)
