@@ -136,6 +136,9 @@ bool isStorableGroup(const QString &group)
     return !group.contains(QLatin1Char('\n')) && !group.contains(QLatin1Char('\r'));
 }
 
+// The rule of corvane's commit (Commit::syncDirectory), which sits above
+// the framework and cannot be called from here; the commit's goes through
+// its own file layer so that tests can cut power under it.
 bool syncDirectory(const QString &dir, QString *reason)
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
