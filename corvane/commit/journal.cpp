@@ -9,7 +9,16 @@ constexpr QByteArrayView magicLine("corvane journal 1");
 constexpr QByteArrayView endPrefix("end ");
 constexpr qsizetype hashLength = 64;
 
-bool isHash(QByteArrayView text)
+bool fail(QString *why, const QString &reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+} // namespace
+
+bool Journal::isHash(QByteArrayView text)
 {
     if (text.size() != hashLength)
         return false;
@@ -19,15 +28,6 @@ bool isHash(QByteArrayView text)
     }
     return true;
 }
-
-bool fail(QString *why, const QString &reason)
-{
-    if (why)
-        *why = reason;
-    return false;
-}
-
-} // namespace
 
 QByteArray Journal::hash(QByteArrayView content)
 {

@@ -52,6 +52,8 @@ public:
 
     // SHA-256 in lower-case hex, the form the journal holds.
     static QByteArray hash(QByteArrayView content);
+    // Whether text has that form.
+    static bool isHash(QByteArrayView text);
 };
 
 #endif

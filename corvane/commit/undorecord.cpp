@@ -7,17 +7,6 @@ namespace {
 constexpr QByteArrayView magicLine("corvane undo 1");
 constexpr qsizetype hashLength = 64;
 
-bool isHash(QByteArrayView text)
-{
-    if (text.size() != hashLength)
-        return false;
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
-}
-
 bool fail(QString *why, const QString &reason)
 {
     if (why)
@@ -49,7 +38,7 @@ bool UndoRecord::parse(QByteArrayView bytes, UndoRecord *record, QString *why)
         return fail(why, QStringLiteral("cut short"));
     const QByteArrayView body = bytes.first(bytes.size() - tail);
     const QByteArrayView check = bytes.sliced(bytes.size() - hashLength - 1, hashLength);
-    if (!isHash(check) || Journal::hash(body) != check)
+    if (!Journal::isHash(check) || Journal::hash(body) != check)
         return fail(why, QStringLiteral("checksum does not match"));
 
     qsizetype at = 0;
@@ -75,7 +64,7 @@ bool UndoRecord::parse(QByteArrayView bytes, UndoRecord *record, QString *why)
         if (!sized || size < 0)
             return fail(why, QStringLiteral("line %1 is malformed").arg(files.size() + 2));
         File file{fields.at(0), fields.at(1) == "-" ? QByteArray() : fields.at(1), fields.at(2), {}};
-        if ((!file.oldHash.isEmpty() && !isHash(file.oldHash)) || !isHash(file.newHash))
+        if ((!file.oldHash.isEmpty() && !Journal::isHash(file.oldHash)) || !Journal::isHash(file.newHash))
             return fail(why, QStringLiteral("line %1 holds no valid hash").arg(files.size() + 2));
         for (const File &earlier : std::as_const(files)) {
             if (earlier.live == file.live)

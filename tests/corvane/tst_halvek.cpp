@@ -211,8 +211,7 @@ private slots:
     void failedApplyChangesNothing_data();
     void failedApplyChangesNothing();
     void phoneWithoutClaimsFile();
-    void failureBetweenTheTwoFiles();
-    void syncFailsAfterTheCommitPoint();
+    void faultAfterTheCommitPoint();
     void chosenLanguageAfterRestart();
     void languageChooserLeavesSetting_data();
     void languageChooserLeavesSetting();
@@ -971,51 +970,37 @@ void TestHalvek::phoneWithoutClaimsFile()
     QCOMPARE(readFile(phone.am("mime.types")), QByteArray("application/x-abc xyz\n"));
 }
 
-void TestHalvek::failureBetweenTheTwoFiles()
+// Run under strace by its own tests (see the test list), each failing one
+// call after the commit point, named by CORVANE_FAULT_AFTER_COMMIT:
+// "rename", the types table's rename (the third of the process, after the
+// undo record's and the journal's), or "sync", the directory's sync after
+// the live files were replaced (the seventh fsync: the two copies, the undo
+// record, the journal and two of the directory come first).
+void TestHalvek::faultAfterTheCommitPoint()
 {
-    // Run under strace by its own test, which fails the third rename() of
-    // the process (after the undo record's and the journal's): the types
-    // table's, when the commit is already decided.
-    if (qgetenv("CORVANE_SECOND_RENAME_FAILS") != "1")
-        QSKIP("needs the types table's rename() to fail (see the test list)");
+    const QByteArray fault = qgetenv("CORVANE_FAULT_AFTER_COMMIT");
+    if (fault.isEmpty())
+        QSKIP("needs a call after the commit point to fail (see the test list)");
     Phone phone;
     QVERIFY(phone.make());
     start();
     select(1);
     run(&Halvek::dialogo, {typed("abc"), typed("xyz")});
     run(&Halvek::aplicarcambios);
-    // The decided commit is completed at once from its journal: both files
-    // are new, never only one of them.
-    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    // A failed rename is completed at once from the journal; a failed sync
+    // leaves the change in place, not known to be on disk: said so, not
+    // called an error.
+    QCOMPARE(notices(), QStringList{fault == "rename" ? "WRITE/OK" : "UNCONFIRMED/OK"});
+    // Both files are new, never only one of them.
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
     QCOMPARE(readFile(phone.am("UserMime")),
              phone.userMime + "[application/x-abc]\nAppList = {2222};\nAppID = {2222}\n\n");
-    for (const char *left : {"tempuser", "tempmime", ".corvane.journal", ".corvane.journal.new"})
-        QVERIFY2(!QFile::exists(phone.am(left)), left);
-}
-
-void TestHalvek::syncFailsAfterTheCommitPoint()
-{
-    // Run under strace by its own test, which fails the process's seventh
-    // fsync(): the directory's after the live files were replaced (the two
-    // copies, the undo record, the journal and two of the directory come
-    // first).
-    if (qgetenv("CORVANE_SYNC_AFTER_COMMIT_FAILS") != "1")
-        QSKIP("needs that fsync() to fail (see the test list)");
-    Phone phone;
-    QVERIFY(phone.make());
-    start();
-    select(1);
-    run(&Halvek::dialogo, {typed("abc"), typed("xyz")});
-    run(&Halvek::aplicarcambios);
-    // In place, but not known to be on disk: said so, not called an error.
-    QCOMPARE(notices(), QStringList{"UNCONFIRMED/OK"});
-    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
     // A user who tries again gets the extension once.
     run(&Halvek::aplicarcambios);
     QCOMPARE(notices(), QStringList{"HASEXT: xyz/OK"});
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
-    QVERIFY(!QFile::exists(phone.am(".corvane.journal")));
+    for (const char *left : {"tempuser", "tempmime", ".corvane.journal", ".corvane.journal.new"})
+        QVERIFY2(!QFile::exists(phone.am(left)), left);
 }
 
 void TestHalvek::chosenLanguageAfterRestart()
