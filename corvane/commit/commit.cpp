@@ -362,20 +362,15 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
                               change.base.exists ? change.base.hash : QByteArray(),
                               Journal::hash(change.content)});
     }
-    // The undo record goes in place before the journal is written: the
-    // directory sync that puts the copies' names on disk before the journal
-    // takes its name along, so that a decided commit always finds it.
+    // The new undo record is written beside the copies, and takes the old
+    // one's name only once the commit is decided (here or in recovery): a
+    // commit refused or cut before that leaves the old record whole.
     if (undo) {
         if (!writeNew(undoTemp, *undo, Fingerprint(), PosixIo::CopyWritten, error)) {
             rollBack(made);
             return Refused;
         }
-        if (io->rename(path(undoTemp), path(undoFile)) != 0) {
-            *error = failure(undoTemp, "rename", errno);
-            made.append(undoTemp);
-            rollBack(made);
-            return Refused;
-        }
+        made.append(undoTemp);
     }
     if (!writeNew(journalTemp, journal.toBytes(), Fingerprint(), PosixIo::JournalWritten, error)) {
         rollBack(made);
@@ -427,6 +422,9 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
                 + QLatin1String("; the change is completed at the next start");
         return Unconfirmed;
     };
+    QString placing;
+    if (!placeUndoRecord(journal, &placing))
+        return completeOrLeave(placing);
     for (const Change &change : changes) {
         if (io->rename(path(change.copy), path(change.live)) != 0)
             return completeOrLeave(failure(change.copy, "rename", errno));
@@ -604,6 +602,38 @@ bool Commit::turnRound(const Journal &journal, Journal *back, QString *report)
     return true;
 }
 
+// The undo record written for a decided commit takes the place of the one
+// before it. One that does not belong to the journal is left for the
+// clean-up, which removes it.
+bool Commit::placeUndoRecord(const Journal &journal, QString *report)
+{
+    QByteArray bytes;
+    Fingerprint seen;
+    QString error;
+    if (!readLive(undoTemp, &bytes, &seen, &error)) {
+        append(report, error);
+        return false;
+    }
+    UndoRecord record;
+    if (!seen.exists || !UndoRecord::parse(bytes, &record, &error)
+        || record.files.size() != journal.pairs.size())
+        return true;
+    for (const Journal::Pair &pair : journal.pairs) {
+        bool matched = false;
+        for (const UndoRecord::File &file : std::as_const(record.files))
+            matched = matched
+                    || (file.live == pair.live && file.oldHash == pair.oldHash
+                        && file.newHash == pair.newHash);
+        if (!matched)
+            return true;
+    }
+    if (io->rename(path(undoTemp), path(undoFile)) != 0) {
+        append(report, failure(undoTemp, "rename", errno));
+        return false;
+    }
+    return true;
+}
+
 bool Commit::recoverLocked(QString *report, bool *rolledBack)
 {
     QString error;
@@ -632,6 +662,8 @@ bool Commit::recoverLocked(QString *report, bool *rolledBack)
     bool ok = true;
     bool renamed = false;
     if (decided) {
+        if (!placeUndoRecord(journal, report))
+            return false;
         bool blocked = false;
         if (!completeJournal(journal, report, &ok, &renamed, &blocked)) {
             Journal back;

@@ -100,10 +100,10 @@ public:
                   QString *error);
 
     // Puts the changes in place, in their order (mime.types first). undo,
-    // when given, is written under `.corvane.undo` after the copies and
-    // before the commit point, so that a cut leaves the old record or the
-    // new one (see UndoRecord); a refused commit may leave the new record
-    // behind, naming a pair that never came, which Undo then refuses.
+    // when given, is written beside the copies before the commit point and
+    // takes the name `.corvane.undo` once the commit is decided, so that a
+    // cut or a refusal leaves the old record or the new one (see
+    // UndoRecord), never neither.
     Result commit(const QList<Change> &changes, QString *error,
                   const QByteArray *undo = nullptr);
 
@@ -136,6 +136,7 @@ private:
     bool completeJournal(const Journal &journal, QString *report, bool *ok, bool *renamed,
                          bool *blocked);
     bool turnRound(const Journal &journal, Journal *back, QString *report);
+    bool placeUndoRecord(const Journal &journal, QString *report);
     void rollBack(const QList<QByteArray> &made);
 
     QString directory;

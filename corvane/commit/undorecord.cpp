@@ -5,6 +5,7 @@
 namespace {
 
 constexpr QByteArrayView magicLine("corvane undo 1");
+constexpr QByteArrayView magicLineFromUndo("corvane redo 1");
 constexpr qsizetype hashLength = 64;
 
 bool fail(QString *why, const QString &reason)
@@ -18,7 +19,7 @@ bool fail(QString *why, const QString &reason)
 
 QByteArray UndoRecord::toBytes() const
 {
-    QByteArray text = magicLine.toByteArray() + '\n';
+    QByteArray text = (fromUndo ? magicLineFromUndo : magicLine).toByteArray() + '\n';
     for (const File &file : files) {
         text += file.live + ' ' + (file.oldHash.isEmpty() ? QByteArray("-") : file.oldHash) + ' '
                 + file.newHash + ' ' + QByteArray::number(file.oldContent.size()) + '\n';
@@ -51,8 +52,9 @@ bool UndoRecord::parse(QByteArrayView bytes, UndoRecord *record, QString *why)
         return true;
     };
     QByteArrayView line;
-    if (!nextLine(&line) || line != magicLine)
+    if (!nextLine(&line) || (line != magicLine && line != magicLineFromUndo))
         return fail(why, QStringLiteral("not an undo record of this version"));
+    const bool fromUndo = line == magicLineFromUndo;
     QList<File> files;
     QList<qsizetype> sizes;
     while (files.size() < 3 && at < body.size() && (body.sliced(at).startsWith("mime.types ")
@@ -88,5 +90,6 @@ bool UndoRecord::parse(QByteArrayView bytes, UndoRecord *record, QString *why)
     if (at != body.size())
         return fail(why, QStringLiteral("bytes after the old contents"));
     record->files = files;
+    record->fromUndo = fromUndo;
     return true;
 }

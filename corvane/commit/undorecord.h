@@ -9,7 +9,7 @@
 // What the last change of the association files replaced, kept beside them
 // in `.corvane.undo` so that Undo can put it back. Its text:
 //
-//     corvane undo 1
+//     corvane undo 1            (or "corvane redo 1", see fromUndo)
 //     mime.types <old> <new> <size>
 //     UserMime <old> <new> <size>
 //     <the old content of each file, in the order of the lines above>
@@ -38,6 +38,9 @@ public:
     };
 
     QList<File> files;
+    // Written by an Undo, so that its own commit can be turned round: it
+    // never undoes the Undo (one level), even when a crash kept it.
+    bool fromUndo = false;
 
     QByteArray toBytes() const;
     // False, with the reason, for anything but a whole record of one or two

@@ -310,10 +310,10 @@ Association::Result Association::undo()
         return refused(error, Commit::Unreadable);
     UndoRecord record;
     QString why;
-    if (!seen.exists || !UndoRecord::parse(bytes, &record, &why)) {
+    if (!seen.exists || !UndoRecord::parse(bytes, &record, &why) || record.fromUndo) {
         discard();
         result.outcome = NothingToUndo;
-        if (seen.exists)
+        if (seen.exists && why.size())
             result.reason = QStringLiteral("%1: %2").arg(filePath(Commit::undoName), why);
         return result;
     }
@@ -334,6 +334,7 @@ Association::Result Association::undo()
     // The files as they are now, should this commit have to be turned
     // round; used up with the record below once it is done.
     UndoRecord back;
+    back.fromUndo = true;
     // mime.types first, as in every commit.
     for (const char *live : {"mime.types", "UserMime"}) {
         for (const UndoRecord::File &file : std::as_const(record.files)) {
