@@ -190,6 +190,7 @@ sweep() { # START_DIR THEN CALLS COMMAND...
         done
         names="$names $call"
     done
+    [ $kills -gt 0 ] || fail "$*: no call in the association directory to kill at"
     restore "$from"
     "$@" >/dev/null 2>"$work/killed.err"
     "$then" whole - $?
