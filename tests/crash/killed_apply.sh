@@ -261,14 +261,10 @@ after_recovery() { # CALL N STATUS
 # through; from the new pair its undo record brings the old pair back.
 follow_up() { # WHAT
     if [ "$verdict" = old ]; then
-        # An Undo cut before its commit point has already replaced the record
-        # it was using by the one that would undo it: the Undo is lost, and
-        # said to be refused because the files changed. Reported, not failed,
-        # until the record that is replaced survives an Undo that never came.
-        local refused=fail
-        [ "$change" = undo ] && refused=known
+        # For an Undo cut before its commit point: the record it was using
+        # must still be there for the Undo to go through again.
         "$corvane" --root "$root" ${command[$change]} >/dev/null 2>"$work/err" ||
-            { $refused "$1, recovered to the old pair: the change again: $(cat "$work/err")"; return; }
+            { fail "$1, recovered to the old pair: the change again: $(cat "$work/err")"; return; }
         inspect
         [ "$verdict" = new ] || fail "$1, recovered to the old pair: the change again left $verdict"
     elif [ "$change" != undo ]; then
@@ -277,11 +273,6 @@ follow_up() { # WHAT
         inspect
         [ "$verdict" = old ] || fail "$1, recovered to the new pair: --undo left $verdict"
     fi
-}
-known_faults=0
-known() {
-    echo "KNOWN FAULT: $*"
-    known_faults=$((known_faults + 1))
 }
 
 # The command line of recovery.
@@ -341,5 +332,5 @@ for change in newtype extension remove undo; do
 done
 echo "$total kill points in the changes, $recovery_kills in recovery," \
      "$((total + recovery_kills)) in all ($shapes different states left);" \
-     "$((SECONDS - start)) s; $failures failures, $known_faults known faults"
+     "$((SECONDS - start)) s; $failures failures"
 [ $failures -eq 0 ]
