@@ -14,6 +14,16 @@ e2e_require
 e2e_start_x
 . "$(dirname "$0")/corvane_phone.sh"
 
+# A notice is drawn in the middle of the window and closes when tapped; an
+# earlier one (Edit's) may still stand under it.
+close_notice() {
+    for _ in 1 2; do
+        e2e_focus
+        xdotool mousemove 120 160 click 1
+        sleep 0.3
+    done
+}
+
 for language in english espanol; do
     rm -rf "$E2E_TMP/app" "$E2E_TMP/phone"
     corvane_phone "$binary"
@@ -37,8 +47,8 @@ for language in english espanol; do
     e2e_key F1 Down Return
     sleep 0.5
     e2e_shot "${shots}_2_applied.png"
-    # The view under the list once the notice has gone.
-    sleep 3
+    # The view under the list, once a tap has closed the notice.
+    close_notice
     e2e_shot "${shots}_2_applied_view.png"
     grep -qx 'application/x-abc xyz' "$am/mime.types" || e2e_fail "$language: Apply wrote no line"
     cp "$am/UserMime" "$E2E_TMP/UserMime.applied"
@@ -50,14 +60,14 @@ for language in english espanol; do
     e2e_key Return
     sleep 0.5
     e2e_shot "${shots}_4_removed.png"
-    sleep 3
+    close_notice
     e2e_shot "${shots}_4_removed_view.png"
     grep -qx 'application/x-abc' "$am/mime.types" || e2e_fail "$language: Remove left: $(cat "$am/mime.types")"
 
     e2e_key F1 Down Down Down Down Return
     sleep 0.5
     e2e_shot "${shots}_5_undone.png"
-    sleep 3
+    close_notice
     e2e_shot "${shots}_5_undone_view.png"
     e2e_key F2
     e2e_wait_exit 10
