@@ -2,6 +2,7 @@
 // leave, byte for byte, what they print, line for line, and their exit
 // status, refusals included.
 
+#include "sanitizers.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -298,6 +299,9 @@ void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit()
     QFETCH(int, status);
     if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
         QSKIP("the emulator needs more address space than the limit leaves");
+#ifdef ADDRESS_SPACE_RESERVED
+    QSKIP("the sanitizers' address space cannot be limited");
+#endif
     Phone phone;
     QVERIFY(phone.make(claims, types));
     // Comment lines, which neither file's rules take for anything.
