@@ -14,6 +14,7 @@
 #include "launchersettings.h"
 #include "mimetypes.h"
 #include "phoneroot.h"
+#include "testfiles.h"
 #include "unprivileged.h"
 #include "usermime.h"
 #include "zapplication.h"
@@ -96,9 +97,7 @@ bool place(const QString &path, const QByteArray &good, Damage damage)
         return QDir().mkpath(path + "/inside");
     if (damage == Fifo)
         return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
-    QFile file(path);
-    const QByteArray bytes = damaged(good, damage);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return writeFile(path, damaged(good, damage));
 }
 
 // A reader that hangs must fail the test, not stall it: a watchdog ends
@@ -326,9 +325,7 @@ void TestBadInput::unreadableConfigIsNotSavedOver()
         QSKIP("cannot run as another user here");
     QVERIFY(run == UnprivilegedRun::Passed);
     QVERIFY(::chmod(QFile::encodeName(cfg).constData(), 0600) == 0);
-    QFile file(cfg);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), content);
+    QCOMPARE(readFile(cfg), content);
 }
 
 void TestBadInput::launcherSettings_data()

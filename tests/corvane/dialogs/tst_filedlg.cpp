@@ -5,6 +5,8 @@
 #include "zmessagedlg.h"
 #include "zmultilineedit.h"
 
+#include "testfiles.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -127,10 +129,8 @@ void TestFileDlg::openRejected()
 
 void TestFileDlg::saveRefusesEmptyName()
 {
-    QFile gif(dir->filePath(QStringLiteral("Dialog_Question_Mark.gif")));
-    QVERIFY(gif.open(QIODevice::WriteOnly));
-    gif.write(tinyGif, sizeof tinyGif - 1);
-    gif.close();
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Dialog_Question_Mark.gif")),
+                      QByteArray(tinyGif, sizeof tinyGif - 1)));
 
     ZFileSaveDialog dialog;
     QStringList messages;
