@@ -1,7 +1,5 @@
 #include "zlistboxitem.h"
 
-#include "zlistbox.h"
-
 ZListBoxItem::ZListBoxItem(ZListBox * /*list*/, const QString & /*layout*/)
     : QListWidgetItem(nullptr, QListWidgetItem::UserType)
 {

@@ -110,7 +110,7 @@ private:
 // text there. True when the device read to its end.
 bool scan(QIODevice *device, Scanner *scanner)
 {
-    constexpr qsizetype Piece = 256 * 1024;
+    constexpr qsizetype Piece = AppRegistry::pieceSize;
     QByteArray buffer(Piece, Qt::Uninitialized);
     qsizetype held = 0; // bytes of a line not yet ended, at the buffer's start
     bool ok = true;

@@ -51,6 +51,10 @@ public:
     static QList<RegisteredApp> readFile(const QString &path, Source source,
                                          QString *errorString = nullptr);
 
+    // A file is read in pieces of this many bytes (a longer line grows the
+    // buffer): a registry of a million lines is never held whole.
+    static constexpr qsizetype pieceSize = 256 * 1024;
+
     // Far above any phone's registry; a larger file is refused.
     static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 

@@ -105,33 +105,33 @@ SettingsFile checkSettingsFile(const QByteArray &programDir)
 }
 
 namespace {
-// prefix, the number in plain decimal, suffix: the launcher forms some ten
-// thousand of these names for one start, where QString::arg() would cost
-// more than the look-ups they serve.
-QString numbered(QLatin1String prefix, int number, QLatin1String suffix = QLatin1String())
-{
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    QString name(prefix.size() + (end - digits) + suffix.size(), Qt::Uninitialized);
-    QChar *out = name.data();
-    for (char c : prefix)
-        *out++ = QLatin1Char(c);
-    for (const char *d = digits; d != end; ++d)
-        *out++ = QLatin1Char(*d);
-    for (char c : suffix)
-        *out++ = QLatin1Char(c);
-    return name;
-}
-// One numbered key name rewritten in place for each number: a list of
-// thousands of rows reads three keys per row without making a name for each.
+// A numbered group or key name: prefix, the number in plain decimal,
+// suffix. Each name the file uses is spelled here once.
+struct NumberedName {
+    QLatin1String prefix;
+    QLatin1String suffix = QLatin1String();
+};
+constexpr NumberedName ListGroupName{QLatin1String("LIST")};
+constexpr NumberedName TabIconName{QLatin1String("Tab")};
+constexpr NumberedName TabMenuName{QLatin1String("Tab"), QLatin1String("Menu")};
+constexpr NumberedName IconName{QLatin1String("Icon")};
+constexpr NumberedName FirstLineName{QLatin1String("Option")};
+constexpr NumberedName SecondLineName{QLatin1String("Option"), QLatin1String("b")};
+constexpr NumberedName ExecName{QLatin1String("Exec")};
+constexpr NumberedName MenuItemName{QLatin1String("Item")};
+
+// The one builder of numbered names. It rewrites its name in place for
+// each number: a list of thousands of rows reads three keys per row without
+// making a name for each, where QString::arg() would cost more than the
+// look-ups the names serve.
 class NumberedKey
 {
 public:
-    NumberedKey(QLatin1String prefix, QLatin1String suffix = QLatin1String())
-        : prefixSize(prefix.size()), suffix(suffix)
+    explicit NumberedKey(NumberedName pattern)
+        : prefixSize(pattern.prefix.size()), suffix(pattern.suffix)
     {
-        name.reserve(prefix.size() + 11 + suffix.size());
-        name.append(prefix);
+        name.reserve(prefixSize + 11 + suffix.size());
+        name.append(pattern.prefix);
     }
 
     const QString &operator()(int number)
@@ -149,16 +149,21 @@ private:
     qsizetype prefixSize;
     QLatin1String suffix;
 };
+
+QString numbered(NumberedName pattern, int number)
+{
+    return NumberedKey(pattern)(number);
+}
 } // namespace
 
-QString listGroup(int n) { return numbered(QLatin1String("LIST"), n); }
-QString tabIconKey(int n) { return numbered(QLatin1String("Tab"), n); }
-QString tabMenuKey(int n) { return numbered(QLatin1String("Tab"), n, QLatin1String("Menu")); }
-QString iconKey(int k) { return numbered(QLatin1String("Icon"), k); }
-QString firstLineKey(int k) { return numbered(QLatin1String("Option"), k); }
-QString secondLineKey(int k) { return numbered(QLatin1String("Option"), k, QLatin1String("b")); }
-QString execKey(int k) { return numbered(QLatin1String("Exec"), k); }
-QString menuItemKey(int k) { return numbered(QLatin1String("Item"), k); }
+QString listGroup(int n) { return numbered(ListGroupName, n); }
+QString tabIconKey(int n) { return numbered(TabIconName, n); }
+QString tabMenuKey(int n) { return numbered(TabMenuName, n); }
+QString iconKey(int k) { return numbered(IconName, k); }
+QString firstLineKey(int k) { return numbered(FirstLineName, k); }
+QString secondLineKey(int k) { return numbered(SecondLineName, k); }
+QString execKey(int k) { return numbered(ExecName, k); }
+QString menuItemKey(int k) { return numbered(MenuItemName, k); }
 
 ListIcon listIcon(const QByteArray &programDir, const QString &value)
 {
@@ -255,10 +260,9 @@ List readList(const QByteArray &programDir, int n)
     list.iconSize = config.readNumEntry(Settings, QStringLiteral("SysIconSize"), 5);
     const int count = qBound(0, list.requested, MaxListItems);
     list.items.reserve(count);
-    // The names of iconKey(k), firstLineKey(k) and secondLineKey(k).
-    NumberedKey icon(QLatin1String("Icon"));
-    NumberedKey firstLine(QLatin1String("Option"));
-    NumberedKey secondLine(QLatin1String("Option"), QLatin1String("b"));
+    NumberedKey icon(IconName);
+    NumberedKey firstLine(FirstLineName);
+    NumberedKey secondLine(SecondLineName);
     for (int k = 1; k <= count; ++k) {
         ListItem item;
         item.icon = listIcon(programDir, config.readEntry(group, icon(k), QString()));

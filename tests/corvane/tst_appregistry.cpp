@@ -1,4 +1,5 @@
 #include "appregistry.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -29,6 +30,7 @@ private slots:
     void parse();
     void decodesUtf8();
     void readsDeviceAndFile();
+    void linesAcrossReadPieces_data();
     void linesAcrossReadPieces();
 };
 
@@ -139,37 +141,73 @@ void TestAppRegistry::readsDeviceAndFile()
     QVERIFY(AppRegistry::readFile(path, AppRegistry::Card, &error).isEmpty());
     QVERIFY(error.contains(path));
 
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    QVERIFY(writeFile(path, text));
     QCOMPARE(flat(AppRegistry::readFile(path, AppRegistry::Card, &error)), QStringList{"A|T|"});
     QVERIFY(error.isEmpty());
 }
 
-// The file is read in pieces of 256 KiB: a line, or a CR LF, cut by a
-// piece's end must read as it does in one piece.
+// readFile reads in pieces of pieceSize bytes: a line, a marker or a CR LF
+// cut by a piece's end must read as it does whole. Each row puts the first
+// piece's end `before` bytes into its tail, after lines of filler.
+void TestAppRegistry::linesAcrossReadPieces_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<qsizetype>("before");
+    QTest::addColumn<QStringList>("expected");
+
+    for (const QByteArray &end : {QByteArray("\n"), QByteArray("\r\n")}) {
+        const char *ends = end.size() == 1 ? " (LF)" : " (CR LF)";
+        auto row = [ends](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(name) + QLatin1String(ends)));
+        };
+        const QByteArray first = "AppID = {A}" + end;
+        const QByteArray icon = "BigIcon = /a.png" + end;
+        const QByteArray tail = first + icon + cardDir + "/Name" + end + "AppID = {B}" + end
+                + cardDir + "/Other" + end;
+        const QStringList both{"A|Name|/a.png", "B|Other|"};
+        row("piece ends on a line's first byte") << tail << qsizetype(0) << both;
+        row("piece ends after a line") << tail << first.size() << both;
+        row("piece ends inside a line") << tail << first.size() + 3 << both;
+        row("piece ends inside a Directory marker") << tail << tail.indexOf("tory") << both;
+        row("piece ends before a line end") << tail << first.size() - end.size() << both;
+        if (end.size() == 2)
+            row("piece ends between CR and LF") << tail << first.size() - 1 << both;
+        const QByteArray unended = first + cardDir + "/Name";
+        row("last line, without line end, ends the piece") << unended << unended.size()
+                                                           << QStringList{"A|Name|"};
+        const QByteArray longIcon(AppRegistry::pieceSize + 100, 'i');
+        const QByteArray longLine = first + "BigIcon = " + longIcon + end + cardDir + "/Name" + end
+                + "AppID = {B}" + end + cardDir + "/Other" + end;
+        row("line longer than a piece") << longLine << first.size() + 20
+                                        << QStringList{"A|Name|" + QString::fromLatin1(longIcon),
+                                                       "B|Other|"};
+    }
+}
+
 void TestAppRegistry::linesAcrossReadPieces()
 {
+    QFETCH(QByteArray, tail);
+    QFETCH(qsizetype, before);
+    QFETCH(QStringList, expected);
+    // Filler lines that hold no marker, up to the first piece's end less
+    // `before` bytes.
+    QByteArray text;
+    const qsizetype fillerSize = AppRegistry::pieceSize - before;
+    while (text.size() < fillerSize) {
+        const qsizetype line = qMin<qsizetype>(64, fillerSize - text.size());
+        text += QByteArray(line - 1, 'x') + '\n';
+    }
+    QCOMPARE(text.size(), fillerSize);
+    text += tail;
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("CardRegistry");
-    const int piece = 256 * 1024;
-    for (const QByteArray &end : {QByteArray("\n"), QByteArray("\r\n")}) {
-        for (int shift = -30; shift <= 4; ++shift) {
-            QByteArray text(piece + shift, 'x');
-            text += end + "AppID = {A" + QByteArray::number(shift) + "}" + end + cardDir + "/Name" + end
-                    + "BigIcon = /i.png" + end + cardDir + "/Other" + end;
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(text);
-            file.close();
-            QString error;
-            QCOMPARE(flat(AppRegistry::readFile(path, AppRegistry::Card, &error)),
-                     flat(AppRegistry::parse(text, AppRegistry::Card)));
-            QCOMPARE(AppRegistry::readFile(path, AppRegistry::Card, &error).size(), 2);
-        }
-    }
+    QVERIFY(writeFile(path, text));
+    QString error;
+    QCOMPARE(flat(AppRegistry::readFile(path, AppRegistry::Card, &error)), expected);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(flat(AppRegistry::parse(text, AppRegistry::Card)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAppRegistry)

@@ -14,13 +14,13 @@
 #include "launchersettings.h"
 #include "mimetypes.h"
 #include "phoneroot.h"
+#include "testfiles.h"
 #include "unprivileged.h"
 #include "usermime.h"
 #include "zapplication.h"
 #include "zconfig.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -96,9 +96,7 @@ bool place(const QString &path, const QByteArray &good, Damage damage)
         return QDir().mkpath(path + "/inside");
     if (damage == Fifo)
         return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
-    QFile file(path);
-    const QByteArray bytes = damaged(good, damage);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return writeFile(path, damaged(good, damage));
 }
 
 // A reader that hangs must fail the test, not stall it: a watchdog ends
@@ -140,7 +138,13 @@ const QByteArray claims = "[application/x-abc]\nAppList = {1234};\nAppID = {1234
 const QByteArray types = "text/plain txt\napplication/x-abc abc\n";
 const QByteArray language = "[LANGUAJE]\nEXIT = Leave\nOK = Fine\n";
 const QByteArray config = "[IDIOMA]\nLEER = test.lng\n";
-const QByteArray settings = "[MAIN]\nTabs = 3\nTitle = Mine\n[LIST1]\nItems = 1\nOption1 = One\n";
+// Something for every reader of the launcher's settings.
+const QByteArray settings = "[MAIN]\nTabs = 3\nTitle = Mine\nSoft1 = Options\nSoft2 = Quit\n"
+                            "[NAVTAB]\nTab1 = tab1.png\nTab1Menu = M\n"
+                            "[M]\nItem1 = Refresh\nIcon1 = r.png\nExec1 = !true menu\n"
+                            "[SETTINGS]\nRefresh = YES\n"
+                            "[LIST1]\nItems = 1\nIcon1 = !sys\nOption1 = One\nOption1b = First\n"
+                            "Exec1 = !true row\n";
 
 char programPath[4096] = "corvane";
 
@@ -187,11 +191,8 @@ void TestBadInput::registries()
     const QString path = dir.filePath("UserRegistry");
     QVERIFY(place(path, registry, Damage(damage)));
     Watchdog watchdog(QTest::currentDataTag());
-    QElapsedTimer timer;
-    timer.start();
     QString error;
     const QList<RegisteredApp> apps = AppRegistry::readFile(path, AppRegistry::Phone, &error);
-    QVERIFY2(timer.elapsed() < 5000, "far too slow");
     if (keepsContent(Damage(damage))) {
         QCOMPARE(apps, QList<RegisteredApp>({{"1234", "Tool", "/i.png"}}));
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -326,9 +327,7 @@ void TestBadInput::unreadableConfigIsNotSavedOver()
         QSKIP("cannot run as another user here");
     QVERIFY(run == UnprivilegedRun::Passed);
     QVERIFY(::chmod(QFile::encodeName(cfg).constData(), 0600) == 0);
-    QFile file(cfg);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), content);
+    QCOMPARE(readFile(cfg), content);
 }
 
 void TestBadInput::launcherSettings_data()
@@ -338,31 +337,52 @@ void TestBadInput::launcherSettings_data()
 
 void TestBadInput::launcherSettings()
 {
+    // What each reader returns: the file's own entries while its good lines
+    // survive, else the defaults of a file without entries.
+    using namespace LauncherSettings;
     QFETCH(int, damage);
     QTemporaryDir tmp;
     const QByteArray dir = QFile::encodeName(tmp.path());
-    QVERIFY(place(QFile::decodeName(LauncherSettings::settingsPath(dir)), settings, Damage(damage)));
+    QVERIFY(place(QFile::decodeName(settingsPath(dir)), settings, Damage(damage)));
     Watchdog watchdog(QTest::currentDataTag());
     const bool kept = keepsContent(Damage(damage));
-    const LauncherSettings::Window window = LauncherSettings::readWindow(dir);
+
+    const Window window = readWindow(dir);
+    QCOMPARE(window.tabs, kept ? 3 : 2);
+    QCOMPARE(window.title, kept ? QString("Mine") : QString());
+    QCOMPARE(window.tabIcons.size(), window.tabCount());
+    QCOMPARE(window.tabIcons.first(), dir + (kept ? "/tab1.png" : "/"));
+
+    const List list = readList(dir, 1);
+    QCOMPARE(list.requested, kept ? 1 : 2);
+    QCOMPARE(list.items.size(), list.requested);
+    const ListItem &row = list.items.first();
+    QCOMPARE(row.icon.kind, kept ? ListIcon::SystemIcon : ListIcon::File);
+    QCOMPARE(row.icon.name, kept ? QString("sys") : QString());
+    QCOMPARE(row.firstLine, kept ? QString("One") : QString());
+    QCOMPARE(row.secondLine, kept ? QString("First") : QString());
+
+    const Menu menu = readMenu(dir, 1);
+    QCOMPARE(menu.group, kept ? QString("M") : QString());
+    QCOMPARE(menu.entries.size(), kept ? 1 : 0);
     if (kept) {
-        QCOMPARE(window.tabs, 3);
-        QCOMPARE(window.title, QString("Mine"));
-    } else if (damage != RandomBytes) {
-        QCOMPARE(window.tabs, 2);
-        QVERIFY(window.title.isEmpty());
+        QCOMPARE(menu.entries.first().text, QString("Refresh"));
+        QCOMPARE(menu.entries.first().iconPath, dir + "/r.png");
     }
-    const LauncherSettings::List list = LauncherSettings::readList(dir, 1);
-    if (kept) {
-        QCOMPARE(list.items.size(), 1);
-        QCOMPARE(list.items.first().firstLine, QString("One"));
+    for (int n = 2; n <= window.listCount(); ++n) {
+        QVERIFY(readMenu(dir, n).entries.isEmpty());
+        QVERIFY(readListLaunch(dir, n, 0).command.isEmpty());
     }
-    QVERIFY(list.items.size() <= LauncherSettings::MaxListItems);
-    for (int n = 1; n <= window.listCount(); ++n) {
-        LauncherSettings::readMenu(dir, n);
-        LauncherSettings::readListLaunch(dir, n, 0);
-    }
-    LauncherSettings::readSoftKeys(dir);
+
+    const Launch rowLaunch = readListLaunch(dir, 1, 0);
+    QCOMPARE(rowLaunch.command, kept ? QString("!true row") : QString());
+    QCOMPARE(rowLaunch.refresh, kept);
+    QVERIFY(!rowLaunch.showStatus);
+    QCOMPARE(readMenuLaunch(dir, 1, 0).command, kept ? QString("!true menu") : QString());
+
+    const SoftKeys keys = readSoftKeys(dir);
+    QCOMPARE(keys.left, kept ? QString("Options") : QString());
+    QCOMPARE(keys.right, kept ? QString("Quit") : QString());
 }
 
 void TestBadInput::editorWindow_data()

@@ -100,20 +100,22 @@ private slots:
         QWidget window;
         window.resize(240, 320);
         window.show();
-        QPointer<ZNoticeDlg> notice =
-            new ZNoticeDlg(1, 300, QStringLiteral("Written"), QStringLiteral("OK"), &window, "z", true, 0);
+        const int timeOut = 300;
+        QPointer<ZNoticeDlg> notice = new ZNoticeDlg(1, timeOut, QStringLiteral("Written"),
+                                                     QStringLiteral("OK"), &window, "z", true, 0);
         QElapsedTimer clock;
+        qint64 closedAt = -1;
+        connect(notice, &QObject::destroyed, this, [&] { closedAt = clock.elapsed(); });
         clock.start();
         notice->show();
-        QVERIFY(clock.elapsed() < 250); // show() does not wait
-        QVERIFY(notice->isVisible());
+        // Still shown when show() returns: it does not wait out its time.
+        QVERIFY(notice && notice->isVisible());
         QCOMPARE(notice->firstText(), QStringLiteral("Written"));
         QCOMPARE(notice->secondText(), QStringLiteral("OK"));
         QVERIFY(window.geometry().contains(notice->geometry().translated(window.pos())));
-        QTest::qWait(150);
-        QVERIFY(notice);
-        QTRY_VERIFY_WITH_TIMEOUT(!notice, 3000); // closed and deleted itself
-        QVERIFY(clock.elapsed() >= 300);
+        QTRY_VERIFY_WITH_TIMEOUT(!notice, 10 * timeOut); // closed and deleted itself
+        // Not before its time, allowing for a coarse timer's 5% early.
+        QVERIFY2(closedAt >= timeOut * 95 / 100, qPrintable(QString::number(closedAt)));
     }
 };
 

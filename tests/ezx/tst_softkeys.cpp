@@ -3,9 +3,12 @@
 #include "zsoftkey.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <utility>
 
 // Records which slot ran and what the menu said was active during the call.
 class Receiver : public QObject
@@ -24,6 +27,30 @@ class TestSoftKeys : public QObject
     Q_OBJECT
 
 private:
+    // A column inside every row of a menu, left of the entries' texts.
+    static constexpr int ProbeX = 12;
+
+    // The first and last row of pixels of the highlighted entry: the run of
+    // rows where the probe column differs from the panel's margin beside it,
+    // which only the highlight fills (a separator's line is one pixel high).
+    static std::pair<int, int> highlightedRows(ZOptionsMenu *menu)
+    {
+        const QImage picture = menu->grab().toImage();
+        std::pair<int, int> best{0, -1};
+        int start = -1;
+        for (int y = 0; y <= picture.height(); ++y) {
+            const bool differs = y < picture.height() && picture.pixel(ProbeX, y) != picture.pixel(4, y);
+            if (differs && start < 0)
+                start = y;
+            if (!differs && start >= 0) {
+                if (y - 1 - start > best.second - best.first)
+                    best = {start, y - 1};
+                start = -1;
+            }
+        }
+        return best;
+    }
+
     struct Screen {
         ZKbMainWidget window{3, nullptr, "ZMainWidget", 0};
         ZSoftKey *keys;
@@ -185,6 +212,79 @@ private slots:
         QVERIFY(s.menu->firstShownIndex() > 0);
         QTest::keyClick(s.menu, Qt::Key_Down); // and back to the first
         QCOMPARE(s.menu->firstShownIndex(), 0);
+    }
+
+    // The mouse chooses the entry drawn under it, in a scrolled menu too,
+    // and closes the menu when it presses outside the panel. Where an entry
+    // is drawn is read from the menu's picture, as a user sees it.
+    void mouseChoosesAndCloses_data()
+    {
+        QTest::addColumn<int>("entries");  // "entry i" with the id i; in a menu of 3, 1 is a separator
+        QTest::addColumn<QList<int>>("keys"); // pressed in the open menu before the click
+        QTest::addColumn<int>("target");   // the highlighted entry whose place is clicked
+        QTest::addColumn<QList<int>>("moves"); // keys between finding the place and the click
+        QTest::addColumn<QString>("where"); // on the entry or its top, right of it, outside, the separator
+        QTest::addColumn<QList<int>>("expectedCalls");
+        QTest::addColumn<bool>("staysOpen");
+        using L = QList<int>;
+        const QString on = QStringLiteral("on"), top = QStringLiteral("top"), right = QStringLiteral("right"),
+                      outside = QStringLiteral("outside"), separator = QStringLiteral("separator");
+        QTest::newRow("click chooses the entry under it, not the highlighted one")
+                << 3 << L{} << 0 << L{Qt::Key_Down} << on << L{0} << false;
+        QTest::newRow("click on a scrolled menu's last entry")
+                << 30 << L{Qt::Key_Up} << 29 << L{Qt::Key_Up} << on << L{29} << false;
+        QTest::newRow("click on a scrolled menu's entry above the highlight")
+                << 30 << L{Qt::Key_Up, Qt::Key_Up} << 28 << L{Qt::Key_Down} << on << L{28} << false;
+        QTest::newRow("click on an entry's first row of pixels")
+                << 30 << L{Qt::Key_Up} << 29 << L{Qt::Key_Up} << top << L{29} << false;
+        QTest::newRow("click right of the panel closes without choosing")
+                << 3 << L{} << 0 << L{} << right << L{} << false;
+        QTest::newRow("click above the panel closes without choosing")
+                << 3 << L{} << 0 << L{} << outside << L{} << false;
+        QTest::newRow("click on a separator neither chooses nor closes")
+                << 3 << L{} << 0 << L{} << separator << L{} << true;
+    }
+
+    void mouseChoosesAndCloses()
+    {
+        QFETCH(int, entries);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, target);
+        QFETCH(QList<int>, moves);
+        QFETCH(QString, where);
+        QFETCH(QList<int>, expectedCalls);
+        QFETCH(bool, staysOpen);
+        Screen s;
+        for (int i = 0; i < entries; ++i) {
+            if (entries == 3 && i == 1) {
+                s.menu->insertSeparator(i, i);
+                continue;
+            }
+            s.menu->insertItem(QStringLiteral("entry %1").arg(i), nullptr, nullptr, true, i, i);
+            QVERIFY(s.menu->connectItem(i, &s.receiver, SLOT(chosen())));
+        }
+        s.keys->pressKey(ZSoftKey::LEFT);
+        for (int key : keys)
+            QTest::keyClick(s.menu, Qt::Key(key));
+        QCOMPARE(s.menu->currentIndex(), target);
+        const int first = s.menu->firstShownIndex();
+        const auto [top, bottom] = highlightedRows(s.menu);
+        QVERIFY2(bottom - top > 8, "no highlighted row found");
+        for (int key : moves)
+            QTest::keyClick(s.menu, Qt::Key(key));
+        QCOMPARE(s.menu->firstShownIndex(), first);
+
+        const int middle = (top + bottom) / 2;
+        const QPoint at = where == QLatin1String("on")    ? QPoint(ProbeX, middle)
+                : where == QLatin1String("top")           ? QPoint(ProbeX, top)
+                : where == QLatin1String("right")         ? QPoint(s.menu->width() - 3, middle)
+                : where == QLatin1String("outside")       ? QPoint(ProbeX, 3)
+                                                          : QPoint(ProbeX, bottom + 4);
+        QTest::mouseClick(s.menu, Qt::LeftButton, {}, at);
+        QCOMPARE(s.receiver.calls, expectedCalls);
+        QCOMPARE(s.menu->isOpen(), staysOpen);
+        if (!staysOpen)
+            QCOMPARE(QApplication::focusWidget(), s.content);
     }
 
     void longTextsDoNotWidenTheWindow()

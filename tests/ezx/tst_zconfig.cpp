@@ -1,6 +1,8 @@
 #include "zconfig.h"
 #include "zconfigindex.h"
 
+#include "testfiles.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -21,21 +23,6 @@
 #define BYTES(literal) QByteArray(literal, sizeof(literal) - 1)
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(f.errorString()));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
 
 // Reads bytes as a fresh object would after a save.
 ZConfig *reread(const QByteArray &bytes)
@@ -253,7 +240,7 @@ void TestZConfig::readEntry()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("settings.cfg");
-    writeFile(path, input);
+    QVERIFY(writeFile(path, input));
 
     ZConfig config(path);
     QCOMPARE(config.readEntry(group, key, def), expected);
@@ -308,7 +295,7 @@ void TestZConfig::readNumEntry()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("settings.cfg");
-    writeFile(path, "[SETTINGS]\nSysIconSize = " + value + "\n");
+    QVERIFY(writeFile(path, "[SETTINGS]\nSysIconSize = " + value + "\n"));
 
     ZConfig config(path);
     QCOMPARE(config.readNumEntry(QStringLiteral("SETTINGS"), QStringLiteral("SysIconSize"), -1), expected);
@@ -440,7 +427,7 @@ void TestZConfig::writeEntry()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("config.cfg");
     if (exists)
-        writeFile(path, input);
+        QVERIFY(writeFile(path, input));
 
     ZConfig config(path);
     for (int i = 0; i < writes.size(); i += 3)
@@ -532,7 +519,7 @@ void TestZConfig::untouchedWhenNothingChanged()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("config.cfg");
     const QByteArray input("[IDIOMA]\nLEER = espanol.lng\n");
-    writeFile(path, input);
+    QVERIFY(writeFile(path, input));
     // An old time, so that any rewrite would show.
     const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
@@ -571,7 +558,7 @@ void TestZConfig::atomicSave()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("config.cfg");
-    writeFile(path, "[IDIOMA]\nLEER = espanol.lng\n");
+    QVERIFY(writeFile(path, "[IDIOMA]\nLEER = espanol.lng\n"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
@@ -609,7 +596,7 @@ void TestZConfig::writesAfterFlush()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("config.cfg");
-    writeFile(path, "[A]\na=1\n");
+    QVERIFY(writeFile(path, "[A]\na=1\n"));
 
     ZConfig config(path);
     QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("22")));
@@ -670,7 +657,7 @@ void TestZConfig::writeErrorKeepsOldFile()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("config.cfg");
     const QByteArray input("# keep me\n[A]\na=1\n");
-    writeFile(path, input);
+    QVERIFY(writeFile(path, input));
 
     ZConfig config(path);
     QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("big"), QString(8 * 1024, QLatin1Char('x'))));
@@ -773,7 +760,7 @@ void TestZConfig::linkedFileIsNeverSaved()
     const QString target = outside.filePath("elsewhere.cfg");
     const QByteArray content("# not ours\n[IDIOMA]\nLEER = espanol.lng\n");
     if (targetExists) {
-        writeFile(target, content);
+        QVERIFY(writeFile(target, content));
         const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
     }
@@ -898,7 +885,7 @@ void TestZConfig::sameBytesParsedOnce()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("settings.cfg");
     QByteArray bytes = "[LIST1]\nOption1 = old\n" + QByteArray(size, '#') + '\n';
-    writeFile(path, bytes);
+    QVERIFY(writeFile(path, bytes));
     const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 

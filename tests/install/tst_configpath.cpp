@@ -3,6 +3,7 @@
 // root (which ignores modes) that is the user nobody, through setpriv;
 // otherwise the test's own user, with the modes set accordingly.
 
+#include "testfiles.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -37,9 +38,7 @@ bool setMode(const QString &path, mode_t mode)
 
 bool writeSetting(const QString &path, const char *language)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly)
-            && file.write(QByteArray("[IDIOMA]\nLEER = ") + language + '\n') > 0;
+    return writeFile(path, QByteArray("[IDIOMA]\nLEER = ") + language + '\n');
 }
 
 QString settingIn(const QString &path)

@@ -10,6 +10,8 @@
 #include "zoptionsmenu.h"
 #include "zsoftkey.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -109,18 +111,14 @@ void TestHalvek::cleanup()
 
 void TestHalvek::writeSettings(const QByteArray &text)
 {
-    QFile file(dir + QStringLiteral("/settings.cfg"));
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(text), text.size());
+    QVERIFY(writeFile(dir + QStringLiteral("/settings.cfg"), text));
 }
 
 void TestHalvek::writeScript(const QString &name, const QByteArray &body)
 {
-    QFile file(dir + QLatin1Char('/') + name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    const QString path = dir + QLatin1Char('/') + name;
+    QVERIFY(writeFile(path, "#!/bin/sh\n" + body));
+    QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
 }
 
 void TestHalvek::writePicture(const QString &name, const QSize &size)
@@ -139,8 +137,9 @@ QString TestHalvek::quotedDir() const
 
 QByteArray TestHalvek::marker() const
 {
-    QFile file(dir + QStringLiteral("/marker"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // A command that never ran wrote no marker: that reads as empty.
+    const QString path = dir + QStringLiteral("/marker");
+    return QFile::exists(path) ? readFile(path) : QByteArray();
 }
 
 // The lists in tab order, read from the navigator's page stack (its
@@ -817,11 +816,9 @@ void TestHalvek::followsTheFile()
             "[LIST2]\nItems=" + QByteArray::number(items) + "\nOption3=new\n"
             "[LIST3]\nItems=" + QByteArray::number(items) + "\nOption3=new\n";
     if (how == QLatin1String("rename")) {
-        QFile file(dir + QStringLiteral("/settings.new"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
-        QCOMPARE(std::rename(QFile::encodeName(file.fileName()).constData(),
+        const QString written = dir + QStringLiteral("/settings.new");
+        QVERIFY(writeFile(written, text));
+        QCOMPARE(std::rename(QFile::encodeName(written).constData(),
                              QFile::encodeName(dir + QStringLiteral("/settings.cfg")).constData()),
                  0);
     } else {

@@ -1,5 +1,6 @@
 #include "commandstatus.h"
 #include "launchersettings.h"
+#include "testfiles.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -76,9 +77,7 @@ void TestLauncherSettings::init()
 
 void TestLauncherSettings::writeSettings(const QByteArray &text)
 {
-    QFile file(QFile::decodeName(dir) + QStringLiteral("/settings.cfg"));
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(text), text.size());
+    QVERIFY(writeFile(QFile::decodeName(dir) + QStringLiteral("/settings.cfg"), text));
 }
 
 void TestLauncherSettings::settingsLocation_data()
@@ -286,18 +285,14 @@ void TestLauncherSettings::joinedCommandRunsInQuotedDirectory()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("EZX_TEST_EMULATOR"));
     const ShellCommand command = shellCommand(settingsDir, QStringLiteral("run.sh one 'two three' > out"));
-    QFile lineFile(QFile::decodeName(dir) + QStringLiteral("/line"));
-    QVERIFY(lineFile.open(QIODevice::WriteOnly));
-    lineFile.write(command.line);
-    lineFile.close();
+    QVERIFY(writeFile(QFile::decodeName(dir) + QStringLiteral("/line"), command.line));
     // sh reads the line's bytes from a file: an argument would go through QString.
     const TestRun shell = runTestProgram(QStringLiteral("/bin/sh"), {QStringLiteral("line")}, env,
                                          30000, QFile::decodeName(dir));
     QCOMPARE(shell.status, 0);
 
-    QFile out(QFile::decodeName(dir) + QStringLiteral("/out"));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), settingsDir + "/run.sh\none\ntwo three\n");
+    QCOMPARE(readFile(QFile::decodeName(dir) + QStringLiteral("/out")),
+             settingsDir + "/run.sh\none\ntwo three\n");
 }
 
 void TestLauncherSettings::statusReports_data()

@@ -2,6 +2,8 @@
 
 #include "zlistboxitem.h"
 
+#include "testfiles.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,10 +23,7 @@ bool makeTree(const QString &root, const QStringList &entries)
             if (!QDir().mkpath(path))
                 return false;
         } else {
-            QFile file(path);
-            if (!QDir().mkpath(QFileInfo(path).path()))
-                return false;
-            if (!file.open(QIODevice::WriteOnly))
+            if (!writeFile(path, QByteArray()))
                 return false;
         }
     }

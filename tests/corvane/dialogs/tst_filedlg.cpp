@@ -5,7 +5,10 @@
 #include "zmessagedlg.h"
 #include "zmultilineedit.h"
 
+#include "testfiles.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +39,15 @@ FileBrowser *browserOf(QWidget *dialog)
     return dialog->findChild<FileBrowser *>();
 }
 
+int rowNamed(FileBrowser *browser, const QString &name)
+{
+    for (int i = 0; i < browser->count(); ++i) {
+        if (browser->item(i)->getSubItemText(1, 0) == name)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestFileDlg : public QObject
@@ -45,7 +57,7 @@ private slots:
     void init();
     void cleanup();
     void openAcceptedWithNothingPicked();
-    void openAcceptedAfterPickingInRoot();
+    void openAcceptedAfterPickingAFile();
     void openRejected();
     void saveRefusesEmptyName();
     void saveTakesNameAsTyped();
@@ -74,6 +86,8 @@ void TestFileDlg::cleanup()
     dir = nullptr;
 }
 
+// The dialog opens in "/"; what "/" holds is the machine's, so the rows
+// picked are those of a tree of the test's own, entered as a user would.
 void TestFileDlg::openAcceptedWithNothingPicked()
 {
     ZFileOpenDialog dialog;
@@ -82,39 +96,35 @@ void TestFileDlg::openAcceptedWithNothingPicked()
     FileBrowser *browser = browserOf(&dialog);
     QVERIFY(browser);
     QCOMPARE(browser->currentDir, QStringLiteral("/"));
-    QString highlighted;
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("sub/f")), QByteArray()));
+    const QString tree = QDir(dir->path()).canonicalPath();
     const int result = execWith(&dialog, [&] {
+        browser->setDir(tree);
         // A directory row is highlighted: nothing is picked.
-        browser->setCurrentItem(1);
-        highlighted = browser->item(1)->getSubItemText(1, 0);
+        browser->setCurrentItem(rowNamed(browser, QStringLiteral("sub")));
         QTest::keyClick(&dialog, Qt::Key_F1);
     });
-    QVERIFY(QFileInfo(QStringLiteral("/") + highlighted).isDir());
     QCOMPARE(result, 1);
     QVERIFY(!dialog.fileName.isNull());
     QCOMPARE(dialog.fileName, QString());
-    QCOMPARE(dialog.dirPath, QStringLiteral("/"));
+    QCOMPARE(dialog.dirPath, tree);
 }
 
-void TestFileDlg::openAcceptedAfterPickingInRoot()
+void TestFileDlg::openAcceptedAfterPickingAFile()
 {
     ZFileOpenDialog dialog;
     FileBrowser *browser = browserOf(&dialog);
-    int fileRow = -1;
-    for (int i = 0; i < browser->count() && fileRow < 0; ++i) {
-        if (QFileInfo(QStringLiteral("/") + browser->item(i)->getSubItemText(1, 0)).isFile())
-            fileRow = i;
-    }
-    if (fileRow < 0)
-        QSKIP("no file in / to pick");
-    const QString name = browser->item(fileRow)->getSubItemText(1, 0);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("notes.txt")), QByteArray()));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("sub/f")), QByteArray()));
+    const QString tree = QDir(dir->path()).canonicalPath();
     const int result = execWith(&dialog, [&] {
-        browser->setCurrentItem(fileRow);
+        browser->setDir(tree);
+        browser->setCurrentItem(rowNamed(browser, QStringLiteral("notes.txt")));
         QTest::keyClick(&dialog, Qt::Key_F1);
     });
     QCOMPARE(result, 1);
-    QCOMPARE(dialog.fileName, QStringLiteral("//") + name);
-    QCOMPARE(dialog.dirPath, QStringLiteral("/"));
+    QCOMPARE(dialog.fileName, tree + QStringLiteral("/notes.txt"));
+    QCOMPARE(dialog.dirPath, tree);
 }
 
 void TestFileDlg::openRejected()
@@ -127,10 +137,8 @@ void TestFileDlg::openRejected()
 
 void TestFileDlg::saveRefusesEmptyName()
 {
-    QFile gif(dir->filePath(QStringLiteral("Dialog_Question_Mark.gif")));
-    QVERIFY(gif.open(QIODevice::WriteOnly));
-    gif.write(tinyGif, sizeof tinyGif - 1);
-    gif.close();
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Dialog_Question_Mark.gif")),
+                      QByteArray(tinyGif, sizeof tinyGif - 1)));
 
     ZFileSaveDialog dialog;
     QStringList messages;
