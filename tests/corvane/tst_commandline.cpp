@@ -3,6 +3,7 @@
 // status, refusals included.
 
 #include "sanitizers.h"
+#include "testfiles.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -20,18 +21,7 @@ namespace {
 
 QString corvane;
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 const QByteArray cardDir = "Directory = ../../mmc/mmca1/.system/QTDownLoad/";
 const QByteArray phoneDir = "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/";

@@ -4,6 +4,7 @@
 
 #include "halvek.h"
 #include "phoneroot.h"
+#include "testfiles.h"
 #include "zapplication.h"
 #include "zcombobox.h"
 #include "znoticedlg.h"
@@ -43,18 +44,7 @@ const QStringList languageKeys{"EXIT", "MENUAPPS", "LANGUAJE", "APLY", "EDIT", "
                                "NOAPPS", "UNREADABLE", "WHYUNREADABLE", "WHYBUSY", "WHYCHANGED",
                                "WHYNOTYPE"};
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 ino_t inodeOf(const QString &path)
 {

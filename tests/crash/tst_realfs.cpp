@@ -6,6 +6,7 @@
 // the reason, never passed.
 
 #include "scenarios.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,17 +32,7 @@ const QByteArray section = "[application/x-abc]\nAppList = {1111};\nAppID = {111
 const QByteArray newMimeLine = "application/x-abc xyz\n";
 const QByteArray victimBytes = "someone else's file\n";
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 struct stat statOf(const QString &path)
 {
