@@ -7,6 +7,25 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// Puts a part into the window and makes it visible with it. A part made as
+// the window's child keeps its parent: setting it again would restyle the
+// part's whole tree. Before the window is shown, showing the part would
+// polish and lay it out now and again when the window appears; a part not
+// hidden on purpose appears with the window anyway.
+void adopt(QWidget *window, QWidget *part)
+{
+    if (part->parentWidget() != window)
+        part->setParent(window);
+    const bool hiddenOnPurpose = part->testAttribute(Qt::WA_WState_ExplicitShowHide)
+                                 && part->testAttribute(Qt::WA_WState_Hidden);
+    if (window->isVisible() || hiddenOnPurpose)
+        part->show();
+}
+
+} // namespace
+
 ZMainWidget::ZMainWidget(int /*headerType*/, QWidget *parent, const char *name, unsigned int flags)
     : QWidget(parent, parent && (flags & ZWFlags::TopLevel) ? Qt::Window : Qt::WindowFlags())
 {
@@ -49,9 +68,8 @@ void ZMainWidget::setContentWidget(QWidget *widget)
     content = widget;
     if (!content)
         return;
-    content->setParent(this);
     layout->insertWidget(1, content, 1);
-    content->show();
+    adopt(this, content);
 }
 
 QWidget *ZMainWidget::getContentWidget() const
@@ -67,9 +85,8 @@ void ZMainWidget::setCSTWidget(QWidget *softKeyBar)
     cst = softKeyBar;
     if (!cst)
         return;
-    cst->setParent(this);
     layout->addWidget(cst);
-    cst->show();
+    adopt(this, cst);
 }
 
 void ZMainWidget::setSoftKey(ZSoftKey *softKey)

@@ -1,6 +1,9 @@
 #include "zscrollpanel.h"
 
+#include "zstyle.h"
+
 #include <QEvent>
+#include <QScrollBar>
 
 ZScrollPanel::ZScrollPanel(QWidget *parent, const char *name, unsigned int /*flags*/, int /*classId*/)
     : QScrollArea(parent), canvas(new QWidget)
@@ -24,7 +27,10 @@ void ZScrollPanel::addChild(QWidget *child, int x, int y)
     child->setParent(canvas);
     child->move(x, y);
     child->installEventFilter(this);
-    child->show();
+    // Before the panel is on screen, a child shown now would be polished
+    // and laid out twice; it appears with the panel unless hidden on purpose.
+    if (isVisible() || child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        child->show();
     fitCanvas();
 }
 
@@ -33,6 +39,19 @@ bool ZScrollPanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         fitCanvas();
     return QScrollArea::eventFilter(watched, event);
+}
+
+// What the children take, as QScrollArea says, but bounded by the phone's
+// screen rather than by a multiple of the text height: the panel draws no
+// text of its own, and asking for its font's height would load a font that
+// nothing on the screen is drawn with.
+QSize ZScrollPanel::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    QSize hint = canvas->size() + QSize(frame, frame);
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        hint.rwidth() += verticalScrollBar()->sizeHint().width();
+    return hint.boundedTo(QSize(EzxScreenWidth, EzxScreenHeight));
 }
 
 // The canvas is as large as the children's bounding box, so the panel

@@ -16,6 +16,8 @@ public:
     // Moves child into the panel at (x, y); the panel owns it.
     void addChild(QWidget *child, int x, int y);
 
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

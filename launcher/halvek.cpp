@@ -40,20 +40,26 @@ QByteArray executablePath;
 // An icon file, or no icon. A path ending in "/" comes from an empty value
 // and names the settings directory itself: never an image, so it is not
 // opened (a list of thousands of rows without icons would try each one).
-QPixmap loadPicture(const QByteArray &path)
+// Read as an image, not a pixmap by name: Qt would keep a copy of every
+// picture read by name, and the rows keep their pictures scaled.
+QImage loadImage(const QByteArray &path)
 {
     if (path.isEmpty() || path.endsWith('/'))
-        return QPixmap();
-    // By name where Qt can carry it: Qt then keeps the decoded picture for
-    // the next list that names the same file.
-    const QString name = BytePath::asQString(path);
-    if (!name.isNull())
-        return QPixmap(name);
+        return QImage();
     QFile file;
     if (!BytePath::openForReading(path, file))
-        return QPixmap();
-    QImageReader reader(&file);
-    return QPixmap::fromImageReader(&reader);
+        return QImage();
+    // The name's suffix says the format, as it does for a reader given the
+    // name: a descriptor alone would make the reader try every format.
+    const qsizetype dot = path.lastIndexOf('.');
+    const QByteArray suffix = dot > path.lastIndexOf('/') ? path.mid(dot + 1).toLower() : QByteArray();
+    QImageReader reader(&file, suffix);
+    return reader.read();
+}
+
+QPixmap loadPicture(const QByteArray &path)
+{
+    return QPixmap::fromImage(loadImage(path));
 }
 
 QString shownPath(const QByteArray &path)
@@ -172,23 +178,39 @@ void Halvek::buildContent()
     if (window.hasNavigator())
         tabWidget = new ZNavTabWidget(1, false, false, this, nullptr, 52);
 
+    // The lists share what they read: a file named by rows of five lists
+    // is read once. A later filling reads the files again, so a changed
+    // icon shows at the next reload or refresh.
+    RowPictures pictures;
+    auto addTab = [&](int n) {
+        tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
+    };
     for (int n = 1; n <= window.listCount(); ++n) {
         ZListBox *list = new ZListBox(QStringLiteral("%I%M"), this, 0, 40);
         list->setFixedWidth(240);
         lists[n - 1] = list;
-        CargarMenu(n);
+        // Into its tab while it is empty: moving a list restyles it, and a
+        // list with rows lays every one of them out again.
+        if (n <= window.tabCount())
+            addTab(n);
+        fillList(n, pictures);
         connect(list, SIGNAL(returnPressed(ZListBoxItem*)), this, SLOT(appClicked()));
         connect(new ListActivation(list), &ListActivation::activated, this, &Halvek::appClicked);
     }
-    for (int n = 1; n <= window.tabCount(); ++n)
-        tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))),
-                          QString());
+    for (int n = window.listCount() + 1; n <= window.tabCount(); ++n)
+        addTab(n);
 
     setMainWidgetTitle(window.title);
     setContentWidget(tabWidget ? static_cast<QWidget *>(tabWidget) : lists[0]);
 }
 
 void Halvek::CargarMenu(int n)
+{
+    RowPictures pictures;
+    fillList(n, pictures);
+}
+
+void Halvek::fillList(int n, RowPictures &known)
 {
     if (n < 1 || n > MaxTabs || !lists[n - 1])
         return;
@@ -204,30 +226,27 @@ void Halvek::CargarMenu(int n)
     }
 
     const int size = settings.iconSize;
-    // Rows that name the same icon share one picture, read and scaled once
-    // per filling: a later filling reads the files again, so a changed icon
-    // shows at the next refresh.
-    QHash<QString, QPixmap> systemIcons;
-    QHash<QByteArray, QPixmap> fileIcons;
-    auto picture = [size](auto &known, const auto &key, auto load) {
-        const auto found = known.constFind(key);
-        if (found != known.constEnd())
+    auto picture = [size](auto &pictures, const auto &name, auto load) {
+        const auto key = std::make_pair(name, size);
+        const auto found = pictures.constFind(key);
+        if (found != pictures.constEnd())
             return found.value();
-        QPixmap image = load();
+        QPixmap shown = QPixmap::fromImage(load());
         // The limit bounds the height; the result is square whatever the
-        // picture's own proportions.
-        if (size > 0 && image.height() > size)
-            image = QPixmap::fromImage(image.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
+        // picture's own proportions. Scaled in the pixmap's format, which
+        // gives other pixels at the edges than the file's own.
+        if (size > 0 && shown.height() > size)
+            shown = QPixmap::fromImage(shown.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
                                                               Qt::SmoothTransformation));
-        known.insert(key, image);
-        return image;
+        pictures.insert(key, shown);
+        return shown;
     };
     for (const ListItem &item : settings.items) {
         auto *row = new ZListBoxItem(list, QStringLiteral("%I%M"));
         const QPixmap image = item.icon.kind == ListIcon::SystemIcon
-                ? picture(systemIcons, item.icon.name,
-                          [&item] { return iconReader.getIcon(item.icon.name, false); })
-                : picture(fileIcons, item.icon.path, [&item] { return loadPicture(item.icon.path); });
+                ? picture(known.system, item.icon.name,
+                          [&item] { return iconReader.getIcon(item.icon.name, false).toImage(); })
+                : picture(known.files, item.icon.path, [&item] { return loadImage(item.icon.path); });
         row->setPixmap(0, image);
         row->appendSubItem(1, item.firstLine, true, nullptr);
         row->appendSubItem(1, item.secondLine, true, nullptr);

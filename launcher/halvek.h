@@ -4,6 +4,8 @@
 #include "zkbmainwidget.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 
 class InputGate;
@@ -52,6 +54,15 @@ public slots:
     void reloadSettings();
 
 private:
+    // The pictures of list rows read in one filling of the window, each
+    // file or system icon read and scaled once for all rows and lists that
+    // name it at one size.
+    struct RowPictures
+    {
+        QHash<std::pair<QByteArray, int>, QPixmap> files;
+        QHash<std::pair<QString, int>, QPixmap> system;
+    };
+    void fillList(int n, RowPictures &known);
     // The tabs and lists, or a page that says why there are none.
     void buildContent();
     void buildOptionsMenu();

@@ -1,9 +1,11 @@
 #include "zkbmainwidget.h"
 #include "zoptionsmenu.h"
+#include "zscrollpanel.h"
 #include "zsoftkey.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,6 +79,52 @@ private:
     };
 
 private slots:
+    // A part put into a window (content, soft-key bar, panel child) shows
+    // with it: at once when the window is already on screen, with the
+    // window otherwise, and even when it had been hidden on purpose.
+    void partsShowWithTheirWindow_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("afterShow");
+        QTest::addColumn<bool>("hiddenFirst");
+        for (const char *part : {"content", "softkey", "panelchild"}) {
+            QTest::addRow("%s before show", part) << QString(part) << false << false;
+            QTest::addRow("%s after show", part) << QString(part) << true << false;
+            QTest::addRow("%s hidden first", part) << QString(part) << false << true;
+        }
+    }
+    void partsShowWithTheirWindow()
+    {
+        QFETCH(QString, part);
+        QFETCH(bool, afterShow);
+        QFETCH(bool, hiddenFirst);
+        ZKbMainWidget window(3, nullptr, "ZMainWidget", 0);
+        auto *panel = new ZScrollPanel(&window);
+        if (part != QLatin1String("content"))
+            window.setContentWidget(panel);
+        if (afterShow) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        QWidget *added = part == QLatin1String("softkey")
+                ? static_cast<QWidget *>(new ZSoftKey(nullptr, &window, &window))
+                : new QLabel(QStringLiteral("part"), &window);
+        if (hiddenFirst)
+            added->hide();
+        if (part == QLatin1String("content"))
+            window.setContentWidget(added);
+        else if (part == QLatin1String("softkey"))
+            window.setSoftKey(static_cast<ZSoftKey *>(added));
+        else
+            panel->addChild(added, 5, 5);
+        if (!afterShow) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        QVERIFY(added->isVisible());
+        QVERIFY(window.isAncestorOf(added));
+    }
+
     void entriesStandInIndexOrder()
     {
         ZOptionsMenu menu(QRect(), nullptr);
