@@ -258,7 +258,9 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     associationView->setTextFormat(Qt::PlainText);
     associationView->setWordWrap(true);
     associationView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    associationView->setFixedWidth(220);
+    // Room for the longest view (no applications: the text and the two
+    // registries' paths) without measuring the text at every change.
+    associationView->setFixedSize(220, 120);
     scrollPanel->addChild(associationView, 10, 85);
     connect(appCombo, &QComboBox::currentIndexChanged, this, &Halvek::showAssociation);
     connect(appCombo, &QComboBox::highlighted, this, &Halvek::showAssociation);
@@ -271,25 +273,20 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     auto *softKey = new ZSoftKey(nullptr, this, this);
     auto *menu = new ZOptionsMenu(QRect(), softKey, nullptr, 0, 2);
-    const QString dir = getProgramDir();
+    // Each entry names its icon's file, which the menu reads when it is
+    // first opened: nothing of a closed menu is decoded at start.
+    const QString img = getProgramDir() + QLatin1String("img/");
     const QString indent = QStringLiteral("  ");
-    QPixmap icon(dir + QLatin1String("img/about.png"));
-    menu->insertItem(indent + txtAbout, nullptr, &icon, true, 0, 0);
+    menu->insertItem(indent + txtAbout, img + QLatin1String("about.png"), 0, 0);
     menu->insertSeparator(1, 1);
-    icon.load(dir + QLatin1String("img/apply.png"));
-    menu->insertItem(indent + txtApply, nullptr, &icon, true, 2, 2);
-    icon.load(dir + QLatin1String("img/edit.png"));
-    menu->insertItem(indent + txtEdit, nullptr, &icon, true, 3, 3);
+    menu->insertItem(indent + txtApply, img + QLatin1String("apply.png"), 2, 2);
+    menu->insertItem(indent + txtEdit, img + QLatin1String("edit.png"), 3, 3);
     // Remove and Undo follow Edit, with ids after Exit's.
-    icon.load(dir + QLatin1String("img/remove.png"));
-    menu->insertItem(indent + text("REMOVE"), nullptr, &icon, true, 7, 4);
-    icon.load(dir + QLatin1String("img/undo.png"));
-    menu->insertItem(indent + text("UNDO"), nullptr, &icon, true, 8, 5);
-    icon.load(dir + QLatin1String("img/lang.png"));
-    menu->insertItem(indent + txtLanguage, nullptr, &icon, true, 4, 6);
-    icon.load(dir + QLatin1String("img/exit.png"));
+    menu->insertItem(indent + text("REMOVE"), img + QLatin1String("remove.png"), 7, 4);
+    menu->insertItem(indent + text("UNDO"), img + QLatin1String("undo.png"), 8, 5);
+    menu->insertItem(indent + txtLanguage, img + QLatin1String("lang.png"), 4, 6);
     menu->insertSeparator(5, 7);
-    menu->insertItem(indent + txtExit, nullptr, &icon, true, 6, 8);
+    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 8);
 
     menu->connectItem(6, qApp, SLOT(quit()));
     menu->connectItem(4, this, SLOT(lngChoose()));
@@ -639,7 +636,6 @@ void Halvek::showAssociation()
     for (const QString &registry : std::as_const(registryErrors))
         lines << text("UNREADABLE") + QLatin1String(": ") + registry;
     associationView->setText(lines.join(QLatin1Char('\n')));
-    associationView->adjustSize();
 }
 
 void Halvek::removeExtension()

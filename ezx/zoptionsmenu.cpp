@@ -27,14 +27,26 @@ ZOptionsMenu::~ZOptionsMenu() = default;
 int ZOptionsMenu::insertItem(const QString &text, ZOptionsMenu * /*submenu*/, const QPixmap *icon,
                              bool /*flag*/, int id, int index)
 {
-    Entry entry{id, text, icon ? *icon : QPixmap(), false, nullptr, QByteArray()};
-    if (!entry.icon.isNull() && entry.icon.height() > IconSize)
-        entry.icon = entry.icon.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Entry entry{id, text, icon ? menuIcon(*icon) : QPixmap(), false, nullptr, QByteArray(), QString()};
     if (index < 0 || index > entries.size())
         index = entries.size();
     entries.insert(index, entry);
     update();
     return id;
+}
+
+int ZOptionsMenu::insertItem(const QString &text, const QString &iconFile, int id, int index)
+{
+    const int given = insertItem(text, nullptr, static_cast<const QPixmap *>(nullptr), true, id, index);
+    entries[index < 0 || index >= entries.size() ? entries.size() - 1 : index].iconFile = iconFile;
+    return given;
+}
+
+QPixmap ZOptionsMenu::menuIcon(const QPixmap &picture)
+{
+    if (!picture.isNull() && picture.height() > IconSize)
+        return picture.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture;
 }
 
 int ZOptionsMenu::insertSeparator(int id, int index)
@@ -294,6 +306,12 @@ void ZOptionsMenu::paintEvent(QPaintEvent *)
                 p.setPen(Qt::NoPen);
                 p.setBrush(QColor(0x2f, 0x5f, 0x9e));
                 p.drawRoundedRect(row, 3, 3);
+            }
+            if (!entry.iconFile.isEmpty()) {
+                // Read once; a file that does not load leaves no icon.
+                Entry &reading = entries[i];
+                reading.icon = menuIcon(QPixmap(reading.iconFile));
+                reading.iconFile.clear();
             }
             if (!entry.icon.isNull()) {
                 const QPoint at(row.left() + 2 + (IconSize - entry.icon.width()) / 2,

@@ -27,6 +27,9 @@ public:
     // are accepted for the callers' sake. Returns the id.
     int insertItem(const QString &text, ZOptionsMenu *submenu, const QPixmap *icon,
                    bool flag = true, int id = -1, int index = -1);
+    // The same with the icon's file, read when the menu is first drawn: a
+    // program starts without decoding pictures for a menu not yet open.
+    int insertItem(const QString &text, const QString &iconFile, int id, int index);
     int insertSeparator(int id = -1, int index = -1);
     // slot as given by SLOT(); a slot without arguments.
     bool connectItem(int id, const QObject *receiver, const char *slot);
@@ -67,7 +70,9 @@ private:
         bool separator;
         QPointer<QObject> receiver;
         QByteArray slot;
+        QString iconFile = QString(); // read into icon when first drawn
     };
+    static QPixmap menuIcon(const QPixmap &picture);
     void moveCurrent(int step);
     void scrollToCurrent();
     void choose(int index);

@@ -98,7 +98,8 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
                          QString *error)
 {
     content->clear();
-    *fingerprint = Fingerprint();
+    if (fingerprint)
+        *fingerprint = Fingerprint();
     // O_NONBLOCK: a FIFO planted under the name must not stop us here.
     const int fd = retryOnInterrupt(
             [&] { return io->open(path(name), O_RDONLY | O_NOFOLLOW | O_NONBLOCK); });
@@ -159,6 +160,8 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
     }
     // Nothing was written through it: its close cannot lose anything.
     io->close(fd);
+    if (!fingerprint)
+        return true;
     fingerprint->exists = true;
     fingerprint->device = after.st_dev;
     fingerprint->inode = after.st_ino;

@@ -92,8 +92,9 @@ public:
 
     explicit Commit(const QString &directory, PosixIo *io = PosixIo::system());
 
-    // Reads a live file whole. A missing file reads as empty and does not
-    // exist; anything that is not a regular file read to its end (a
+    // Reads a live file whole; fingerprint may be null for a read that
+    // decides nothing (a view), which then skips the hash. A missing file
+    // reads as empty and does not exist; anything that is not a regular file read to its end (a
     // directory, a link, a FIFO, a read error, a file growing meanwhile, a
     // file above maxFileSize) fails with the file and the reason.
     bool readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,

@@ -43,9 +43,8 @@ bool Association::recover(QString *report)
 UserMime::Claim Association::lookup(QByteArrayView appId)
 {
     QByteArray userMime;
-    Commit::Fingerprint seen;
     QString unread;
-    if (!Commit(directory, io).readLive("UserMime", &userMime, &seen, &unread))
+    if (!Commit(directory, io).readLive("UserMime", &userMime, nullptr, &unread))
         return UserMime::Claim();
     return UserMime::findClaim(userMime, appId);
 }
@@ -58,17 +57,27 @@ bool Association::read(QString *error, QString *recoveryReport)
     recover(&report);
     if (recoveryReport)
         *recoveryReport = report;
-    return peek(error);
+    return readPair(true, error, nullptr);
 }
 
 bool Association::peek(QString *error, QString *unreadableFile)
+{
+    const bool read = readPair(false, error, unreadableFile);
+    // Not a reading a change may be decided on.
+    reading.valid = false;
+    reading.peeked = read;
+    return read;
+}
+
+bool Association::readPair(bool withFingerprints, QString *error, QString *unreadableFile)
 {
     discard();
     Commit commit(directory, io);
     for (const char *name : {"UserMime", "mime.types"}) {
         const bool claims = qstrcmp(name, "UserMime") == 0;
+        Commit::Fingerprint *print = claims ? &reading.userPrint : &reading.mimePrint;
         if (!commit.readLive(name, claims ? &reading.userMime : &reading.mimeTypes,
-                             claims ? &reading.userPrint : &reading.mimePrint, error)) {
+                             withFingerprints ? print : nullptr, error)) {
             discard();
             if (unreadableFile)
                 *unreadableFile = QString::fromLatin1(name);
@@ -88,7 +97,8 @@ void Association::discard()
 
 UserMime::Claim Association::claimOf(QByteArrayView appId) const
 {
-    return reading.valid ? UserMime::findClaim(reading.userMime, appId) : UserMime::Claim();
+    return reading.valid || reading.peeked ? UserMime::findClaim(reading.userMime, appId)
+                                           : UserMime::Claim();
 }
 
 Association::Result Association::vetAddition(const UserMime::Claim &claim,

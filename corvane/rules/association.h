@@ -73,7 +73,8 @@ public:
     // reason, when either cannot be read: nothing may then be decided.
     bool read(QString *error, QString *recoveryReport = nullptr);
     // The same reading without recovery, writing nothing: for views and
-    // check-ups of the files.
+    // check-ups of the files. Nothing can be committed on it: it has no
+    // fingerprints, whose hashes a view need not pay for.
     bool peek(QString *error, QString *unreadableFile = nullptr);
     bool hasReading() const { return reading.valid; }
     // Lets the reading go without committing anything.
@@ -130,7 +131,8 @@ private:
     };
     struct Reading
     {
-        bool valid = false;
+        bool valid = false;  // read for a change: fingerprints taken
+        bool peeked = false; // read to look at only
         QByteArray userMime;
         Commit::Fingerprint userPrint;
         QByteArray mimeTypes;
@@ -138,6 +140,7 @@ private:
     };
 
     Result refused(const QString &reason, Commit::Cause cause = Commit::OtherCause);
+    bool readPair(bool withFingerprints, QString *error, QString *unreadableFile);
     QString filePath(const char *name) const;
     QString noUsableType(const UserMime::Claim &claim) const;
 
