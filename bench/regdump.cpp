@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 // regdump FILE: the phone registry reader as a program, printing what it
@@ -23,22 +24,31 @@ int main(int argc, char **argv)
     QStringEncoder utf8(QStringEncoder::Utf8);
     QByteArray out(Piece, Qt::Uninitialized);
     qsizetype used = 0;
-    auto put = [&](const QString &text, char end) {
-        const qsizetype need = utf8.requiredSpace(text.size()) + 1;
+    auto room = [&](qsizetype need) {
         if (out.size() - used < need) {
             std::fwrite(out.constData(), 1, size_t(used), stdout);
             used = 0;
             if (out.size() < need)
                 out.resize(need);
         }
+    };
+    // AppIDs and names are the registry's bytes; icon paths are text.
+    auto putBytes = [&](const QByteArray &bytes, char end) {
+        room(bytes.size() + 1);
+        std::memcpy(out.data() + used, bytes.constData(), size_t(bytes.size()));
+        used += bytes.size();
+        out[used++] = end;
+    };
+    auto putText = [&](const QString &text, char end) {
+        room(utf8.requiredSpace(text.size()) + 1);
         char *p = utf8.appendToBuffer(out.data() + used, text);
         *p++ = end;
         used = p - out.constData();
     };
     for (const RegisteredApp &app : apps) {
-        put(app.appId, '\t');
-        put(app.name, '\t');
-        put(app.icon, '\n');
+        putBytes(app.appId, '\t');
+        putBytes(app.name, '\t');
+        putText(app.icon, '\n');
     }
     std::fwrite(out.constData(), 1, size_t(used), stdout);
     std::fflush(stdout);

@@ -233,11 +233,14 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     scrollPanel->resize(240, 320);
     layout->addWidget(scrollPanel);
 
-    appLabel = new ZLabel(txtMenuApps, this, "ZLabel", 0, 4);
+    // The panel's children are made in it rather than in the window and
+    // moved there: a move styles a widget, and the combo box's list, again.
+    QWidget *inPanel = scrollPanel->childParent();
+    appLabel = new ZLabel(txtMenuApps, inPanel, "ZLabel", 0, 4);
     appLabel->setPreferredWidth(240);
     scrollPanel->addChild(appLabel, 10, 5);
 
-    appCombo = new ZComboBox(this, "ZComboBox", true);
+    appCombo = new ZComboBox(inPanel, "ZComboBox", true);
 
     leercr();
     leerpr();
@@ -253,7 +256,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     // What the selected application is associated with, read again after
     // every change; with no application listed, where they were looked for.
-    associationView = new QLabel(this);
+    associationView = new QLabel(inPanel);
     associationView->setObjectName(QStringLiteral("associationView"));
     associationView->setTextFormat(Qt::PlainText);
     associationView->setWordWrap(true);

@@ -24,7 +24,8 @@ void ZScrollPanel::addChild(QWidget *child, int x, int y)
 {
     if (!child)
         return;
-    child->setParent(canvas);
+    if (child->parentWidget() != canvas)
+        child->setParent(canvas);
     child->move(x, y);
     child->installEventFilter(this);
     // Before the panel is on screen, a child shown now would be polished

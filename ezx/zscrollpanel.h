@@ -15,6 +15,9 @@ public:
 
     // Moves child into the panel at (x, y); the panel owns it.
     void addChild(QWidget *child, int x, int y);
+    // What the panel's children are put into. A widget made there from the
+    // start is not moved by addChild, which would style it once more.
+    QWidget *childParent() const { return canvas; }
 
     QSize sizeHint() const override;
 
