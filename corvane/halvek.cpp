@@ -248,10 +248,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     // An item whose icon does not load shows the default picture, never the
     // icon of the item before it. The combo box reads an icon file when an
     // item naming it is first shown, once however many applications share it.
-    const QPixmap defaultPicture(ezxPhonePath(defaultItemPicture));
-    for (int i = 0; i < appNames.size(); ++i) {
-        appCombo->insertItem(appIcons.at(i), defaultPicture, appNames.at(i), i);
-    }
+    appCombo->insertItems(appIcons, QPixmap(ezxPhonePath(defaultItemPicture)), appNames, 0);
     scrollPanel->addChild(appCombo, 10, 50);
 
     // What the selected application is associated with, read again after

@@ -37,16 +37,26 @@ class ZComboBoxModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void insertLazyItem(int row, const QString &text, const QString &pictureFile,
-                        const QIcon &fallback)
+    // Items texts[i] with the picture files pictureFiles[i], from row on:
+    // one insertion, which the combo box hears of once.
+    void insertLazyItems(int row, const QStringList &texts, const QStringList &pictureFiles,
+                         const QIcon &fallback)
     {
-        beginInsertRows(QModelIndex(), row, row);
-        Item item;
-        item.text = text;
-        item.pictureFile = pictureFile;
-        item.icon = fallback;
-        item.lazy = true;
-        items.insert(row, std::move(item));
+        if (texts.isEmpty())
+            return;
+        beginInsertRows(QModelIndex(), row, row + int(texts.size()) - 1);
+        QList<Item> added;
+        added.reserve(texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            Item item;
+            item.text = texts.at(i);
+            item.pictureFile = pictureFiles.value(i);
+            item.icon = fallback;
+            item.lazy = true;
+            added.append(std::move(item));
+        }
+        items.insert(row, added.size(), Item());
+        std::move(added.begin(), added.end(), items.begin() + row);
         endInsertRows();
     }
 
@@ -215,7 +225,15 @@ void ZComboBox::insertItem(const QString &pictureFile, const QPixmap &fallback,
 {
     if (index < 0 || index > count())
         index = count();
-    items->insertLazyItem(index, text, pictureFile, iconOf(fallback));
+    items->insertLazyItems(index, {text}, {pictureFile}, iconOf(fallback));
+}
+
+void ZComboBox::insertItems(const QStringList &pictureFiles, const QPixmap &fallback,
+                            const QStringList &texts, int index)
+{
+    if (index < 0 || index > count())
+        index = count();
+    items->insertLazyItems(index, texts, pictureFiles, iconOf(fallback));
 }
 
 void ZComboBox::showPopup()

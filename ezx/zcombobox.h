@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QIcon>
+#include <QStringList>
 
 class ZComboBoxModel;
 
@@ -29,6 +30,10 @@ public:
     // is read: the item keeps the caller's string, not a longer copy.
     void insertItem(const QString &pictureFile, const QPixmap &fallback, const QString &text,
                     int index = -1);
+    // Items texts[i] with pictureFiles[i], as insertItem makes them, in one
+    // insertion: a list of thousands is not announced item by item.
+    void insertItems(const QStringList &pictureFiles, const QPixmap &fallback,
+                     const QStringList &texts, int index = -1);
     // The selected item, the first until the user changes it; -1 when empty.
     int currentItem() const;
 

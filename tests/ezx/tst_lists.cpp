@@ -183,8 +183,16 @@ private slots:
     // first drawn, once for all items naming it, and a file that does not
     // load shows the fallback. Rewriting every file after a paint tells
     // which ones that paint read.
+    void comboBoxReadsPictureFilesWhenDrawn_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("inserted one by one") << false;
+        QTest::newRow("inserted at once") << true;
+    }
+
     void comboBoxReadsPictureFilesWhenDrawn()
     {
+        QFETCH(bool, atOnce);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const int items = 500;
@@ -196,13 +204,26 @@ private slots:
         QPixmap fallback(16, 16);
         fallback.fill(Qt::blue);
         ZComboBox combo;
-        for (int i = 0; i < items; ++i)
-            combo.insertItem(file(i), fallback, QStringLiteral("App %1").arg(i), i);
+        if (atOnce) {
+            QStringList files, texts;
+            for (int i = 0; i < items; ++i) {
+                files << file(i);
+                texts << QStringLiteral("App %1").arg(i);
+            }
+            // In two pieces, the second put after the first.
+            combo.insertItems(files.first(10), fallback, texts.first(10), 0);
+            combo.insertItems(files.mid(10), fallback, texts.mid(10), -1);
+        } else {
+            for (int i = 0; i < items; ++i)
+                combo.insertItem(file(i), fallback, QStringLiteral("App %1").arg(i), i);
+        }
         // The last but one item names the same file as the first.
         combo.insertItem(file(0), fallback, QStringLiteral("Same as App 0"), -1);
         combo.insertItem(QString(), fallback, QStringLiteral("No file"), -1);
         QCOMPARE(combo.count(), items + 2);
         QCOMPARE(combo.itemText(1), QStringLiteral("App 1"));
+        QCOMPARE(combo.itemText(10), QStringLiteral("App 10"));
+        QCOMPARE(combo.itemText(items - 1), QStringLiteral("App %1").arg(items - 1));
         QCOMPARE(combo.currentItem(), 0);
 
         combo.show();
