@@ -1,6 +1,7 @@
 #include "zlistbox.h"
 
 #include "zlistboxitem.h"
+#include "zstyle.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,9 +48,9 @@ public:
         const bool current = option.state & QStyle::State_Selected;
         p->save();
         if (current) {
-            p->fillRect(option.rect, QColor(0x2f, 0x5f, 0x9e));
+            p->fillRect(option.rect, QColor(EzxColour::Accent));
         } else if (index.row() % 2) {
-            p->fillRect(option.rect, QColor(0xec, 0xf0, 0xf5));
+            p->fillRect(option.rect, QColor(EzxColour::Row));
         }
         const QRect cell(option.rect.left() + Margin, option.rect.top() + Margin, IconCell,
                          option.rect.height() - 2 * Margin);
@@ -70,7 +71,7 @@ public:
         for (int i = 0; i < lines.size(); ++i) {
             const QFontMetrics &m = i == 0 ? first : rest;
             p->setFont(i == 0 ? option.font : small);
-            p->setPen(current ? QColor(Qt::white) : i == 0 ? QColor(0x1a, 0x1a, 0x1a) : QColor(0x5a, 0x63, 0x70));
+            p->setPen(current ? QColor(Qt::white) : i == 0 ? QColor(EzxColour::Text) : QColor(EzxColour::SecondText));
             p->drawText(QRect(text.left(), y, text.width(), m.height()), Qt::AlignLeft | Qt::AlignVCenter,
                         m.elidedText(shownPart(lines[i], text.width()), Qt::ElideRight, text.width()));
             y += m.height();

@@ -1,5 +1,7 @@
 #include "zoptionsmenu.h"
 
+#include "zstyle.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -287,8 +289,8 @@ void ZOptionsMenu::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 70));
     const QRect panel = panelRect();
-    p.setPen(QColor(0x1d, 0x3f, 0x70));
-    p.setBrush(QColor(0xfb, 0xfc, 0xfe));
+    p.setPen(QColor(EzxColour::AccentDark));
+    p.setBrush(QColor(EzxColour::Menu));
     p.drawRoundedRect(panel.adjusted(0, 0, -1, -1), 4, 4);
     p.setClipRect(panel.adjusted(1, 1, -1, -1));
 
@@ -298,13 +300,13 @@ void ZOptionsMenu::paintEvent(QPaintEvent *)
         const int h = rowHeight(i);
         const QRect row(panel.left() + Padding, y, panel.width() - 2 * Padding, h);
         if (entry.separator) {
-            p.setPen(QColor(0xb8, 0xc2, 0xcf));
+            p.setPen(QColor(EzxColour::Rule));
             p.drawLine(row.left() + 2, row.center().y(), row.right() - 2, row.center().y());
         } else {
             const bool highlighted = i == current;
             if (highlighted) {
                 p.setPen(Qt::NoPen);
-                p.setBrush(QColor(0x2f, 0x5f, 0x9e));
+                p.setBrush(QColor(EzxColour::Accent));
                 p.drawRoundedRect(row, 3, 3);
             }
             if (!entry.iconFile.isEmpty()) {
@@ -318,7 +320,7 @@ void ZOptionsMenu::paintEvent(QPaintEvent *)
                                 row.top() + (h - entry.icon.height()) / 2);
                 p.drawPixmap(at, entry.icon);
             }
-            p.setPen(highlighted ? Qt::white : QColor(0x22, 0x22, 0x22));
+            p.setPen(highlighted ? Qt::white : QColor(EzxColour::MenuText));
             p.drawText(row.adjusted(IconSize + 3 * Padding, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                        entry.text);
         }

@@ -8,35 +8,48 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+namespace {
+
+QString css(QRgb colour)
+{
+    return QColor(colour).name();
+}
+
+} // namespace
+
 QString ezxStyleSheet()
 {
+    using namespace EzxColour;
     // Only the framework's own parts are styled, by object name, so that
     // program widgets keep the platform look and cost nothing extra.
     return QStringLiteral(R"(
 #ezxTitleBar {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f5f9e, stop:1 #1d3f70);
-    border-bottom: 1px solid #12294a;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);
+    border-bottom: 1px solid %3;
 }
 #ezxTitleText { color: white; font-weight: bold; }
 #ezxSoftKeyBar {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3a3f47, stop:1 #1f2226);
-    border-top: 1px solid #111;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %4, stop:1 %5);
+    border-top: 1px solid %6;
 }
 #ezxSoftKeyLeft, #ezxSoftKeyRight { color: white; font-weight: bold; padding: 0 8px; }
-#ezxScreen { background: #f4f6f9; }
+#ezxScreen { background: %7; }
 #ezxNotice {
-    background: #fffbe6;
-    border: 2px solid #2f5f9e;
+    background: %8;
+    border: 2px solid %1;
     border-radius: 8px;
 }
-#ezxNoticeFirst { font-weight: bold; color: #1d3f70; }
-#ezxNoticeSecond { color: #333; }
+#ezxNoticeFirst { font-weight: bold; color: %2; }
+#ezxNoticeSecond { color: %9; }
 QTabBar#ezxTabBar::tab {
-    background: #dde3ea; border: 1px solid #b8c2cf; border-bottom: none;
+    background: %10; border: 1px solid %11; border-bottom: none;
     padding: 4px; margin: 0;
 }
-QTabBar#ezxTabBar::tab:selected { background: #f4f6f9; border-top: 3px solid #2f5f9e; }
-)");
+QTabBar#ezxTabBar::tab:selected { background: %7; border-top: 3px solid %1; }
+)")
+            .arg(css(Accent), css(AccentDark), css(AccentEdge), css(BarTop), css(BarFoot),
+                 css(BarEdge), css(Screen), css(Notice), css(NoticeText))
+            .arg(css(Tab), css(Rule));
 }
 
 QFont ezxFont()
