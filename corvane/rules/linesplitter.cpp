@@ -7,27 +7,6 @@ LineSplitter::LineSplitter(QByteArrayView text)
 {
 }
 
-bool LineSplitter::next(QByteArrayView *line)
-{
-    if (pos == end)
-        return false;
-    const char *lf = static_cast<const char *>(std::memchr(pos, '\n', size_t(end - pos)));
-    const char *stop = lf ? lf : end;
-    const char *lineEnd = stop;
-    if (lf && lineEnd > pos && lineEnd[-1] == '\r')
-        --lineEnd;
-    *line = QByteArrayView(pos, lineEnd - pos);
-    pos = lf ? lf + 1 : end;
-    return true;
-}
-
-bool LineSplitter::nextEnded(QByteArrayView *line)
-{
-    if (pos == end || !std::memchr(pos, '\n', size_t(end - pos)))
-        return false;
-    return next(line);
-}
-
 QByteArray LineSplitter::normalized(const QByteArray &text)
 {
     if (text.isEmpty())

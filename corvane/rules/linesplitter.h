@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstring>
+
 // Walks the lines of a text held in memory without copying it. A line ends
 // at a line feed; a carriage return just before the line feed belongs to the
 // terminator, so files saved with CR LF read the same as plain ones. Text
@@ -28,8 +30,36 @@ public:
     static QByteArray normalized(const QByteArray &text);
 
 private:
+    bool take(QByteArrayView *line, bool endedOnly);
+
     const char *pos;
     const char *end;
 };
+
+// Inline: the registry reader takes a million lines through here.
+inline bool LineSplitter::next(QByteArrayView *line)
+{
+    return take(line, false);
+}
+
+inline bool LineSplitter::nextEnded(QByteArrayView *line)
+{
+    return take(line, true);
+}
+
+inline bool LineSplitter::take(QByteArrayView *line, bool endedOnly)
+{
+    if (pos == end)
+        return false;
+    const char *lf = static_cast<const char *>(std::memchr(pos, '\n', size_t(end - pos)));
+    if (!lf && endedOnly)
+        return false;
+    const char *lineEnd = lf ? lf : end;
+    if (lf && lineEnd > pos && lineEnd[-1] == '\r')
+        --lineEnd;
+    *line = QByteArrayView(pos, lineEnd - pos);
+    pos = lf ? lf + 1 : end;
+    return true;
+}
 
 #endif
