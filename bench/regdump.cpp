@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QStringEncoder>
 
 #include <cstdio>
 #include <cstring>
@@ -18,10 +17,8 @@ int main(int argc, char **argv)
     }
     const QList<RegisteredApp> apps =
             AppRegistry::readFile(QFile::decodeName(argv[1]), AppRegistry::Phone);
-    // Encoded straight into a buffer written out whenever it fills, as
-    // awk's output is.
+    // Into a buffer written out whenever it fills, as awk's output is.
     constexpr qsizetype Piece = 256 * 1024;
-    QStringEncoder utf8(QStringEncoder::Utf8);
     QByteArray out(Piece, Qt::Uninitialized);
     qsizetype used = 0;
     auto room = [&](qsizetype need) {
@@ -32,23 +29,17 @@ int main(int argc, char **argv)
                 out.resize(need);
         }
     };
-    // AppIDs and names are the registry's bytes; icon paths are text.
+    // The values are the registry's bytes, written as awk writes them.
     auto putBytes = [&](const QByteArray &bytes, char end) {
         room(bytes.size() + 1);
         std::memcpy(out.data() + used, bytes.constData(), size_t(bytes.size()));
         used += bytes.size();
         out[used++] = end;
     };
-    auto putText = [&](const QString &text, char end) {
-        room(utf8.requiredSpace(text.size()) + 1);
-        char *p = utf8.appendToBuffer(out.data() + used, text);
-        *p++ = end;
-        used = p - out.constData();
-    };
     for (const RegisteredApp &app : apps) {
         putBytes(app.appId, '\t');
         putBytes(app.name, '\t');
-        putText(app.icon, '\n');
+        putBytes(app.icon, '\n');
     }
     std::fwrite(out.constData(), 1, size_t(used), stdout);
     std::fflush(stdout);

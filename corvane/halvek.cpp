@@ -358,7 +358,7 @@ void appendApps(const QString &path, AppRegistry::Source source, QList<QByteArra
     for (const RegisteredApp &app : apps) {
         ids->append(app.appId);
         names->append(AppRegistry::text(app.name));
-        icons->append(app.icon);
+        icons->append(AppRegistry::text(app.icon));
         onCard->append(source == AppRegistry::Card);
     }
 }

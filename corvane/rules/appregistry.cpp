@@ -76,7 +76,7 @@ public:
         case 'B':
             if (!line.startsWith(iconMarker))
                 return;
-            icon = AppRegistry::text(line.sliced(iconMarker.size()));
+            icon = line.sliced(iconMarker.size()).toByteArray();
             return;
         case 'D':
             if (line.startsWith(programsMarker)) {
@@ -90,7 +90,7 @@ public:
                 return;
             }
             apps.append({appId, name.toByteArray(), icon});
-            icon = QString();
+            icon = QByteArray();
             return;
         default:
             return;
@@ -102,7 +102,7 @@ public:
 private:
     const QByteArrayView download;
     QByteArray appId;
-    QString icon;
+    QByteArray icon;
 };
 
 // Reads the device in pieces and hands each whole line to the scanner, cut

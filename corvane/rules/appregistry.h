@@ -11,12 +11,12 @@ class QIODevice;
 // One application as a registry lists it.
 struct RegisteredApp
 {
-    // The AppID and the name as the registry's bytes: an AppID goes into
-    // the claims file as it came, whatever its encoding. AppRegistry::text
-    // gives the name to show.
+    // As the registry's bytes: an AppID goes into the claims file as it
+    // came, whatever its encoding, and the icon is a file name.
+    // AppRegistry::text gives the text to show or to open.
     QByteArray appId; // without the braces
     QByteArray name;  // the application's folder, from its Directory line
-    QString icon;     // the BigIcon value as written, decoded; may be empty
+    QByteArray icon;  // the BigIcon value as written; may be empty
 
     bool operator==(const RegisteredApp &other) const
     {
@@ -34,9 +34,9 @@ Q_DECLARE_TYPEINFO(RegisteredApp, Q_RELOCATABLE_TYPE);
 // entry without its own AppID line gets the one before it); the icon does
 // not (an entry without a BigIcon line has no icon).
 //
-// The files are read as bytes: markers and cut positions are byte positions.
-// AppIDs and names stay bytes; icon paths are decoded as UTF-8 (invalid
-// bytes become U+FFFD), as text() decodes a name to show.
+// The files are read as bytes: markers and cut positions are byte positions,
+// and the values stay bytes; text() decodes one as UTF-8 (invalid bytes
+// become U+FFFD).
 class AppRegistry
 {
 public:

@@ -13,7 +13,7 @@ QStringList flat(const QList<RegisteredApp> &apps)
     QStringList out;
     for (const RegisteredApp &app : apps)
         out << AppRegistry::text(app.appId) + QLatin1Char('|') + AppRegistry::text(app.name)
-                        + QLatin1Char('|') + app.icon;
+                        + QLatin1Char('|') + AppRegistry::text(app.icon);
     return out;
 }
 
@@ -106,7 +106,8 @@ void TestAppRegistry::decodesUtf8()
     QCOMPARE(AppRegistry::text(apps[0].appId), QString(QChar(0xe9)));
     QCOMPARE(AppRegistry::text(apps[0].name), QStringLiteral("Caf") + QChar(0xe9));
     // An invalid byte does not cut the value short.
-    QCOMPARE(apps[0].icon, QStringLiteral("/i/") + QChar(QChar::ReplacementCharacter) + ".png");
+    QCOMPARE(AppRegistry::text(apps[0].icon),
+             QStringLiteral("/i/") + QChar(QChar::ReplacementCharacter) + ".png");
 
     // Values long enough to be checked eight bytes at a time, with the
     // multi-byte character in a whole word or in the bytes after the last.
