@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <dirent.h>
+#include <utility>
 
 namespace {
 
@@ -350,15 +351,20 @@ void appendApps(const QString &path, AppRegistry::Source source, QList<QByteArra
     if (!QFileInfo::exists(hostPath))
         std::fprintf(stderr, "corvane: no registry at %s\n", ezxHostText(hostPath).constData());
     QString error;
-    const QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source, &error);
+    QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source, &error);
     if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
         std::fprintf(stderr, "corvane: %s\n", ezxHostText(error).constData());
         errors->append(hostPath);
     }
-    for (const RegisteredApp &app : apps) {
-        ids->append(app.appId);
-        names->append(AppRegistry::text(app.name));
-        icons->append(AppRegistry::text(app.icon));
+    // Each entry's bytes go as its texts come, so that a long list is not
+    // held twice over.
+    ids->reserve(ids->size() + apps.size());
+    names->reserve(names->size() + apps.size());
+    icons->reserve(icons->size() + apps.size());
+    for (RegisteredApp &app : apps) {
+        ids->append(std::move(app.appId));
+        names->append(AppRegistry::text(std::exchange(app.name, QByteArray())));
+        icons->append(AppRegistry::text(std::exchange(app.icon, QByteArray())));
         onCard->append(source == AppRegistry::Card);
     }
 }
