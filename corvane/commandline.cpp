@@ -358,8 +358,11 @@ int run(int argc, char **argv)
     }
     if (!command)
         return NotACommand;
-    if (!ezxTakeRootOption(argc, argv))
-        return usageError("--root needs a directory");
+    // What is wrong with --root is said by the option's parser.
+    if (!ezxTakeRootOption(argc, argv)) {
+        std::fputs(usage(), stderr);
+        return Usage;
+    }
 
     QList<const char *> operands;
     const char *description = nullptr;
@@ -368,6 +371,11 @@ int run(int argc, char **argv)
         const char *arg = argv[i];
         if (arg == command || std::strcmp(arg, command) == 0)
             continue;
+        bool another = false;
+        for (const char *known : commands)
+            another = another || std::strcmp(arg, known) == 0;
+        if (another)
+            return usageError("one command at a time");
         if (std::strcmp(arg, "--description") == 0 && i + 1 < argc)
             description = argv[++i];
         else if (std::strncmp(arg, "--description=", 14) == 0)
