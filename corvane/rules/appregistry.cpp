@@ -188,6 +188,10 @@ QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
     }
     // A read that fails part way still lists the entries read before it.
     Scanner scanner(source);
+    // Room for as many entries as the file could hold (an entry takes at
+    // least two lines of some sixty bytes), so that a long list never moves:
+    // the room not used is never touched, and costs no memory.
+    scanner.apps.reserve(qsizetype(info.size() / 128));
     const bool ok = scan(&file, &scanner);
     if (errorString) {
         if (!ok || file.error() != QFileDevice::NoError)
