@@ -1,6 +1,7 @@
 #include "zconfig.h"
 #include "zconfigindex.h"
 
+#include "sanitizers.h"
 #include "testfiles.h"
 
 #include <QBuffer>
@@ -44,17 +45,6 @@ QByteArray pseudoRandomBytes(int size)
     }
     return out;
 }
-
-// AddressSanitizer reserves terabytes of address space up front: no limit
-// on it can be set under the sanitizers.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ADDRESS_SPACE_RESERVED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ADDRESS_SPACE_RESERVED 1
-#endif
 
 // Runs attempt() in a child process whose address space may grow by `room`
 // bytes at most, as `prlimit --as` would limit it: an allocation beyond that
