@@ -425,9 +425,10 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
                 + QLatin1String("; the change is completed at the next start");
         return Unconfirmed;
     };
-    QString placing;
-    if (!placeUndoRecord(journal, &placing))
-        return completeOrLeave(placing);
+    // The record written above belongs to this journal: it takes the old
+    // one's name now (recovery checks a record it finds before it does so).
+    if (undo && io->rename(path(undoTemp), path(undoFile)) != 0)
+        return completeOrLeave(failure(undoTemp, "rename", errno));
     for (const Change &change : changes) {
         if (io->rename(path(change.copy), path(change.live)) != 0)
             return completeOrLeave(failure(change.copy, "rename", errno));
