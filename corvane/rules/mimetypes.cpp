@@ -2,6 +2,10 @@
 
 #include "linesplitter.h"
 
+#include <QHash>
+
+#include <utility>
+
 QByteArray MimeTypes::typeFor(QByteArrayView description)
 {
     QByteArray type = QByteArrayLiteral("application/x-");
@@ -147,7 +151,7 @@ QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView exten
     QByteArrayView line;
     LineSplitter lines(mimeTypes);
     while (lines.next(&line)) {
-        if (line.startsWith('#') || (!skipType.isEmpty() && isLineOf(line, skipType)))
+        if (isComment(line) || (!skipType.isEmpty() && isLineOf(line, skipType)))
             continue;
         const QList<QByteArrayView> parts = fields(line);
         for (qsizetype i = 1; i < parts.size(); ++i) {
@@ -156,4 +160,137 @@ QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView exten
         }
     }
     return QByteArray();
+}
+
+bool MimeTypes::isComment(QByteArrayView line)
+{
+    return line.trimmed().isEmpty() || line.startsWith('#');
+}
+
+namespace {
+
+// An extension as the case-blind comparison sees it: "MD" and "md" are one
+// key, so that one table finds both the repeats and the case slips.
+struct FoldedExtension
+{
+    QByteArrayView bytes;
+    bool operator==(const FoldedExtension &other) const
+    {
+        return bytes.compare(other.bytes, Qt::CaseInsensitive) == 0;
+    }
+};
+
+size_t qHash(const FoldedExtension &key, size_t seed = 0)
+{
+    size_t h = seed;
+    for (const char c : key.bytes)
+        h = h * 31 + size_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return h;
+}
+
+struct FirstSeen
+{
+    QByteArrayView extension; // as written where first seen
+    QByteArrayView type;
+    qsizetype line;
+};
+
+QByteArray lineNumber(qsizetype line)
+{
+    return QByteArray::number(line + 1);
+}
+
+// The problems of one line, each once with its count, in the order first
+// found: a line of a million repeats of one extension is one problem.
+class LineProblems
+{
+public:
+    void add(QByteArray what, bool warning = false)
+    {
+        const auto known = index.constFind(what);
+        if (known != index.constEnd()) {
+            ++found[*known].count;
+            return;
+        }
+        index.insert(what, found.size());
+        found.append({0, std::move(what), 1, warning});
+    }
+    void flush(qsizetype line, const FormatProblem::Sink &report)
+    {
+        for (FormatProblem &problem : found) {
+            problem.line = line;
+            report(problem);
+        }
+        found.clear();
+        index.clear();
+    }
+
+private:
+    QList<FormatProblem> found;
+    QHash<QByteArray, qsizetype> index;
+};
+
+} // namespace
+
+void MimeTypes::check(QByteArrayView mimeTypes, const FormatProblem::Sink &report,
+                      QSet<QByteArrayView> *typeNames)
+{
+    // Views into the table: what is kept costs no copy of its bytes.
+    QHash<QByteArrayView, qsizetype> typeLine;
+    QHash<FoldedExtension, FirstSeen> extensionAt;
+    LineProblems problems;
+    qsizetype number = 0;
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    for (; lines.next(&line); ++number) {
+        if (isComment(line))
+            continue;
+        qsizetype i = 0;
+        auto nextField = [&]() {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+            const qsizetype start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                ++i;
+            return line.sliced(start, i - start);
+        };
+        const QByteArrayView type = nextField();
+        if (line.front() == ' ' || line.front() == '\t' || !type.contains('/')) {
+            report({number, "not a line of a type: " + line.toByteArray()});
+            continue;
+        }
+        const auto firstLine = typeLine.constFind(type);
+        if (firstLine == typeLine.constEnd()) {
+            typeLine.insert(type, number);
+            if (typeNames)
+                typeNames->insert(type);
+        } else {
+            problems.add("type " + type.toByteArray() + " has a line already (line "
+                         + lineNumber(*firstLine) + ")");
+        }
+        for (QByteArrayView extension = nextField(); !extension.isEmpty(); extension = nextField()) {
+            const auto known = extensionAt.constFind(FoldedExtension{extension});
+            if (known == extensionAt.constEnd()) {
+                extensionAt.insert(FoldedExtension{extension}, {extension, type, number});
+                continue;
+            }
+            const QByteArray name = extension.toByteArray();
+            if (known->extension != extension) {
+                problems.add("extension " + name + " differs only in case from "
+                                     + known->extension.toByteArray() + " (line "
+                                     + lineNumber(known->line) + ")",
+                             true);
+            } else if (known->type != type) {
+                problems.add("extension " + name + " is listed under " + type.toByteArray()
+                             + " and under " + known->type.toByteArray() + " (line "
+                             + lineNumber(known->line) + ")");
+            } else if (known->line == number) {
+                problems.add("extension " + name + " twice on the line of " + type.toByteArray());
+            } else {
+                problems.add("extension " + name + " on two lines of " + type.toByteArray()
+                             + " (line " + lineNumber(known->line) + ")");
+            }
+        }
+        problems.flush(number, report);
+    }
 }

@@ -49,9 +49,15 @@ void TestUserMime::findClaim_data()
     QTest::newRow("two sections for the same application: the later counts")
             << QByteArray("[a/first]\nx\nAppID = {7}\n\n[a/second]\nx\nAppID = {7}\n")
             << QByteArray("7") << true << 6 << QByteArray("a/second") << true;
-    QTest::newRow("line two above that is no header is cut the same way")
+    QTest::newRow("line two above without brackets is no header: no type")
             << QByteArray("Xnot a headerY\nx\nAppID = {7}\n") << QByteArray("7") << true << 2
-            << QByteArray("not a header") << false;
+            << QByteArray() << false;
+    QTest::newRow("junk two above does not give the type un")
+            << QByteArray("junk\nx\nAppID = {7}\n") << QByteArray("7") << true << 2 << QByteArray()
+            << false;
+    QTest::newRow("header with only its opening bracket is no header")
+            << QByteArray("[a/b\nx\nAppID = {7}\n") << QByteArray("7") << true << 2 << QByteArray()
+            << false;
     QTest::newRow("empty AppID never matches")
             << QByteArray("[a/b]\nx\nAppID = {}\n") << QByteArray() << false << -1 << QByteArray()
             << false;
