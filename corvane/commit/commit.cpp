@@ -58,6 +58,7 @@ QByteArray Commit::path(const QByteArray &name) const
 
 QString Commit::failure(const QByteArray &name, const char *step, int error) const
 {
+    errorCode = error;
     QString reason;
     if (error == ELOOP)
         reason = QStringLiteral("is a symbolic link");
@@ -131,6 +132,7 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
     if (before.st_size > limit) {
         io->close(fd);
         cause = Unreadable;
+        errorCode = EFBIG;
         *error = QStringLiteral("%1: larger than %2 MiB, more than any phone's file; not read")
                          .arg(QFile::decodeName(path(name)))
                          .arg(limit / (1024 * 1024));
@@ -244,6 +246,7 @@ bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
 {
     const int fd = retryOnInterrupt([&] { return io->openDirectory(encodedDirectory); });
     if (fd < 0) {
+        errorCode = errno;
         *error = QStringLiteral("%1: open: %2")
                          .arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
@@ -254,6 +257,7 @@ bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
     const int code = errno;
     io->close(fd);
     if (!synced) {
+        errorCode = code;
         *error = QStringLiteral("%1: sync: %2")
                          .arg(directory, QString::fromLocal8Bit(std::strerror(code)));
     }
@@ -283,6 +287,7 @@ bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
 {
     struct stat dir;
     if (io->lstat(encodedDirectory, &dir) != 0 || io->access(encodedDirectory, W_OK | X_OK) != 0) {
+        errorCode = errno;
         *error = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }

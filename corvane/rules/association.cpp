@@ -8,14 +8,27 @@
 
 namespace {
 
+// Characters that show nothing or break a line: typed into a word, they
+// would make an extension that looks like another, or split a line of the
+// files in a viewer that honours them.
+bool isInvisible(char16_t u)
+{
+    return u == 0xa0 || u == 0xad || (u >= 0x2000 && u <= 0x200f) || u == 0x2028 || u == 0x2029
+            || u == 0x202f || u == 0x2060 || u == 0xfeff;
+}
+
 bool isPlainText(const QString &text)
 {
+    // "." and ".." are folders' names, never words.
+    bool onlyDots = true;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == ' ' || u == '/')
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == ' ' || u == '/'
+            || isInvisible(u))
             return false;
+        onlyDots = onlyDots && u == '.';
     }
-    return true;
+    return !onlyDots;
 }
 
 } // namespace
@@ -72,6 +85,7 @@ bool Association::peek(QString *error, QString *unreadableFile)
 bool Association::readPair(bool withFingerprints, QString *error, QString *unreadableFile)
 {
     discard();
+    readError = 0;
     Commit commit(directory, io);
     for (const char *name : {"UserMime", "mime.types"}) {
         const bool claims = qstrcmp(name, "UserMime") == 0;
@@ -79,6 +93,7 @@ bool Association::readPair(bool withFingerprints, QString *error, QString *unrea
         if (!commit.readLive(name, claims ? &reading.userMime : &reading.mimeTypes,
                              withFingerprints ? print : nullptr, error)) {
             discard();
+            readError = commit.lastErrorCode();
             if (unreadableFile)
                 *unreadableFile = QString::fromLatin1(name);
             return false;
@@ -195,6 +210,8 @@ Association::Result Association::refused(const QString &reason, Commit::Cause ca
     result.outcome = Refused;
     result.reason = reason;
     result.cause = cause;
+    if (cause == Commit::Unreadable)
+        result.error = readError;
     return result;
 }
 
@@ -226,6 +243,7 @@ Association::Result Association::commitComposed(bool withClaims, bool keepUndo)
     discard();
     Result result;
     result.reason = error;
+    result.error = commit.lastErrorCode();
     if (committed == Commit::Refused)
         result.cause = commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();
     result.outcome = committed == Commit::Committed ? Written
@@ -361,6 +379,7 @@ Association::Result Association::undo()
     const Commit::Result committed = commit.commit(changes, &error, &backBytes);
     discard();
     result.reason = error;
+    result.error = commit.lastErrorCode();
     if (committed == Commit::Refused) {
         result.outcome = Refused;
         result.cause = commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <utility>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,12 @@ const QByteArray claims = "[application/x-gamma]\nAppList = {3333};\nAppID = {33
 const QByteArray types = "text/plain txt\napplication/x-gamma gam\n";
 const QByteArray betaSection = "[application/x-abc]\nAppList = {2222};\nAppID = {2222}\n\n";
 
+QByteArray wordRule(const char *what)
+{
+    return "corvane: " + QByteArray(what)
+            + " is one word without blanks, tabs, \"/\" or invisible characters, and not \".\" or \"..\"";
+}
+
 // Alpha (1111) and Beta (2222) on the card, Gamma (3333) in the phone,
 // which claims application/x-gamma.
 struct Phone
@@ -39,12 +46,11 @@ struct Phone
     {
         return root() + QStringLiteral("/ezxlocal/download/appwrite/am/") + QLatin1String(name);
     }
-    bool make(const QByteArray &userMime, const QByteArray &mimeTypes)
+    bool make(const QByteArray &userMime, const QByteArray &mimeTypes,
+              const QByteArray &card = "AppID = {1111}\n" + cardDir + "Alpha\nAppID = {2222}\n"
+                      + cardDir + "Beta\n")
     {
-        return dir.isValid()
-                && writeFile(root() + "/mmc/mmca1/.system/java/CardRegistry",
-                             "AppID = {1111}\n" + cardDir + "Alpha\nAppID = {2222}\n" + cardDir
-                                     + "Beta\n")
+        return dir.isValid() && writeFile(root() + "/mmc/mmca1/.system/java/CardRegistry", card)
                 && writeFile(am("UserRegistry"), "AppID = {3333}\n" + phoneDir + "Gamma\n")
                 && writeFile(am("UserMime"), userMime) && writeFile(am("mime.types"), mimeTypes);
     }
@@ -80,8 +86,8 @@ void TestCommandLine::commands_data()
     QTest::addColumn<QByteArray>("mimeTypes");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    // ROOT stands for the phone's root; stderrFirst is the first line only
-    // (usage errors go on with the help text).
+    // ROOT stands for the phone's root; a usage error (status 2) is its
+    // one line of reason then "Try 'corvane --help'.".
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("stderrFirst");
     QTest::addColumn<QByteArray>("userAfter");
@@ -137,18 +143,16 @@ void TestCommandLine::commands_data()
             << claims << types;
     QTest::newRow("add: extension with blanks")
             << claims << types << QStringList{"--add", "3333", "t x t"} << 2 << QByteArray()
-            << QByteArray("corvane: an extension is one word without blanks, tabs or \"/\"")
-            << claims << types;
+            << wordRule("an extension") << claims << types;
     QTest::newRow("add: description with a slash")
             << claims << types << QStringList{"--add", "2222", "xyz", "--description", "a/b"} << 2
-            << QByteArray() << QByteArray("corvane: a description is one word without blanks, tabs or \"/\"")
-            << claims << types;
+            << QByteArray() << wordRule("a description") << claims << types;
     QTest::newRow("add: missing extension")
             << claims << types << QStringList{"--add", "3333"} << 2 << QByteArray()
             << QByteArray("corvane: wrong number of arguments") << claims << types;
     QTest::newRow("unknown option")
             << claims << types << QStringList{"--list", "--verbose"} << 2 << QByteArray()
-            << QByteArray("corvane: unknown option") << claims << types;
+            << QByteArray("corvane: unknown option --verbose") << claims << types;
     QTest::newRow("remove: the extension goes, the line stays")
             << claims << types << QStringList{"--remove", "3333", "gam"} << 0
             << typesPath + ": gam taken off application/x-gamma\n" << QByteArray() << claims
@@ -177,11 +181,134 @@ void TestCommandLine::commands_data()
             << typesPath + ":2: extension txt is listed under application/x-ghost and under text/plain (line 1)\n"
                     + typesPath + ":2: extension gh twice on the line of application/x-ghost\n"
                     + typesPath + ":3: not a line of a type:   indented\n"
-                    + claimsPath + ":8: AppID line without its closing brace\n"
                     + claimsPath + ":1: the claim of 1111 has no header two lines above it (no usable type)\n"
+                    + claimsPath + ":8: AppID line without its closing brace\n"
                     + claimsPath + ":4: the claim of 2222 is on application/x-lost, which mime.types has no line for\n"
                     + claimsPath + ":7: the claim of 7777 names an application no registry lists\n"
             << QByteArray() << badClaims << badTypes;
+
+    // What is typed: a wrong option never opens the window, and is named.
+    for (const char *option : {"--lsit", "-l", "--json"})
+        QTest::newRow(qPrintable(QStringLiteral("usage: %1").arg(option)))
+                << claims << types << QStringList{option} << 2 << QByteArray()
+                << "corvane: unknown option " + QByteArray(option) << claims << types;
+    QTest::newRow("usage: --description without its word")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description"} << 2
+            << QByteArray() << QByteArray("corvane: --description needs a word") << claims << types;
+    QTest::newRow("usage: --description takes no option for its word")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description", "--force"} << 2
+            << QByteArray() << QByteArray("corvane: --description needs a word, not --force") << claims
+            << types;
+    QTest::newRow("usage: two commands")
+            << claims << types << QStringList{"--list", "--check"} << 2 << QByteArray()
+            << QByteArray("corvane: one command at a time") << claims << types;
+    QTest::newRow("usage: --root without its folder")
+            << claims << types << QStringList{"--list", "--root"} << 2 << QByteArray()
+            << QByteArray("corvane: --root needs a directory") << claims << types;
+    QTest::newRow("usage: an empty AppID")
+            << claims << types << QStringList{"--add", "", "xyz"} << 2 << QByteArray()
+            << QByteArray("corvane: an empty AppID names no application") << claims << types;
+    QTest::newRow("usage: empty braces")
+            << claims << types << QStringList{"--remove", "{}", "xyz"} << 2 << QByteArray()
+            << QByteArray("corvane: an empty AppID names no application") << claims << types;
+    for (const char *dots : {".", ".."})
+        QTest::newRow(qPrintable(QStringLiteral("usage: the extension %1").arg(dots)))
+                << claims << types << QStringList{"--add", "3333", dots} << 2 << QByteArray()
+                << wordRule("an extension") << claims << types;
+    QTest::newRow("usage: a description of dots")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description", ".."} << 2
+            << QByteArray() << wordRule("a description") << claims << types;
+    for (const auto &[name, invisible] :
+         {std::pair{"no-break space", 0xa0}, std::pair{"line separator", 0x2028},
+          std::pair{"byte-order mark", 0xfeff}}) {
+        const QString typed = QStringLiteral("ra") + QChar(invisible) + QStringLiteral("r");
+        QTest::newRow(qPrintable(QStringLiteral("usage: an extension with a %1").arg(name)))
+                << claims << types << QStringList{"--add", "3333", typed} << 2 << QByteArray()
+                << wordRule("an extension") << claims << types;
+        QTest::newRow(qPrintable(QStringLiteral("usage: a description with a %1").arg(name)))
+                << claims << types << QStringList{"--add", "2222", "xyz", "--description", typed} << 2
+                << QByteArray() << wordRule("a description") << claims << types;
+    }
+
+    // AppIDs as users have them.
+    QTest::newRow("add: AppID in braces")
+            << claims << types << QStringList{"--add", "{3333}", "g2"} << 0
+            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+    QTest::newRow("add: the application's name")
+            << claims << types << QStringList{"--add", "Gamma", "g2"} << 0
+            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+    QTest::newRow("remove: the application's name")
+            << claims << types << QStringList{"--remove", "Gamma", "gam"} << 0
+            << typesPath + ": gam taken off application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma\n");
+    QTest::newRow("add: a line feed in the AppID is never printed raw")
+            << claims << types << QStringList{"--add", "33\n33", "g2"} << 1 << QByteArray()
+            << QByteArray("corvane: 33\\x0a33: no registry lists this application "
+                          "(ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                          "ROOT/ezxlocal/download/appwrite/am/UserRegistry)")
+            << claims << types;
+
+    // Queries.
+    QTest::newRow("list APP: one row")
+            << claims << types << QStringList{"--list", "Gamma"} << 0
+            << QByteArray("3333\tGamma\tphone\tapplication/x-gamma\tgam\n") << QByteArray() << claims
+            << types;
+    QTest::newRow("list APP: unknown application")
+            << claims << types << QStringList{"--list", "Delta"} << 1 << QByteArray()
+            << QByteArray("corvane: Delta: no registry lists this application "
+                          "(ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                          "ROOT/ezxlocal/download/appwrite/am/UserRegistry)")
+            << claims << types;
+    const QByteArray twoGammas = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n"
+                                 "[application/x-gamma]\nAppList = {2222};\nAppID = {2222}\n";
+    QTest::newRow("which: the chain and every competing line")
+            << twoGammas << QByteArray("application/x-gamma gam\ntext/x-other gam\n")
+            << QStringList{"--which", "gam"} << 0
+            << "gam: Gamma (application/x-gamma)\n" + typesPath + ":1: application/x-gamma gam\n"
+                    + typesPath + ":2: text/x-other gam  (also lists it; the first line decides)\n"
+                    + claimsPath + ":3: AppID = {3333}\n  phone registry: Gamma\n" + claimsPath
+                    + ":7: AppID = {2222}\n  card registry: Beta\n"
+            << QByteArray() << twoGammas << QByteArray("application/x-gamma gam\ntext/x-other gam\n");
+    QTest::newRow("which: no line lists it")
+            << claims << types << QStringList{"--which", "zzz"} << 1 << QByteArray()
+            << "corvane: " + typesPath + ": no line lists zzz" << claims << types;
+    QTest::newRow("which: listed, claimed by nobody registered")
+            << claims << types << QStringList{"--which", "txt"} << 1
+            << typesPath + ":1: text/plain txt\n"
+            << QByteArray("corvane: no registered application claims text/plain, the type of txt")
+            << claims << types;
+
+    // A broken header is no type.
+    const QByteArray junkHeader = "junk\nAppList = {3333};\nAppID = {3333}\n";
+    QTest::newRow("list: a claim under a broken header has no type")
+            << junkHeader << types << QStringList{"--list", "3333"} << 0
+            << QByteArray("3333\tGamma\tphone\t-\t-\n") << QByteArray() << junkHeader << types;
+    QTest::newRow("add: a claim under a broken header writes nothing")
+            << junkHeader << types << QStringList{"--add", "3333", "rar"} << 1 << QByteArray()
+            << "corvane: " + claimsPath + ": the claim on line 3 names no usable type" << junkHeader
+            << types;
+    QTest::newRow("check: names the broken header's line")
+            << junkHeader << types << QStringList{"--check"} << 1
+            << claimsPath + ":1: not a [type] header, so the claim of 3333 on line 3 has no usable type: junk\n"
+            << QByteArray() << junkHeader << types;
+
+    // --check finds repeats, each with its line.
+    const QByteArray repeats = "text/plain txt\napplication/x-gamma gam MD\ntext/plain md\n"
+                               "application/x-gamma gam\n";
+    QTest::newRow("check: a type on two lines, an extension on two lines, case")
+            << claims << repeats << QStringList{"--check"} << 1
+            << typesPath + ":3: type text/plain has a line already (line 1)\n" + typesPath
+                    + ":3: warning: extension md differs only in case from MD (line 2)\n" + typesPath
+                    + ":4: type application/x-gamma has a line already (line 2)\n" + typesPath
+                    + ":4: extension gam on two lines of application/x-gamma (line 2)\n"
+            << QByteArray() << claims << repeats;
+    const QByteArray repeated = "a/b x x x x x\n";
+    QTest::newRow("check: one problem repeated on a line is one line with its count")
+            << claims << types + repeated << QStringList{"--check"} << 1
+            << typesPath + ":3: extension x twice on the line of a/b (4 times)\n" << QByteArray()
+            << claims << types + repeated;
 }
 
 void TestCommandLine::commands()
@@ -199,7 +326,10 @@ void TestCommandLine::commands()
     const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments);
     const QByteArray root = QFile::encodeName(phone.root());
     QCOMPARE(QByteArray(run.out).replace(root, "ROOT"), out);
-    QCOMPARE(QByteArray(run.err).replace(root, "ROOT").split('\n').first(), stderrFirst);
+    QByteArray err = stderrFirst;
+    if (!err.isEmpty())
+        err += status == 2 ? "\nTry 'corvane --help'.\n" : "\n";
+    QCOMPARE(QByteArray(run.err).replace(root, "ROOT"), err);
     QCOMPARE(run.status, status);
     QCOMPARE(readFile(phone.am("UserMime")), userAfter);
     QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
