@@ -195,6 +195,31 @@ OutcomeReport::Words OutcomeReport::noApplication()
     return words;
 }
 
+OutcomeReport::Words OutcomeReport::pending(const Subject &subject, const QByteArray &typeName)
+{
+    Words words;
+    words.detail = subject.newType ? "PENDINGNEW" : "PENDINGADD";
+    words.detailValues = QStringList{text(subject.extension), subject.app, text(typeName)};
+    return words;
+}
+
+OutcomeReport::Words OutcomeReport::edited(const Subject &subject, const QByteArray &typeName,
+                                           bool descriptionMissing, bool extensionMissing)
+{
+    if (descriptionMissing || extensionMissing) {
+        Words words;
+        words.first = descriptionMissing ? "NODES" : "NOEXT";
+        words.failed = true;
+        words.detail = "WHYWORD";
+        words.status = Usage;
+        return words;
+    }
+    Words words = pending(subject, typeName);
+    words.first = subject.newType ? "NEW" : "NEWEXT";
+    words.status = Done;
+    return words;
+}
+
 int OutcomeReport::print(const Words &words)
 {
     if (words.status == Done) {

@@ -46,6 +46,13 @@ public:
     static Words of(Command command, const Association::Result &result, const Subject &subject);
     // The notice when no application is listed to work on.
     static Words noApplication();
+    // The notice after Edit: nothing is written yet, the third line says
+    // what Apply will write (typeName: the type it goes to).
+    static Words edited(const Subject &subject, const QByteArray &typeName,
+                        bool descriptionMissing, bool extensionMissing);
+    // What Apply will write, for the view under the list: the key and its
+    // values, as for a notice's third line.
+    static Words pending(const Subject &subject, const QByteArray &typeName);
 
     // The key of the third line that says why nothing (or not everything)
     // was done: the cause the commit or the engine gave.

@@ -42,7 +42,11 @@ const QStringList languageKeys{"EXIT", "MENUAPPS", "LANGUAJE", "APLY", "EDIT", "
                                "REMOVEWHICH", "REMOVED", "NOREMOVE", "UNDONE", "NOUNDO",
                                "VIEWTYPE", "VIEWEXT", "VIEWNONE", "VIEWCARD", "VIEWPHONE",
                                "NOAPPS", "UNREADABLE", "WHYUNREADABLE", "WHYBUSY", "WHYCHANGED",
-                               "WHYNOTYPE"};
+                               "WHYNOTYPE", "WHYDENIED", "WHYREADONLY", "WHYFULL", "WHYIO",
+                               "WHYTOOLARGE", "WHYOTHER", "WHYEDITFIRST", "WHYWORD", "WHYTAKEN",
+                               "WHYNOUNDO", "WHYNOAPPLICATION", "NOAPPLICATION", "DONENEW",
+                               "DONEADD", "DONEREMOVE", "DONEUNDO", "DETAILLISTED",
+                               "DETAILNOTLISTED", "PENDINGNEW", "PENDINGADD", "HEADER"};
 
 
 
@@ -500,10 +504,10 @@ void TestHalvek::removeAndUndo_data()
             << types << QStringList{"remove 2 gam"} << QStringList{"REMOVED: gam/OK"}
             << QByteArray("text/plain txt\napplication/x-gamma\n") << true;
     QTest::newRow("nothing to remove: no type")
-            << types << QStringList{"remove 1 -"} << QStringList{"NOREMOVE/ERROR"} << types << true;
+            << types << QStringList{"remove 1 -"} << QStringList{"NOREMOVE/OK"} << types << true;
     QTest::newRow("nothing to remove: a type without extensions")
             << QByteArray("application/x-gamma\n") << QStringList{"remove 2 -"}
-            << QStringList{"NOREMOVE/ERROR"} << QByteArray("application/x-gamma\n") << true;
+            << QStringList{"NOREMOVE/OK"} << QByteArray("application/x-gamma\n") << true;
     QTest::newRow("undo after apply")
             << types << QStringList{"apply 1 abc xyz", "undo"} << QStringList{"WRITE/OK", "UNDONE/OK"}
             << types << true;
@@ -516,9 +520,9 @@ void TestHalvek::removeAndUndo_data()
             << types + "application/x-abc xyz\n" + outside << false;
     QTest::newRow("undo twice")
             << types << QStringList{"apply 1 abc xyz", "undo", "undo"}
-            << QStringList{"WRITE/OK", "UNDONE/OK", "NOUNDO/ERROR"} << types << true;
+            << QStringList{"WRITE/OK", "UNDONE/OK", "NOUNDO/OK"} << types << true;
     QTest::newRow("undo with nothing done")
-            << types << QStringList{"undo"} << QStringList{"NOUNDO/ERROR"} << types << true;
+            << types << QStringList{"undo"} << QStringList{"NOUNDO/OK"} << types << true;
 }
 
 void TestHalvek::removeAndUndo()
@@ -842,9 +846,13 @@ void TestHalvek::nothingToSelect()
     QStringList seen;
     run(&Halvek::dialogo, {typed("abc"), typed("xyz")}, &seen);
     QVERIFY(seen.isEmpty());
-    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    // Nothing to work on is no error.
+    QCOMPARE(notices(), QStringList{"NOAPPLICATION/OK"});
+    QCOMPARE(details(), QStringList{"WHYNOAPPLICATION"});
     run(&Halvek::aplicarcambios);
-    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    QCOMPARE(notices(), QStringList{"NOAPPLICATION/OK"});
+    run(&Halvek::removeExtension);
+    QCOMPARE(notices(), QStringList{"NOAPPLICATION/OK"});
     QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
     QVERIFY(!QFile::exists(phone.am("log")));
@@ -1015,8 +1023,10 @@ void TestHalvek::chosenLanguageAfterRestart()
         QCOMPARE(notices(), QStringList{});
     }
     QCOMPARE(readFile(phone.app("config.cfg")), QByteArray(config).replace("test.lng", "other.lng"));
-    // The running window keeps its language.
-    QCOMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("EXIT"));
+    // The running window takes the language at once, menu included.
+    QTRY_COMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Leave"));
+    ZOptionsMenu *menu = window->getSoftKey()->optMenu(ZSoftKey::LEFT);
+    QCOMPARE(menu->textAt(menu->count() - 1), QStringLiteral("  Leave"));
 
     // A second use lists the files of the first, even with one more there.
     QVERIFY(writeFile(phone.app("lng/new.lng"), Phone::language("New")));
@@ -1074,7 +1084,8 @@ void TestHalvek::languageNotSaved()
     qDeleteAll(window->findChildren<ZNoticeDlg *>());
     Answerer answerer({Answerer::Answer{true, {}, "other.lng"}});
     window->lngChoose();
-    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    QCOMPARE(notices(), QStringList{"LANGUAJE/ERROR"});
+    QCOMPARE(details(), QStringList{"WHYOTHER"});
     QVERIFY(QFileInfo(phone.app("config.cfg")).isDir());
 }
 
