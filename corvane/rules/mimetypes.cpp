@@ -188,11 +188,13 @@ size_t qHash(const FoldedExtension &key, size_t seed = 0)
     return h;
 }
 
+// Where an extension was first seen: the key of the table is its first
+// spelling, and these two numbers say the rest, so that a table of millions
+// of extensions takes few bytes for each.
 struct FirstSeen
 {
-    QByteArrayView extension; // as written where first seen
-    QByteArrayView type;
-    qsizetype line;
+    quint32 type; // index into the types seen
+    quint32 line;
 };
 
 QByteArray lineNumber(qsizetype line)
@@ -201,19 +203,33 @@ QByteArray lineNumber(qsizetype line)
 }
 
 // The problems of one line, each once with its count, in the order first
-// found: a line of a million repeats of one extension is one problem.
+// found: a line of a million repeats of one extension is one problem. A
+// problem is keyed by its kind and the bytes it is about, and worded only
+// once the line is done.
 class LineProblems
 {
 public:
-    void add(QByteArray what, bool warning = false)
+    struct Key
     {
-        const auto known = index.constFind(what);
+        int kind;
+        QByteArrayView extension;
+        bool operator==(const Key &other) const
+        {
+            return kind == other.kind && extension == other.extension;
+        }
+    };
+    using Words = std::function<QByteArray()>;
+
+    // words is called once, when the problem is first found.
+    void add(const Key &key, const Words &words, bool warning = false)
+    {
+        const auto known = index.constFind(key);
         if (known != index.constEnd()) {
             ++found[*known].count;
             return;
         }
-        index.insert(what, found.size());
-        found.append({0, std::move(what), 1, warning});
+        index.insert(key, found.size());
+        found.append({0, words(), 1, warning});
     }
     void flush(qsizetype line, const FormatProblem::Sink &report)
     {
@@ -227,16 +243,24 @@ public:
 
 private:
     QList<FormatProblem> found;
-    QHash<QByteArray, qsizetype> index;
+    QHash<Key, qsizetype> index;
 };
+
+size_t qHash(const LineProblems::Key &key, size_t seed = 0)
+{
+    return qHash(key.extension, seed) ^ size_t(key.kind);
+}
 
 } // namespace
 
 void MimeTypes::check(QByteArrayView mimeTypes, const FormatProblem::Sink &report,
                       QSet<QByteArrayView> *typeNames)
 {
+    enum Kind { TypeTwice, CaseOnly, OtherType, TwiceOnLine, TwoLines };
     // Views into the table: what is kept costs no copy of its bytes.
-    QHash<QByteArrayView, qsizetype> typeLine;
+    QHash<QByteArrayView, quint32> typeIndex;
+    QList<QByteArrayView> types;
+    QList<quint32> typeFirstLine;
     QHash<FoldedExtension, FirstSeen> extensionAt;
     LineProblems problems;
     qsizetype number = 0;
@@ -259,36 +283,50 @@ void MimeTypes::check(QByteArrayView mimeTypes, const FormatProblem::Sink &repor
             report({number, "not a line of a type: " + line.toByteArray()});
             continue;
         }
-        const auto firstLine = typeLine.constFind(type);
-        if (firstLine == typeLine.constEnd()) {
-            typeLine.insert(type, number);
+        auto known = typeIndex.constFind(type);
+        if (known == typeIndex.constEnd()) {
+            known = typeIndex.insert(type, quint32(types.size()));
+            types.append(type);
+            typeFirstLine.append(quint32(number));
             if (typeNames)
                 typeNames->insert(type);
         } else {
-            problems.add("type " + type.toByteArray() + " has a line already (line "
-                         + lineNumber(*firstLine) + ")");
+            const quint32 first = typeFirstLine.at(*known);
+            problems.add({TypeTwice, type}, [&] {
+                return "type " + type.toByteArray() + " has a line already (line " + lineNumber(first)
+                        + ")";
+            });
         }
+        const quint32 here = *known;
         for (QByteArrayView extension = nextField(); !extension.isEmpty(); extension = nextField()) {
-            const auto known = extensionAt.constFind(FoldedExtension{extension});
-            if (known == extensionAt.constEnd()) {
-                extensionAt.insert(FoldedExtension{extension}, {extension, type, number});
+            const auto seen = extensionAt.constFind(FoldedExtension{extension});
+            if (seen == extensionAt.constEnd()) {
+                extensionAt.insert(FoldedExtension{extension}, {here, quint32(number)});
                 continue;
             }
-            const QByteArray name = extension.toByteArray();
-            if (known->extension != extension) {
-                problems.add("extension " + name + " differs only in case from "
-                                     + known->extension.toByteArray() + " (line "
-                                     + lineNumber(known->line) + ")",
-                             true);
-            } else if (known->type != type) {
-                problems.add("extension " + name + " is listed under " + type.toByteArray()
-                             + " and under " + known->type.toByteArray() + " (line "
-                             + lineNumber(known->line) + ")");
-            } else if (known->line == number) {
-                problems.add("extension " + name + " twice on the line of " + type.toByteArray());
+            const QByteArrayView firstSpelling = seen.key().bytes;
+            const QByteArrayView firstType = types.at(seen->type);
+            const quint32 firstLine = seen->line;
+            auto name = [&] { return extension.toByteArray(); };
+            auto at = [&] { return " (line " + lineNumber(firstLine) + ")"; };
+            if (firstSpelling != extension) {
+                problems.add({CaseOnly, extension}, [&] {
+                    return "extension " + name() + " differs only in case from "
+                            + firstSpelling.toByteArray() + at();
+                }, true);
+            } else if (seen->type != here) {
+                problems.add({OtherType, extension}, [&] {
+                    return "extension " + name() + " is listed under " + type.toByteArray()
+                            + " and under " + firstType.toByteArray() + at();
+                });
+            } else if (seen->line == quint32(number)) {
+                problems.add({TwiceOnLine, extension}, [&] {
+                    return "extension " + name() + " twice on the line of " + type.toByteArray();
+                });
             } else {
-                problems.add("extension " + name + " on two lines of " + type.toByteArray()
-                             + " (line " + lineNumber(known->line) + ")");
+                problems.add({TwoLines, extension}, [&] {
+                    return "extension " + name() + " on two lines of " + type.toByteArray() + at();
+                });
             }
         }
         problems.flush(number, report);

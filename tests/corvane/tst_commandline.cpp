@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +73,10 @@ private slots:
     void hugeFilesUnderAnAddressSpaceLimit();
     void rootNamedInLatin1();
     void badRoot();
+    void typedBytes_data();
+    void typedBytes();
+    void checkUnderAnAddressSpaceLimit();
+    void savedButNotConfirmed();
 };
 
 void TestCommandLine::initTestCase()
@@ -491,6 +496,113 @@ void TestCommandLine::badRoot()
     const TestRun run = runTestProgram(corvane, {"--root", "/nonexistent/phone", "--list"});
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains("--root: /nonexistent/phone is not a directory"), run.err);
+}
+
+// Arguments are bytes: what is not text of the user's locale is refused,
+// named as its bytes, and never written rewritten.
+void TestCommandLine::typedBytes_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("mimeAfter");
+    const QByteArray invalid = "corvane: the extension is not valid text in this locale (%1): caf\\xe9\n"
+                               "Try 'corvane --help'.\n";
+    QTest::newRow("Latin-1 extension under UTF-8")
+            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
+            << QByteArray(invalid).replace("%1", "C.UTF-8") << types;
+    QTest::newRow("Latin-1 extension under C")
+            << QByteArray("C") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
+            << QByteArray(invalid).replace("%1", "C") << types;
+    QTest::newRow("Latin-1 description under UTF-8")
+            << QByteArray("C.UTF-8")
+            << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"} << 2
+            << QByteArray("corvane: the description is not valid text in this locale (C.UTF-8): "
+                          "caf\\xe9\nTry 'corvane --help'.\n")
+            << types;
+    QTest::newRow("UTF-8 extension under UTF-8 goes in as typed")
+            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
+            << QByteArray() << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
+}
+
+void TestCommandLine::typedBytes()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, mimeAfter);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", QString::fromLatin1(locale));
+    const TestRun run = runTestProgramBytes(
+            corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments, environment);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, status);
+    QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
+}
+
+// --check prints each problem as it finds it and keeps no list: one line of
+// 30 million repeats is one line, well inside an address-space limit.
+void TestCommandLine::checkUnderAnAddressSpaceLimit()
+{
+    if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
+        QSKIP("the emulator needs more address space than the limit leaves");
+#ifdef ADDRESS_SPACE_RESERVED
+    QSKIP("the sanitizers' address space cannot be limited");
+#endif
+    Phone phone;
+    QByteArray line = "a/b";
+    const qsizetype repeats = 30 * 1024 * 1024;
+    line.reserve(3 + 2 * repeats + 1);
+    for (qsizetype i = 0; i < repeats; ++i)
+        line += " x";
+    line += '\n';
+    QVERIFY(phone.make(claims, types + line));
+    line.clear();
+    const TestRun run = runTestProgram(QStringLiteral("prlimit"),
+                                       {"--as=1000000000", corvane, "--root", phone.root(), "--check"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(QByteArray(run.out).replace(QFile::encodeName(phone.root()), "ROOT"),
+             "ROOT/ezxlocal/download/appwrite/am/mime.types:3: extension x twice on the line of a/b ("
+                     + QByteArray::number(repeats - 1) + " times)\n");
+}
+
+// A commit whose last sync fails is saved, not confirmed: its own status,
+// 3, and never the 1 of a refusal, which would tell a script that nothing
+// changed. Every failing sync of --add is tried in turn.
+void TestCommandLine::savedButNotConfirmed()
+{
+    if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
+        QSKIP("strace would trace the emulator");
+    if (QStandardPaths::findExecutable("strace").isEmpty())
+        QSKIP("strace is not installed");
+    int unconfirmed = 0;
+    for (int nth = 1; nth <= 12; ++nth) {
+        Phone phone;
+        QVERIFY(phone.make(claims, types));
+        const TestRun run = runTestProgram(
+                QStringLiteral("strace"),
+                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
+                 "-e", QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth), corvane, "--root",
+                 phone.root(), "--add", "3333", "g2"});
+        const bool changed = readFile(phone.am("mime.types")).contains(" g2");
+        if (run.status == 3) {
+            ++unconfirmed;
+            QVERIFY2(run.err.startsWith("corvane: saved, not confirmed: run --recover or start corvane ("),
+                     run.err);
+            QVERIFY(changed);
+        } else if (run.status == 1) {
+            QVERIFY2(!changed, qPrintable(QStringLiteral("fsync %1: refused, yet written").arg(nth)));
+        } else {
+            QCOMPARE(run.status, 0);
+            QVERIFY(changed);
+        }
+    }
+    QVERIFY(unconfirmed > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

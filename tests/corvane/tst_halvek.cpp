@@ -3,6 +3,7 @@
 // written files, their failures, and the language chooser.
 
 #include "halvek.h"
+#include "posixio.h"
 #include "phoneroot.h"
 #include "testfiles.h"
 #include "zapplication.h"
@@ -25,7 +26,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +165,79 @@ private:
     QPointer<QDialog> last;
 };
 
+// The real file layer with one fault in it, as a failing disk, a full one
+// or a read-only one would give.
+class FaultIo : public PosixIo
+{
+public:
+    enum Fault { None, Access, Write, OpenForReading, Lock, ChangeAtLock, LargeFile, LastSync };
+    Fault fault = None;
+    int error = 0;
+    QByteArray target = "mime.types"; // the file OpenForReading and LargeFile aim at
+
+    int open(const QByteArray &path, int flags, mode_t mode) override
+    {
+        const bool reading = (flags & O_CREAT) == 0 && path.endsWith("/" + target);
+        if (fault == OpenForReading && reading)
+            return fail();
+        const int fd = real->open(path, flags, mode);
+        if (reading)
+            largeFd = fd;
+        return fd;
+    }
+    ssize_t read(int fd, void *buffer, size_t size) override { return real->read(fd, buffer, size); }
+    ssize_t write(int fd, const void *buffer, size_t size) override
+    {
+        return fault == Write ? fail() : real->write(fd, buffer, size);
+    }
+    int fsync(int fd, SyncPoint point) override
+    {
+        return fault == LastSync && point == LiveReplaced ? fail() : real->fsync(fd, point);
+    }
+    int close(int fd) override { return real->close(fd); }
+    int fstat(int fd, struct stat *st) override
+    {
+        const int result = real->fstat(fd, st);
+        if (fault == LargeFile && fd == largeFd && result == 0)
+            st->st_size = qint64(65) * 1024 * 1024;
+        return result;
+    }
+    int lstat(const QByteArray &path, struct stat *st) override { return real->lstat(path, st); }
+    int fchmod(int fd, mode_t mode) override { return real->fchmod(fd, mode); }
+    int fchown(int fd, uid_t owner, gid_t group) override { return real->fchown(fd, owner, group); }
+    int flock(int fd, int operation) override
+    {
+        if (fault == Lock)
+            return fail();
+        if (fault == ChangeAtLock) {
+            // Another program writes between the reading and the commit.
+            QFile file(changed);
+            if (file.open(QIODevice::Append))
+                file.write("image/png png\n");
+        }
+        return real->flock(fd, operation);
+    }
+    int rename(const QByteArray &from, const QByteArray &to) override { return real->rename(from, to); }
+    int unlink(const QByteArray &path) override { return real->unlink(path); }
+    int openDirectory(const QByteArray &path) override { return real->openDirectory(path); }
+    int access(const QByteArray &path, int mode) override
+    {
+        return fault == Access ? fail() : real->access(path, mode);
+    }
+    uid_t effectiveUser() override { return real->effectiveUser(); }
+
+    QString changed; // the file ChangeAtLock appends to
+
+private:
+    int fail()
+    {
+        errno = error;
+        return -1;
+    }
+    PosixIo *real = PosixIo::system();
+    int largeFd = -1;
+};
+
 Answerer::Answer typed(const QString &text)
 {
     return {true, text, {}};
@@ -210,6 +286,8 @@ private slots:
     void languageChooserLeavesSetting_data();
     void languageChooserLeavesSetting();
     void languageNotSaved();
+    void applyNotices_data();
+    void applyNotices();
 
 private:
     Halvek *start();
@@ -1087,6 +1165,108 @@ void TestHalvek::languageNotSaved()
     QCOMPARE(notices(), QStringList{"LANGUAJE/ERROR"});
     QCOMPARE(details(), QStringList{"WHYOTHER"});
     QVERIFY(QFileInfo(phone.app("config.cfg")).isDir());
+}
+
+// Each outcome of Apply in the shipped languages: the three texts of its
+// notice, the cause injected through the file layer.
+void TestHalvek::applyNotices_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("userMime");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("third");
+    QTest::addColumn<bool>("written");
+
+    const QByteArray claims = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n";
+    const QByteArray junk = "junk\nAppList = {3333};\nAppID = {3333}\n\n";
+    struct Case
+    {
+        const char *name;
+        FaultIo::Fault fault;
+        int error;
+        bool junkHeader;
+        const char *english[3];
+        const char *spanish[3];
+        bool written;
+    };
+    const Case cases[] = {
+            {"written", FaultIo::None, 0, false,
+             {"Saving the association", "OK", "xyz for Gamma, type application/x-gamma"},
+             {"Guardando la asociación", "Correcto", "xyz para Gamma, tipo application/x-gamma"}, true},
+            {"folder not writable", FaultIo::Access, EACCES, false,
+             {"Saving the association", "Error", "Cannot write in the folder"},
+             {"Guardando la asociación", "Error", "No se puede escribir en la carpeta"}, false},
+            {"read-only file system", FaultIo::Access, EROFS, false,
+             {"Saving the association", "Error", "Read-only file system"},
+             {"Guardando la asociación", "Error", "Sistema de archivos de solo lectura"}, false},
+            {"disk full", FaultIo::Write, ENOSPC, false,
+             {"Saving the association", "Error", "Disk full"},
+             {"Guardando la asociación", "Error", "Disco lleno"}, false},
+            {"input/output error", FaultIo::Write, EIO, false,
+             {"Saving the association", "Error", "Input/output error"},
+             {"Guardando la asociación", "Error", "Error de entrada/salida"}, false},
+            {"file cannot be read", FaultIo::OpenForReading, EACCES, false,
+             {"Saving the association", "Error", "A file cannot be read"},
+             {"Guardando la asociación", "Error", "No se puede leer un archivo"}, false},
+            {"file too large", FaultIo::LargeFile, 0, false,
+             {"Saving the association", "Error", "File too large"},
+             {"Guardando la asociación", "Error", "Archivo demasiado grande"}, false},
+            {"another corvane is saving", FaultIo::Lock, EWOULDBLOCK, false,
+             {"Saving the association", "Error", "Another corvane is saving"},
+             {"Guardando la asociación", "Error", "Otro corvane está guardando"}, false},
+            {"changed by another program", FaultIo::ChangeAtLock, 0, false,
+             {"Saving the association", "Error", "Changed by another program"},
+             {"Guardando la asociación", "Error", "Otro programa lo cambió"}, false},
+            {"no usable type", FaultIo::None, 0, true,
+             {"Saving the association", "Error", "No usable file type"},
+             {"Guardando la asociación", "Error", "Sin tipo de archivo utilizable"}, false},
+            {"saved, not confirmed", FaultIo::LastSync, EIO, false,
+             {"Saved, but not yet confirmed on disk", "Error", "Input/output error"},
+             {"Guardado, pero aún sin confirmar en el disco", "Error", "Error de entrada/salida"},
+             true},
+    };
+    for (const Case &c : cases) {
+        for (const bool spanish : {false, true}) {
+            const char *const *texts = spanish ? c.spanish : c.english;
+            QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(c.name, spanish ? "es" : "en")))
+                    << (spanish ? "espanol.lng" : "english.lng") << int(c.fault) << c.error
+                    << (c.junkHeader ? junk : claims) << QString::fromUtf8(texts[0])
+                    << QString::fromUtf8(texts[1]) << QString::fromUtf8(texts[2]) << c.written;
+        }
+    }
+}
+
+void TestHalvek::applyNotices()
+{
+    QFETCH(QString, language);
+    QFETCH(int, fault);
+    QFETCH(int, error);
+    QFETCH(QByteArray, userMime);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, third);
+    QFETCH(bool, written);
+    Phone phone;
+    phone.userMime = userMime;
+    QVERIFY(phone.make());
+    QVERIFY(QFile::copy(QStringLiteral(CORVANE_LNG_DIR "/") + language, phone.app("lng/") + language));
+    QVERIFY(writeFile(phone.app("config.cfg"), "[IDIOMA]\nLEER = " + language.toUtf8() + "\n"));
+    start();
+    FaultIo io;
+    io.fault = FaultIo::Fault(fault);
+    io.error = error;
+    io.changed = phone.am("mime.types");
+    select(2);
+    run(&Halvek::dialogo, {typed("xyz")});
+    window->setFileLayer(&io);
+    run(&Halvek::aplicarcambios);
+    window->setFileLayer(PosixIo::system());
+    QCOMPARE(notices(), QStringList{first + '/' + second});
+    QCOMPARE(details(), QStringList{third});
+    QCOMPARE(readFile(phone.am("mime.types")).contains(" xyz"), written);
 }
 
 int main(int argc, char **argv)
