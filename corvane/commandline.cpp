@@ -31,9 +31,9 @@ const char *usage()
            "               [Qt options]\n"
            "       corvane [--root DIR] --list [APP]\n"
            "       corvane [--root DIR] --which EXT\n"
-           "       corvane [--root DIR] --add APP EXT [--description WORD] [--force]\n"
-           "       corvane [--root DIR] --remove APP EXT\n"
-           "       corvane [--root DIR] --undo\n"
+           "       corvane [--root DIR] --add APP EXT [--description WORD] [--force] [--dry-run]\n"
+           "       corvane [--root DIR] --remove APP EXT [--dry-run]\n"
+           "       corvane [--root DIR] --undo [--dry-run]\n"
            "       corvane [--root DIR] --check\n"
            "       corvane [--root DIR] --recover\n"
            "\n"
@@ -53,6 +53,8 @@ const char *usage()
            "  --check        lists every problem of the association files, with file\n"
            "                 and line; writes nothing\n"
            "  --recover      finishes or undoes an interrupted commit\n"
+           "  --dry-run      with --add, --remove or --undo: writes nothing, prints the\n"
+           "                 change as a unified diff (status as the command would give)\n"
            "  --exit-after-first-paint  quit as soon as the window has been drawn\n"
            "  --dump-geometry FILE  once the window has been drawn, write the place and\n"
            "                 size of each of its widgets to FILE\n"
@@ -82,6 +84,9 @@ const char *const qtOptionsWithValue[] = {
         "ncols", "visual", "qmljsdebugger"};
 const char *const qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "cmap",
                                "testability"};
+
+// Set for --dry-run: the engine then fills it instead of committing.
+Association::Preview *preview = nullptr;
 
 struct App
 {
@@ -394,6 +399,74 @@ int check(Association &association)
     return printed == 0 ? Done : Refused;
 }
 
+// The lines of a text, each with its line feed (the last may have none).
+QList<QByteArrayView> linesOf(const QByteArray &text)
+{
+    QList<QByteArrayView> out;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype lf = text.indexOf('\n', from);
+        const qsizetype end = lf < 0 ? text.size() : lf + 1;
+        out.append(QByteArrayView(text).sliced(from, end - from));
+        from = end;
+    }
+    return out;
+}
+
+// A unified diff of one file, one hunk around what changed: the engine's
+// changes are an append or an edit of a few lines, so the lines the two
+// texts share at the start and at the end are all that needs comparing.
+QByteArray unifiedDiff(const QByteArray &path, const QByteArray &before, const QByteArray &after)
+{
+    if (before == after)
+        return {};
+    const QList<QByteArrayView> a = linesOf(before);
+    const QList<QByteArrayView> b = linesOf(after);
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a.at(head) == b.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head
+           && a.at(a.size() - 1 - tail) == b.at(b.size() - 1 - tail))
+        ++tail;
+    constexpr qsizetype context = 3;
+    const qsizetype from = qMax<qsizetype>(0, head - context);
+    const qsizetype aEnd = qMin(a.size(), a.size() - tail + context);
+    const qsizetype bEnd = qMin(b.size(), b.size() - tail + context);
+    auto range = [](qsizetype start, qsizetype count) {
+        // An empty range names the line before it.
+        return QByteArray::number(count == 0 ? start : start + 1) + ',' + QByteArray::number(count);
+    };
+    QByteArray out = "--- " + path + "\n+++ " + path + "\n@@ -" + range(from, aEnd - from) + " +"
+            + range(from, bEnd - from) + " @@\n";
+    auto line = [&out](char mark, QByteArrayView text) {
+        out += mark;
+        out += text;
+        if (!text.endsWith('\n'))
+            out += "\n\\ No newline at end of file\n";
+    };
+    for (qsizetype i = from; i < head; ++i)
+        line(' ', a.at(i));
+    for (qsizetype i = head; i < a.size() - tail; ++i)
+        line('-', a.at(i));
+    for (qsizetype i = head; i < b.size() - tail; ++i)
+        line('+', b.at(i));
+    for (qsizetype i = a.size() - tail; i < aEnd; ++i)
+        line(' ', a.at(i));
+    return out;
+}
+
+// What a dry run would have written, as diffs; then the status the command
+// would have given, or the refusal as the command would say it.
+int printPreview(const Association::Preview &preview)
+{
+    QByteArray out;
+    for (const Association::Preview::File &file : preview.files)
+        out += unifiedDiff(ezxHostText(associationFile(file.name.constData())), file.before, file.after);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return Done;
+}
+
 int add(Association &association, const char *typedApp, const char *typedExtension,
         const char *typedDescription, bool force)
 {
@@ -422,6 +495,8 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
             return status;
     }
     const Association::Result result = association.add(appId, description, extension, force);
+    if (preview && result.outcome == Association::Ready)
+        return printPreview(*preview);
     OutcomeReport::Subject subject{QString(), appId, extension, !claim.found, associationDirectory()};
     const OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Apply, result, subject);
     if (words.status == Usage)
@@ -451,6 +526,8 @@ int remove(Association &association, const char *typedApp, const char *typedExte
             return status;
     }
     const Association::Result result = association.remove(appId, extension);
+    if (preview && result.outcome == Association::Ready)
+        return printPreview(*preview);
     OutcomeReport::Subject subject{QString(), appId, extension, false, associationDirectory()};
     return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Remove, result, subject));
 }
@@ -458,6 +535,8 @@ int remove(Association &association, const char *typedApp, const char *typedExte
 int undo(Association &association)
 {
     const Association::Result result = association.undo();
+    if (preview && result.outcome == Association::Ready)
+        return printPreview(*preview);
     OutcomeReport::Subject subject;
     subject.directory = associationDirectory();
     return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Undo, result, subject));
@@ -533,6 +612,7 @@ int run(int &argc, char **argv)
     QList<const char *> operands;
     const char *description = nullptr;
     bool force = false;
+    bool dryRun = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -555,6 +635,8 @@ int run(int &argc, char **argv)
             description = value;
         } else if (std::strcmp(arg, "--force") == 0) {
             force = true;
+        } else if (std::strcmp(arg, "--dry-run") == 0) {
+            dryRun = true;
         } else if (std::strncmp(arg, "--root=", 7) == 0 || std::strcmp(arg, "--exit-after-first-paint") == 0
                    || std::strcmp(arg, "--version") == 0 || skipQtOption(arg, &i, argc)) {
             continue;
@@ -579,8 +661,8 @@ int run(int &argc, char **argv)
         if (!operands.isEmpty())
             return usageError(QStringLiteral("%1: no command takes it (the window takes no argument)")
                                       .arg(OutcomeReport::shown(operands.front())));
-        if (description || force)
-            return usageError(QStringLiteral("--description and --force go with --add"));
+        if (description || force || dryRun)
+            return usageError(QStringLiteral("--description, --force and --dry-run go with a command"));
         if (!hasDisplay(argc, argv)) {
             OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
                                                "the commands work without one: corvane --help"));
@@ -599,7 +681,16 @@ int run(int &argc, char **argv)
     if ((description && !adds) || (force && !adds))
         return usageError(QStringLiteral("--description and --force go with --add"));
 
+    const bool undoes = std::strcmp(command, "--undo") == 0;
+    if (dryRun && !(adds || removes || undoes))
+        return usageError(QStringLiteral("--dry-run goes with --add, --remove or --undo"));
+
     Association association(associationDirectory());
+    Association::Preview dryRunPreview;
+    if (dryRun) {
+        preview = &dryRunPreview;
+        association.setPreview(preview);
+    }
     if (lists)
         return list(association, operands.value(0, nullptr));
     if (asks)

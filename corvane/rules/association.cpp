@@ -67,7 +67,8 @@ bool Association::read(QString *error, QString *recoveryReport)
     // Whatever recovery reports, the commit recovers again before it
     // decides, and refuses if it must.
     QString report;
-    recover(&report);
+    if (!preview)
+        recover(&report);
     if (recoveryReport)
         *recoveryReport = report;
     return readPair(true, error, nullptr);
@@ -203,6 +204,19 @@ QString Association::noUsableType(const UserMime::Claim &claim) const
             .arg(claim.line + 1);
 }
 
+Association::Result Association::previewed(const QList<Commit::Change> &changes)
+{
+    preview->files.clear();
+    for (const Commit::Change &change : changes) {
+        const bool types = change.live == "mime.types";
+        preview->files.append({change.live, types ? reading.mimeTypes : reading.userMime, change.content});
+    }
+    discard();
+    Result result;
+    result.outcome = Ready;
+    return result;
+}
+
 Association::Result Association::refused(const QString &reason, Commit::Cause cause)
 {
     discard();
@@ -236,6 +250,8 @@ Association::Result Association::commitComposed(bool withClaims, bool keepUndo)
     if (withClaims)
         undo.files.append({"UserMime", reading.userPrint.exists ? reading.userPrint.hash : QByteArray(),
                            Journal::hash(userCopy.content), reading.userMime});
+    if (preview)
+        return previewed(changes);
     const QByteArray undoBytes = undo.toBytes();
     QString error;
     Commit commit(directory, io);
@@ -375,6 +391,8 @@ Association::Result Association::undo()
                                types ? reading.mimeTypes : reading.userMime});
         }
     }
+    if (preview)
+        return previewed(changes);
     const QByteArray backBytes = back.toBytes();
     const Commit::Result committed = commit.commit(changes, &error, &backBytes);
     discard();

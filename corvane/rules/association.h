@@ -57,6 +57,21 @@ public:
 
     explicit Association(const QString &directory, PosixIo *io = PosixIo::system());
 
+    // A dry run: with a preview set, add(), remove() and undo() write
+    // nothing (no recovery either) and, where they would commit, leave the
+    // files' contents before and after in the preview and give Ready.
+    struct Preview
+    {
+        struct File
+        {
+            QByteArray name;
+            QByteArray before;
+            QByteArray after;
+        };
+        QList<File> files;
+    };
+    void setPreview(Preview *preview) { this->preview = preview; }
+
     // What typed text stands for. An extension loses one leading "." (the
     // application manager matches extensions without it). Text holding a
     // blank, a tab, a "/", a control character or a character that is
@@ -156,6 +171,8 @@ private:
     Copy userCopy;
     Copy mimeCopy;
     int readError = 0;
+    Preview *preview = nullptr;
+    Result previewed(const QList<Commit::Change> &changes);
 };
 
 #endif

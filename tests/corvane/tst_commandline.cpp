@@ -314,6 +314,39 @@ void TestCommandLine::commands_data()
             << claims << types + repeated << QStringList{"--check"} << 1
             << typesPath + ":3: extension x twice on the line of a/b (4 times)\n" << QByteArray()
             << claims << types + repeated;
+
+    // Dry runs write nothing and print the change as a unified diff.
+    QTest::newRow("dry run: add a new type")
+            << claims << types << QStringList{"--add", "Beta", "xyz", "--description", "abc", "--dry-run"}
+            << 0
+            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,2 +1,3 @@\n text/plain txt\n"
+                    " application/x-gamma gam\n+application/x-abc xyz\n"
+                    "--- " + claimsPath + "\n+++ " + claimsPath + "\n@@ -2,3 +2,7 @@\n"
+                    " AppList = {3333};\n AppID = {3333}\n \n+[application/x-abc]\n"
+                    "+AppList = {2222};\n+AppID = {2222}\n+\n"
+            << QByteArray() << claims << types;
+    QTest::newRow("dry run: remove")
+            << claims << types << QStringList{"--dry-run", "--remove", "3333", "gam"} << 0
+            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,2 +1,2 @@\n text/plain txt\n"
+                    "-application/x-gamma gam\n+application/x-gamma\n"
+            << QByteArray() << claims << types;
+    QTest::newRow("dry run: a last line without its line feed")
+            << claims << QByteArray("application/x-gamma gam") << QStringList{"--dry-run", "--add", "3333", "g2"}
+            << 0
+            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,1 +1,1 @@\n"
+                    "-application/x-gamma gam\n\\ No newline at end of file\n+application/x-gamma gam g2\n"
+            << QByteArray() << claims << QByteArray("application/x-gamma gam");
+    QTest::newRow("dry run: refused as the command is")
+            << claims << types << QStringList{"--dry-run", "--add", "3333", "gam"} << 1 << QByteArray()
+            << "corvane: " + typesPath + ": application/x-gamma already lists gam; nothing written"
+            << claims << types;
+    QTest::newRow("dry run: nothing to undo")
+            << claims << types << QStringList{"--undo", "--dry-run"} << 1 << QByteArray()
+            << QByteArray("corvane: ROOT/ezxlocal/download/appwrite/am/: nothing to undo") << claims
+            << types;
+    QTest::newRow("usage: --dry-run with --list")
+            << claims << types << QStringList{"--list", "--dry-run"} << 2 << QByteArray()
+            << QByteArray("corvane: --dry-run goes with --add, --remove or --undo") << claims << types;
 }
 
 void TestCommandLine::commands()
@@ -390,6 +423,15 @@ void TestCommandLine::undoOfTheLastChange()
     QCOMPARE(run.out, dir + "/: the last change is undone\n");
     QCOMPARE(readFile(phone.am("UserMime")), claims);
     QCOMPARE(readFile(phone.am("mime.types")), types);
+    // A dry run of Undo shows the change back and leaves the record.
+    QCOMPARE(runTestProgram(corvane, root + QStringList{"--add", "2222", "xyz", "--description", "abc"}).status, 0);
+    run = runTestProgram(corvane, root + QStringList{"--undo", "--dry-run"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith("--- " + dir + "/mime.types\n+++ " + dir + "/mime.types\n@@ -1,3 +1,2 @@\n"),
+             run.out);
+    QVERIFY(run.out.contains("\n-application/x-abc xyz\n"));
+    QCOMPARE(readFile(phone.am("mime.types")), types + "application/x-abc xyz\n");
+    QCOMPARE(runTestProgram(corvane, root + QStringList{"--undo"}).status, 0);
     // One level: a second Undo has nothing left.
     QCOMPARE(runTestProgram(corvane, root + QStringList{"--undo"}).status, 1);
 

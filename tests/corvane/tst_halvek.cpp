@@ -797,13 +797,18 @@ void TestHalvek::selectionChangedBeforeApply_data()
     QTest::addColumn<int>("applyFor");
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QByteArray>("mimeAfter");
+    // The view's last line after Edit, and after the list moved.
+    QTest::addColumn<QString>("waitingAtEdit");
+    QTest::addColumn<QString>("waitingAtApply");
 
     QTest::newRow("new type's answers applied to an application with a type")
             << 0 << QList<Answerer::Answer>{typed("abc"), typed("xyz")} << 2 << "WRITE/OK"
-            << QByteArray("text/plain txt\napplication/x-gamma gam xyz\n");
+            << QByteArray("text/plain txt\napplication/x-gamma gam xyz\n")
+            << "PENDINGNEW xyz Alpha application/x-abc" << "PENDINGADD xyz Gamma application/x-gamma";
     QTest::newRow("extension alone for an application without a type")
             << 2 << QList<Answerer::Answer>{typed("xyz")} << 0 << "NOASO/ERROR"
-            << QByteArray("text/plain txt\napplication/x-gamma gam\n");
+            << QByteArray("text/plain txt\napplication/x-gamma gam\n")
+            << "PENDINGADD xyz Gamma application/x-gamma" << "VIEWCARD";
 }
 
 void TestHalvek::selectionChangedBeforeApply()
@@ -813,12 +818,18 @@ void TestHalvek::selectionChangedBeforeApply()
     QFETCH(int, applyFor);
     QFETCH(QString, notice);
     QFETCH(QByteArray, mimeAfter);
+    QFETCH(QString, waitingAtEdit);
+    QFETCH(QString, waitingAtApply);
     Phone phone;
     QVERIFY(phone.make());
     start();
     select(editFor);
     run(&Halvek::dialogo, answers);
+    // Nothing is written yet: the notice and the view say what waits.
+    QCOMPARE(details(), QStringList{waitingAtEdit});
+    QCOMPARE(view().split('\n').last(), waitingAtEdit);
     select(applyFor);
+    QCOMPARE(view().split('\n').last(), waitingAtApply);
     run(&Halvek::aplicarcambios);
     QCOMPARE(notices(), QStringList{notice});
     // Decided by the application selected at Apply: Gamma's line gains the
