@@ -549,7 +549,7 @@ void Halvek::raiseNotice(const QString &first, const QString &second)
 
 void Halvek::report(const OutcomeReport::Words &said)
 {
-    if (said.failed && !said.line.isEmpty())
+    if ((said.failed || said.status == OutcomeReport::Unconfirmed) && !said.line.isEmpty())
         OutcomeReport::warn(said.line);
     QString first = words(said.first);
     if (!said.firstValue.isEmpty())

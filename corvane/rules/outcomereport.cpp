@@ -17,8 +17,9 @@ QString text(QByteArrayView bytes)
 OutcomeReport::Words unconfirmed(const Association::Result &result)
 {
     OutcomeReport::Words words;
+    // In place, but its last sync failed: no error (a retry would find the
+    // extension listed), yet not a plain success either.
     words.first = "UNCONFIRMED";
-    words.failed = true;
     words.detail = OutcomeReport::causeKey(result);
     words.line = QStringLiteral("saved, not confirmed: run --recover or start corvane");
     if (!result.reason.isEmpty())

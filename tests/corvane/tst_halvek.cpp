@@ -1235,8 +1235,8 @@ void TestHalvek::applyNotices_data()
              {"Saving the association", "Error", "No usable file type"},
              {"Guardando la asociación", "Error", "Sin tipo de archivo utilizable"}, false},
             {"saved, not confirmed", FaultIo::LastSync, EIO, false,
-             {"Saved, but not yet confirmed on disk", "Error", "Input/output error"},
-             {"Guardado, pero aún sin confirmar en el disco", "Error", "Error de entrada/salida"},
+             {"Saved, but not yet confirmed on disk", "OK", "Input/output error"},
+             {"Guardado, pero aún sin confirmar en el disco", "Correcto", "Error de entrada/salida"},
              true},
     };
     for (const Case &c : cases) {
