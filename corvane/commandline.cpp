@@ -287,6 +287,24 @@ int list(Association &association, const char *app)
     return Done;
 }
 
+// The number (from 0) of the first line of a registry that is `wanted`;
+// -1 when none is (or the file is not a registry that could be read).
+qsizetype lineOf(const QString &registry, QByteArrayView wanted)
+{
+    QFile file(registry);
+    if (file.size() > AppRegistry::maxFileSize || !file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = file.readAll();
+    qsizetype number = 0;
+    QByteArrayView line;
+    LineSplitter lines(text);
+    for (; lines.next(&line); ++number) {
+        if (line == wanted)
+            return number;
+    }
+    return -1;
+}
+
 // Which application opens files ending in EXT: the lines of mime.types that
 // list it, the claims on the first such line's type, and the registry that
 // lists each claimant, each as FILE:LINE.
@@ -341,7 +359,12 @@ int which(Association &association, const char *typed)
             registered = true;
             if (opener.isEmpty())
                 opener = app.app.name;
-            out += "  " + QByteArray(app.source) + " registry: " + app.app.name + '\n';
+            const QString registry = ezxPhonePath(qstrcmp(app.source, "card") == 0
+                                                          ? PhoneFiles::cardRegistry()
+                                                          : PhoneFiles::phoneRegistry());
+            const QByteArray appIdLine = "AppID = {" + app.app.appId + '}';
+            out += ezxHostText(registry) + ':' + QByteArray::number(lineOf(registry, appIdLine) + 1)
+                    + ": " + appIdLine + " (" + app.app.name + ")\n";
         }
         if (!registered)
             out += "  no registry lists " + entry.appId + '\n';

@@ -273,8 +273,10 @@ void TestCommandLine::commands_data()
             << QStringList{"--which", "gam"} << 0
             << "gam: Gamma (application/x-gamma)\n" + typesPath + ":1: application/x-gamma gam\n"
                     + typesPath + ":2: text/x-other gam  (also lists it; the first line decides)\n"
-                    + claimsPath + ":3: AppID = {3333}\n  phone registry: Gamma\n" + claimsPath
-                    + ":7: AppID = {2222}\n  card registry: Beta\n"
+                    + claimsPath + ":3: AppID = {3333}\n"
+                    + "ROOT/ezxlocal/download/appwrite/am/UserRegistry:1: AppID = {3333} (Gamma)\n"
+                    + claimsPath + ":7: AppID = {2222}\n"
+                    + "ROOT/mmc/mmca1/.system/java/CardRegistry:3: AppID = {2222} (Beta)\n"
             << QByteArray() << twoGammas << QByteArray("application/x-gamma gam\ntext/x-other gam\n");
     QTest::newRow("which: no line lists it")
             << claims << types << QStringList{"--which", "zzz"} << 1 << QByteArray()
