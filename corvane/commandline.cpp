@@ -590,7 +590,8 @@ bool skipQtOption(const char *arg, int *i, int argc)
     if (arg[0] != '-')
         return false;
     QByteArray name(arg + (arg[1] == '-' ? 2 : 1));
-    const bool inline_ = name.contains('=');
+    // Qt takes a value in the same word for the debugger only.
+    const bool inline_ = name.startsWith("qmljsdebugger=");
     if (inline_)
         name.truncate(name.indexOf('='));
     if (isOneOf(name.constData(), qtFlags, std::size(qtFlags)))
@@ -613,9 +614,7 @@ bool hasDisplay(int argc, char **argv)
         const char *name = arg + (std::strncmp(arg, "--", 2) == 0 ? 2 : 1);
         if (std::strcmp(name, "platform") == 0 && i + 1 < argc)
             platform = argv[i + 1];
-        else if (std::strncmp(name, "platform=", 9) == 0)
-            platform = name + 9;
-        else if (std::strcmp(name, "display") == 0 || std::strncmp(name, "display=", 8) == 0)
+        else if (std::strcmp(name, "display") == 0)
             displayOption = true;
     }
     if (platform.isEmpty() || platform.startsWith("xcb"))

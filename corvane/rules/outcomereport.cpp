@@ -215,6 +215,15 @@ OutcomeReport::Words OutcomeReport::edited(const Subject &subject, const QByteAr
         words.status = Usage;
         return words;
     }
+    if (!subject.newType && typeName.isEmpty()) {
+        // A claim under a broken header: Apply will refuse, say so now.
+        Words words;
+        words.first = "NEWEXT";
+        words.failed = true;
+        words.detail = "WHYNOTYPE";
+        words.status = Refused;
+        return words;
+    }
     Words words = pending(subject, typeName);
     words.first = subject.newType ? "NEW" : "NEWEXT";
     words.status = Done;

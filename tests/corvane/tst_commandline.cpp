@@ -77,6 +77,8 @@ private slots:
     void typedBytes();
     void checkUnderAnAddressSpaceLimit();
     void savedButNotConfirmed();
+    void windowOptions_data();
+    void windowOptions();
 };
 
 void TestCommandLine::initTestCase()
@@ -647,6 +649,60 @@ void TestCommandLine::savedButNotConfirmed()
         }
     }
     QVERIFY(unconfirmed > 0);
+}
+
+// Without a command the window's options are checked before any window:
+// Qt's own pass, anything else is named; no display is said in one line.
+void TestCommandLine::windowOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("platform"); // QT_QPA_PLATFORM; DISPLAY is unset
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("Qt's option and its value pass")
+            << QStringList{"-platform", "offscreen", "--exit-after-first-paint"} << QByteArray() << 0
+            << QByteArray();
+    QTest::newRow("Qt's flag and its double-dash form pass")
+            << QStringList{"--platform", "offscreen", "-reverse", "--exit-after-first-paint"}
+            << QByteArray() << 0 << QByteArray();
+    // Qt would not take it, and would abort without a display.
+    QTest::newRow("Qt's option with its value in one word is unknown")
+            << QStringList{"-platform=offscreen"} << QByteArray() << 2
+            << QByteArray("corvane: unknown option -platform=offscreen\nTry 'corvane --help'.\n");
+    QTest::newRow("no display")
+            << QStringList{} << QByteArray() << 2
+            << QByteArray("corvane: no display for the window (DISPLAY is not set); the commands work "
+                          "without one: corvane --help\n");
+    QTest::newRow("unknown option, no window tried")
+            << QStringList{"--verbose"} << QByteArray("offscreen") << 2
+            << QByteArray("corvane: unknown option --verbose\nTry 'corvane --help'.\n");
+    QTest::newRow("an argument the window does not take")
+            << QStringList{"extra"} << QByteArray("offscreen") << 2
+            << QByteArray("corvane: extra: no command takes it (the window takes no argument)\n"
+                          "Try 'corvane --help'.\n");
+}
+
+void TestCommandLine::windowOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, platform);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", QString::fromLatin1(platform));
+    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
+    if (status == 0) {
+        QCOMPARE(run.status, 0);
+        return; // the window's own lines on standard error are not ours to fix
+    }
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, status);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -976,6 +976,9 @@ void TestHalvek::claimWithoutHeader_data()
     QTest::newRow("claim on the first line")
             << QByteArray("AppID = {1111}\n\n[application/x-gamma]\nAppList = {3333};\n"
                           "AppID = {3333}\n");
+    QTest::newRow("claim under a line that is no header")
+            << QByteArray("junk\nAppList = {1111};\nAppID = {1111}\n\n[application/x-gamma]\n"
+                          "AppList = {3333};\nAppID = {3333}\n");
 }
 
 void TestHalvek::claimWithoutHeader()
@@ -990,9 +993,13 @@ void TestHalvek::claimWithoutHeader()
     run(&Halvek::dialogo, {typed("g")}); // Gamma's type is now the last one found
     select(0);
     run(&Halvek::dialogo, {typed("xyz")});
-    QCOMPARE(notices(), QStringList{"NEWEXT/OK"});
+    // Said at Edit already: no type to add the extension to.
+    QCOMPARE(notices(), QStringList{"NEWEXT/ERROR"});
+    QCOMPARE(details(), QStringList{"WHYNOTYPE"});
+    QVERIFY(!view().contains("PENDING"));
     run(&Halvek::aplicarcambios);
     QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    QCOMPARE(details(), QStringList{"WHYNOTYPE"});
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
     QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
     QVERIFY(!QFile::exists(phone.am("tempmime")));
