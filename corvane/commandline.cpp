@@ -645,6 +645,8 @@ int run(int &argc, char **argv)
             if (command)
                 return usageError(QStringLiteral("one command at a time"));
             command = arg;
+        } else if (std::strcmp(arg, "--dump-geometry") == 0 && i + 1 >= argc) {
+            return usageError(QStringLiteral("--dump-geometry needs a file"));
         } else if (std::strcmp(arg, "--root") == 0 || std::strcmp(arg, "--dump-geometry") == 0) {
             ++i; // the option's own parser reads the value
         } else if (std::strcmp(arg, "--description") == 0 || std::strncmp(arg, "--description=", 14) == 0) {

@@ -676,6 +676,9 @@ void TestCommandLine::windowOptions_data()
     QTest::newRow("unknown option, no window tried")
             << QStringList{"--verbose"} << QByteArray("offscreen") << 2
             << QByteArray("corvane: unknown option --verbose\nTry 'corvane --help'.\n");
+    QTest::newRow("--dump-geometry without its file")
+            << QStringList{"--dump-geometry"} << QByteArray("offscreen") << 2
+            << QByteArray("corvane: --dump-geometry needs a file\nTry 'corvane --help'.\n");
     QTest::newRow("an argument the window does not take")
             << QStringList{"extra"} << QByteArray("offscreen") << 2
             << QByteArray("corvane: extra: no command takes it (the window takes no argument)\n"

@@ -6,7 +6,8 @@
 #   - the language chosen applies at once (corvane_words_spanish.png), and
 #     is kept in config.cfg; the same failure then reads in Spanish
 #     (corvane_words_denied_es.png);
-#   - About closes with Return, Escape, F2 and F1 alike.
+#   - About, in Spanish (corvane_words_about_es.png), closes with Return,
+#     Escape, F2 and F1 alike.
 # Usage: corvane_words_e2e.sh CORVANE OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -67,14 +68,16 @@ sleep 3
 # About, the first entry, closed by each key in turn: F1 F1 opens it.
 windows() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
 main=$(windows)
-for key in Return Escape F2 F1; do
+# (e2e_key's own loop variable is "key": this one has another name.)
+for closer in Return Escape F2 F1; do
     e2e_key F1 F1
     sleep 0.5
-    [ "$(windows)" -gt "$main" ] || e2e_fail "About did not open before $key"
-    e2e_key "$key"
+    [ "$(windows)" -gt "$main" ] || e2e_fail "About did not open before $closer"
+    [ "$closer" = Return ] && e2e_shot "$out/corvane_words_about_es.png"
+    e2e_key "$closer"
     sleep 0.5
-    [ "$(windows)" = "$main" ] || e2e_fail "$key did not close About"
-    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "$key closed the program, not About"
+    [ "$(windows)" = "$main" ] || e2e_fail "$closer did not close About"
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "$closer closed the program, not About"
 done
 e2e_key F2
 e2e_wait_exit 10
