@@ -59,7 +59,8 @@ public:
     static const char *causeKey(const Association::Result &result);
 
     // Bytes of a file or an argument shown in a message: control bytes (a
-    // line feed in an AppID) as \xNN, never raw.
+    // line feed in an AppID), and every byte above 127 of bytes that are
+    // not UTF-8, as \xNN, never raw nor rewritten.
     static QString shown(QByteArrayView bytes);
 
     // Prints the command line's line where it goes; returns the status.

@@ -567,6 +567,11 @@ void TestCommandLine::typedBytes_data()
             << QByteArray("corvane: the description is not valid text in this locale (C.UTF-8): "
                           "caf\\xe9\nTry 'corvane --help'.\n")
             << types;
+    QTest::newRow("Latin-1 AppID is named as its bytes")
+            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "caf\xe9", "xyz"} << 1
+            << QByteArray("corvane: caf\\xe9: no registry lists this application (ROOT/mmc/mmca1/"
+                          ".system/java/CardRegistry, ROOT/ezxlocal/download/appwrite/am/UserRegistry)\n")
+            << types;
     QTest::newRow("UTF-8 extension under UTF-8 goes in as typed")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
             << QByteArray() << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
@@ -585,7 +590,7 @@ void TestCommandLine::typedBytes()
     environment.insert("LC_ALL", QString::fromLatin1(locale));
     const TestRun run = runTestProgramBytes(
             corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments, environment);
-    QCOMPARE(run.err, err);
+    QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"), err);
     QCOMPARE(run.status, status);
     QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
 }
