@@ -82,6 +82,7 @@ private slots:
     void undoRecordThatCannotBePlaced_data();
     void undoRecordThatCannotBePlaced();
     void undoOfTheFirstChangeLeavesNoFiles();
+    void recoveredUndoUsesUpOnlyItsRecord();
     void hugeRecordsUnderAnAddressSpaceLimit_data();
     void hugeRecordsUnderAnAddressSpaceLimit();
     void readingWhileAnotherCommitsSaysNothing();
@@ -326,6 +327,11 @@ void TestCommit::recordParse_data()
     QTest::newRow("bytes after the end line") << withEnd("corvane change 1\n" + mime) + "x\n"
                                               << "after the end line";
     QTest::newRow("no end line") << QByteArray("corvane change 1\n" + mime) << "no end line";
+    // Damage that keeps the form: one hash digit for another.
+    QByteArray digit = withEnd("corvane change 1\n" + mime);
+    const qsizetype at = digit.indexOf("mime.types ") + 11;
+    digit[at] = digit[at] == '0' ? '1' : '0';
+    QTest::newRow("a digit changed, the check not") << digit << "checksum does not match";
     // Hostile: the size is refused before a line is looked at.
     QTest::newRow("blank lines with a right checksum")
             << withEnd("corvane change 1\n" + QByteArray(Record::maxSize, '\n') + mime)
@@ -498,6 +504,37 @@ void TestCommit::undoOfTheFirstChangeLeavesNoFiles()
     QCOMPARE(association.undo().outcome, Association::NothingToUndo);
 }
 
+// An Undo decided and cut short is completed by recovery, which uses up the
+// undo record only if it is the one the Undo took back: a record of another
+// change found there stays.
+void TestCommit::recoveredUndoUsesUpOnlyItsRecord()
+{
+    QVERIFY(writeFile(am("mime.types"), newMime));
+    QVERIFY(writeFile(am("tempmime"), oldMime));
+    Record undo;
+    undo.kind = Record::Undo;
+    undo.entries = {{"mime.types", Record::hash(newMime), Record::hash(oldMime)}};
+    QVERIFY(writeFile(am(Commit::journalName), undo.toBytes()));
+    Record other;
+    other.entries = {{"UserMime", Record::hash(oldUser), Record::hash(newUser)}};
+    QVERIFY(writeFile(am(Commit::undoName), other.toBytes()));
+    QString report;
+    QVERIFY2(Commit(dir->path()).recover(&report), qPrintable(report));
+    QCOMPARE(readFile(am("mime.types")), oldMime);
+    QCOMPARE(readFile(am(Commit::undoName)), other.toBytes());
+
+    // The record it did take back goes with it.
+    QVERIFY(writeFile(am("mime.types"), newMime));
+    QVERIFY(writeFile(am("tempmime"), oldMime));
+    QVERIFY(writeFile(am(Commit::journalName), undo.toBytes()));
+    Record used;
+    used.entries = {{"mime.types", Record::hash(oldMime), Record::hash(newMime)}};
+    QVERIFY(writeFile(am(Commit::undoName), used.toBytes()));
+    QVERIFY2(Commit(dir->path()).recover(&report), qPrintable(report));
+    QCOMPARE(readFile(am("mime.types")), oldMime);
+    QVERIFY(!QFileInfo::exists(am(Commit::undoName)));
+}
+
 void TestCommit::hugeRecordsUnderAnAddressSpaceLimit_data()
 {
     QTest::addColumn<QString>("name");
@@ -546,9 +583,11 @@ void TestCommit::hugeRecordsUnderAnAddressSpaceLimit()
         QString report;
         association.recover(&report);
         const Association::Result undone = association.undo();
+        // Refused on its size, before a byte of it is read.
         const bool refused = name == Commit::journalName
-                ? report.contains(am(name)) && report.contains("larger than 4096 bytes")
-                : undone.reason.contains(am(name)) && undone.reason.contains("larger than 4096 bytes");
+                ? report.contains(am(name) + ": larger than 4096 bytes, not a journal")
+                : undone.reason.contains(am(name) + ": larger than 4096 bytes")
+                        && undone.reason.contains("not read");
         const bool added = association.add("3333", "", "g2").outcome == Association::Written;
         ::_exit(refused && added ? 0 : 1);
     }

@@ -503,6 +503,23 @@ void TestErrorMatrix::undoUsesUpOnlyItsOwnRecord()
     const Association::Result undone = association.undo();
     QVERIFY2(undone.outcome == Association::Written, qPrintable(undone.reason));
     QCOMPARE(disk.current().value("mime.types").data, typesTable());
+
+    // A record put in place of the one an Undo read, before its commit
+    // takes the lock, is not the Undo's to use up: refused, and left.
+    QCOMPARE(association.add("1111", "abc", "xyz").outcome, Association::Written);
+    int locks = 0;
+    disk.beforeCall = [&](int, SimDisk::Op op) {
+        // The first lock is the recovery before the reading; the second,
+        // the commit's.
+        if (op == SimDisk::Flock && ++locks == 2)
+            disk.replaceFile(".corvane.undo", "someone else's record");
+    };
+    const Association::Result refused = association.undo();
+    disk.beforeCall = nullptr;
+    QCOMPARE(refused.outcome, Association::Refused);
+    QVERIFY2(refused.reason.contains("/am/.corvane.undo: replaced"), qPrintable(refused.reason));
+    QCOMPARE(disk.current().value(".corvane.undo").data, QByteArray("someone else's record"));
+    QCOMPARE(disk.current().value("mime.types").data, typesTable() + "application/x-abc xyz\n");
 }
 
 QTEST_GUILESS_MAIN(TestErrorMatrix)
