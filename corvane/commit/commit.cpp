@@ -320,15 +320,18 @@ bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
 
 // Whether a rename onto name, or its removal, is one this user may do: in a
 // sticky directory only the file's owner (or the directory's, or root) may;
-// a directory is never replaced by a file (fileOnly).
+// a directory is never replaced by a file (fileOnly). failed: the name
+// could not be looked at.
 bool Commit::mayReplace(const QByteArray &name, const struct stat &dir, bool fileOnly,
-                        QString *error)
+                        QString *error, bool *failed)
 {
     struct stat st;
     if (io->lstat(path(name), &st) != 0) {
         if (errno == ENOENT)
             return true;
         *error = failure(name, "stat", errno);
+        if (failed)
+            *failed = true;
         return false;
     }
     if (fileOnly && S_ISDIR(st.st_mode)) {
@@ -453,6 +456,17 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
         return Refused;
     if (!intent.usedRecord.isEmpty() && !stillTheRecord(intent.usedRecord, error))
         return Refused;
+    // An undo record that could not take its place stops nothing: the
+    // change goes ahead without one (step 10), and says so.
+    QString unplaceable;
+    bool failed = false;
+    if (intent.kind == Record::Change && !recordPlaceable(&unplaceable, &failed)) {
+        if (failed) {
+            *error = unplaceable;
+            return Refused;
+        }
+        dropped = unplaceable + QLatin1String("; no undo record is kept for this change");
+    }
 
     Record journal;
     journal.kind = intent.kind;
@@ -561,13 +575,35 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
     //     record's (renames, not synced). A cut may bring the journal back:
     //     complete, recovery only retires it again. A record that cannot be
     //     put in place is dropped; the pair is complete all the same.
-    retireJournal(journal, &dropped);
+    // (Dropped already in step 3, it is not said twice.)
+    retireJournal(journal, dropped.isEmpty() ? &dropped : nullptr);
     return Committed;
+}
+
+// Whether the undo record and its old files can take their names: each
+// name free, or a file (not a directory) that this user may replace.
+// failed: the question could not be answered (a failing disk), which is
+// no reason to do without a record, but one not to go on.
+bool Commit::recordPlaceable(QString *why, bool *failed)
+{
+    *failed = false;
+    struct stat dir;
+    if (io->lstat(encodedDirectory, &dir) != 0) {
+        *failed = true;
+        *why = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    for (const QByteArray &name : {undoFile, keptName(undoFile, liveNames.at(0)),
+                                   keptName(undoFile, liveNames.at(1))}) {
+        if (!mayReplace(name, dir, true, why, failed))
+            return false;
+    }
+    return true;
 }
 
 // A complete journal's last step (see step 10 of commit()). An Undo's
 // journal takes its undo record with it, provided that record is the one the
-// Undo took back.
+// Undo took back. note, when given, receives why no record was kept.
 void Commit::retireJournal(const Record &journal, QString *note)
 {
     QString why;
@@ -575,7 +611,7 @@ void Commit::retireJournal(const Record &journal, QString *note)
         io->unlink(path(journalFile));
         for (const QByteArray &live : liveNames)
             io->unlink(path(keptName(journalFile, live)));
-        if (journal.kind == Record::Change)
+        if (journal.kind == Record::Change && note)
             *note = reason + QLatin1String("; no undo record is kept for this change");
     };
     if (journal.kind == Record::Undo) {
@@ -597,17 +633,10 @@ void Commit::retireJournal(const Record &journal, QString *note)
         drop(QString());
         return;
     }
-    struct stat dir;
-    if (io->lstat(encodedDirectory, &dir) != 0) {
-        drop(QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno))));
+    bool failed = false;
+    if (!recordPlaceable(&why, &failed)) {
+        drop(why);
         return;
-    }
-    for (const QByteArray &name : {undoFile, keptName(undoFile, liveNames.at(0)),
-                                   keptName(undoFile, liveNames.at(1))}) {
-        if (!mayReplace(name, dir, true, &why)) {
-            drop(why);
-            return;
-        }
     }
     for (const QByteArray &live : liveNames) {
         const QByteArray kept = keptName(undoFile, live);

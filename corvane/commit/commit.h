@@ -142,9 +142,10 @@ private:
     bool syncDirectory(PosixIo::SyncPoint point, QString *error);
     bool stillAsRead(const Change &change, QString *error);
     bool mayReplace(const QByteArray &name, const struct stat &dir, bool fileOnly,
-                    QString *error);
+                    QString *error, bool *failed = nullptr);
     bool renamesAllowed(const QList<Change> &changes, QString *error);
     bool stillTheRecord(const QByteArray &used, QString *error);
+    bool recordPlaceable(QString *why, bool *failed);
     bool hasLeftovers();
     bool recoverLocked(QString *report, bool *rolledBack = nullptr);
     bool completeJournal(const Record &journal, QString *report, bool *ok, bool *renamed,
