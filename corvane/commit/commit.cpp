@@ -484,8 +484,10 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
     Made made(this);
 
     // 4. Each copy written and synced (one sync a file). A cut from here to
-    //    step 7 leaves copies, second names and perhaps a journal that no
-    //    live file has followed yet: recovery removes them all (step 6).
+    //    the commit point (step 7) leaves copies, second names and perhaps
+    //    a journal, and no live file new: recovery removes them all, or,
+    //    should the journal and every copy be on disk, completes the pair;
+    //    either way the two files agree.
     for (const Change &change : changes) {
         if (change.removes)
             continue;
