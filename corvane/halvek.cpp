@@ -549,6 +549,8 @@ void Halvek::raiseNotice(const QString &first, const QString &second)
 
 void Halvek::report(const OutcomeReport::Words &said)
 {
+    for (const QString &note : said.notes)
+        OutcomeReport::warn(note);
     if ((said.failed || said.status == OutcomeReport::Unconfirmed) && !said.line.isEmpty())
         OutcomeReport::warn(said.line);
     QString first = words(said.first);

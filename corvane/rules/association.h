@@ -53,6 +53,10 @@ public:
         // For Refused and Unconfirmed: the errno of the call that failed
         // (EFBIG: a file above the size limit), 0 when none is known.
         int error = 0;
+        // What the recovery that the commit ran first did (empty: nothing);
+        // and why no undo record was kept for the change (empty: one was).
+        QString recovery;
+        QString droppedRecord;
     };
 
     explicit Association(const QString &directory, PosixIo *io = PosixIo::system());
@@ -116,7 +120,7 @@ public:
     // Commits what was composed, mime.types first (see commitComposed in the
     // source), UserMime too when withClaims, and keeps what it replaces for
     // Undo. The reading is spent either way.
-    Result commitComposed(bool withClaims, bool keepUndo = true);
+    Result commitComposed(bool withClaims);
 
     // Edit then Apply for appId, in one call. force: add an extension that
     // another type already lists.
@@ -161,6 +165,7 @@ private:
     };
 
     Result refused(const QString &reason, Commit::Cause cause = Commit::OtherCause);
+    Result commitChanges(const QList<Commit::Change> &changes, const Commit::Intent &intent);
     bool readPair(bool withFingerprints, QString *error, QString *unreadableFile);
     QString filePath(const char *name) const;
     QString noUsableType(const UserMime::Claim &claim) const;

@@ -88,9 +88,33 @@ const char *OutcomeReport::causeKey(const Association::Result &result)
     return "WHYOTHER";
 }
 
+namespace {
+OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::Result &result,
+                             const OutcomeReport::Subject &subject);
+}
+
 OutcomeReport::Words OutcomeReport::of(Command command, const Association::Result &result,
                                        const Subject &subject)
 {
+    Words words = wordsOf(command, result, subject);
+    for (const QString &note : {result.recovery, result.droppedRecord}) {
+        if (!note.isEmpty())
+            words.notes << note;
+    }
+    return words;
+}
+
+namespace {
+OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::Result &result,
+                             const OutcomeReport::Subject &subject)
+{
+    using Words = OutcomeReport::Words;
+    constexpr auto Done = OutcomeReport::Done;
+    constexpr auto Refused = OutcomeReport::Refused;
+    constexpr auto Usage = OutcomeReport::Usage;
+    constexpr auto Apply = OutcomeReport::Apply;
+    constexpr auto Remove = OutcomeReport::Remove;
+    constexpr auto Undo = OutcomeReport::Undo;
     const QString types = subject.directory + QLatin1String("mime.types");
     const QString claims = subject.directory + QLatin1String("UserMime");
     const QString extension = text(subject.extension);
@@ -188,6 +212,7 @@ OutcomeReport::Words OutcomeReport::of(Command command, const Association::Resul
     }
     return failed("WRITE", result);
 }
+} // namespace
 
 OutcomeReport::Words OutcomeReport::noApplication()
 {
@@ -234,6 +259,8 @@ OutcomeReport::Words OutcomeReport::edited(const Subject &subject, const QByteAr
 
 int OutcomeReport::print(const Words &words)
 {
+    for (const QString &note : words.notes)
+        warn(note);
     if (words.status == Done) {
         std::fprintf(stdout, "%s\n", ezxHostText(words.line).constData());
         std::fflush(stdout);

@@ -41,6 +41,9 @@ public:
         // its work, else on standard error after "corvane: ".
         QString line;
         int status = Done;
+        // Said on standard error besides, whatever the outcome: what the
+        // recovery run first did, and why no undo record was kept.
+        QStringList notes;
     };
 
     static Words of(Command command, const Association::Result &result, const Subject &subject);
@@ -63,7 +66,8 @@ public:
     // not UTF-8, as \xNN, never raw nor rewritten.
     static QString shown(QByteArrayView bytes);
 
-    // Prints the command line's line where it goes; returns the status.
+    // Prints the notes, then the command line's line where it goes;
+    // returns the status.
     static int print(const Words &words);
     // One line on standard error, "corvane: " first, the phone root named
     // as the user gave it.

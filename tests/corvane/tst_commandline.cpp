@@ -77,6 +77,7 @@ private slots:
     void typedBytes();
     void checkUnderAnAddressSpaceLimit();
     void savedButNotConfirmed();
+    void droppedRecordIsSaid();
     void windowOptions_data();
     void windowOptions();
 };
@@ -654,6 +655,21 @@ void TestCommandLine::savedButNotConfirmed()
         }
     }
     QVERIFY(unconfirmed > 0);
+}
+
+// A change whose undo record cannot be placed is done all the same, and
+// says in one line that Undo will not have it.
+void TestCommandLine::droppedRecordIsSaid()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QVERIFY(QDir().mkdir(phone.am(".corvane.undo")));
+    const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g2"});
+    const QByteArray am = QFile::encodeName(phone.am(""));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, am + "mime.types: g2 added to application/x-gamma\n");
+    QCOMPARE(run.err, "corvane: " + am + ".corvane.undo: rename: Is a directory; no undo record is kept "
+                      "for this change\n");
 }
 
 // Without a command the window's options are checked before any window:
