@@ -796,6 +796,21 @@ void Halvek::lngChoose()
     int index = -1;
     if (dialog->exec())
         index = dialog->getCheckedItemIndex();
+    // A language file that cannot be read would blank every text: it is
+    // not taken, and the setting stays.
+    if (index >= 0 && index < lngFiles.size()) {
+        ZConfig chosen(getProgramDir() + QLatin1String("lng/") + lngFiles.at(index), true);
+        if (chosen.status() == ZConfig::Unreadable || chosen.status() == ZConfig::TooLarge) {
+            OutcomeReport::Words unread;
+            unread.first = "LANGUAJE";
+            unread.firstValue = lngFiles.at(index);
+            unread.failed = true;
+            unread.detail = chosen.status() == ZConfig::TooLarge ? "WHYTOOLARGE" : "WHYUNREADABLE";
+            unread.line = chosen.errorString();
+            report(unread);
+            index = -1;
+        }
+    }
     if (index >= 0 && index < lngFiles.size()) {
         ZConfig config(corvaneConfigWritePath(getProgramDir()), false);
         config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), lngFiles.at(index));

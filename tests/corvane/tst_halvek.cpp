@@ -287,6 +287,7 @@ private slots:
     void languageChooserLeavesSetting_data();
     void languageChooserLeavesSetting();
     void languageNotSaved();
+    void unreadableLanguageNotTaken();
     void applyNotices_data();
     void applyNotices();
 
@@ -1184,6 +1185,24 @@ void TestHalvek::languageNotSaved()
     QCOMPARE(notices(), QStringList{"LANGUAJE/ERROR"});
     QCOMPARE(details(), QStringList{"WHYOTHER"});
     QVERIFY(QFileInfo(phone.app("config.cfg")).isDir());
+}
+
+void TestHalvek::unreadableLanguageNotTaken()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    // A directory named like a language file cannot be read.
+    QVERIFY(QDir().mkpath(phone.app("lng/broken.lng/inside")));
+    start();
+    const QByteArray config = readFile(phone.app("config.cfg"));
+    qDeleteAll(window->findChildren<ZNoticeDlg *>());
+    Answerer answerer({Answerer::Answer{true, {}, "broken.lng"}});
+    window->lngChoose();
+    QCOMPARE(notices(), QStringList{"LANGUAJE: broken.lng/ERROR"});
+    QCOMPARE(details(), QStringList{"WHYUNREADABLE"});
+    QCOMPARE(readFile(phone.app("config.cfg")), config);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("EXIT"));
 }
 
 // Each outcome of Apply in the shipped languages: the three texts of its
