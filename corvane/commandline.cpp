@@ -94,15 +94,6 @@ struct App
     const char *source;
 };
 
-QString associationDirectory()
-{
-    return ezxPhonePath(PhoneFiles::associationDirectory());
-}
-
-QString associationFile(const char *name)
-{
-    return associationDirectory() + QLatin1String(name);
-}
 
 int refuse(const QString &reason)
 {
@@ -320,8 +311,8 @@ int which(Association &association, const char *typed)
     QString error;
     if (!association.peek(&error))
         return refuse(error);
-    const QByteArray typesPath = ezxHostText(associationFile("mime.types"));
-    const QByteArray claimsPath = ezxHostText(associationFile("UserMime"));
+    const QByteArray typesPath = ezxHostText(PhoneFiles::hostAssociationFile("mime.types"));
+    const QByteArray claimsPath = ezxHostText(PhoneFiles::hostAssociationFile("UserMime"));
     QByteArray out;
     QByteArray decidingType;
     qsizetype number = 0;
@@ -400,8 +391,8 @@ int check(Association &association)
             ++printed;
         };
     };
-    const QByteArray typesPath = ezxHostText(associationFile("mime.types"));
-    const QByteArray claimsPath = ezxHostText(associationFile("UserMime"));
+    const QByteArray typesPath = ezxHostText(PhoneFiles::hostAssociationFile("mime.types"));
+    const QByteArray claimsPath = ezxHostText(PhoneFiles::hostAssociationFile("UserMime"));
     QSet<QByteArrayView> types;
     MimeTypes::check(association.typesBytes(), printer(typesPath), &types);
     const auto claimsProblem = printer(claimsPath);
@@ -485,7 +476,7 @@ int printPreview(const Association::Preview &preview)
 {
     QByteArray out;
     for (const Association::Preview::File &file : preview.files)
-        out += unifiedDiff(ezxHostText(associationFile(file.name.constData())), file.before, file.after);
+        out += unifiedDiff(ezxHostText(PhoneFiles::hostAssociationFile(file.name.constData())), file.before, file.after);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }
@@ -520,7 +511,7 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
     const Association::Result result = association.add(appId, description, extension, force);
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
-    OutcomeReport::Subject subject{QString(), appId, extension, !claim.found, associationDirectory()};
+    OutcomeReport::Subject subject{QString(), appId, extension, !claim.found, PhoneFiles::hostAssociationDirectory()};
     const OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Apply, result, subject);
     if (words.status == Usage)
         return usageError(words.line);
@@ -551,7 +542,7 @@ int remove(Association &association, const char *typedApp, const char *typedExte
     const Association::Result result = association.remove(appId, extension);
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
-    OutcomeReport::Subject subject{QString(), appId, extension, false, associationDirectory()};
+    OutcomeReport::Subject subject{QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory()};
     return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Remove, result, subject));
 }
 
@@ -561,7 +552,7 @@ int undo(Association &association)
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
     OutcomeReport::Subject subject;
-    subject.directory = associationDirectory();
+    subject.directory = PhoneFiles::hostAssociationDirectory();
     return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Undo, result, subject));
 }
 
@@ -709,7 +700,7 @@ int run(int &argc, char **argv)
     if (dryRun && !(adds || removes || undoes))
         return usageError(QStringLiteral("--dry-run goes with --add, --remove or --undo"));
 
-    Association association(associationDirectory());
+    Association association(PhoneFiles::hostAssociationDirectory());
     Association::Preview dryRunPreview;
     if (dryRun) {
         preview = &dryRunPreview;

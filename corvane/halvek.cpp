@@ -39,11 +39,6 @@ namespace {
 const QString defaultItemPicture =
         QStringLiteral("/ezxlocal/download/mystuff/.system/QTDownLoad/Corvane/Corvane_usr.png");
 
-QString associationFile(const char *name)
-{
-    return ezxPhonePath(PhoneFiles::associationDirectory() + QLatin1String(name));
-}
-
 // The texts beyond the first nineteen keys, with the English a language
 // file without them shows.
 struct MoreText
@@ -137,7 +132,7 @@ void traceLine(const QString &text)
 
 Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
     : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 0),
-      association(ezxPhonePath(PhoneFiles::associationDirectory()))
+      association(PhoneFiles::hostAssociationDirectory())
 {
     // Finishes or undoes a commit that an earlier run (or another editor)
     // left unfinished, so that the files read next are a pair that belongs
@@ -175,7 +170,7 @@ Halvek::~Halvek() = default;
 
 void Halvek::setFileLayer(PosixIo *io)
 {
-    association = Association(ezxPhonePath(PhoneFiles::associationDirectory()), io);
+    association = Association(PhoneFiles::hostAssociationDirectory(), io);
 }
 
 QString Halvek::programDirOf(const QString &argv0)
@@ -483,7 +478,7 @@ void Halvek::checkusermime()
     claim = UserMime::Claim();
     // The log is a trace for whoever looks: a log that cannot be written
     // does not change the answer.
-    const QByteArray log = QFile::encodeName(associationFile("log"));
+    const QByteArray log = QFile::encodeName(PhoneFiles::hostAssociationFile("log"));
     writeTraceFile(log, QByteArray());
 
     // During Apply the answer comes from the one reading that Apply decides
@@ -570,7 +565,7 @@ OutcomeReport::Subject Halvek::subject(bool newType) const
     about.appId = selectedAppId();
     about.extension = extension.toUtf8();
     about.newType = newType;
-    about.directory = ezxPhonePath(PhoneFiles::associationDirectory());
+    about.directory = PhoneFiles::hostAssociationDirectory();
     return about;
 }
 
