@@ -78,6 +78,9 @@ private slots:
     void checkUnderAnAddressSpaceLimit();
     void savedButNotConfirmed();
     void droppedRecordIsSaid();
+    void noRegistry_data();
+    void noRegistry();
+    void nameOfSeveral();
     void windowOptions_data();
     void windowOptions();
 };
@@ -655,6 +658,50 @@ void TestCommandLine::savedButNotConfirmed()
         }
     }
     QVERIFY(unconfirmed > 0);
+}
+
+// A wrong or missing --root finds no registry: never "nothing found" and 0.
+void TestCommandLine::noRegistry_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("list") << QStringList{"--list"};
+    QTest::newRow("check") << QStringList{"--check"};
+    QTest::newRow("which") << QStringList{"--which", "gam"};
+    QTest::newRow("add") << QStringList{"--add", "3333", "g2"};
+    QTest::newRow("remove") << QStringList{"--remove", "3333", "gam"};
+}
+
+void TestCommandLine::noRegistry()
+{
+    QFETCH(QStringList, arguments);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QVERIFY(QFile::remove(phone.root() + "/mmc/mmca1/.system/java/CardRegistry"));
+    QVERIFY(QFile::remove(phone.am("UserRegistry")));
+    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"),
+             QByteArray("corvane: no registry found: looked for ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                        "ROOT/ezxlocal/download/appwrite/am/UserRegistry\n"));
+    QCOMPARE(readFile(phone.am("mime.types")), types);
+}
+
+// A name that two applications have names neither: refused, with both
+// AppIDs to choose from.
+void TestCommandLine::nameOfSeveral()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types,
+                       "AppID = {1111}\n" + cardDir + "Twin\nAppID = {2222}\n" + cardDir + "Twin\n"));
+    TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--add", "Twin", "xyz",
+                                           "--description", "abc"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QByteArray("corvane: Twin is the name of 2 applications: 1111, 2222; give the AppID\n"));
+    QCOMPARE(readFile(phone.am("mime.types")), types);
+    run = runTestProgram(corvane, {"--root", phone.root(), "--list", "Twin"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
 }
 
 // A change whose undo record cannot be placed is done all the same, and
