@@ -329,16 +329,13 @@ Association::Result Association::undo()
     }
     // Only the pair that the last change wrote is put back: a file changed
     // since by another program keeps that program's change.
-    for (const UndoRecord::File &file : std::as_const(record.files)) {
-        const Commit::Fingerprint &now =
-                file.live == "mime.types" ? reading.mimePrint : reading.userPrint;
-        if (!now.exists || now.hash != file.newHash) {
-            discard();
-            result.outcome = ChangedSince;
-            result.reason = QStringLiteral("%1: changed since the last change; not undone")
-                                    .arg(filePath(file.live.constData()));
-            return result;
-        }
+    const QByteArray changed = changedFile(record);
+    if (!changed.isEmpty()) {
+        discard();
+        result.outcome = ChangedSince;
+        result.reason = QStringLiteral("%1: changed since the last change; not undone")
+                                .arg(filePath(changed.constData()));
+        return result;
     }
     QList<Commit::Change> changes;
     // The files as they are now, should this commit have to be turned
@@ -373,4 +370,33 @@ Association::Result Association::undo()
     if (!commit.removeUndoRecord(&removeError) && result.outcome == Written)
         result.reason = removeError;
     return result;
+}
+
+QByteArray Association::changedFile(const UndoRecord &record) const
+{
+    for (const UndoRecord::File &file : record.files) {
+        const Commit::Fingerprint &now =
+                file.live == "mime.types" ? reading.mimePrint : reading.userPrint;
+        if (!now.exists || now.hash != file.newHash)
+            return file.live;
+    }
+    return QByteArray();
+}
+
+bool Association::changedSinceLastChange(QString *file)
+{
+    QString error;
+    if (!read(&error))
+        return false;
+    QByteArray bytes;
+    Commit::Fingerprint seen;
+    UndoRecord record;
+    QString why;
+    const bool known = Commit(directory, io).readLive(Commit::undoName, &bytes, &seen, &error)
+            && seen.exists && UndoRecord::parse(bytes, &record, &why);
+    const QByteArray changed = known ? changedFile(record) : QByteArray();
+    discard();
+    if (file && !changed.isEmpty())
+        *file = filePath(changed.constData());
+    return !changed.isEmpty();
 }
