@@ -250,7 +250,8 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
         lineFont.setPointSizeF(font.pointSizeF() * 0.8);
         rootLine->setFont(lineFont);
     }
-    rootLine->setIndent(5);
+    // The header's indent; an elided label draws in its contents.
+    rootLine->setContentsMargins(5, 0, 0, 0);
     rootLine->setText(ezxPhoneRoot());
     rootLine->setVisible(PhoneChooser::source() == PhoneChooser::Kept);
     header->addWidget(rootLine);

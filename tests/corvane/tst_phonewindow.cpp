@@ -11,6 +11,7 @@
 #include "phonefilewatcher.h"
 #include "phoneroot.h"
 #include "testfiles.h"
+#include "testprocess.h"
 #include "zapplication.h"
 #include "zcombobox.h"
 #include "ZFileBrowser.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -398,17 +398,12 @@ void TestPhoneWindow::commandLineUsesTheKeptFolder()
         if (argument.startsWith('@'))
             argument = path(argument.mid(1));
     }
-    QProcess corvane;
-    corvane.start(qEnvironmentVariable("CORVANE_BINARY"), arguments);
-    QVERIFY(corvane.waitForFinished(20000));
-    const QByteArray errors = corvane.readAllStandardError();
-    QCOMPARE(corvane.exitCode(), status);
-    QCOMPARE(corvane.readAllStandardOutput(), out);
-    QVERIFY2(error.isEmpty() ? errors.isEmpty() : errors.contains(error), errors.constData());
-
-    corvane.start(qEnvironmentVariable("CORVANE_BINARY"), {"--help"});
-    QVERIFY(corvane.waitForFinished(20000));
-    QVERIFY(corvane.readAllStandardOutput().contains("corvane/phone.cfg"));
+    const QString corvane = qEnvironmentVariable("CORVANE_BINARY");
+    const TestRun run = runTestProgram(corvane, arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out, out);
+    QVERIFY2(error.isEmpty() ? run.err.isEmpty() : run.err.contains(error), run.err.constData());
+    QVERIFY(runTestProgram(corvane, {"--help"}).out.contains("corvane/phone.cfg"));
 }
 
 void TestPhoneWindow::followsFilesChangedByAnotherProgram_data()
