@@ -174,6 +174,7 @@ private slots:
     void commandLineUsesTheKeptFolder();
     void followsFilesChangedByAnotherProgram_data();
     void followsFilesChangedByAnotherProgram();
+    void noRefreshUnderADialog();
     void waitingEditToldOfAChange_data();
     void waitingEditToldOfAChange();
     void startToldOfAChangeSinceTheLastOne_data();
@@ -441,6 +442,25 @@ void TestPhoneWindow::followsFilesChangedByAnotherProgram()
     QTRY_VERIFY(view().split('\n').contains(viewLine));
     QCOMPARE(combo()->currentText(), QStringLiteral("Gamma"));
     QVERIFY(notices().isEmpty());
+}
+
+// A command's dialog is open on what the command read: the list under it
+// stays as it was until it closes.
+void TestPhoneWindow::noRefreshUnderADialog()
+{
+    const QString phone = path("mnt/phoneB");
+    ezxSetPhoneRoot(phone);
+    start(true);
+    QStringList underTheDialog;
+    Driver driver({[&](QWidget *modal) {
+        QVERIFY(replaceFile(am(phone, "UserRegistry"), gammaRegistry));
+        QTest::qWait(4 * PhoneFileWatcher::settleMs);
+        underTheDialog = items();
+        QMetaObject::invokeMethod(modal, "reject");
+    }});
+    window->lngChoose();
+    QCOMPARE(underTheDialog, (QStringList{"Alpha", "Gamma"}));
+    QTRY_COMPARE(items(), QStringList{"Gamma"});
 }
 
 void TestPhoneWindow::waitingEditToldOfAChange_data()
