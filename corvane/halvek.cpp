@@ -89,6 +89,7 @@ const MoreText moreTextKeys[] = {
     {"ROOTNOTKEPT", "Phone folder not kept for the next start"},
     {"EDITCHANGED", "The file type of the application in Edit changed meanwhile"},
     {"CHANGEDSINCE", "Another program changed the files since corvane's last change"},
+    {"ROOTGONE", "The phone folder kept from the last time is not there"},
 };
 
 void printRecoveryReport(const QString &report)
@@ -140,6 +141,9 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
                             + QFileInfo(problem.section(QLatin1Char(':'), 0, 0)).fileName(),
                     txtError);
     }
+    if (!PhoneChooser::missingKeptRoot().isEmpty())
+        raiseNotice(text("ROOTGONE") + QLatin1String(": ") + PhoneChooser::missingKeptRoot(),
+                    txtError);
     noticeChangedSince();
     watchFiles();
 }
@@ -869,9 +873,15 @@ void Halvek::usePhoneRoot(const QString &dir)
     watchFiles();
 }
 
-void Halvek::followFiles()
+void Halvek::followFiles(const QStringList &files)
 {
-    reloadApplications();
+    // The list is made again only for a registry: a long list is not
+    // rebuilt for every change of the pair, corvane's own commits included.
+    if (files.contains(ezxPhonePath(PhoneFiles::phoneRegistry()))
+        || files.contains(ezxPhonePath(PhoneFiles::cardRegistry())))
+        reloadApplications();
+    else
+        showAssociation();
     if (!editWaiting)
         return;
     const UserMime::Claim now = association.lookup(editedAppId);

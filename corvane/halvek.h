@@ -64,8 +64,8 @@ public slots:
     void showAssociation();
     // Works on the phone below dir from now on.
     void usePhoneRoot(const QString &dir);
-    // Another program changed the registries or the association files.
-    void followFiles();
+    // Another program changed these of the registries and association files.
+    void followFiles(const QStringList &files);
 
 private:
     bool hasSelection() const;

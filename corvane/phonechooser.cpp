@@ -22,6 +22,12 @@ PhoneChooser::Source &rootSource()
     return source;
 }
 
+QString &missingKept()
+{
+    static QString missing;
+    return missing;
+}
+
 } // namespace
 
 PhoneChooser::PhoneChooser(QWidget *window, ZSoftKey *keys, ZOptionsMenu *menu, const Texts &texts)
@@ -33,6 +39,7 @@ PhoneChooser::~PhoneChooser() = default;
 
 void PhoneChooser::startWith(bool rootGiven)
 {
+    missingKept().clear();
     if (rootGiven) {
         rootSource() = Given;
         return;
@@ -40,6 +47,7 @@ void PhoneChooser::startWith(bool rootGiven)
     QString error;
     if (!corvaneUseKeptRoot(&error)) {
         std::fprintf(stderr, "corvane: %s\n", QFile::encodeName(error).constData());
+        missingKept() = corvaneKeptRoot();
         rootSource() = None;
         return;
     }
@@ -49,6 +57,11 @@ void PhoneChooser::startWith(bool rootGiven)
 PhoneChooser::Source PhoneChooser::source()
 {
     return rootSource();
+}
+
+QString PhoneChooser::missingKeptRoot()
+{
+    return missingKept();
 }
 
 void PhoneChooser::offer(bool on)

@@ -37,6 +37,9 @@ public:
     // the kept folder becomes the root.
     static void startWith(bool rootGiven);
     static Source source();
+    // The kept folder that startWith found gone (a phone unplugged), or
+    // empty.
+    static QString missingKeptRoot();
 
     // While offered, the left soft key opens the chooser instead of the
     // options menu (whose "Phone folder" entry opens it too).

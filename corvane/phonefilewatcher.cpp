@@ -76,16 +76,18 @@ void PhoneFileWatcher::arm()
 
 void PhoneFileWatcher::settled()
 {
-    if (QApplication::activeModalWidget()) {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         settle->start();
         return;
     }
     arm();
-    QList<Stamp> now;
-    for (const QString &file : std::as_const(files))
-        now << stampOf(file);
-    if (now == stamps)
-        return;
-    stamps = now;
-    emit changed();
+    QStringList changedFiles;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Stamp now = stampOf(files.at(i));
+        if (!(now == stamps.at(i)))
+            changedFiles << files.at(i);
+        stamps[i] = now;
+    }
+    if (!changedFiles.isEmpty())
+        emit changed(changedFiles);
 }

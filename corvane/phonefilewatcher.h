@@ -13,7 +13,8 @@ class QTimer;
 // are replaced by renames, which end a watch on the file itself, so their
 // folders are watched; a change counts once the files have been still for a
 // moment and differ from what was last seen, and never under an open
-// dialog, whose command is still at work on what it read.
+// dialog or popup list, whose command or choice is still at work on what
+// it read.
 class PhoneFileWatcher : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
     static constexpr int settleMs = 150;
 
 signals:
-    void changed();
+    // The files, of those watched, that changed.
+    void changed(const QStringList &files);
 
 private:
     struct Stamp

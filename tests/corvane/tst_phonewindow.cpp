@@ -40,7 +40,7 @@ char programPath[4096] = "corvane";
 const char *const textKeys[] = {"EXIT", "OK", "ERROR", "MENU", "NEW", "NEWEXT", "UNDO", "UNDONE",
                                 "VIEWTYPE", "VIEWEXT", "VIEWNONE",
                                 "WHYCHANGED", "OPENPHONE", "OTHERFOLDER", "PHONEFOLDER",
-                                "NOPHONE", "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE"};
+                                "NOPHONE", "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE", "ROOTGONE"};
 
 // A registry entry; the name is the application's folder, which the
 // phone's and the card's registries give with their own markers.
@@ -337,13 +337,15 @@ void TestPhoneWindow::keptFolderAtStart_data()
     QTest::addColumn<QString>("root");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("kept, no --root") << "mnt/phoneB" << QString() << "mnt/phoneB" << true << false;
+    QTest::addColumn<bool>("toldGone");
+    QTest::newRow("kept, no --root")
+            << "mnt/phoneB" << QString() << "mnt/phoneB" << true << false << false;
     QTest::newRow("--root wins") << "mnt/phoneB" << "media/me/phoneA" << "media/me/phoneA"
-                                 << false << false;
+                                 << false << false << false;
     QTest::newRow("--root of an empty folder: no chooser")
-            << QString() << "media/me/usbstick" << "media/me/usbstick" << false << false;
-    QTest::newRow("kept folder gone") << "gone" << QString() << QString() << false << true;
-    QTest::newRow("nothing kept") << QString() << QString() << QString() << false << true;
+            << QString() << "media/me/usbstick" << "media/me/usbstick" << false << false << false;
+    QTest::newRow("kept folder gone") << "gone" << QString() << QString() << false << true << true;
+    QTest::newRow("nothing kept") << QString() << QString() << QString() << false << true << false;
 }
 
 void TestPhoneWindow::keptFolderAtStart()
@@ -353,6 +355,7 @@ void TestPhoneWindow::keptFolderAtStart()
     QFETCH(QString, root);
     QFETCH(bool, shown);
     QFETCH(bool, offered);
+    QFETCH(bool, toldGone);
     if (!keptFolder.isEmpty()) {
         QString error;
         QVERIFY2(corvaneKeepRoot(path(keptFolder), &error), qPrintable(error));
@@ -365,6 +368,7 @@ void TestPhoneWindow::keptFolderAtStart()
     if (shown)
         QCOMPARE(rootLine()->text(), path(root));
     QCOMPARE(window->findChild<PhoneChooser *>()->offered(), offered);
+    QCOMPARE(notices(), toldGone ? QStringList{"ROOTGONE: " + path("gone") + "/ERROR"} : QStringList());
 }
 
 void TestPhoneWindow::commandLineUsesTheKeptFolder_data()
