@@ -385,16 +385,16 @@ QByteArray Association::changedFile(const UndoRecord &record) const
 
 bool Association::changedSinceLastChange(QString *file)
 {
+    // The record first: without one the pair is not read, nor hashed.
     QString error;
-    if (!read(&error))
-        return false;
     QByteArray bytes;
     Commit::Fingerprint seen;
     UndoRecord record;
     QString why;
-    const bool known = Commit(directory, io).readLive(Commit::undoName, &bytes, &seen, &error)
-            && seen.exists && UndoRecord::parse(bytes, &record, &why);
-    const QByteArray changed = known ? changedFile(record) : QByteArray();
+    if (!Commit(directory, io).readLive(Commit::undoName, &bytes, &seen, &error) || !seen.exists
+        || !UndoRecord::parse(bytes, &record, &why) || !read(&error))
+        return false;
+    const QByteArray changed = changedFile(record);
     discard();
     if (file && !changed.isEmpty())
         *file = filePath(changed.constData());
