@@ -31,6 +31,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -828,11 +829,15 @@ void Halvek::reloadApplications()
     registryErrors.clear();
     leercr();
     leerpr();
-    appCombo->clear();
-    appCombo->insertItems(appIcons, QPixmap(ezxPhonePath(defaultItemPicture)), appNames, 0);
-    const int keep = appIds.indexOf(selected);
-    if (keep >= 0)
-        appCombo->setCurrentIndex(keep);
+    {
+        // The view is read once, for the selection kept, not for each step.
+        const QSignalBlocker quiet(appCombo);
+        appCombo->clear();
+        appCombo->insertItems(appIcons, QPixmap(ezxPhonePath(defaultItemPicture)), appNames, 0);
+        const int keep = appIds.indexOf(selected);
+        if (keep >= 0)
+            appCombo->setCurrentIndex(keep);
+    }
     showAssociation();
 }
 
