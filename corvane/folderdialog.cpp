@@ -4,6 +4,7 @@
 #include "zsoftkey.h"
 #include "ztexts.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 FolderDialog::FolderDialog(const QString &title, const QString &startDir)
@@ -33,4 +34,13 @@ void FolderDialog::accept()
 {
     folder = browser->currentDir;
     MyBaseDlg::accept();
+}
+
+void FolderDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    MyBaseDlg::keyPressEvent(event);
 }

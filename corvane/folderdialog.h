@@ -8,7 +8,8 @@
 class FileBrowser;
 
 // Picks a folder with the dialog kit's browser: Return enters the
-// highlighted folder, the left soft key takes the folder shown.
+// highlighted folder, the left soft key takes the folder shown, the right
+// one or Escape cancels.
 class FolderDialog : public MyBaseDlg
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
 
 protected:
     void accept() override;
+    // Escape cancels, as in the framework's dialogs.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     FileBrowser *browser;

@@ -3,7 +3,8 @@
 # mount folders (CORVANE_PHONE_SEARCH) holding one phone and a stick that
 # holds none:
 #   - started without --root, the window offers "Open phone folder" on F1;
-#     the chooser lists the phone and "Other folder…"; Return takes the
+#     the chooser lists the phone and "Other folder…", which opens a folder
+#     browser that Escape closes; Return in the chooser takes the
 #     phone, which the header then shows and ~/.config/corvane/phone.cfg
 #     keeps;
 #   - the next start uses the kept folder; the window resized to 480x640
@@ -41,6 +42,15 @@ log=$out/corvane_computer.log
 e2e_start_app "$log" "$app/corvane"
 e2e_wait_window Corvane
 e2e_shot "$out/corvane_computer_1_nophone.png"
+main=$(newest_window)
+# "Other folder…" browses the mount folder; Escape leaves it.
+e2e_key F1 Down Return
+sleep 0.5
+e2e_shot "$out/corvane_computer_2_other_folder.png"
+[ "$(newest_window)" != "$main" ] || e2e_fail "Other folder opened no browser"
+e2e_key Escape
+sleep 0.3
+[ "$(newest_window)" = "$main" ] || e2e_fail "Escape did not close the browser"
 e2e_key F1
 sleep 0.3
 e2e_shot "$out/corvane_computer_2_chooser.png"
