@@ -8,7 +8,9 @@
 #     phone, which the header then shows and ~/.config/corvane/phone.cfg
 #     keeps;
 #   - the next start uses the kept folder; the window resized to 480x640
-#     fills it, and the Edit dialog opens over it at its size and place;
+#     fills it; `corvane --add` without --root writes to the kept folder,
+#     and the open window follows; the Edit dialog opens over the window
+#     at its size and place;
 #   - the chooser in a window started at 480x640 fills it too.
 # Usage: corvane_computer_e2e.sh CORVANE OUTDIR
 set -u
@@ -69,7 +71,16 @@ main=$(newest_window)
 xdotool windowsize --sync "$main" 480 640
 sleep 0.5
 e2e_shot "$out/corvane_computer_4_resized.png"
-# Alpha claims no type: Edit asks for a description first.
+# The command line, with no --root, works on the kept folder; the open
+# window shows what it wrote (Alpha's new type) within a moment.
+added=$("$app/corvane" --add a1a1a1a1-0000-4000-8000-000000000001 zzz --description fromcli 2>&1) ||
+    e2e_fail "--add without --root: $added"
+[ "$added" = "$phone/ezxlocal/download/appwrite/am/mime.types: zzz added to application/x-fromcli" ] ||
+    e2e_fail "--add said: $added"
+sleep 1
+e2e_shot "$out/corvane_computer_4_followed.png"
+# Beta claims no type: Edit asks for a description first.
+e2e_key Down
 e2e_key F1 Down Down Return
 sleep 0.5
 dialog=$(newest_window)
