@@ -2,6 +2,7 @@
 
 #include "appregistry.h"
 #include "association.h"
+#include "configpath.h"
 #include "linesplitter.h"
 #include "mimetypes.h"
 #include "outcomereport.h"
@@ -39,7 +40,9 @@ const char *usage()
            "\n"
            "Without a command, opens the window.\n"
            "\n"
-           "  --root DIR     the phone's file system is below DIR\n"
+           "  --root DIR     the phone's file system is below DIR; without it, the\n"
+           "                 phone folder last chosen in the window (kept in\n"
+           "                 $XDG_CONFIG_HOME/corvane/phone.cfg), else /\n"
            "  --list         one line per registered application, tab-separated:\n"
            "                 AppID, name, card or phone, its type or -, its extensions or -;\n"
            "                 with APP, that application's line only\n"
@@ -664,6 +667,7 @@ int run(int &argc, char **argv)
     // --root is taken out of argv here, for the window as for the commands.
     // Its parser names the program by argv[0], which may be a build path:
     // the prefix is always "corvane:".
+    const int given = argc;
     char *const program = argv[0];
     argv[0] = const_cast<char *>("corvane");
     const bool rootTaken = ezxTakeRootOption(argc, argv);
@@ -672,6 +676,11 @@ int run(int &argc, char **argv)
         std::fputs("Try 'corvane --help'.\n", stderr);
         return Usage;
     }
+    // A command without --root works on the phone folder chosen in the
+    // window, if one was (the window decides its own at start).
+    QString keptError;
+    if (command && argc == given && !corvaneUseKeptRoot(&keptError))
+        return refuse(keptError + QStringLiteral("; give --root"));
     if (!command) {
         if (!operands.isEmpty())
             return usageError(QStringLiteral("%1: no command takes it (the window takes no argument)")
