@@ -369,6 +369,10 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
 void Halvek::createSoftKeys()
 {
+    // Made again with the keys in another language: the chooser of the old
+    // keys goes before they do.
+    delete phoneChooser;
+    phoneChooser = nullptr;
     auto *softKey = new ZSoftKey(nullptr, this, this);
     auto *menu = new ZOptionsMenu(QRect(), softKey, nullptr, 0, 2);
     // Each entry names its icon's file, which the menu reads when it is

@@ -3,6 +3,7 @@
 // written files, their failures, and the language chooser.
 
 #include "halvek.h"
+#include "phonechooser.h"
 #include "posixio.h"
 #include "phoneroot.h"
 #include "testfiles.h"
@@ -1129,6 +1130,8 @@ void TestHalvek::chosenLanguageAfterRestart()
     QTRY_COMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Leave"));
     ZOptionsMenu *menu = window->getSoftKey()->optMenu(ZSoftKey::LEFT);
     QCOMPARE(menu->textAt(menu->count() - 1), QStringLiteral("  Leave"));
+    // The phone chooser of the old keys went with them.
+    QCOMPARE(window->findChildren<PhoneChooser *>().size(), 1);
 
     // A second use lists the files of the first, even with one more there.
     QVERIFY(writeFile(phone.app("lng/new.lng"), Phone::language("New")));
