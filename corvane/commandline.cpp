@@ -629,6 +629,7 @@ int run(int &argc, char **argv)
     const char *description = nullptr;
     bool force = false;
     bool dryRun = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -655,8 +656,11 @@ int run(int &argc, char **argv)
             force = true;
         } else if (std::strcmp(arg, "--dry-run") == 0) {
             dryRun = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            // Answered by the window's framework before any display is opened.
+            version = true;
         } else if (std::strncmp(arg, "--root=", 7) == 0 || std::strcmp(arg, "--exit-after-first-paint") == 0
-                   || std::strcmp(arg, "--version") == 0 || skipQtOption(arg, &i, argc)) {
+                   || skipQtOption(arg, &i, argc)) {
             continue;
         } else if (arg[0] == '-' && arg[1] != '\0') {
             return usageError(QStringLiteral("unknown option %1").arg(OutcomeReport::shown(arg)));
@@ -687,7 +691,7 @@ int run(int &argc, char **argv)
                                       .arg(OutcomeReport::shown(operands.front())));
         if (description || force || dryRun)
             return usageError(QStringLiteral("--description, --force and --dry-run go with a command"));
-        if (!hasDisplay(argc, argv)) {
+        if (!version && !hasDisplay(argc, argv)) {
             OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
                                                "the commands work without one: corvane --help"));
             return Usage;

@@ -737,6 +737,8 @@ void TestCommandLine::windowOptions_data()
     QTest::newRow("Qt's option with its value in one word is unknown")
             << QStringList{"-platform=offscreen"} << QByteArray() << 2
             << QByteArray("corvane: unknown option -platform=offscreen\nTry 'corvane --help'.\n");
+    QTest::newRow("--version needs no display")
+            << QStringList{"--version"} << QByteArray() << 0 << QByteArray();
     QTest::newRow("no display")
             << QStringList{} << QByteArray() << 2
             << QByteArray("corvane: no display for the window (DISPLAY is not set); the commands work "
