@@ -83,6 +83,9 @@ private slots:
     void nameOfSeveral();
     void windowOptions_data();
     void windowOptions();
+    void commandsMapNoGuiLibrary_data();
+    void commandsMapNoGuiLibrary();
+    void windowProgramMissing();
 };
 
 void TestCommandLine::initTestCase()
@@ -769,6 +772,10 @@ void TestCommandLine::windowOptions()
     environment.remove("QT_QPA_PLATFORM");
     if (!platform.isEmpty())
         environment.insert("QT_QPA_PLATFORM", QString::fromLatin1(platform));
+    // User-mode emulation does not follow an exec of a program of its
+    // architecture; the window itself is tested in process (tst_halvek).
+    if (status == 0 && !qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
+        QSKIP("corvane execs the window program, which qemu-user cannot follow");
     const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
     if (status == 0) {
         QCOMPARE(run.status, 0);
@@ -776,6 +783,56 @@ void TestCommandLine::windowOptions()
     }
     QCOMPARE(run.err, err);
     QCOMPARE(run.status, status);
+}
+
+// The commands start as a Qt Core program: the process that runs them never
+// maps Qt Gui or Widgets (the dynamic loader lists every library it maps,
+// dlopen()ed ones included).
+void TestCommandLine::commandsMapNoGuiLibrary_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("list") << QStringList{"--list"} << 0;
+    QTest::newRow("add, a commit") << QStringList{"--add", "3333", "g2"} << 0;
+    QTest::newRow("usage error") << QStringList{"--verbose"} << 2;
+    QTest::newRow("no display") << QStringList{} << 2;
+}
+
+void TestCommandLine::commandsMapNoGuiLibrary()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    environment.insert("LD_DEBUG", "files");
+    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains("file=libQt6Core.so"), "the loader listed no library: LD_DEBUG not seen");
+    for (const char *gui : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libX11", "libxcb"})
+        QVERIFY2(!run.err.contains(QByteArray("file=") + gui), gui);
+}
+
+// corvane without the window program beside it: one line that says so and
+// why, and no window.
+void TestCommandLine::windowProgramMissing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString lone = dir.filePath("corvane");
+    QVERIFY(QFile::copy(corvane, lone));
+    QVERIFY(QFile::setPermissions(lone, QFile::ReadOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const TestRun run = runTestProgram(lone, {"--exit-after-first-paint"}, environment);
+    QCOMPARE(run.err, "corvane: cannot start the window program " + QFile::encodeName(dir.path())
+                              + "/corvane-window: No such file or directory\n");
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,0 +1,28 @@
+#include "commandline.h"
+#include "halvek.h"
+#include "phonechooser.h"
+#include "zapplication.h"
+
+#include <cstring>
+
+// corvane-window: the window, which corvane becomes when no command is
+// given (see main.cpp), with the same arguments. Started alone it behaves as
+// corvane does: the same parse decides.
+int main(int argc, char **argv)
+{
+    // Before the command line takes --root out of argv.
+    bool rootGiven = false;
+    for (int i = 1; i < argc; ++i)
+        rootGiven = rootGiven || std::strcmp(argv[i], "--root") == 0
+                    || std::strncmp(argv[i], "--root=", 7) == 0;
+
+    // The commands need no display: no application object is made for them.
+    const int status = CommandLine::run(argc, argv);
+    if (status != CommandLine::NotACommand)
+        return status;
+
+    ZApplication app(argc, argv, 1);
+    PhoneChooser::startWith(rootGiven);
+    Halvek window(nullptr, nullptr, 0);
+    return app.exec();
+}
