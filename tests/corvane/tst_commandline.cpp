@@ -772,10 +772,6 @@ void TestCommandLine::windowOptions()
     environment.remove("QT_QPA_PLATFORM");
     if (!platform.isEmpty())
         environment.insert("QT_QPA_PLATFORM", QString::fromLatin1(platform));
-    // User-mode emulation does not follow an exec of a program of its
-    // architecture; the window itself is tested in process (tst_halvek).
-    if (status == 0 && !qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
-        QSKIP("corvane execs the window program, which qemu-user cannot follow");
     const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
     if (status == 0) {
         QCOMPARE(run.status, 0);
@@ -817,7 +813,7 @@ void TestCommandLine::commandsMapNoGuiLibrary()
         QVERIFY2(!run.err.contains(QByteArray("file=") + gui), gui);
 }
 
-// corvane without the window program beside it: one line that says so and
+// corvane without the window's module beside it: one line that says so and
 // why, and no window.
 void TestCommandLine::windowProgramMissing()
 {
@@ -829,8 +825,9 @@ void TestCommandLine::windowProgramMissing()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     const TestRun run = runTestProgram(lone, {"--exit-after-first-paint"}, environment);
-    QCOMPARE(run.err, "corvane: cannot start the window program " + QFile::encodeName(dir.path())
-                              + "/corvane-window: No such file or directory\n");
+    QCOMPARE(run.err, "corvane: cannot start the window: " + QFile::encodeName(dir.path())
+                              + "/corvane-window.so: cannot open shared object file: No such file or "
+                                "directory\n");
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QByteArray());
 }

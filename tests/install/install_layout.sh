@@ -59,7 +59,7 @@ run() {
     shift
     status=0
     (cd / && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config \
-        strace -f -qq -e trace=open,openat,execve -o "$tmp/$name.trace" \
+        strace -f -qq -e trace=open,openat -o "$tmp/$name.trace" \
         "$prefix/$bin/$name" "$@" --exit-after-first-paint) >"$tmp/$name.out" 2>&1 || status=$?
     [ "$status" -eq 0 ] || fail "$name exited with $status: $(cat "$tmp/$name.out")"
     # The offscreen platform's own notice aside, both programs are silent.
@@ -80,11 +80,8 @@ opened corvane/config.cfg corvane
 language=$(sed -n 's/^ *LEER *= *//p' "$src/corvane/config.cfg")
 opened "corvane/lng/$language" corvane
 opened corvane/img/Corvane_usr.png corvane
-# The window is the program beside corvane, in corvane's process.
-grep -E "^[0-9]+ +execve\(\"$prefix/$lib/corvane/corvane-window\", .* = 0\$" "$tmp/corvane.trace" >/dev/null ||
-    fail "corvane did not become the window program of its folder: $(grep execve "$tmp/corvane.trace")"
-[ "$(awk '/ execve\(/ { print $1 }' "$tmp/corvane.trace" | sort -u | wc -l)" -eq 1 ] ||
-    fail "the window runs in another process than the one started: $(grep execve "$tmp/corvane.trace")"
+# The window is the module beside corvane.
+opened corvane/corvane-window.so corvane
 # No file of its folder was missing (Qt looks for plugin folders there).
 if grep -E "\"$prefix/$lib/corvane/.*ENOENT" "$tmp/corvane.trace" | grep -v O_DIRECTORY >&2; then
     fail "corvane looked for files its folder does not have"
