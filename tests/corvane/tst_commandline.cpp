@@ -85,7 +85,7 @@ private slots:
     void windowOptions();
     void commandsMapNoGuiLibrary_data();
     void commandsMapNoGuiLibrary();
-    void windowProgramMissing();
+    void windowModuleMissing();
 };
 
 void TestCommandLine::initTestCase()
@@ -815,7 +815,7 @@ void TestCommandLine::commandsMapNoGuiLibrary()
 
 // corvane without the window's module beside it: one line that says so and
 // why, and no window.
-void TestCommandLine::windowProgramMissing()
+void TestCommandLine::windowModuleMissing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
