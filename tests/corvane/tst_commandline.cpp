@@ -85,7 +85,8 @@ private slots:
     void windowOptions();
     void commandsMapNoGuiLibrary_data();
     void commandsMapNoGuiLibrary();
-    void windowModuleMissing();
+    void moduleMissing_data();
+    void moduleMissing();
 };
 
 void TestCommandLine::initTestCase()
@@ -813,21 +814,37 @@ void TestCommandLine::commandsMapNoGuiLibrary()
         QVERIFY2(!run.err.contains(QByteArray("file=") + gui), gui);
 }
 
-// corvane without the window's module beside it: one line that says so and
-// why, and no window.
-void TestCommandLine::windowModuleMissing()
+// corvane without one of its modules beside it: one line that says which
+// and why, and neither commands nor window.
+void TestCommandLine::moduleMissing_data()
 {
+    QTest::addColumn<QStringList>("copied"); // of the modules
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err"); // DIR stands for corvane's folder
+    QTest::newRow("the commands")
+            << QStringList{} << QStringList{"--help"}
+            << QByteArray("corvane: cannot start the commands: DIR/corvane-commands.so: cannot open shared "
+                          "object file: No such file or directory\n");
+    QTest::newRow("the window")
+            << QStringList{"corvane-commands.so"} << QStringList{"--exit-after-first-paint"}
+            << QByteArray("corvane: cannot start the window: DIR/corvane-window.so: cannot open shared "
+                          "object file: No such file or directory\n");
+}
+
+void TestCommandLine::moduleMissing()
+{
+    QFETCH(QStringList, copied);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString lone = dir.filePath("corvane");
-    QVERIFY(QFile::copy(corvane, lone));
-    QVERIFY(QFile::setPermissions(lone, QFile::ReadOwner | QFile::ExeOwner));
+    for (const QString &file : copied + QStringList{"corvane"})
+        QVERIFY(QFile::copy(QFileInfo(corvane).dir().filePath(file), dir.filePath(file)));
+    QVERIFY(QFile::setPermissions(dir.filePath("corvane"), QFile::ReadOwner | QFile::ExeOwner));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    const TestRun run = runTestProgram(lone, {"--exit-after-first-paint"}, environment);
-    QCOMPARE(run.err, "corvane: cannot start the window: " + QFile::encodeName(dir.path())
-                              + "/corvane-window.so: cannot open shared object file: No such file or "
-                                "directory\n");
+    const TestRun run = runTestProgram(dir.filePath("corvane"), arguments, environment);
+    QCOMPARE(run.err, err.replace("DIR", QFile::encodeName(dir.path())));
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QByteArray());
 }

@@ -67,7 +67,7 @@ for program in corvane launcher; do
     line=$(grep '^exec ' "$tmp/root/usr/$bin/$program")
     [ "$line" = "exec \"/usr/$lib/$program/$program\" \"\$@\"" ] || fail "/usr/$bin/$program runs $line"
 done
-for program in corvane/corvane corvane/corvane-window.so launcher/launcher; do
+for program in corvane/corvane corvane/corvane-commands.so corvane/corvane-window.so launcher/launcher; do
     if readelf -S "$tmp/root/usr/$lib/$program" | grep -E '\.symtab|\.debug_' >&2; then
         fail "$program is not stripped"
     fi
