@@ -368,7 +368,8 @@ int SimDisk::fsync(int fd, SyncPoint point)
         inode.durable = inode.data;
         inode.pending.clear();
     }
-    lastSync[point] = callCount;
+    if (point < SyncPointCount)
+        lastSync[point] = callCount;
     return 0;
 }
 

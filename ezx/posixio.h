@@ -9,14 +9,16 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// The file operations of the association commit, one for one the POSIX
-// calls (-1 and errno on failure), behind an interface so that tests can
-// put a simulated disk, or faults, underneath the commit. Paths are host
-// paths, already encoded.
+// The file layer of every reader and writer of ours: the POSIX calls one
+// for one (-1 and errno on failure), behind an interface so that tests can
+// put a simulated disk, or faults, underneath; and, built on those calls
+// alone, the few rules each file operation keeps: the retry on EINTR, the
+// write loop, the directory sync, and the reading of a regular file. Paths
+// are host paths, already encoded.
 //
-// fsync carries the place in the commit that asks for it. The system
-// ignores it; a test layer can use it to leave out one particular sync and
-// show that the commit then is no longer safe.
+// fsync carries the place in the association commit that asks for it. The
+// system ignores it; a test layer can use it to leave out one particular
+// sync and show that the commit then is no longer safe.
 class PosixIo
 {
 public:
@@ -27,8 +29,14 @@ public:
         LiveReplaced,     // the directory, after the renames, before the journal goes
         RecoveryReplaced, // recovery: the directory, after its renames
         RecoveryCleaned,  // recovery: the directory, after taking back what was never decided
-        SyncPointCount
+        SyncPointCount,
+        Unmarked = SyncPointCount // any sync outside the commit (a settings file)
     };
+
+    // The largest file any reader of ours takes: far above any phone's
+    // registry, association or settings file, and small enough that a
+    // reader's copy of it fits in memory.
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
     virtual ~PosixIo() = default;
 
@@ -59,6 +67,41 @@ public:
     // Writes all of data, going on after short writes and interrupts. -1 and
     // errno when a write fails; a write that writes nothing counts as EIO.
     int writeAll(int fd, QByteArrayView data);
+
+    // Syncs the directory itself, so that the names made, renamed or removed
+    // in it are on disk. -1 and errno on failure, *failedStep then "open" or
+    // "sync". A file system that cannot sync directories (EINVAL) counts as
+    // synced: there is nothing more that could be done there.
+    int syncDirectory(const QByteArray &path, SyncPoint point, const char **failedStep = nullptr);
+
+    // Whether a symbolic link under the name is followed or refused (ELOOP).
+    enum Links { FollowLinks, NoLinks };
+
+    // What opening or reading a file came to.
+    struct RegularFile
+    {
+        enum Outcome {
+            Ok,
+            Failed,     // step failed with error
+            NotRegular, // a directory, a FIFO, a device: never read or waited on
+            TooLarge    // more than the limit, at the open or while it was read
+        };
+        Outcome outcome = Failed;
+        const char *step = "open"; // Failed: "open", "stat" or "read"
+        int error = 0;             // Failed: errno
+        int fd = -1;               // openRegular, Ok: the descriptor, the caller's to close
+        struct stat opened = {};   // the file as it was opened (once it was)
+        struct stat ended = {};    // readRegular, Ok: the file as it was read to its end
+        QByteArray bytes;          // readRegular, Ok: the whole file
+    };
+
+    // Opens path for reading when it is a regular file of at most limit
+    // bytes. The open does not block, so that a FIFO put under the name does
+    // not wait for a writer; then, being a regular file, nothing can block.
+    RegularFile openRegular(const QByteArray &path, Links links, qint64 limit = maxFileSize);
+    // The same, and the file read whole and closed. A file that grows past
+    // the limit while it is read is TooLarge.
+    RegularFile readRegular(const QByteArray &path, Links links, qint64 limit = maxFileSize);
 };
 
 // Runs a call again for as long as a signal interrupts it (-1 and EINTR),
