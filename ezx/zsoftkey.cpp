@@ -1,6 +1,7 @@
 #include "zsoftkey.h"
 
 #include "zoptionsmenu.h"
+#include "zelidedlabel.h"
 #include "zstyle.h"
 #include "ztexts.h"
 
