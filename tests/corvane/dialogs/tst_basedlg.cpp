@@ -3,12 +3,14 @@
 #include "zapplication.h"
 #include "zsoftkey.h"
 
+#include "workingfolder.h"
+
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -86,23 +88,18 @@ private slots:
     void mainWidgetQuitsApplication();
 
 private:
-    QTemporaryDir *dir = nullptr;
-    QString startDir;
+    std::unique_ptr<WorkingFolder> dir;
 };
 
 void TestBaseDlg::init()
 {
-    dir = new QTemporaryDir;
+    dir = std::make_unique<WorkingFolder>();
     QVERIFY(dir->isValid());
-    startDir = QDir::currentPath();
-    QDir::setCurrent(dir->path());
 }
 
 void TestBaseDlg::cleanup()
 {
-    QDir::setCurrent(startDir);
-    delete dir;
-    dir = nullptr;
+    dir.reset();
 }
 
 void TestBaseDlg::isModalTopLevel()

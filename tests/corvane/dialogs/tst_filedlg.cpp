@@ -6,17 +6,18 @@
 #include "zmultilineedit.h"
 
 #include "testfiles.h"
+#include "workingfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -66,24 +67,19 @@ private slots:
     void saveKeys();
 
 private:
-    QTemporaryDir *dir = nullptr;
-    QString startDir;
+    std::unique_ptr<WorkingFolder> dir;
 };
 
 void TestFileDlg::init()
 {
-    dir = new QTemporaryDir;
-    QVERIFY(dir->isValid());
-    startDir = QDir::currentPath();
     // The dialogs open in "/" whatever the working directory is.
-    QDir::setCurrent(dir->path());
+    dir = std::make_unique<WorkingFolder>();
+    QVERIFY(dir->isValid());
 }
 
 void TestFileDlg::cleanup()
 {
-    QDir::setCurrent(startDir);
-    delete dir;
-    dir = nullptr;
+    dir.reset();
 }
 
 // The dialog opens in "/"; what "/" holds is the machine's, so the rows
