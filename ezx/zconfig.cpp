@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <cerrno>
@@ -395,6 +396,47 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
         return write->value;
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
     return entry ? QString::fromUtf8(index->value(*entry)) : def;
+}
+
+QString ZConfig::readEntry(const QString &group, const QString &key, const QString &def,
+                           bool *valid) const
+{
+    *valid = true;
+    const qsizetype g = groupOf(group);
+    if (g >= 0 && !findWrite(g, key)) {
+        if (const ZConfigIndex::Entry *entry = fileEntry(g, key)) {
+            const QByteArrayView bytes = index->value(*entry);
+            *valid = QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
+            return QString::fromUtf8(bytes);
+        }
+    }
+    return readEntry(group, key, def);
+}
+
+QList<ZConfig::FileEntry> ZConfig::fileEntries() const
+{
+    QList<FileEntry> result;
+    result.reserve(index->entryCount());
+    // Entries lie in the order of the bytes: lines are counted in one pass.
+    const QByteArray &data = index->bytes();
+    qsizetype at = 0;
+    int line = 1;
+    for (qsizetype i = 0; i < index->entryCount(); ++i) {
+        const ZConfigIndex::Entry &entry = index->entryAt(i);
+        for (; at < qsizetype(entry.valueStart); ++at)
+            line += data.at(at) == '\n';
+        result.append({index->groupName(entry.group), index->keyName(entry),
+                       QString::fromUtf8(index->value(entry)), line});
+    }
+    return result;
+}
+
+QList<ZConfig::FileGroup> ZConfig::fileGroups() const
+{
+    QList<FileGroup> result;
+    for (qsizetype g = 0; g < index->groupCount(); ++g)
+        result.append({index->groupName(g), int(index->group(g).line)});
+    return result;
 }
 
 int ZConfig::readNumEntry(const QString &group, const QString &key, int def) const

@@ -50,6 +50,10 @@ public:
 
     QString readEntry(const QString &group, const QString &key,
                       const QString &def = QString()) const;
+    // The same; *valid is false when the value in the file is not valid
+    // UTF-8, so that its text holds U+FFFD where the file has other bytes.
+    QString readEntry(const QString &group, const QString &key, const QString &def,
+                      bool *valid) const;
     // A value that is not a whole decimal number gives the default.
     int readNumEntry(const QString &group, const QString &key, int def = 0) const;
 
@@ -64,6 +68,27 @@ public:
     // the link points).
     bool flush();
     QString errorString() const;
+
+    // The lines the reader could not take as written, and keys set twice,
+    // with their line numbers, as the file was read (not the writes).
+    using Diagnostic = ZConfigIndex::Diagnostic;
+    const QList<Diagnostic> &diagnostics() const { return index->diagnostics(); }
+    // All of them, also those past the ones kept.
+    qsizetype diagnosticCount() const { return index->diagnosticCount(); }
+
+    // The file as read, in its own order, for a caller that checks it.
+    struct FileEntry {
+        QString group;
+        QString key;
+        QString value;
+        int line;
+    };
+    struct FileGroup {
+        QString name;
+        int line; // of its first header; 0 for the group "" before any
+    };
+    QList<FileEntry> fileEntries() const;
+    QList<FileGroup> fileGroups() const;
 
     // The file's bytes as they would be saved.
     QByteArray toBytes() const;
