@@ -1,11 +1,17 @@
 #include "halvek.h"
+#include "settingscheck.h"
 #include "zapplication.h"
 
 #include <QByteArray>
 
+#include <cstring>
+
 int main(int argc, char **argv)
 {
-    ZApplication::setUsageArguments("[SETTINGS-DIR]");
+    // No window and no display: the settings file's problems, one a line.
+    if (argc > 1 && std::strcmp(argv[1], "--check") == 0)
+        return SettingsCheck::runCheckCommand(argc, argv);
+    ZApplication::setUsageArguments("[SETTINGS-DIR]\n       launcher --check [SETTINGS-DIR]");
     // The paths stay as bytes: a name that is not UTF-8 would not survive a
     // trip through QString.
     Halvek::setExecutablePath(QByteArray(argv[0]));
