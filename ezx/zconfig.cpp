@@ -393,7 +393,7 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
     if (g < 0)
         return def;
     if (const Write *write = findWrite(g, key))
-        return write->value;
+        return write->removed ? def : write->value;
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
     return entry ? QString::fromUtf8(index->value(*entry)) : def;
 }
@@ -446,7 +446,7 @@ int ZConfig::readNumEntry(const QString &group, const QString &key, int def) con
         return def;
     int value = 0;
     if (const Write *write = findWrite(g, key))
-        return parseInt(write->value, &value) ? value : def;
+        return !write->removed && parseInt(write->value, &value) ? value : def;
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
     return entry && parseInt(index->value(*entry), &value) ? value : def;
 }
@@ -473,6 +473,7 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
     const auto known = writeIndex.constFind(qMakePair(g, key));
     if (known != writeIndex.constEnd()) {
         writes[known.value()].value = v;
+        writes[known.value()].removed = false;
         return true;
     }
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
@@ -480,6 +481,27 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
         return true;
     writeIndex.insert(qMakePair(g, key), writes.size());
     writes.append({g, key, v, entry});
+    return true;
+}
+
+bool ZConfig::removeEntry(const QString &group, const QString &key)
+{
+    if (!isStorableGroup(group) || !isStorableKey(key))
+        return false;
+    const qsizetype g = groupOf(group);
+    if (g < 0)
+        return true;
+    const auto known = writeIndex.constFind(qMakePair(g, key));
+    if (known != writeIndex.constEnd()) {
+        writes[known.value()].removed = true;
+        writes[known.value()].value.clear();
+        return true;
+    }
+    const ZConfigIndex::Entry *entry = fileEntry(g, key);
+    if (!entry)
+        return true;
+    writeIndex.insert(qMakePair(g, key), writes.size());
+    writes.append({g, key, QString(), entry, true});
     return true;
 }
 
@@ -519,6 +541,23 @@ QByteArray ZConfig::toBytes() const
     };
 
     for (const Write &write : writes) {
+        if (write.removed) {
+            if (!write.entry)
+                continue; // added and taken out again
+            // Every line of the key in its group, line end and all.
+            for (qsizetype i = 0; i < index->entryCount(); ++i) {
+                const ZConfigIndex::Entry &e = index->entryAt(i);
+                if (qsizetype(e.group) != write.group || index->keyName(e) != write.key)
+                    continue;
+                qsizetype start = e.valueStart;
+                while (start > bomLength && data.at(start - 1) != '\n')
+                    --start;
+                const qsizetype newline = data.indexOf('\n', e.valueStart);
+                const qsizetype end = newline < 0 ? data.size() : newline + 1;
+                splices.append({start, end, false, QByteArray()});
+            }
+            continue;
+        }
         if (write.entry) {
             QByteArray text = write.value.toUtf8();
             // "key =" becomes "key = value", not "key =value".
@@ -612,6 +651,17 @@ bool ZConfig::flush()
     if (!syncDirectory(QFileInfo(path).absolutePath(), &reason))
         return fail(QStringLiteral("the file was replaced, but its directory could not be synced: ")
                     + reason);
+    return true;
+}
+
+bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QString reason;
+    if (!replaceFile(path, bytes, &reason)
+        || !syncDirectory(QFileInfo(path).absolutePath(), &reason)) {
+        *error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
+        return false;
+    }
     return true;
 }
 

@@ -60,6 +60,11 @@ public:
     // Sets the entry in memory; it reaches the file at flush() or destruction.
     bool writeEntry(const QString &group, const QString &key, const QString &value);
 
+    // Takes the key out of the group: every line that sets it goes when
+    // saved, so that no earlier line of it wins instead. False for names
+    // that could not be stored.
+    bool removeEntry(const QString &group, const QString &key);
+
     // Saves pending writes now. False when the save failed or was refused;
     // the old file is then left as it was and errorString() says why. Only
     // a regular file with one name is replaced: a symbolic link, a file with
@@ -93,6 +98,11 @@ public:
     // The file's bytes as they would be saved.
     QByteArray toBytes() const;
 
+    // Puts bytes in the place of the file at path as flush() does: a new
+    // file, synced, renamed over it. For giving a file back the bytes it
+    // had before an edit.
+    static bool replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error);
+
 private:
     // A written entry. The entries of the file stay in the index; writes
     // are held beside it, in the order they were first made.
@@ -102,6 +112,7 @@ private:
         QString value;
         // The file's entry that the write replaces, or none for a new key.
         const ZConfigIndex::Entry *entry;
+        bool removed = false;
     };
 
     void setBytes(const QByteArray &bytes);

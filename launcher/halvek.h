@@ -3,12 +3,19 @@
 
 #include "zkbmainwidget.h"
 
+#include "launchersettings.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
+namespace ListEdit { struct Result; }
+class CommandRunner;
 class InputGate;
+class ListTyping;
+class QLabel;
 class SettingsWatcher;
 class ZListBox;
 class ZNavTabWidget;
@@ -52,6 +59,22 @@ public slots:
     // keys and title, keeping the current tab and rows where they still
     // exist. While a command runs it waits until the command has ended.
     void reloadSettings();
+    // The options menu's own entries, after those of the settings.
+    void findClicked();
+    void problemsClicked();
+    void editClicked();
+
+public:
+    // The lines of "launcher --check" for the file the window shows.
+    QStringList problems() const { return problemLines; }
+    // The current tab's filter, as typed.
+    QString filter() const;
+    void setFilter(const QString &text);
+    // The command runner, for a test that stops what runs.
+    CommandRunner *commandRunner() const { return runner; }
+
+    // Ids of the menu's own entries: far above any entry of the file.
+    enum BuiltInId { SeparatorId = 100000, FindId, EditId, ProblemsId, NoEntriesId };
 
 private:
     // The pictures of list rows read in one filling of the window, each
@@ -69,12 +92,31 @@ private:
     void setupSoftKeys();
     // The number of the list on screen: the current tab's, or 1 without tabs.
     int currentListNumber() const;
-    void runCommand(const QString &value, bool showStatus);
+    void runCommand(const LauncherSettings::Launch &launch);
+    void applyFilter(int n);
+    void showTitle();
+    void noticeProblems();
+    // One edit of the current row's list, and what the window does after it.
+    void afterEdit(const ListEdit::Result &result, int n, const QString &done);
     void refreshCurrentList(int n, int row);
     void showBusy(bool busy);
     void showNotice(const QString &first, const QString &second);
 
     QByteArray programDir;
+    // The reading of the file that the window shows and runs from.
+    LauncherSettings::Reading reading;
+    QString title;
+    QStringList problemLines;
+    QStringList problemsNoticed;
+    QString filters[5];
+    ListTyping *typing[5] = {};
+    QLabel *emptyNotes[5] = {};
+    CommandRunner *runner = nullptr;
+    // The file before and after the last edit made here, for its undo.
+    QByteArray undoBefore;
+    QByteArray undoAfter;
+    int undoList = 0;
+    int undoRow = -1;
     ZListBox *lists[5] = {};
     ZNavTabWidget *tabWidget = nullptr;
     ZSoftKey *softKey = nullptr;

@@ -85,6 +85,8 @@ private:
     static QList<ZListBox *> listsOf(Halvek &window);
     static ZNavTabWidget *tabsOf(Halvek &window);
     static ZOptionsMenu *menuOf(Halvek &window);
+    // The entries of the file's menu group, before the menu's own.
+    static int fileEntries(ZOptionsMenu *menu);
     // The first and second texts of the notices the window shows.
     static QStringList noticesOf(Halvek &window);
 
@@ -167,11 +169,20 @@ ZOptionsMenu *TestHalvek::menuOf(Halvek &window)
     return window.getSoftKey() ? window.getSoftKey()->optMenu(ZSoftKey::LEFT) : nullptr;
 }
 
+int TestHalvek::fileEntries(ZOptionsMenu *menu)
+{
+    int i = 0;
+    while (i < menu->count() && menu->idAt(i) < Halvek::SeparatorId)
+        ++i;
+    return i;
+}
+
+// Besides the one that says how many problems the file has.
 QStringList TestHalvek::noticesOf(Halvek &window)
 {
     QStringList texts;
     for (ZNoticeDlg *notice : window.findChildren<ZNoticeDlg *>()) {
-        if (notice->isVisible())
+        if (notice->isVisible() && !notice->firstText().startsWith(QLatin1String("settings.cfg: ")))
             texts << notice->firstText() << notice->secondText();
     }
     return texts;
@@ -324,7 +335,7 @@ void TestHalvek::menuPerTab()
     Halvek window(dir);
 
     ZOptionsMenu *menu = menuOf(window);
-    QCOMPARE(menu->count(), 3);
+    QCOMPARE(fileEntries(menu), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(menu->idAt(i), i);
     QCOMPARE(menu->textAt(0), QStringLiteral("Start"));
@@ -332,14 +343,15 @@ void TestHalvek::menuPerTab()
     QCOMPARE(menu->textAt(2), QStringLiteral("Stop"));
 
     tabsOf(window)->setCurrentPage(1);
-    QCOMPARE(menuOf(window)->count(), 1);
+    QCOMPARE(fileEntries(menuOf(window)), 1);
     QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("Only"));
 
-    // Back on tab 1 the menu is read again from the file as it is now.
+    // Back on tab 1 the menu is of the reading the lists show; the change
+    // of the file comes with the reload that follows it.
     writeSettings("[NAVTAB]\nTab1Menu=A\n[A]\nItem1=Changed\n");
     tabsOf(window)->setCurrentPage(0);
-    QCOMPARE(menuOf(window)->count(), 1);
-    QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("Changed"));
+    QTRY_COMPARE(menuOf(window)->textAt(0), QStringLiteral("Changed"));
+    QCOMPARE(fileEntries(menuOf(window)), 1);
 }
 
 void TestHalvek::launchRow_data()
@@ -491,7 +503,7 @@ void TestHalvek::withoutTabsListOneIsCurrent()
     QCOMPARE(marker(), QByteArray("row"));
 
     QTest::keyClick(&window, Qt::Key_F1);
-    QCOMPARE(menuOf(window)->count(), 1);
+    QCOMPARE(fileEntries(menuOf(window)), 1);
     QTest::keyClick(menuOf(window), Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("rowmenu"));
 }
@@ -836,7 +848,7 @@ void TestHalvek::followsTheFile()
     QCOMPARE(listsOf(window).at(0)->currentItem(), 1);
     QVERIFY(list->hasFocus() || !window.isActiveWindow());
     QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Options"));
-    QCOMPARE(menuOf(window)->count(), 2);
+    QCOMPARE(fileEntries(menuOf(window)), 2);
     QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("New entry"));
 }
 
