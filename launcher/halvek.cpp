@@ -630,14 +630,21 @@ void Halvek::showTitle()
     setMainWidgetTitle(typed.isEmpty() ? title : tr("Find: %1").arg(typed));
 }
 
+QString Halvek::problemCount() const
+{
+    return problemLines.size() == 1 ? tr("settings.cfg: 1 problem")
+                                    : tr("settings.cfg: %1 problems").arg(problemLines.size());
+}
+
 void Halvek::noticeProblems()
 {
-    if (problemLines == problemsNoticed)
+    // Once for each number of problems: a reload that only moves them to
+    // other lines says nothing again.
+    if (problemLines.size() == problemsNoticed)
         return;
-    problemsNoticed = problemLines;
+    problemsNoticed = problemLines.size();
     if (!problemLines.isEmpty())
-        showNotice(tr("settings.cfg: %n problem(s)", nullptr, int(problemLines.size())),
-                   tr("Options menu, Problems"));
+        showNotice(problemCount(), tr("Options menu, Problems"));
 }
 
 void Halvek::findClicked()
@@ -651,8 +658,7 @@ void Halvek::findClicked()
 
 void Halvek::problemsClicked()
 {
-    ZSingleSelectDlg dialog(tr("Problems"), tr("settings.cfg: %n problem(s)", nullptr,
-                                               int(problemLines.size())), this);
+    ZSingleSelectDlg dialog(tr("Problems"), problemCount(), this);
     dialog.addItemsList(problemLines);
     dialog.exec();
 }

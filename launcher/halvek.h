@@ -96,6 +96,7 @@ private:
     void applyFilter(int n);
     void showTitle();
     void noticeProblems();
+    QString problemCount() const;
     // One edit of the current row's list, and what the window does after it.
     void afterEdit(const ListEdit::Result &result, int n, const QString &done);
     void refreshCurrentList(int n, int row);
@@ -107,7 +108,7 @@ private:
     LauncherSettings::Reading reading;
     QString title;
     QStringList problemLines;
-    QStringList problemsNoticed;
+    qsizetype problemsNoticed = 0;
     QString filters[5];
     ListTyping *typing[5] = {};
     QLabel *emptyNotes[5] = {};

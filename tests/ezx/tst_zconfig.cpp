@@ -302,6 +302,24 @@ void TestZConfig::writeEntry_data()
     QTest::addColumn<QStringList>("writes"); // group, key, value, group, key, value, ...
     QTest::addColumn<QByteArray>("expected");
 
+    // The value REMOVE takes the key out (removeEntry).
+    QTest::newRow("remove: the key's line goes, comments and order stay")
+        << QByteArray("# top\n[G]\na=1\n; about b\n  b = 2\nc=3\n") << true
+        << QStringList{"G", "b", "REMOVE"}
+        << QByteArray("# top\n[G]\na=1\n; about b\nc=3\n");
+    QTest::newRow("remove a key set twice: no earlier line wins instead")
+        << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nk=2\n") << true
+        << QStringList{"G", "k", "REMOVE"} << QByteArray("[G]\n[H]\nk=x\n[G]\n");
+    QTest::newRow("remove, then write again: the value in its old place")
+        << QByteArray("[G]\na=1\nb=2\n") << true
+        << QStringList{"G", "a", "REMOVE", "G", "a", "3"} << QByteArray("[G]\na=3\nb=2\n");
+    QTest::newRow("remove a last line without its line end, CR-LF file")
+        << QByteArray("[G]\r\na=1\r\nb=2") << true
+        << QStringList{"G", "b", "REMOVE"} << QByteArray("[G]\r\na=1\r\n");
+    QTest::newRow("remove a key that is not there, and one just added")
+        << QByteArray("[G]\na=1\n") << true
+        << QStringList{"G", "x", "REMOVE", "G", "n", "new", "G", "n", "REMOVE", "K", "z", "REMOVE"}
+        << QByteArray("[G]\na=1\n");
     QTest::newRow("replace value, keep indent, key spelling and trailing blanks")
         << QByteArray("# top\n[G]\n  Key\t=  old ; x  \nz=1\n") << true
         << QStringList{"G", "Key", "new"}
@@ -423,8 +441,12 @@ void TestZConfig::writeEntry()
         QVERIFY(writeFile(path, input));
 
     ZConfig config(path);
-    for (int i = 0; i < writes.size(); i += 3)
-        QVERIFY(config.writeEntry(writes.at(i), writes.at(i + 1), writes.at(i + 2)));
+    for (int i = 0; i < writes.size(); i += 3) {
+        if (writes.at(i + 2) == QLatin1String("REMOVE"))
+            QVERIFY(config.removeEntry(writes.at(i), writes.at(i + 1)));
+        else
+            QVERIFY(config.writeEntry(writes.at(i), writes.at(i + 1), writes.at(i + 2)));
+    }
     QCOMPARE(config.toBytes(), expected);
     QVERIFY2(config.flush(), qPrintable(config.errorString()));
     QCOMPARE(readFile(path), expected);
@@ -432,8 +454,9 @@ void TestZConfig::writeEntry()
     // What the object holds is what the file gives back.
     ZConfig saved(path);
     for (int i = 0; i < writes.size(); i += 3) {
-        QCOMPARE(saved.readEntry(writes.at(i), writes.at(i + 1), QStringLiteral("missing")),
-                 config.readEntry(writes.at(i), writes.at(i + 1)));
+        const QString none = QStringLiteral("missing");
+        QCOMPARE(saved.readEntry(writes.at(i), writes.at(i + 1), none),
+                 config.readEntry(writes.at(i), writes.at(i + 1), none));
     }
 }
 
