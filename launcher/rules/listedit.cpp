@@ -56,8 +56,12 @@ int itemCount(const ZConfig &config, const QString &group)
     return qBound(0, config.readNumEntry(group, Items, 2), MaxListItems);
 }
 
+// What an edit returns when it has nothing to change (a row moved past an
+// end); otherwise it returns the row to highlight, -1 for none.
+constexpr int NoChange = -2;
+
 // Opens the file, checks it is what the window read, runs edit on it and
-// saves. edit returns the row to highlight, or -1 to save nothing.
+// saves.
 Result edit(const QByteArray &programDir, const QByteArray &expected,
             const std::function<int(ZConfig &)> &change)
 {
@@ -79,7 +83,9 @@ Result edit(const QByteArray &programDir, const QByteArray &expected,
         return result;
     }
     result.row = change(config);
-    if (result.row < 0) {
+    if (result.row == NoChange) {
+        // The object holds no write, so nothing is saved when it goes.
+        result.row = -1;
         result.after = result.before;
         result.ok = true;
         return result;
@@ -133,7 +139,7 @@ Result moveRow(const QByteArray &programDir, const QByteArray &expected, int n, 
         const QString group = listGroup(n);
         const int other = row + by;
         if (other < 0 || other >= itemCount(config, group) || row < 0)
-            return -1;
+            return NoChange;
         const int a = row + 1;
         const int b = other + 1;
         QList<Value> kept;
@@ -153,7 +159,7 @@ Result removeRow(const QByteArray &programDir, const QByteArray &expected, int n
         const QString group = listGroup(n);
         const int count = itemCount(config, group);
         if (row < 0 || row >= count)
-            return -1;
+            return NoChange;
         for (int j = row + 1; j < count; ++j)
             copyRow(config, group, j + 1, j);
         for (const QString &key : rowKeys(count))

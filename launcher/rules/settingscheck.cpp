@@ -172,6 +172,8 @@ private:
     QSet<QString> menuGroups;
     int listCount = 2;
     QList<Problem> problems;
+    QHash<QString, QString> commandProblems;
+    QHash<QByteArray, bool> iconsThere;
 };
 
 QStringList Checker::knownKeys(const QString &group, int number) const
@@ -198,13 +200,20 @@ QStringList Checker::knownKeys(const QString &group, int number) const
 
 void Checker::checkIcon(int line, const QString &key, const QByteArray &path)
 {
-    if (!isRegularFile(path, false))
+    auto known = iconsThere.constFind(path);
+    if (known == iconsThere.constEnd())
+        known = iconsThere.insert(path, isRegularFile(path, false));
+    if (!known.value())
         add(line, QStringLiteral("%1: the icon file %2 is not there").arg(key, shown(path)));
 }
 
 void Checker::checkCommand(int line, const QString &key, const QString &command)
 {
-    const QString why = commandProblem(programDir, command);
+    // Thousands of rows often run a few programs: each is looked for once.
+    auto known = commandProblems.constFind(command);
+    if (known == commandProblems.constEnd())
+        known = commandProblems.insert(command, commandProblem(programDir, command));
+    const QString &why = known.value();
     if (!why.isEmpty())
         add(line, QStringLiteral("%1: %2").arg(key, why));
 }
@@ -463,7 +472,11 @@ int runCheck(const QByteArray &programDir)
     const auto config = openSettings(programDir);
     const QList<Problem> problems = check(*config, programDir);
     for (const Problem &p : problems) {
-        const QByteArray line = LocaleEncoding::encode(format(p)) + '\n';
+        bool ok = false;
+        QByteArray line = LocaleEncoding::encode(format(p), &ok);
+        if (!ok)
+            line = format(p).toUtf8();
+        line += '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
     std::fflush(stdout);

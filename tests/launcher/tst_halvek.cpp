@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,6 +81,7 @@ private slots:
     void findAsksForTheFilter();
     void problemsAndDefaults();
     void emptyMenuAndList();
+    void stopEndsTheProcessGroup_data();
     void stopEndsTheProcessGroup();
     void folderMadeLater();
     void folderReplaced();
@@ -1081,6 +1083,18 @@ void TestHalvek::problemsAndDefaults()
                           "settings.cfg:5: Exec1: the program \"no-such-program-here\" is not found on PATH"}));
     ZOptionsMenu *menu = menuOf(window);
     QCOMPARE(menu->textAt(menu->count() - 1), QStringLiteral("Problems"));
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *dialog = qobject_cast<ZSingleSelectDlg *>(w); dialog && dialog->isVisible()) {
+                for (int i = 0; i < dialog->listBox()->count(); ++i)
+                    listed << dialog->listBox()->item(i)->text();
+                dialog->reject();
+            }
+        }
+    });
+    window.problemsClicked();
+    QCOMPARE(listed, window.problems());
 
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Launcher"));
     QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Options"));
@@ -1117,10 +1131,19 @@ static bool groupAlive(qint64 group)
     return ::kill(-pid_t(group), 0) == 0;
 }
 
-// F2 while a command runs ends its whole process group (the shell and
-// what it started), says so, and the window works at once.
+void TestHalvek::stopEndsTheProcessGroup_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F2") << "F2";
+    QTest::newRow("a click on Stop") << "click";
+}
+
+// F2 or a click on Stop while a command runs ends its whole process group
+// (the shell and what it started), says so, and the window works at once;
+// a click on the left key does not stop it.
 void TestHalvek::stopEndsTheProcessGroup()
 {
+    QFETCH(QString, how);
     writeSettings("[MAIN]\nSoft2=Quit\n[LIST1]\nItems=2\nExec1=!sleep 600 & sleep 600; printf x > marker\n"
                   "Exec2=!printf two > marker\n");
     Halvek window(dir);
@@ -1131,8 +1154,14 @@ void TestHalvek::stopEndsTheProcessGroup()
         group = pid;
         QTimer::singleShot(200, &window, [&] {
             rightDuringRun = window.getSoftKey()->text(ZSoftKey::RIGHT);
+            ZSoftKey *bar = window.getSoftKey();
             QTest::keyClick(list, Qt::Key_Down); // dropped
-            QTest::keyClick(&window, Qt::Key_F2);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, bar->height() / 2)); // dropped
+            QTest::keyClick(list, Qt::Key_Escape); // dropped
+            if (how == QLatin1String("F2"))
+                QTest::keyClick(&window, Qt::Key_F2);
+            else
+                QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
         });
     });
     QTest::ignoreMessage(QtWarningMsg, "launcher: stopped: sleep 600 & sleep 600; printf x > marker");
