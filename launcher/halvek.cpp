@@ -224,7 +224,6 @@ void Halvek::buildContent()
         return;
     }
 
-    problemLines = SettingsCheck::format(SettingsCheck::check(*reading, programDir));
     const Window window = readWindow(*reading, programDir);
     if (window.hasNavigator())
         tabWidget = new ZNavTabWidget(1, false, false, this, nullptr, 52);
@@ -636,8 +635,16 @@ QString Halvek::problemCount() const
                                     : tr("settings.cfg: %1 problems").arg(problemLines.size());
 }
 
+// The check looks at every row's icon and program: it runs once the window
+// has been drawn, not before, so that a long file does not hold the start.
 void Halvek::noticeProblems()
 {
+    problemLines = settingsUsable ? SettingsCheck::format(SettingsCheck::check(*reading, programDir))
+                                  : QStringList();
+    if (!problemLines.isEmpty() && !(optionsMenu && optionsMenu->isOpen())) {
+        buildOptionsMenu();
+        softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    }
     // Once for each number of problems: a reload that only moves them to
     // other lines says nothing again.
     if (problemLines.size() == problemsNoticed)

@@ -5,7 +5,9 @@
 #include "zconfig.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
+
 #include <QSet>
 
 #include <algorithm>
@@ -43,23 +45,38 @@ struct Numbered {
 };
 bool numbered(const QString &key, Numbered *out)
 {
-    static const QRegularExpression pattern(
-            QStringLiteral("^(Icon|Option|Exec|Item)([1-9][0-9]{0,8})(b?)$"));
-    const QRegularExpressionMatch m = pattern.match(key);
-    if (!m.hasMatch())
-        return false;
-    if (!m.captured(3).isEmpty() && m.captured(1) != QLatin1String("Option"))
-        return false;
-    out->kind = m.captured(1) + m.captured(3);
-    out->number = m.captured(2).toInt();
-    return true;
+    static const QLatin1String kinds[] = {QLatin1String("Icon"), QLatin1String("Option"),
+                                          QLatin1String("Exec"), QLatin1String("Item")};
+    for (QLatin1String kind : kinds) {
+        if (!key.startsWith(kind))
+            continue;
+        qsizetype i = kind.size();
+        const qsizetype digits = i;
+        int number = 0;
+        while (i < key.size() && i - digits < 9 && key.at(i) >= QLatin1Char('0')
+               && key.at(i) <= QLatin1Char('9')) {
+            number = number * 10 + (key.at(i).unicode() - '0');
+            ++i;
+        }
+        if (i == digits || key.at(digits) == QLatin1Char('0'))
+            return false;
+        const bool second = i + 1 == key.size() && key.at(i) == QLatin1Char('b')
+                && kind == QLatin1String("Option");
+        if (i != key.size() && !second)
+            return false;
+        out->kind = second ? QStringLiteral("Optionb") : QString(kind);
+        out->number = number;
+        return true;
+    }
+    return false;
 }
 
 int listNumber(const QString &group)
 {
-    static const QRegularExpression pattern(QStringLiteral("^LIST([1-5])$"));
-    const QRegularExpressionMatch m = pattern.match(group);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (group.size() != 5 || !group.startsWith(QLatin1String("LIST")))
+        return 0;
+    const char16_t n = group.at(4).unicode();
+    return n >= u'1' && n <= u'5' ? int(n - u'0') : 0;
 }
 
 bool isRegularFile(const QByteArray &path, bool executable)
@@ -163,11 +180,18 @@ private:
     void checkList(const QString &group, int n);
     void checkMenu(const QString &group);
     QStringList knownKeys(const QString &group, int number) const;
+    bool isKnownKey(const QString &group, const QString &key) const;
+    // The entries of one group, in file order.
+    QList<const ZConfig::FileEntry *> entriesOf(const QString &group) const
+    {
+        return byGroup.value(group);
+    }
 
     const ZConfig &config;
     QByteArray programDir;
     QList<ZConfig::FileEntry> entries;
     QHash<QString, int> winning; // "group\nkey" -> line of the value used
+    QHash<QString, QList<const ZConfig::FileEntry *>> byGroup;
     QHash<QString, int> groupLines;
     QSet<QString> menuGroups;
     int listCount = 2;
@@ -175,6 +199,20 @@ private:
     QHash<QString, QString> commandProblems;
     QHash<QByteArray, bool> iconsThere;
 };
+
+bool Checker::isKnownKey(const QString &group, const QString &key) const
+{
+    Numbered k;
+    if (numbered(key, &k)) {
+        if (listNumber(group) && k.kind != QLatin1String("Item"))
+            return true;
+        return menuGroups.contains(group) && k.kind != QLatin1String("Option")
+                && k.kind != QLatin1String("Optionb");
+    }
+    if (listNumber(group) && key == QLatin1String("Items"))
+        return true;
+    return knownKeys(group, 1).contains(key);
+}
 
 QStringList Checker::knownKeys(const QString &group, int number) const
 {
@@ -237,10 +275,19 @@ void Checker::checkList(const QString &group, int n)
     int highest = 0;
     bool hiddenSaid = false;
     QSet<int> rows;
-    for (const ZConfig::FileEntry &e : entries) {
+    // The icons and commands of the rows, by number: the last line of a
+    // key is the one that wins.
+    QMap<int, const ZConfig::FileEntry *> icons;
+    QMap<int, const ZConfig::FileEntry *> commands;
+    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
+        const ZConfig::FileEntry &e = *entry;
         Numbered key;
-        if (e.group != group || !numbered(e.key, &key) || key.kind == QLatin1String("Item"))
+        if (!numbered(e.key, &key) || key.kind == QLatin1String("Item"))
             continue;
+        if (key.kind == QLatin1String("Icon"))
+            icons.insert(key.number, entry);
+        else if (key.kind == QLatin1String("Exec"))
+            commands.insert(key.number, entry);
         rows.insert(key.number);
         highest = qMax(highest, key.number);
         if (key.number > items && !hiddenSaid) {
@@ -261,14 +308,13 @@ void Checker::checkList(const QString &group, int n)
         }
     }
     const int count = qBound(0, items, MaxListItems);
-    for (int k = 1; k <= qMin(count, highest); ++k) {
-        const QString icon = value(group, iconKey(k));
-        const ListIcon resolved = listIcon(programDir, icon);
-        if (!icon.isEmpty() && resolved.kind == ListIcon::File)
-            checkIcon(lineOf(group, iconKey(k)), iconKey(k), resolved.path);
-        if (lineOf(group, execKey(k)))
-            checkCommand(lineOf(group, execKey(k)), execKey(k), value(group, execKey(k)));
+    for (auto it = icons.cbegin(); it != icons.cend() && it.key() <= count; ++it) {
+        const ListIcon resolved = listIcon(programDir, it.value()->value);
+        if (!it.value()->value.isEmpty() && resolved.kind == ListIcon::File)
+            checkIcon(it.value()->line, it.value()->key, resolved.path);
     }
+    for (auto it = commands.cbegin(); it != commands.cend() && it.key() <= count; ++it)
+        checkCommand(it.value()->line, it.value()->key, it.value()->value);
 }
 
 void Checker::checkMenu(const QString &group)
@@ -276,9 +322,10 @@ void Checker::checkMenu(const QString &group)
     int end = 1; // the first number without text: the menu ends before it
     while (!value(group, menuItemKey(end)).isEmpty())
         ++end;
-    for (const ZConfig::FileEntry &e : entries) {
+    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
+        const ZConfig::FileEntry &e = *entry;
         Numbered key;
-        if (e.group == group && numbered(e.key, &key) && key.number > end
+        if (numbered(e.key, &key) && key.number > end
             && key.kind != QLatin1String("Option") && key.kind != QLatin1String("Optionb")) {
             add(e.line, QStringLiteral("%1 is not shown: %2 is missing, and the menu ends there")
                                 .arg(e.key, menuItemKey(end)));
@@ -302,8 +349,10 @@ QList<Problem> Checker::run()
     if (more > 0)
         add(0, QStringLiteral("%1 more lines could not be read").arg(more));
 
-    for (const ZConfig::FileEntry &e : entries)
+    for (const ZConfig::FileEntry &e : entries) {
         winning.insert(e.group + QLatin1Char('\n') + e.key, e.line);
+        byGroup[e.group].append(&e);
+    }
     for (const ZConfig::FileGroup &g : config.fileGroups())
         groupLines.insert(g.name, g.line);
 
@@ -366,7 +415,7 @@ QList<Problem> Checker::run()
             add(e.line, QStringLiteral("\"%1\" is outside any group: not read").arg(e.key));
             continue;
         }
-        if (unknownGroups.contains(e.group))
+        if (unknownGroups.contains(e.group) || isKnownKey(e.group, e.key))
             continue;
         Numbered key;
         const bool isNumbered = numbered(e.key, &key);

@@ -128,7 +128,7 @@ void TestSettingsCheck::check()
     QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     QCOMPARE(lines.takeLast(), QString()); // every line ends
     for (QString &line : expected)
-        line = line.arg(dir);
+        line.replace(QLatin1String("%1"), dir);
     if (run.out.isEmpty())
         lines.clear();
     QCOMPARE(lines, expected);
@@ -155,7 +155,7 @@ void TestSettingsCheck::usage()
     QFETCH(int, status);
     QFETCH(QByteArray, out);
     for (QString &a : arguments)
-        a = a.arg(dir);
+        a.replace(QLatin1String("%1"), dir);
     const TestRun run = runCheck(arguments);
     QCOMPARE(run.status, status);
     QCOMPARE(run.out, out.replace("%1", QFile::encodeName(dir)));
