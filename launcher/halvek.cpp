@@ -1,13 +1,12 @@
 #include "halvek.h"
 
-#include "ZFileDlg.h"
 #include "bytepath.h"
 #include "commandrunner.h"
 #include "commandstatus.h"
+#include "entryeditor.h"
 #include "inputgate.h"
 #include "launchersettings.h"
 #include "listactivation.h"
-#include "listedit.h"
 #include "listtyping.h"
 #include "localeencoding.h"
 #include "res_icon_reader.h"
@@ -19,7 +18,6 @@
 #include "zlabel.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
-#include "zmessagedlg.h"
 #include "znavtabwidget.h"
 #include "znoticedlg.h"
 #include "zoptionsmenu.h"
@@ -32,14 +30,13 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
-#include <QPixmap>
+#include <QLabel>
 #include <QLineEdit>
-
-#include <functional>
+#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <csignal>
+#include <functional>
 #include <sys/wait.h>
 
 using namespace LauncherSettings;
@@ -117,6 +114,9 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
         programDir = dir;
     inputGate = new InputGate(this);
     runner = new CommandRunner(this);
+    editor = new EntryEditor(this, programDir);
+    connect(editor, &EntryEditor::edited, this, &Halvek::showEdit);
+    connect(editor, &EntryEditor::refused, this, &Halvek::editRefused);
     connect(inputGate, &InputGate::stopPressed, runner, &CommandRunner::stop);
     CreateWindow(parent);
     if (auto *app = qobject_cast<ZApplication *>(qApp))
@@ -677,140 +677,33 @@ void Halvek::editClicked()
     const int n = currentListNumber();
     ZListBox *list = lists[n - 1];
     const int row = list->currentItem();
-    const bool hasRow = row >= 0 && !list->isRowHidden(row);
-    const bool canUndo = !undoBefore.isNull() && undoAfter == bytesOf(*reading);
-
-    struct Action {
-        QString text;
-        std::function<void()> run;
-    };
-    QList<Action> actions;
-    const QByteArray expected = bytesOf(*reading);
-    auto ask = [this](const QString &question, const QString &value, bool *ok) {
-        ZSingleCaptureDlg dialog(tr("Edit entries"), question, 0, this);
-        dialog.getLineEdit()->setText(value);
-        *ok = dialog.exec() != 0;
-        return dialog.getResultText();
-    };
-    const QString group = listGroup(n);
-    auto current = [&](const QString &key) { return reading->readEntry(group, key, QString()); };
-
-    actions.append({tr("Add a row after this one"), [&] {
-        bool ok = false;
-        const QString text = ask(tr("First line of the new row:"), QString(), &ok);
-        if (ok)
-            afterEdit(ListEdit::addRow(programDir, expected, n, hasRow ? row : -1, text), n,
-                      tr("Row added"));
-    }});
-    if (hasRow) {
-        const int k = row + 1;
-        const struct {
-            QString text;
-            QString question;
-            ListEdit::Field field;
-            QString key;
-        } fields[] = {
-            {tr("First line"), tr("First line:"), ListEdit::Field::FirstLine, firstLineKey(k)},
-            {tr("Second line"), tr("Second line:"), ListEdit::Field::SecondLine, secondLineKey(k)},
-            {tr("Command"), tr("Command (\"!\" first for one on PATH):"), ListEdit::Field::Command,
-             execKey(k)},
-        };
-        for (const auto &f : fields) {
-            actions.append({f.text, [&, f] {
-                bool ok = false;
-                const QString text = ask(f.question, current(f.key), &ok);
-                if (ok)
-                    afterEdit(ListEdit::setField(programDir, expected, n, row, f.field, text), n,
-                              tr("Changed"));
-            }});
-        }
-        actions.append({tr("Icon"), [&] {
-            ZFileOpenDialog dialog;
-            if (!dialog.exec() || dialog.fileName.isEmpty())
-                return;
-            // Inside the settings folder the icon is named from it, so that
-            // the folder may move; anywhere else by its whole path.
-            QString icon = dialog.fileName;
-            const QString folder = BytePath::asQString(programDir);
-            QString prefix = folder;
-            if (!prefix.endsWith(QLatin1Char('/')))
-                prefix += QLatin1Char('/');
-            if (!folder.isEmpty() && icon.startsWith(prefix))
-                icon = icon.mid(prefix.size());
-            afterEdit(ListEdit::setField(programDir, expected, n, row, ListEdit::Field::Icon, icon),
-                      n, tr("Changed"));
-        }});
-        actions.append({tr("Move up"), [&] {
-            afterEdit(ListEdit::moveRow(programDir, expected, n, row, -1), n, tr("Moved"));
-        }});
-        actions.append({tr("Move down"), [&] {
-            afterEdit(ListEdit::moveRow(programDir, expected, n, row, 1), n, tr("Moved"));
-        }});
-        actions.append({tr("Delete"), [&] {
-            ZMessageDlg confirm(tr("Delete"),
-                                tr("Delete the row \u201c%1\u201d?").arg(current(firstLineKey(k))),
-                                ZMessageDlg::TypeConfirm, 0, this);
-            if (confirm.exec())
-                afterEdit(ListEdit::removeRow(programDir, expected, n, row), n, tr("Deleted"));
-        }});
-    }
-    if (canUndo) {
-        actions.append({tr("Undo the last edit"), [&] {
-            const int list = undoList;
-            afterEdit(ListEdit::undo(programDir, expected, undoBefore, undoRow), list,
-                      tr("Undone"));
-            undoBefore.clear();
-            undoAfter.clear();
-        }});
-    }
-
-    QStringList texts;
-    for (const Action &a : std::as_const(actions))
-        texts << a.text;
-    ZSingleSelectDlg dialog(tr("Edit entries"), tr("Row %1 of tab %2").arg(row + 1).arg(n), this);
-    dialog.addItemsList(texts);
-    dialog.setCheckedItemIndex(0);
-    if (!dialog.exec())
-        return;
-    const int chosen = dialog.getCheckedItemIndex();
-    if (chosen >= 0 && chosen < actions.size())
-        actions.at(chosen).run();
+    editor->edit(*reading, n, row >= 0 && !list->isRowHidden(row) ? row : -1);
 }
 
 // The file as the edit left it is read at once, through the same path as
 // a change made by another program, and the edited row is highlighted.
-void Halvek::afterEdit(const ListEdit::Result &result, int n, const QString &done)
+void Halvek::showEdit(int n, int row, const QString &done)
 {
-    if (!result.ok) {
-        qWarning("launcher: edit not saved: %s", qPrintable(result.error));
-        showNotice(result.changedOnDisk ? tr("settings.cfg has changed since it was read: "
-                                             "nothing was changed")
-                                        : tr("Not saved"),
-                   result.error);
-        if (result.changedOnDisk)
-            reloadSettings();
-        return;
-    }
-    if (result.after != result.before) {
-        if (done != tr("Undone")) {
-            undoBefore = result.before;
-            undoAfter = result.after;
-            undoList = n;
-            undoRow = result.row;
+    reloadSettings();
+    if (ZListBox *list = lists[n - 1]; list && row >= 0 && row < list->count()) {
+        // A row the filter would hide is shown: it is the one just edited.
+        if (list->isRowHidden(row)) {
+            filters[n - 1].clear();
+            if (typing[n - 1])
+                typing[n - 1]->setText(QString());
+            applyFilter(n);
         }
-        reloadSettings();
-        if (ZListBox *list = n <= MaxTabs ? lists[n - 1] : nullptr) {
-            if (result.row >= 0 && result.row < list->count()) {
-                list->setCurrentItem(result.row, true);
-                if (list->isRowHidden(result.row)) {
-                    filters[n - 1].clear();
-                    if (typing[n - 1])
-                        typing[n - 1]->setText(QString());
-                    applyFilter(n);
-                    list->setCurrentItem(result.row, true);
-                }
-            }
-        }
+        list->setCurrentItem(row, true);
     }
     showNotice(done, QString());
+}
+
+void Halvek::editRefused(bool changedOnDisk, const QString &reason)
+{
+    qWarning("launcher: edit not saved: %s", qPrintable(reason));
+    showNotice(changedOnDisk ? tr("settings.cfg has changed since it was read: nothing was changed")
+                             : tr("Not saved"),
+               reason);
+    if (changedOnDisk)
+        reloadSettings();
 }

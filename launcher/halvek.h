@@ -11,8 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace ListEdit { struct Result; }
 class CommandRunner;
+class EntryEditor;
 class InputGate;
 class ListTyping;
 class QLabel;
@@ -97,8 +97,9 @@ private:
     void showTitle();
     void noticeProblems();
     QString problemCount() const;
-    // One edit of the current row's list, and what the window does after it.
-    void afterEdit(const ListEdit::Result &result, int n, const QString &done);
+    // After an edit of list n: the file read again, row highlighted.
+    void showEdit(int n, int row, const QString &done);
+    void editRefused(bool changedOnDisk, const QString &reason);
     void refreshCurrentList(int n, int row);
     void showBusy(bool busy);
     void showNotice(const QString &first, const QString &second);
@@ -113,11 +114,7 @@ private:
     ListTyping *typing[5] = {};
     QLabel *emptyNotes[5] = {};
     CommandRunner *runner = nullptr;
-    // The file before and after the last edit made here, for its undo.
-    QByteArray undoBefore;
-    QByteArray undoAfter;
-    int undoList = 0;
-    int undoRow = -1;
+    EntryEditor *editor = nullptr;
     ZListBox *lists[5] = {};
     ZNavTabWidget *tabWidget = nullptr;
     ZSoftKey *softKey = nullptr;
