@@ -9,8 +9,10 @@
 int main(int argc, char **argv)
 {
     // No window and no display: the settings file's problems, one a line.
-    if (argc > 1 && std::strcmp(argv[1], "--check") == 0)
-        return SettingsCheck::runCheckCommand(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0)
+            return SettingsCheck::runCheckCommand(argc, argv);
+    }
     ZApplication::setUsageArguments("[SETTINGS-DIR]\n       launcher --check [SETTINGS-DIR]");
     // The paths stay as bytes: a name that is not UTF-8 would not survive a
     // trip through QString.

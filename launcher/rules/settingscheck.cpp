@@ -535,12 +535,24 @@ int runCheck(const QByteArray &programDir)
 int runCheckCommand(int argc, char **argv)
 {
     const char *program = argc > 0 ? argv[0] : "launcher";
-    if (argc > 3 || (argc == 3 && argv[2][0] == '-' && argv[2][1] != 0)) {
+    QList<QByteArray> folders;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--check")
+            continue;
+        // The window's options mean nothing here; a folder whose name
+        // starts with "-" is given as ./-name.
+        if (arg.startsWith('-') && arg.size() > 1)
+            usage = true;
+        else
+            folders << arg;
+    }
+    if (usage || folders.size() > 1) {
         std::fprintf(stderr, "Usage: %s --check [SETTINGS-DIR]\n", program);
         return 2;
     }
-    const QByteArray dir = argc == 3 ? QByteArray(argv[2]) : QByteArray();
-    return runCheck(settingsDirectory(QByteArray(program), dir));
+    return runCheck(settingsDirectory(QByteArray(program), folders.value(0)));
 }
 
 } // namespace SettingsCheck

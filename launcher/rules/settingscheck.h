@@ -36,8 +36,8 @@ QString closest(const QString &name, const QStringList &known);
 // line; 0 when there is none, 1 when there are problems (a file that is
 // missing or cannot be read among them).
 int runCheck(const QByteArray &programDir);
-// The same from the command line: argv[1] is "--check", argv[2] the
-// directory if any; 2 for a usage error.
+// The same from the command line, where "--check" is one of the
+// arguments and the directory, if any, another; 2 for a usage error.
 int runCheckCommand(int argc, char **argv);
 
 } // namespace SettingsCheck

@@ -51,8 +51,9 @@ TestRun TestSettingsCheck::runCheck(const QStringList &arguments)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    return runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"),
-                          QStringList{QStringLiteral("--check")} + arguments, env);
+    const QStringList all = arguments.contains(QStringLiteral("--check"))
+            ? arguments : QStringList{QStringLiteral("--check")} + arguments;
+    return runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"), all, env);
 }
 
 void TestSettingsCheck::check_data()
@@ -144,6 +145,9 @@ void TestSettingsCheck::usage_data()
 
     QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << QByteArray();
     QTest::newRow("an option for a folder") << QStringList{"--root"} << 2 << QByteArray();
+    QTest::newRow("--check after the folder")
+            << QStringList{"%1/none", "--check"} << 1
+            << QByteArray("%1/none/settings.cfg: No such file or directory\n");
     QTest::newRow("no settings file: nothing to check is a problem")
             << QStringList{"%1/none"} << 1
             << QByteArray("%1/none/settings.cfg: No such file or directory\n");
