@@ -167,9 +167,16 @@ public:
 
 private:
     void add(int line, const QString &reason) { problems.append({line, reason}); }
+    // The line of the key's value that is used (its last), 0 for none.
+    // For the few single keys looked up; the rows go through entriesOf().
     int lineOf(const QString &group, const QString &key) const
     {
-        return winning.value(group + QLatin1Char('\n') + key, 0);
+        const QList<const ZConfig::FileEntry *> &all = byGroup[group];
+        for (qsizetype i = all.size() - 1; i >= 0; --i) {
+            if (all.at(i)->key == key)
+                return all.at(i)->line;
+        }
+        return 0;
     }
     QString value(const QString &group, const QString &key) const
     {
@@ -190,7 +197,6 @@ private:
     const ZConfig &config;
     QByteArray programDir;
     QList<ZConfig::FileEntry> entries;
-    QHash<QString, int> winning; // "group\nkey" -> line of the value used
     QHash<QString, QList<const ZConfig::FileEntry *>> byGroup;
     QHash<QString, int> groupLines;
     QSet<QString> menuGroups;
@@ -349,10 +355,8 @@ QList<Problem> Checker::run()
     if (more > 0)
         add(0, QStringLiteral("%1 more lines could not be read").arg(more));
 
-    for (const ZConfig::FileEntry &e : entries) {
-        winning.insert(e.group + QLatin1Char('\n') + e.key, e.line);
+    for (const ZConfig::FileEntry &e : entries)
         byGroup[e.group].append(&e);
-    }
     for (const ZConfig::FileGroup &g : config.fileGroups())
         groupLines.insert(g.name, g.line);
 
