@@ -430,6 +430,9 @@ void Halvek::reloadSettings()
     for (int i = 0; i < MaxTabs; ++i) {
         if (lists[i] && rows[i] >= 0)
             lists[i]->setCurrentItem(qMin(rows[i], lists[i]->count() - 1), true);
+        // A row the filter now hides gives the highlight to one it shows.
+        if (lists[i] && !filters[i].isEmpty())
+            applyFilter(i + 1);
     }
     buildOptionsMenu();
     setupSoftKeys();
@@ -553,6 +556,8 @@ void Halvek::refreshCurrentList(int n, int row)
     ZListBox *list = lists[n - 1];
     // A list that has become shorter keeps its highlight on its last row.
     list->setCurrentItem(qMin(row, list->count() - 1), true);
+    if (!filters[n - 1].isEmpty())
+        applyFilter(n);
 }
 
 // The soft-key bar says that the launcher is busy, and the pointer waits;

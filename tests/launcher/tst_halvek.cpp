@@ -1017,13 +1017,17 @@ void TestHalvek::filterFollowsReloadsAndTabs()
     Halvek window(dir);
     window.setFilter(QStringLiteral("ear"));
     QVERIFY(listsOf(window).at(0)->isRowHidden(0));
-    writeSettings("[MAIN]\nTitle=T2\n[LIST1]\nItems=3\nOption1=apple\nOption2=pear\nOption3=bear\n"
+    QCOMPARE(listsOf(window).at(0)->currentItem(), 1);
+    // The highlighted row becomes one that the filter hides: the highlight
+    // goes to a row it shows.
+    writeSettings("[MAIN]\nTitle=T2\n[LIST1]\nItems=3\nOption1=apple\nOption2=grape\nOption3=bear\n"
                   "[LIST2]\nItems=1\nOption1=plum\n");
     QTRY_COMPARE(listsOf(window).at(0)->count(), 3);
     ZListBox *list = listsOf(window).at(0);
     QVERIFY(list->isRowHidden(0));
-    QVERIFY(!list->isRowHidden(1));
+    QVERIFY(list->isRowHidden(1));
     QVERIFY(!list->isRowHidden(2));
+    QCOMPARE(list->currentItem(), 2);
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Find: ear"));
 
     tabsOf(window)->setCurrentPage(1);
