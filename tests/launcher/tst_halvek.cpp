@@ -388,6 +388,17 @@ void TestHalvek::launchRow_data()
             << QByteArray("!printf '%s' bang > marker") << QByteArray("bang");
     QTest::newRow("command line reaches the shell as UTF-8")
             << QByteArray("!printf '%s' 'Grüße ☺' > marker") << QByteArray("Grüße ☺");
+    // The launcher's own environment and directory, the POSIX shell, and
+    // none of the standard signals 1 to 31 ignored, as system() gave them
+    // (the real-time ones are as the launcher itself got them).
+    QTest::newRow("the launcher's environment and working directory")
+            << QByteArray("!printf '%s|%s' \"$LAUNCHER_TEST_VALUE\" \"$(pwd)\" > marker")
+            << QByteArray("set for the test|%DIR%");
+    QTest::newRow("/bin/sh, a process group of its own, no signal ignored")
+            << QByteArray("!printf '%s|%s|%s' \"$0\" \"$(ps -o pgid= -p $$ | tr -d ' ')\" "
+                          "\"$(( 0x$(grep SigIgn /proc/$$/status | tr -dc 0-9a-f) & 0x7fffffff ))\" "
+                          "> marker")
+            << QByteArray("sh|%PGID%|0");
 }
 
 void TestHalvek::launchRow()
@@ -397,6 +408,7 @@ void TestHalvek::launchRow()
 
     // The data function runs before init() makes the directory.
     written.replace("%DIR%", dir.toUtf8());
+    qputenv("LAUNCHER_TEST_VALUE", "set for the test");
     writeScript(QStringLiteral("mark.sh"), "printf '%s|%s\\n' \"$0\" \"$*\" >> marker\n");
     writeSettings("[LIST2]\nItems=2\nExec1=!printf wrong > marker\nExec2=" + command + "\n");
     Halvek window(dir);
@@ -404,7 +416,10 @@ void TestHalvek::launchRow()
     tabsOf(window)->setCurrentPage(1);
     ZListBox *list = listsOf(window).at(1);
     list->setCurrentItem(1, true);
+    qint64 group = 0;
+    connect(window.commandRunner(), &CommandRunner::started, this, [&group](qint64 pid) { group = pid; });
     QTest::keyClick(list, Qt::Key_Return);
+    written.replace("%PGID%", QByteArray::number(group));
     QCOMPARE(marker(), written);
 }
 
