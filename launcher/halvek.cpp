@@ -542,6 +542,10 @@ void Halvek::runCommand(const Launch &launch)
             showNotice(first, command.name.isEmpty() ? command.text : command.name);
         }
     }
+    if (problemsPending) {
+        problemsPending = false;
+        QTimer::singleShot(0, this, &Halvek::noticeProblems);
+    }
     if (reloadPending) {
         reloadPending = false;
         // After the slot that ran the command has returned: the reload
@@ -644,6 +648,12 @@ QString Halvek::problemCount() const
 // has been drawn, not before, so that a long file does not hold the start.
 void Halvek::noticeProblems()
 {
+    // The window is drawn while a command runs; the menu whose entry runs
+    // it must not be replaced under it.
+    if (running) {
+        problemsPending = true;
+        return;
+    }
     problemLines = settingsUsable ? SettingsCheck::format(SettingsCheck::check(*reading, programDir))
                                   : QStringList();
     if (!problemLines.isEmpty() && !(optionsMenu && optionsMenu->isOpen())) {

@@ -131,6 +131,7 @@ private:
     bool cutReported[5] = {};
     bool running = false;
     bool reloadPending = false;
+    bool problemsPending = false;
     QString textsBeforeBusy[2];
 };
 

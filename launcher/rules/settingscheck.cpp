@@ -385,6 +385,13 @@ QList<Problem> Checker::run()
     QSet<QString> groupNames;
     for (const ZConfig::FileGroup &g : config.fileGroups())
         groupNames.insert(g.name);
+
+    // A list without its group is not empty: "Items" defaults to 2.
+    for (int n = 1; n <= listCount; ++n) {
+        if (!groupNames.contains(listGroup(n)))
+            add(tabsLine, QStringLiteral("[%1] is not in the file: list %2 shows two empty rows")
+                                  .arg(listGroup(n)).arg(n));
+    }
     for (int n = 1; n <= MaxTabs; ++n) {
         const QString menu = value(QStringLiteral("NAVTAB"), tabMenuKey(n));
         if (!menu.isEmpty()) {

@@ -70,27 +70,31 @@ void TestSettingsCheck::check_data()
             << QStringList();
     QTest::newRow("unknown keys and groups, with the closest known name")
             << QByteArray("[MAIN]\nTitel=T\n[LIST1]\nItmes=3\nOpton1=a\nFoo=1\n[LSIT2]\nItems=1\n")
-            << QStringList{"settings.cfg:2: unknown key \"Titel\" in [MAIN]; did you mean \"Title\"?",
+            << QStringList{"settings.cfg: [LIST2] is not in the file: list 2 shows two empty rows",
+                           "settings.cfg:2: unknown key \"Titel\" in [MAIN]; did you mean \"Title\"?",
                            "settings.cfg:4: unknown key \"Itmes\" in [LIST1]; did you mean \"Items\"?",
                            "settings.cfg:5: unknown key \"Opton1\" in [LIST1]; did you mean \"Option1\"?",
                            "settings.cfg:6: unknown key \"Foo\" in [LIST1]",
                            "settings.cfg:7: unknown group [LSIT2]; did you mean [LIST2]?"};
     QTest::newRow("lines the reader cannot read, and a key set twice")
-            << QByteArray("[MAIN]\nTitle T\nTitle=A\n[LIST1\nItems=1\n[MAIN]\nTitle=B\n")
-            << QStringList{"settings.cfg:2: neither a group, a key, a comment nor blank; ignored",
-                           "settings.cfg:4: a group header without its closing \"]\"; the keys below it are ignored",
-                           "settings.cfg:5: ignored: the group header above it is broken",
-                           "settings.cfg:7: \"Title\" is set again in [MAIN]; this value is the one used"};
+            << QByteArray("[MAIN]\nTabs=1\nTitle T\nTitle=A\n[LIST1\nItems=1\n[MAIN]\nTitle=B\n")
+            << QStringList{"settings.cfg:2: [LIST1] is not in the file: list 1 shows two empty rows",
+                           "settings.cfg:3: neither a group, a key, a comment nor blank; ignored",
+                           "settings.cfg:5: a group header without its closing \"]\"; the keys below it are ignored",
+                           "settings.cfg:6: ignored: the group header above it is broken",
+                           "settings.cfg:8: \"Title\" is set again in [MAIN]; this value is the one used"};
     QTest::newRow("Items larger than the rows, and rows past Items")
             << QByteArray("[MAIN]\nTabs=2\n[LIST1]\nItems=5\nOption1=a\nOption2=b\n"
                           "[LIST2]\nItems=1\nOption1=a\nOption2=b\nExec3=!true\n")
             << QStringList{"settings.cfg:4: Items = 5, but rows are set only up to 2: the rest show empty",
                            "settings.cfg:10: Option2 is past Items = 1: rows from 2 on are not shown"};
     QTest::newRow("a gap in a menu's numbering hides the rest")
-            << QByteArray("[NAVTAB]\nTab1Menu=M\n[M]\nItem1=a\nItem2=b\nItem4=d\nExec4=!true\n")
+            << QByteArray("[NAVTAB]\nTab1Menu=M\n[M]\nItem1=a\nItem2=b\nItem4=d\nExec4=!true\n"
+                          "[LIST1]\nItems=0\n[LIST2]\nItems=0\n")
             << QStringList{"settings.cfg:6: Item4 is not shown: Item3 is missing, and the menu ends there"};
     QTest::newRow("a menu group that is not there, too many tabs")
-            << QByteArray("[MAIN]\nTabs=8\n[NAVTAB]\nTab2Menu=Menu2\n")
+            << QByteArray("[MAIN]\nTabs=8\n[NAVTAB]\nTab2Menu=Menu2\n[LIST1]\n[LIST2]\n[LIST3]\n"
+                          "[LIST4]\n[LIST5]\nItems=0\n")
             << QStringList{"settings.cfg:2: Tabs = 8: at most 5 tabs are shown",
                            "settings.cfg:4: Tab2Menu names [Menu2], which is not in the file"};
     QTest::newRow("icons that are not there")
@@ -111,7 +115,7 @@ void TestSettingsCheck::check_data()
             << QStringList{"settings.cfg:2: Refresh = yes is off: only \"YES\" in capitals turns it on",
                            "settings.cfg:3: ShowStatus = Yes is off: only \"YES\" in capitals turns it on"};
     QTest::newRow("a value that is not UTF-8, and a key outside any group")
-            << QByteArray("Tabs=1\n[MAIN]\nTitle=caf\xe9\n")
+            << QByteArray("Tabs=1\n[MAIN]\nTitle=caf\xe9\n[LIST1]\nItems=0\n[LIST2]\nItems=0\n")
             << QStringList{"settings.cfg:1: \"Tabs\" is outside any group: not read",
                            "settings.cfg:3: not valid UTF-8 text"};
 }
