@@ -32,10 +32,13 @@ QString EntryEditor::ask(const QString &question, const QString &value, bool *ok
     return dialog.getResultText();
 }
 
-void EntryEditor::edit(const ZConfig &reading, int n, int row)
+void EntryEditor::edit(const LauncherSettings::Reading &shown, int n, int row)
 {
+    // Held for the dialogs' time: the window may read the file again
+    // meanwhile, and an edit then meets a changed file and is refused.
+    const LauncherSettings::Reading reading = shown;
     const bool hasRow = row >= 0;
-    const QByteArray expected = bytesOf(reading);
+    const QByteArray expected = bytesOf(*reading);
     const bool canUndo = !undoBefore.isNull() && undoAfter == expected;
 
     struct Action {
@@ -44,7 +47,7 @@ void EntryEditor::edit(const ZConfig &reading, int n, int row)
     };
     QList<Action> actions;
     const QString group = listGroup(n);
-    auto current = [&](const QString &key) { return reading.readEntry(group, key, QString()); };
+    auto current = [&](const QString &key) { return reading->readEntry(group, key, QString()); };
 
     actions.append({tr("Add a row after this one"), [&] {
         bool ok = false;
@@ -97,7 +100,7 @@ void EntryEditor::edit(const ZConfig &reading, int n, int row)
         actions.append({tr("Move down"), [&] {
             finish(ListEdit::moveRow(programDir, expected, n, row, 1), n, tr("Moved"));
         }});
-        actions.append({tr("Delete"), [&] {
+        actions.append({tr("Delete"), [&, k] {
             ZMessageDlg confirm(tr("Delete"),
                                 tr("Delete the row \u201c%1\u201d?").arg(current(firstLineKey(k))),
                                 ZMessageDlg::TypeConfirm, 0, window);

@@ -1,12 +1,13 @@
 #ifndef ENTRYEDITOR_H
 #define ENTRYEDITOR_H
 
+#include "launchersettings.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 class QWidget;
-class ZConfig;
 namespace ListEdit { struct Result; }
 
 // "Edit entries": asks, with the phone's dialogs, what to do with the
@@ -24,7 +25,7 @@ public:
 
     // reading: what the window shows; row: the list's current row, -1 when
     // none is shown.
-    void edit(const ZConfig &reading, int n, int row);
+    void edit(const LauncherSettings::Reading &shown, int n, int row);
 
 signals:
     // The file changed: list n is to show it, with row highlighted.

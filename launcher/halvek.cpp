@@ -692,7 +692,7 @@ void Halvek::editClicked()
     const int n = currentListNumber();
     ZListBox *list = lists[n - 1];
     const int row = list->currentItem();
-    editor->edit(*reading, n, row >= 0 && !list->isRowHidden(row) ? row : -1);
+    editor->edit(reading, n, row >= 0 && !list->isRowHidden(row) ? row : -1);
 }
 
 // The file as the edit left it is read at once, through the same path as

@@ -24,9 +24,10 @@ class ZSoftKey;
 
 // The launcher's window: up to five icon-only tabs, each a list of two-line
 // rows, with an options menu per tab. Choosing a row or a menu entry runs
-// its command through the shell and waits for it. Every operation reads
-// "settings.cfg" anew, so a command may edit the file that describes it,
-// and a change that another program makes to the file is shown at once.
+// its command through the shell and waits for it, with Stop on the right
+// soft key. What the window shows and what it runs come from one reading
+// of "settings.cfg": a change to the file (by another program, by a
+// command, or by Edit entries) is read whole and shown within a moment.
 class Halvek : public ZKbMainWidget
 {
     Q_OBJECT

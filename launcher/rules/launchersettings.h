@@ -14,9 +14,9 @@ class ZConfig;
 // where it lies, the names of its groups and keys, their defaults, and how
 // icon and command values become paths and shell lines.
 //
-// Every read* function opens the file anew, reads what one operation of the
-// window needs and closes it again: nothing is held from one operation to
-// the next, so a command that edits the file is seen by the next read.
+// Each read* function reads what one operation of the window needs, from a
+// reading of the file that the caller holds (the window shows and runs from
+// one reading), or, given only the directory, from the file read anew.
 //
 // Paths are bytes, as the command line and the file system hold them: a
 // settings directory whose name is not UTF-8 reaches every system call

@@ -79,6 +79,7 @@ private slots:
     void filterAsYouType();
     void filterFollowsReloadsAndTabs();
     void findAsksForTheFilter();
+    void reloadUnderAMenuDialog();
     void problemsAndDefaults();
     void emptyMenuAndList();
     void stopEndsTheProcessGroup_data();
@@ -1083,6 +1084,32 @@ void TestHalvek::findAsksForTheFilter()
     QCOMPARE(window.filter(), QStringLiteral("PEA"));
     QVERIFY(listsOf(window).first()->isRowHidden(0));
     QCOMPARE(listsOf(window).first()->currentItem(), 1);
+}
+
+// The file changes while a dialog opened from the options menu is open:
+// the window is read again under the dialog, which replaces the menu whose
+// entry opened it; the dialog's answer still reaches the new window.
+void TestHalvek::reloadUnderAMenuDialog()
+{
+    writeSettings("[MAIN]\nTitle=Before\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
+    Halvek window(dir);
+    QTest::keyClick(&window, Qt::Key_F1);
+    ZOptionsMenu *menu = menuOf(window);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->textAt(menu->currentIndex()), QStringLiteral("Find"));
+    ZOptionsMenu *before = menu;
+    bool replaced = false;
+    QTimer::singleShot(100, this, [this, &window, &replaced, before] {
+        writeSettings("[MAIN]\nTitle=After\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
+        QTest::qWait(SettingsWatcher::QuietMs * 3);
+        replaced = menuOf(window) != before && window.mainWidgetTitle() == QLatin1String("After");
+        answerNextDialog(QStringLiteral("pea"));
+    });
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(window.filter(), QStringLiteral("pea"));
+    QVERIFY(replaced);
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Find: pea"));
+    QVERIFY(listsOf(window).first()->isRowHidden(0));
 }
 
 // A file with problems says how many once the window is drawn, and lists
