@@ -273,9 +273,10 @@ void Halvek::buildContent()
 }
 
 // The list in the file's present state. A file changed since the window
-// read it is read whole: the other lists and the menus must show what
-// their rows and entries now run. The rest of the window follows once the
-// slot that ran a command has returned (it may be the list's own key).
+// read it is read whole: the rest of the window follows once the slot that
+// ran a command has returned (it may be the list's own key). Until then
+// each list and the menu run what they show, from the reading that filled
+// them.
 void Halvek::CargarMenu(int n)
 {
     const Reading fresh = takeReading(programDir);
@@ -295,6 +296,8 @@ void Halvek::fillList(int n, RowPictures &known)
     ZListBox *list = lists[n - 1];
     list->clear();
 
+    // What the rows show is what they run: the list keeps its reading.
+    listReadings[n - 1] = reading;
     const List settings = readList(*reading, programDir, n);
     // Reported once: the lists are filled again at every reload.
     if (settings.isCut() && !cutReported[n - 1]) {
@@ -339,6 +342,7 @@ int Halvek::currentListNumber() const
 
 void Halvek::buildOptionsMenu()
 {
+    menuReading = reading;
     const Menu menu = settingsUsable ? readMenu(*reading, programDir, currentListNumber()) : Menu();
 
     // Only the newest menu is ever shown; the one it replaces may still be
@@ -452,7 +456,7 @@ void Halvek::appClicked()
     // A row the filter hides is not the one the user sees highlighted.
     if (row < 0 || lists[n - 1]->isRowHidden(row))
         return;
-    const Launch launch = readListLaunch(*reading, n, row);
+    const Launch launch = readListLaunch(*listReadings[n - 1], n, row);
     runCommand(launch);
     if (launch.refresh)
         refreshCurrentList(n, row);
@@ -463,7 +467,7 @@ void Halvek::MenuClick()
     if (running || !settingsUsable)
         return;
     const int n = currentListNumber();
-    const Launch launch = readMenuLaunch(*reading, n, optionsMenu->getActiveItemId());
+    const Launch launch = readMenuLaunch(*menuReading, n, optionsMenu->getActiveItemId());
     runCommand(launch);
     if (launch.refresh)
         refreshCurrentList(n, lists[n - 1]->currentItem());

@@ -108,6 +108,9 @@ private:
     QByteArray programDir;
     // The reading of the file that the window shows and runs from.
     LauncherSettings::Reading reading;
+    // The reading each list and the options menu were filled from.
+    LauncherSettings::Reading listReadings[5];
+    LauncherSettings::Reading menuReading;
     QString title;
     QStringList problemLines;
     qsizetype problemsNoticed = 0;

@@ -87,6 +87,7 @@ private slots:
     void folderMadeLater();
     void folderReplaced();
     void runsWhatItShows();
+    void refreshKeepsOtherListsTrue();
     void editEntries();
     void editRefusedWhenFileChanged();
     void withoutSettings_data();
@@ -1276,6 +1277,29 @@ void TestHalvek::runsWhatItShows()
     QCOMPARE(marker(), QByteArray("old"));
     QTRY_COMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("new"));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("new"));
+}
+
+// A refresh reads the changed file for its own list; until the rest of
+// the window follows, another list still runs what it shows.
+void TestHalvek::refreshKeepsOtherListsTrue()
+{
+    writeScript(QStringLiteral("change.sh"),
+                "sed -e 's/^Option1=old$/Option1=new/' -e 's/printf old/printf new/' settings.cfg"
+                " > settings.new && mv settings.new settings.cfg\n");
+    writeSettings("[SETTINGS]\nRefresh=YES\n[LIST1]\nItems=1\nExec1=change.sh\n"
+                  "[LIST2]\nItems=1\nOption1=old\nExec1=!printf old > marker\n");
+    Halvek window(dir);
+    QTest::keyClick(listsOf(window).at(0), Qt::Key_Return);
+    QVERIFY(readFile(dir + QStringLiteral("/settings.cfg")).contains("Option1=new"));
+    // No event has been handled since: list 2 is the one filled before.
+    ZListBox *second = listsOf(window).at(1);
+    QCOMPARE(second->item(0)->getSubItemText(1, 0), QStringLiteral("old"));
+    tabsOf(window)->setCurrentPage(1);
+    QTest::keyClick(second, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("old"));
+    QTRY_COMPARE(listsOf(window).at(1)->item(0)->getSubItemText(1, 0), QStringLiteral("new"));
+    QTest::keyClick(listsOf(window).at(1), Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("new"));
 }
 
