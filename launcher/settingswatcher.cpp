@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -75,6 +76,10 @@ bool SettingsWatcher::arm()
     directoryWatch = inotify_add_watch(fd, directory.constData(), DirectoryEvents);
     if (directoryWatch >= 0)
         return true;
+    // A folder that is there but cannot be watched (no right to read it,
+    // the system's limit of watches) is read at each operation only.
+    if (errno != ENOENT && errno != ENOTDIR)
+        return false;
     // Not there (yet): the nearest folder above that is, for the making of
     // the next folder down; each one made moves the watch down a step.
     QByteArray folder = directory;
@@ -83,10 +88,14 @@ bool SettingsWatcher::arm()
         if (isDirectory(folder))
             ancestorWatch = inotify_add_watch(fd, folder.constData(), AncestorEvents);
     } while (ancestorWatch < 0 && folder != "/" && folder != ".");
-    // Made meanwhile: the loop looked after it was gone.
-    if (isDirectory(directory))
-        return arm();
-    return false;
+    // Made while the loop looked for a folder above: watched after all.
+    directoryWatch = inotify_add_watch(fd, directory.constData(), DirectoryEvents);
+    if (directoryWatch < 0)
+        return false;
+    if (ancestorWatch >= 0)
+        inotify_rm_watch(fd, ancestorWatch);
+    ancestorWatch = -1;
+    return true;
 }
 
 void SettingsWatcher::watchFile()
