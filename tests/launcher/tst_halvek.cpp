@@ -14,6 +14,7 @@
 #include "zsoftkey.h"
 
 #include "testfiles.h"
+#include "unprivileged.h"
 
 #include <QDialog>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The window on small settings files. Each test gets a settings directory
 // whose name holds a space and a quote, so that every command in the joined
@@ -86,6 +88,7 @@ private slots:
     void stopEndsTheProcessGroup();
     void folderMadeLater();
     void folderReplaced();
+    void folderThatCannotBeWatched();
     void runsWhatItShows();
     void refreshKeepsOtherListsTrue();
     void editEntries();
@@ -1261,6 +1264,31 @@ void TestHalvek::folderReplaced()
     // And watched there: a change of the new file shows.
     QVERIFY(writeFile(folder + QStringLiteral("/settings.cfg"), "[MAIN]\nTitle=Newer\n"));
     QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Newer"));
+}
+
+// A folder that is there but that this user may not read cannot be
+// watched: the watcher gives up on it, and does not look for it again and
+// again.
+void TestHalvek::folderThatCannotBeWatched()
+{
+    const QString folder = dir + QStringLiteral("/closed");
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ExeOther));
+    // Every folder above may be passed through by anyone.
+    for (QString up = dir; up != tmp->path(); up = QFileInfo(up).path())
+        QVERIFY(QFile::setPermissions(up, QFile::permissions(up) | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(tmp->path(), QFile::permissions(tmp->path()) | QFile::ExeOther));
+    const UnprivilegedRun run = runUnprivileged([&folder] {
+        // A watcher that never gives up would hold the test for good.
+        ::alarm(10);
+        SettingsWatcher watcher(QFile::encodeName(folder));
+        // The file is still read at each operation: only the watch is gone.
+        return watcher.isWatching();
+    });
+    if (run == UnprivilegedRun::CannotDropPrivileges)
+        QSKIP("cannot run as another user here");
+    QCOMPARE(run, UnprivilegedRun::Passed);
 }
 
 // The file changes and the window has not reloaded yet: Return runs the
