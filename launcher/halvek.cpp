@@ -482,28 +482,7 @@ void Halvek::runCommand(const Launch &launch)
 {
     const ShellCommand command = shellCommand(programDir, launch.command, launch.commandIsText);
     if (command.refusal != ShellCommand::None) {
-        const QString encoding = QString::fromLatin1(LocaleEncoding::codeset());
-        QString why;
-        QString notice;
-        switch (command.refusal) {
-        case ShellCommand::HoldsNul:
-            why = QStringLiteral("holding a NUL byte");
-            notice = tr("Refused: the command holds a NUL byte. Nothing was run.");
-            break;
-        case ShellCommand::NotValidText:
-            why = QStringLiteral("whose bytes in settings.cfg are not valid UTF-8");
-            notice = tr("Refused: the command holds bytes that are not valid UTF-8 text. "
-                        "Nothing was run.");
-            break;
-        default:
-            why = QStringLiteral("that %1 cannot hold").arg(encoding);
-            notice = tr("Refused: the command has characters that %1 cannot hold. "
-                        "Nothing was run.").arg(encoding);
-            break;
-        }
-        qWarning("launcher: refused a command %s, nothing was run: %s", qPrintable(why),
-                 qPrintable(command.text));
-        showNotice(notice, command.name);
+        refuseCommand(command);
         return;
     }
 
@@ -514,38 +493,8 @@ void Halvek::runCommand(const Launch &launch)
     inputGate->drainAndOpen();
     showBusy(false);
     running = false;
+    reportCommandEnd(command, status, launch.showStatus);
 
-    if (runner->wasStopped()) {
-        qWarning("launcher: stopped: %s", qPrintable(command.text));
-        showNotice(tr("Stopped"), command.name.isEmpty() ? command.text : command.name);
-    } else {
-        const QString report = commandStatusReport(command.text, status);
-        if (!report.isEmpty())
-            qWarning("%s", qPrintable(report));
-        const CommandEnd end = commandEnd(status);
-        if (commandDidNotRun(end) || (launch.showStatus && end != CommandEnd::Success)) {
-            QString first;
-            switch (end) {
-            case CommandEnd::NoShell:
-                first = tr("The shell could not be started");
-                break;
-            case CommandEnd::NotFound:
-                first = tr("Command not found");
-                break;
-            case CommandEnd::CannotRun:
-                first = command.namesDirectory ? tr("This entry has no command")
-                                               : tr("Command cannot be run");
-                break;
-            case CommandEnd::Killed:
-                first = tr("Command stopped by signal %1").arg(WTERMSIG(status));
-                break;
-            default:
-                first = tr("Command ended with status %1").arg(WEXITSTATUS(status));
-                break;
-            }
-            showNotice(first, command.name.isEmpty() ? command.text : command.name);
-        }
-    }
     if (problemsPending) {
         problemsPending = false;
         QTimer::singleShot(0, this, &Halvek::noticeProblems);
@@ -556,6 +505,72 @@ void Halvek::runCommand(const Launch &launch)
         // replaces the list whose key or click started it.
         QTimer::singleShot(0, this, &Halvek::reloadSettings);
     }
+}
+
+// A command that would not run as written: nothing runs, and the user is
+// told why.
+void Halvek::refuseCommand(const ShellCommand &command)
+{
+    const QString encoding = QString::fromLatin1(LocaleEncoding::codeset());
+    QString why;
+    QString notice;
+    switch (command.refusal) {
+    case ShellCommand::HoldsNul:
+        why = QStringLiteral("holding a NUL byte");
+        notice = tr("Refused: the command holds a NUL byte. Nothing was run.");
+        break;
+    case ShellCommand::NotValidText:
+        why = QStringLiteral("whose bytes in settings.cfg are not valid UTF-8");
+        notice = tr("Refused: the command holds bytes that are not valid UTF-8 text. "
+                    "Nothing was run.");
+        break;
+    default:
+        why = QStringLiteral("that %1 cannot hold").arg(encoding);
+        notice = tr("Refused: the command has characters that %1 cannot hold. "
+                    "Nothing was run.").arg(encoding);
+        break;
+    }
+    qWarning("launcher: refused a command %s, nothing was run: %s", qPrintable(why),
+             qPrintable(command.text));
+    showNotice(notice, command.name);
+}
+
+// How the command ended, on standard error and, when it never ran or the
+// settings ask for every failure, in the window.
+void Halvek::reportCommandEnd(const ShellCommand &command, int status, bool showStatus)
+{
+    const QString shown = command.name.isEmpty() ? command.text : command.name;
+    if (runner->wasStopped()) {
+        qWarning("launcher: stopped: %s", qPrintable(command.text));
+        showNotice(tr("Stopped"), shown);
+        return;
+    }
+    const QString report = commandStatusReport(command.text, status);
+    if (!report.isEmpty())
+        qWarning("%s", qPrintable(report));
+    const CommandEnd end = commandEnd(status);
+    if (!commandDidNotRun(end) && !(showStatus && end != CommandEnd::Success))
+        return;
+    QString first;
+    switch (end) {
+    case CommandEnd::NoShell:
+        first = tr("The shell could not be started");
+        break;
+    case CommandEnd::NotFound:
+        first = tr("Command not found");
+        break;
+    case CommandEnd::CannotRun:
+        first = command.namesDirectory ? tr("This entry has no command")
+                                       : tr("Command cannot be run");
+        break;
+    case CommandEnd::Killed:
+        first = tr("Command stopped by signal %1").arg(WTERMSIG(status));
+        break;
+    default:
+        first = tr("Command ended with status %1").arg(WEXITSTATUS(status));
+        break;
+    }
+    showNotice(first, shown);
 }
 
 void Halvek::refreshCurrentList(int n, int row)

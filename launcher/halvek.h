@@ -94,6 +94,8 @@ private:
     // The number of the list on screen: the current tab's, or 1 without tabs.
     int currentListNumber() const;
     void runCommand(const LauncherSettings::Launch &launch);
+    void refuseCommand(const LauncherSettings::ShellCommand &command);
+    void reportCommandEnd(const LauncherSettings::ShellCommand &command, int status, bool showStatus);
     void applyFilter(int n);
     void showTitle();
     void noticeProblems();
