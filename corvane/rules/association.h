@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+class Record;
+
 // The association work on one association directory: what an application
 // claims, and adding or removing an extension, each change committed through
 // Commit. The window, the command line and the crash tests all go through
@@ -50,6 +52,9 @@ public:
         QString reason;
         // For Refused: what stood in the way, for the user's message.
         Commit::Cause cause = Commit::NoCause;
+        // For Refused and Unconfirmed: the errno of the call that failed
+        // (EFBIG: a file above the size limit), 0 when none is known.
+        int error = 0;
         // What the recovery that the commit ran first did (empty: nothing);
         // and why no undo record was kept for the change (empty: one was).
         QString recovery;
@@ -58,11 +63,27 @@ public:
 
     explicit Association(const QString &directory, PosixIo *io = PosixIo::system());
 
+    // A dry run: with a preview set, add(), remove() and undo() write
+    // nothing (no recovery either) and, where they would commit, leave the
+    // files' contents before and after in the preview and give Ready.
+    struct Preview
+    {
+        struct File
+        {
+            QByteArray name;
+            QByteArray before;
+            QByteArray after;
+        };
+        QList<File> files;
+    };
+    void setPreview(Preview *preview) { this->preview = preview; }
+
     // What typed text stands for. An extension loses one leading "." (the
     // application manager matches extensions without it). Text holding a
-    // blank, a tab, a "/" or a control character counts as none: a blank
-    // would split it into several extensions, a "/" would make an invalid
-    // type name.
+    // blank, a tab, a "/", a control character or a character that is
+    // invisible or breaks lines (no-break space, U+2028, the byte-order
+    // mark) counts as none, and so does "." or "..": a blank would split it
+    // into several extensions, a "/" would make an invalid type name.
     static QString extensionFrom(const QString &typed);
     static QString descriptionFrom(const QString &typed);
 
@@ -81,6 +102,8 @@ public:
     // fingerprints, whose hashes a view need not pay for.
     bool peek(QString *error, QString *unreadableFile = nullptr);
     bool hasReading() const { return reading.valid; }
+    // The errno of the last read or peek that failed (see Result::error).
+    int lastReadError() const { return readError; }
     // Lets the reading go without committing anything.
     void discard();
     // The application's claim in that reading.
@@ -112,6 +135,12 @@ public:
     // undo record, provided the files are still the pair that change wrote.
     // One level: the record is used up.
     Result undo();
+    // Whether the pair is no longer the one that the last change (by the
+    // window, the command line or an Undo) wrote, as its undo record knows
+    // it: then another program changed it since, and undo() refuses. False
+    // without a record, or when a file cannot be read. file: the first file
+    // found changed.
+    bool changedSinceLastChange(QString *file = nullptr);
 
     // What appId is associated with now, read without writing.
     struct View
@@ -148,12 +177,18 @@ private:
     bool readPair(bool withFingerprints, QString *error, QString *unreadableFile);
     QString filePath(const char *name) const;
     QString noUsableType(const UserMime::Claim &claim) const;
+    // The first file of the record that the reading no longer matches, or
+    // empty when both still are what the record's change wrote.
+    QByteArray changedFile(const Record &record) const;
 
     QString directory;
     PosixIo *io;
     Reading reading;
     Copy userCopy;
     Copy mimeCopy;
+    int readError = 0;
+    Preview *preview = nullptr;
+    Result previewed(const QList<Commit::Change> &changes);
 };
 
 #endif

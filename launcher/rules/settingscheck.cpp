@@ -2,6 +2,7 @@
 
 #include "launchersettings.h"
 #include "localeencoding.h"
+#include "settingslocation.h"
 #include "zconfig.h"
 
 #include <QHash>
@@ -563,7 +564,13 @@ int runCheckCommand(int argc, char **argv)
         std::fprintf(stderr, "Usage: %s --check [SETTINGS-DIR]\n", program);
         return 2;
     }
-    return runCheck(settingsDirectory(QByteArray(program), folders.value(0)));
+    if (!folders.isEmpty())
+        return runCheck(SettingsLocation::trimmed(folders.first()));
+    // The folder a window started the same way would read, but nothing is
+    // copied for a check: before the first start, the installed one.
+    bool needsCopy = false;
+    return runCheck(SettingsLocation::currentFolder(
+            programDirFromPath(QByteArray(program)), &needsCopy));
 }
 
 } // namespace SettingsCheck
