@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,6 +150,10 @@ void TestSettingsCheck::usage_data()
 
     QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << QByteArray();
     QTest::newRow("an option for a folder") << QStringList{"--root"} << 2 << QByteArray();
+    // As the window would: the program's own folder, which can be written
+    // here (the build's), and holds no settings.
+    QTest::newRow("no folder: the program's own")
+            << QStringList{} << 1 << QByteArray("%BIN%/settings.cfg: No such file or directory\n");
     QTest::newRow("--check after the folder")
             << QStringList{"%1/none", "--check"} << 1
             << QByteArray("%1/none/settings.cfg: No such file or directory\n");
@@ -166,7 +171,9 @@ void TestSettingsCheck::usage()
         a.replace(QLatin1String("%1"), dir);
     const TestRun run = runCheck(arguments);
     QCOMPARE(run.status, status);
-    QCOMPARE(run.out, out.replace("%1", QFile::encodeName(dir)));
+    const QByteArray binaryDir =
+            QFile::encodeName(QFileInfo(qEnvironmentVariable("LAUNCHER_BINARY")).absolutePath());
+    QCOMPARE(run.out, out.replace("%1", QFile::encodeName(dir)).replace("%BIN%", binaryDir));
     if (status == 2)
         QVERIFY(run.err.startsWith("Usage: "));
 }
