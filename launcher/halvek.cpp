@@ -32,6 +32,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -700,6 +701,15 @@ void Halvek::problemsClicked()
 {
     ZSingleSelectDlg dialog(tr("Problems"), problemCount(), this);
     dialog.addItemsList(problemLines);
+    // A list to read, not to choose from: whole lines, wrapped to the
+    // screen's width, and no boxes to tick.
+    QListWidget *list = dialog.listBox();
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setUniformItemSizes(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setData(Qt::CheckStateRole, QVariant());
     dialog.exec();
 }
 
