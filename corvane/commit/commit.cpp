@@ -96,6 +96,7 @@ QByteArray Commit::path(const QByteArray &name) const
 
 QString Commit::failure(const QByteArray &name, const char *step, int error) const
 {
+    errorCode = error;
     QString reason;
     if (error == ELOOP)
         reason = QStringLiteral("is a symbolic link");
@@ -143,6 +144,7 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
         if (file.opened.st_size <= limit)
             return unreadable(QStringLiteral("%1: changed while it was being read")
                                       .arg(QFile::decodeName(path(name))));
+        errorCode = EFBIG;
         return unreadable(isRecord ? QStringLiteral("%1: larger than %2 bytes, more than any "
                                                     "record of ours; not read")
                                              .arg(QFile::decodeName(path(name)))
@@ -243,6 +245,7 @@ bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
     const char *step = nullptr;
     if (io->syncDirectory(encodedDirectory, point, &step) == 0)
         return true;
+    errorCode = errno;
     *error = QStringLiteral("%1: %2: %3")
                      .arg(directory, QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
     return false;
@@ -266,6 +269,7 @@ bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
 {
     struct stat dir;
     if (io->lstat(encodedDirectory, &dir) != 0 || io->access(encodedDirectory, W_OK | X_OK) != 0) {
+        errorCode = errno;
         *error = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
