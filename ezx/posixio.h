@@ -74,6 +74,12 @@ public:
     // synced: there is nothing more that could be done there.
     int syncDirectory(const QByteArray &path, SyncPoint point, const char **failedStep = nullptr);
 
+    // A file time of stat() as one number, so that two can be compared.
+    static qint64 nanoseconds(const struct timespec &t)
+    {
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+
     // Whether a symbolic link under the name is followed or refused (ELOOP).
     enum Links { FollowLinks, NoLinks };
 

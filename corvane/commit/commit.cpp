@@ -15,11 +15,6 @@ const QByteArray journalFile = Commit::journalName;
 const QByteArray undoFile = Commit::undoName;
 const QList<QByteArray> liveNames{"mime.types", "UserMime"};
 
-qint64 nanoseconds(const struct timespec &t)
-{
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 void append(QString *text, const QString &line)
 {
     if (line.isEmpty())
@@ -157,7 +152,7 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
     const struct stat &before = file.opened;
     const struct stat &after = file.ended;
     if (after.st_size != file.bytes.size() || after.st_size != before.st_size
-        || nanoseconds(after.st_mtim) != nanoseconds(before.st_mtim)) {
+        || PosixIo::nanoseconds(after.st_mtim) != PosixIo::nanoseconds(before.st_mtim)) {
         return unreadable(QStringLiteral("%1: changed while it was being read")
                                   .arg(QFile::decodeName(path(name))));
     }
@@ -168,7 +163,7 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
     fingerprint->device = after.st_dev;
     fingerprint->inode = after.st_ino;
     fingerprint->size = after.st_size;
-    fingerprint->modified = nanoseconds(after.st_mtim);
+    fingerprint->modified = PosixIo::nanoseconds(after.st_mtim);
     fingerprint->mode = after.st_mode & 07777;
     fingerprint->owner = after.st_uid;
     fingerprint->group = after.st_gid;
