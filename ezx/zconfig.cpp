@@ -594,7 +594,8 @@ bool ZConfig::flush()
 
     // The new directory entry is only safe on disk once the directory
     // itself has been synced.
-    if (io->syncDirectory(QFile::encodeName(QFileInfo(path).absolutePath()), PosixIo::Unmarked) != 0)
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (io->syncDirectory(folder, PosixIo::Unmarked) != 0)
         return fail(QStringLiteral("the file was replaced, but its directory could not be synced: ")
                     + qt_error_string(errno));
     return true;
@@ -608,7 +609,8 @@ bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QSt
         *error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
         return false;
     }
-    if (io->syncDirectory(QFile::encodeName(QFileInfo(path).absolutePath()), PosixIo::Unmarked) != 0) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (io->syncDirectory(folder, PosixIo::Unmarked) != 0) {
         *error = QStringLiteral("Cannot save %1: %2").arg(path, qt_error_string(errno));
         return false;
     }

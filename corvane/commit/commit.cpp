@@ -242,7 +242,8 @@ bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
         return true;
     errorCode = errno;
     *error = QStringLiteral("%1: %2: %3")
-                     .arg(directory, QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+                     .arg(directory, QLatin1String(step),
+                          QString::fromLocal8Bit(std::strerror(errorCode)));
     return false;
 }
 

@@ -181,13 +181,18 @@ QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
                       .arg(PosixIo::maxFileSize / (1024 * 1024));
     else if (opened.outcome == PosixIo::RegularFile::Failed)
         why = QLatin1String(": ") + qt_error_string(opened.error);
+    QFile file;
+    if (why.isEmpty()
+        && !file.open(opened.fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                      QFileDevice::AutoCloseHandle)) {
+        PosixIo::system()->close(opened.fd);
+        why = QLatin1String(": ") + file.errorString();
+    }
     if (!why.isEmpty()) {
         if (errorString)
             *errorString = path + why;
         return {};
     }
-    QFile file;
-    file.open(opened.fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
     // A read that fails part way still lists the entries read before it.
     Scanner scanner(source);
     // Room for as many entries as the file could hold (an entry takes at
