@@ -3,6 +3,7 @@
 #include "zapplication.h"
 #include "zsoftkey.h"
 
+#include "execwith.h"
 #include "workingfolder.h"
 
 #include <QPointer>
@@ -49,16 +50,6 @@ protected:
 void callDone(MyBaseDlg *dialog, int code)
 {
     QVERIFY(QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, code)));
-}
-
-// Runs exec() with inside() called once the nested loop runs. A dialog that
-// inside() leaves open is closed after a while, so that a failed check
-// cannot hang the test.
-int execWith(MyBaseDlg *dialog, const std::function<void()> &inside)
-{
-    QTimer::singleShot(0, dialog, inside);
-    QTimer::singleShot(10000, dialog, [dialog] { dialog->close(); });
-    return dialog->exec();
 }
 
 // Presses a key where the application sends keyboard input now.

@@ -5,6 +5,7 @@
 #include "zmessagedlg.h"
 #include "zmultilineedit.h"
 
+#include "execwith.h"
 #include "testfiles.h"
 #include "workingfolder.h"
 
@@ -25,15 +26,6 @@ namespace {
 const char tinyGif[] =
     "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
     "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
-
-// Runs exec() with inside() called once the nested loop runs; a dialog left
-// open is closed after a while so that a failed check cannot hang the test.
-int execWith(MyBaseDlg *dialog, const std::function<void()> &inside)
-{
-    QTimer::singleShot(0, dialog, inside);
-    QTimer::singleShot(10000, dialog, [dialog] { dialog->close(); });
-    return dialog->exec();
-}
 
 FileBrowser *browserOf(QWidget *dialog)
 {
