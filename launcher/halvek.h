@@ -68,6 +68,10 @@ public slots:
 public:
     // The lines of "launcher --check" for the file the window shows.
     QStringList problems() const { return problemLines; }
+    // Something the start went without (the first copy of the installed
+    // settings), told once the window is drawn: nobody reads stderr on a
+    // phone.
+    void setStartupReport(const QString &report) { startupReport = report; }
     // The current tab's filter, as typed.
     QString filter() const;
     void setFilter(const QString &text);
@@ -116,6 +120,7 @@ private:
     QString title;
     QStringList problemLines;
     qsizetype problemsNoticed = 0;
+    QString startupReport;
     QString filters[5];
     ListTyping *typing[5] = {};
     QLabel *emptyNotes[5] = {};
