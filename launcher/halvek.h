@@ -51,6 +51,9 @@ public:
     void CreateWindow(QWidget *parent);
 
 public slots:
+    // Runs the command of the options-menu entry just chosen: every entry
+    // from the settings is connected here, and the menu's active item id,
+    // counted from 0, tells which (entry id + 1 in the tab's menu group).
     void MenuClick();
     // Clears list n (1 to 5) and fills it again from its group.
     void CargarMenu(int n);
