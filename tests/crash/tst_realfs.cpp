@@ -149,6 +149,89 @@ enum Afterwards {
     NoUndoRecord = 4,       // the record could not take its place
 };
 
+// The live files as they were before the commit.
+struct Before
+{
+    QByteArray user; // UserMime's bytes, where it is a regular file
+    struct stat mime;
+    struct stat userStat;
+};
+
+// A refused commit names the folder and the reason and leaves the pair and
+// the folder as they were.
+QString refusedLeftAlone(const Fixture &f, const Before &before, const QString &error,
+                         const QString &reason)
+{
+    auto at = [&](const char *name) { return f.at(name); };
+    const struct stat mimeAfter = statOf(at("mime.types"));
+    const struct stat userAfter = statOf(at("UserMime"));
+    const struct stat &mimeBefore = before.mime;
+    const struct stat &userStatBefore = before.userStat;
+    const QByteArray &userBefore = before.user;
+    const QString &am = f.am;
+    if (!error.contains(am) || !error.contains(reason))
+        return QStringLiteral("error without the file or the reason: ") + error;
+    if (mimeAfter.st_ino != mimeBefore.st_ino || readFile(at("mime.types")) != oldMime
+        || mimeAfter.st_mtim.tv_sec != mimeBefore.st_mtim.tv_sec
+        || mimeAfter.st_mtim.tv_nsec != mimeBefore.st_mtim.tv_nsec
+        || (mimeAfter.st_mode & 07777) != (mimeBefore.st_mode & 07777))
+        return QStringLiteral("mime.types changed");
+    const bool readable =
+            ::access(QFile::encodeName(at("UserMime")).constData(), R_OK) == 0;
+    if (userAfter.st_ino != userStatBefore.st_ino
+        || userAfter.st_size != userStatBefore.st_size
+        || userAfter.st_mtim.tv_nsec != userStatBefore.st_mtim.tv_nsec
+        || (S_ISREG(userAfter.st_mode) && readable
+            && readFile(at("UserMime")) != userBefore))
+        return QStringLiteral("UserMime changed");
+    for (const char *name : {"tempmime", "tempuser", ".corvane.journal.mime.types",
+                             ".corvane.journal.UserMime"}) {
+        if (QFileInfo::exists(at(name)) || QFileInfo(at(name)).isSymLink())
+            return QStringLiteral("%1 left over").arg(name);
+    }
+    return QString();
+}
+
+// A commit puts the new pair in place, keeps the modes (and the owner where
+// the row says), keeps the undo record and leaves nothing of its own.
+QString committedAsAsked(const Fixture &f, const Before &before, int afterwards)
+{
+    auto at = [&](const char *name) { return f.at(name); };
+    const struct stat mimeAfter = statOf(at("mime.types"));
+    const struct stat userAfter = statOf(at("UserMime"));
+    const struct stat &mimeBefore = before.mime;
+    const struct stat &userStatBefore = before.userStat;
+    const bool userWasMissing = afterwards & UserMimeWasMissing;
+    const QByteArray expectUser = (userWasMissing ? QByteArray() : oldUser) + section;
+    if (readFile(at("UserMime")) != expectUser)
+        return QStringLiteral("UserMime: ") + QString::fromUtf8(readFile(at("UserMime")));
+    if (readFile(at("mime.types")) != oldMime + newMimeLine)
+        return QStringLiteral("mime.types: ") + QString::fromUtf8(readFile(at("mime.types")));
+    if (!S_ISREG(userAfter.st_mode) || !S_ISREG(mimeAfter.st_mode))
+        return QStringLiteral("a live file is not a regular file");
+    if ((mimeAfter.st_mode & 07777) != (mimeBefore.st_mode & 07777)
+        || (!userWasMissing
+            && (userAfter.st_mode & 07777) != (userStatBefore.st_mode & 07777)))
+        return QStringLiteral("modes not kept: %1 %2")
+                .arg(mimeAfter.st_mode & 07777, 0, 8).arg(userAfter.st_mode & 07777, 0, 8);
+    if ((afterwards & OwnerKept)
+        && (userAfter.st_uid != 65534 || mimeAfter.st_gid != 65534))
+        return QStringLiteral("owner not kept");
+    // What the change replaced is kept for Undo, unless the record
+    // cannot take its place.
+    const bool recordKept = !(afterwards & NoUndoRecord);
+    if (recordKept
+        && (readFile(at(".corvane.undo.mime.types")) != oldMime
+            || !readFile(at(".corvane.undo")).startsWith("corvane change 1\n")))
+        return QStringLiteral("no undo record kept");
+    for (const char *name : {"tempmime", "tempuser", ".corvane.journal",
+                             ".corvane.journal.mime.types", ".corvane.journal.UserMime"}) {
+        if (QFileInfo::exists(at(name)) || QFileInfo(at(name)).isSymLink())
+            return QStringLiteral("%1 left over").arg(name);
+    }
+    return QString();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -348,10 +431,9 @@ void TestRealFs::apply()
         const QString &victim = f.victim;
 
         // Only a regular file is read here: opening a FIFO would wait.
-        const QByteArray userBefore =
-                QFileInfo(at("UserMime")).isFile() ? readFile(at("UserMime")) : QByteArray();
-        const struct stat mimeBefore = statOf(at("mime.types"));
-        const struct stat userStatBefore = statOf(at("UserMime"));
+        const Before before{
+                QFileInfo(at("UserMime")).isFile() ? readFile(at("UserMime")) : QByteArray(),
+                statOf(at("mime.types")), statOf(at("UserMime"))};
         if (asNobody) {
             why = becomeNobody();
             if (!why.isEmpty())
@@ -365,60 +447,8 @@ void TestRealFs::apply()
             return QStringLiteral("result %1: %2").arg(int(result)).arg(error);
         if (readFile(victim) != victimBytes)
             return QStringLiteral("the victim file was changed");
-        const struct stat mimeAfter = statOf(at("mime.types"));
-        const struct stat userAfter = statOf(at("UserMime"));
-        if (!commits) {
-            if (!error.contains(am) || !error.contains(reason))
-                return QStringLiteral("error without the file or the reason: ") + error;
-            if (mimeAfter.st_ino != mimeBefore.st_ino || readFile(at("mime.types")) != oldMime
-                || mimeAfter.st_mtim.tv_sec != mimeBefore.st_mtim.tv_sec
-                || mimeAfter.st_mtim.tv_nsec != mimeBefore.st_mtim.tv_nsec
-                || (mimeAfter.st_mode & 07777) != (mimeBefore.st_mode & 07777))
-                return QStringLiteral("mime.types changed");
-            const bool readable =
-                    ::access(QFile::encodeName(at("UserMime")).constData(), R_OK) == 0;
-            if (userAfter.st_ino != userStatBefore.st_ino
-                || userAfter.st_size != userStatBefore.st_size
-                || userAfter.st_mtim.tv_nsec != userStatBefore.st_mtim.tv_nsec
-                || (S_ISREG(userAfter.st_mode) && readable
-                    && readFile(at("UserMime")) != userBefore))
-                return QStringLiteral("UserMime changed");
-            for (const char *name : {"tempmime", "tempuser", ".corvane.journal.mime.types",
-                                     ".corvane.journal.UserMime"}) {
-                if (QFileInfo::exists(at(name)) || QFileInfo(at(name)).isSymLink())
-                    return QStringLiteral("%1 left over").arg(name);
-            }
-            return QString();
-        }
-        const bool userWasMissing = afterwards & UserMimeWasMissing;
-        const QByteArray expectUser = (userWasMissing ? QByteArray() : oldUser) + section;
-        if (readFile(at("UserMime")) != expectUser)
-            return QStringLiteral("UserMime: ") + QString::fromUtf8(readFile(at("UserMime")));
-        if (readFile(at("mime.types")) != oldMime + newMimeLine)
-            return QStringLiteral("mime.types: ") + QString::fromUtf8(readFile(at("mime.types")));
-        if (!S_ISREG(userAfter.st_mode) || !S_ISREG(mimeAfter.st_mode))
-            return QStringLiteral("a live file is not a regular file");
-        if ((mimeAfter.st_mode & 07777) != (mimeBefore.st_mode & 07777)
-            || (!userWasMissing
-                && (userAfter.st_mode & 07777) != (userStatBefore.st_mode & 07777)))
-            return QStringLiteral("modes not kept: %1 %2")
-                    .arg(mimeAfter.st_mode & 07777, 0, 8).arg(userAfter.st_mode & 07777, 0, 8);
-        if ((afterwards & OwnerKept)
-            && (userAfter.st_uid != 65534 || mimeAfter.st_gid != 65534))
-            return QStringLiteral("owner not kept");
-        // What the change replaced is kept for Undo, unless the record
-        // cannot take its place.
-        const bool recordKept = !(afterwards & NoUndoRecord);
-        if (recordKept
-            && (readFile(at(".corvane.undo.mime.types")) != oldMime
-                || !readFile(at(".corvane.undo")).startsWith("corvane change 1\n")))
-            return QStringLiteral("no undo record kept");
-        for (const char *name : {"tempmime", "tempuser", ".corvane.journal",
-                                 ".corvane.journal.mime.types", ".corvane.journal.UserMime"}) {
-            if (QFileInfo::exists(at(name)) || QFileInfo(at(name)).isSymLink())
-                return QStringLiteral("%1 left over").arg(name);
-        }
-        return QString();
+        return commits ? committedAsAsked(f, before, afterwards)
+                       : refusedLeftAlone(f, before, error, reason);
     });
     ::chmod(QFile::encodeName(am).constData(), 0755); // so that it can be removed
     QVERIFY2(!answer.isNull(), "the child did not finish");
