@@ -18,11 +18,13 @@ public:
     int writeError = 0;
     int directorySyncError = 0;
     int interrupted = 0;
+    int reads = 0; // read() calls that reached the system
 
     ssize_t read(int fd, void *buffer, size_t size) override
     {
         if (interruptNow())
             return -1;
+        ++reads;
         return SystemIo::read(fd, buffer, size);
     }
     ssize_t write(int fd, const void *buffer, size_t size) override

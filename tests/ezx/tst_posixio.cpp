@@ -152,6 +152,9 @@ void TestPosixIo::readRegular()
         QCOMPARE(qint64(file.ended.st_size), qint64(10));
     } else {
         QVERIFY(file.bytes.isEmpty());
+        // Refused before anything is read: a file far above the limit
+        // never costs its size in memory.
+        QCOMPARE(io.reads, 0);
     }
     if (outcome == PosixIo::RegularFile::Failed) {
         QCOMPARE(file.error, error);
