@@ -3,6 +3,7 @@
 #include "zlistboxitem.h"
 #include "zstyle.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -145,17 +146,43 @@ void ZListBox::setCurrentItem(int index, bool /*highlight*/)
     scrollToItem(QListWidget::item(index));
 }
 
+void ZListBox::activate(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (index != currentRow())
+        setCurrentItem(index);
+    emit returnPressed(item(index));
+    emit selected(index);
+}
+
+// A list that takes the focus (its tab shown, a menu closed) says which row
+// has it; Qt tells of the list alone, once this handler has returned.
+void ZListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    if (!QAccessible::isActive())
+        return;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus() || currentRow() < 0)
+                    return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(currentRow());
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+}
+
 void ZListBox::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Select:
-        if (currentRow() >= 0) {
-            const int row = currentRow();
-            emit returnPressed(item(row));
-            emit selected(row);
-        }
+        if (currentRow() >= 0)
+            activate(currentRow());
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:

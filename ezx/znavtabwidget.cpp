@@ -51,6 +51,11 @@ int ZNavTabWidget::addTab(QWidget *page, const QIcon &iconSet, const QString &la
     return index;
 }
 
+void ZNavTabWidget::setTabAccessibleName(int index, const QString &name)
+{
+    bar->setAccessibleTabName(index, name);
+}
+
 int ZNavTabWidget::currentPageIndex() const
 {
     return bar->currentIndex();

@@ -2,6 +2,7 @@
 
 #include "zstyle.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -80,6 +81,16 @@ void ZNoticeDlg::showEvent(QShowEvent *event)
     if (timeoutMs > 0)
         timer->start(timeoutMs);
     QFrame::showEvent(event);
+    // Heard at once, wherever the user is: the texts go with the event.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+        QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this);
+        if (self && self->textInterface()) {
+            QAccessibleTextInsertEvent inserted(this, 0, self->textInterface()->text(0, -1));
+            QAccessible::updateAccessibility(&inserted);
+        }
+    }
 }
 
 void ZNoticeDlg::mousePressEvent(QMouseEvent *)

@@ -4,6 +4,7 @@
 #include "zstyle.h"
 #include "ztexts.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ void ZSoftKey::setText(int index, const QString &text, int /*priority*/)
                              : (menus[RIGHT] && menus[RIGHT]->isOpen()) ? menus[RIGHT].data()
                                                                          : nullptr;
     if (!open)
-        labels[index]->setText(text);
+        showText(index, text);
 }
 
 QString ZSoftKey::text(int index) const
@@ -118,12 +119,42 @@ void ZSoftKey::mousePressEvent(QMouseEvent *event)
 void ZSoftKey::menuShown()
 {
     // Without texts of its own for the open menu the bar says what the keys do.
-    labels[LEFT]->setText(menuTextSet ? menuText[LEFT] : ZTexts::word(ZTexts::Select));
-    labels[RIGHT]->setText(menuTextSet ? menuText[RIGHT] : ZTexts::word(ZTexts::Back));
+    showText(LEFT, menuTextSet ? menuText[LEFT] : ZTexts::word(ZTexts::Select));
+    showText(RIGHT, menuTextSet ? menuText[RIGHT] : ZTexts::word(ZTexts::Back));
 }
 
 void ZSoftKey::menuHidden()
 {
-    labels[LEFT]->setText(normalText[LEFT]);
-    labels[RIGHT]->setText(normalText[RIGHT]);
+    showText(LEFT, normalText[LEFT]);
+    showText(RIGHT, normalText[RIGHT]);
+}
+
+QLabel *ZSoftKey::keyLabel(int index) const
+{
+    return (index == LEFT || index == RIGHT) ? labels[index] : nullptr;
+}
+
+// A key is a button named by its text: a new text is a new name.
+void ZSoftKey::showText(int index, const QString &text)
+{
+    if (labels[index]->text() == text)
+        return;
+    labels[index]->setText(text);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(labels[index], QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ZSoftKey::announce(int index)
+{
+    if (!QAccessible::isActive() || (index != LEFT && index != RIGHT))
+        return;
+    const QString text = labels[index]->text();
+    QAccessibleEvent alert(labels[index], QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    // The text goes with the event: a program that is about to block (the
+    // launcher while its command runs) cannot answer a question about it.
+    QAccessibleTextInsertEvent inserted(labels[index], 0, text);
+    QAccessible::updateAccessibility(&inserted);
 }
