@@ -79,6 +79,7 @@ const MoreText moreTextKeys[] = {
     {"WHYBUSY", "Another corvane is saving"},
     {"WHYCHANGED", "Changed by another program"},
     {"WHYNOTYPE", "No usable file type"},
+    {"VIEWNAME", "File type"},
 };
 
 void printRecoveryReport(const QString &report)
@@ -242,6 +243,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     scrollPanel->addChild(appLabel, 10, 5);
 
     appCombo = new ZComboBox(inPanel, "ZComboBox", true);
+    appCombo->setAccessibleName(txtMenuApps);
 
     leercr();
     leerpr();
@@ -254,8 +256,10 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     // What the selected application is associated with, read again after
     // every change; with no application listed, where they were looked for.
-    associationView = new QLabel(inPanel);
+    // A ZLabel with a name is read as a labelled text, line by line.
+    associationView = new ZLabel(QString(), inPanel);
     associationView->setObjectName(QStringLiteral("associationView"));
+    associationView->setAccessibleName(text("VIEWNAME"));
     associationView->setTextFormat(Qt::PlainText);
     associationView->setWordWrap(true);
     associationView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
