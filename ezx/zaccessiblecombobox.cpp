@@ -8,6 +8,18 @@
 ZAccessibleComboBox::ZAccessibleComboBox(ZComboBox *combo)
     : QAccessibleWidget(combo, QAccessible::ComboBox)
 {
+    // Qt tells of the new value; the item that became current is told as
+    // selected too, as a list's row is. The connection goes with the box.
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
+        if (!QAccessible::isActive() || index < 0)
+            return;
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(combo);
+        QAccessibleInterface *items = box ? box->child(0) : nullptr;
+        if (QAccessibleInterface *item = items ? items->child(index) : nullptr) {
+            QAccessibleEvent selected(item, QAccessible::Selection);
+            QAccessible::updateAccessibility(&selected);
+        }
+    });
 }
 
 ZComboBox *ZAccessibleComboBox::combo() const

@@ -57,13 +57,16 @@ def answer(app, title, text):
 
 def test():
     app = find_application("corvane")
-    events = Events("object:text-changed:insert", "object:state-changed:showing")
+    events = Events("object:text-changed:insert", "object:state-changed:showing",
+                    "object:state-changed:selected")
     pump(0.5)
     check_table(app, TREE)
     if view_text(app) != "No file type yet\nOn the memory card":
         fail(f"the view of Alpha reads {view_text(app)!r}")
 
     pick(app, "Gamma")
+    events.wait("Gamma selected",
+                lambda e: e[0] == "object:state-changed:selected" and e[2] == "Gamma" and e[3] == 1)
     if not pump(5, lambda: view_text(app) == "Type: application/x-gamma\nExtensions: gam\nIn the phone"):
         fail(f"the view of Gamma reads {view_text(app)!r}")
 
