@@ -1,6 +1,7 @@
 """corvane worked through AT-SPI alone; see corvane_a11y.sh."""
 
-from atspi_client import Events, act, check_table, fail, find, find_application, main, pump
+from atspi_client import (Events, act, check_table, fail, find, find_application, main, pump,
+                          states, walk)
 
 TREE = [
     # role, name, description, states it has, states it lacks
@@ -32,8 +33,7 @@ def view_text(app):
 
 def pick(app, name):
     act(find(app, "list item", name))
-    if not pump(5, lambda: find(app, "list item", name).getState().contains(
-            __import__("pyatspi").STATE_SELECTED)):
+    if not pump(5, lambda: "selected" in states(find(app, "list item", name))):
         fail(f"{name} did not become the current item")
 
 
@@ -45,14 +45,15 @@ def choose(app, entry):
 
 def answer(app, title, text):
     dialog = find(app, "dialog", title, seconds=10, showing=True)
-    fields = [n for n in __import__("atspi_client").walk(dialog) if n.getRoleName() == "text"]
+    fields = [n for n in walk(dialog) if n.getRoleName() == "text"]
     if len(fields) != 1 or not fields[0].name:
         fail(f"the dialog {title!r} has no one labelled edit line: {[f.name for f in fields]}")
     fields[0].queryEditableText().setTextContents(text)
     if fields[0].queryText().getText(0, -1) != text:
         fail(f"the edit line of {title!r} did not take {text!r}")
     act(find(dialog, "push button", "OK"))
-    pump(5, lambda: "showing" not in __import__("atspi_client").states(dialog))
+    if not pump(5, lambda: "showing" not in states(dialog)):
+        fail(f"the dialog {title!r} stayed open after OK")
 
 
 def test():

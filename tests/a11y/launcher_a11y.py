@@ -46,7 +46,8 @@ def test():
     events.wait("the busy sign as text of a push button",
                 lambda e: e[0] == "object:text-changed:insert" and e[4] == "Running…")
     wait_file(os.path.join(scratch, "row.marker"), "row\n")
-    pump(10, lambda: find(app, "push button", "Options").name == "Options")
+    # The key's own text is back once the command has ended.
+    find(app, "push button", "Options", seconds=10)
 
     # A notice: shown as an alert, its texts in the event.
     events.clear()
