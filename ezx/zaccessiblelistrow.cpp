@@ -3,6 +3,7 @@
 #include "zaccessiblelistbox.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
+#include "znavtabwidget.h"
 
 #include <QPointer>
 
@@ -68,6 +69,24 @@ QStringList ZAccessibleListRow::actionNames() const
     return {pressAction(), setFocusAction()};
 }
 
+namespace {
+
+// A row of a tab not shown is reached as a user reaches it: its tab is
+// shown first. A program asks the current tab which list a key came from.
+void showTabOf(QWidget *list)
+{
+    for (QWidget *page = list; page && page->parentWidget(); page = page->parentWidget()) {
+        auto *tabs = qobject_cast<ZNavTabWidget *>(page->parentWidget()->parentWidget());
+        const int index = tabs ? tabs->indexOf(page) : -1;
+        if (index >= 0) {
+            tabs->setCurrentPage(index);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void ZAccessibleListRow::doAction(const QString &actionName)
 {
     if (!isValid())
@@ -76,10 +95,13 @@ void ZAccessibleListRow::doAction(const QString &actionName)
     const int row = index();
     if (actionName == pressAction()) {
         later(view, [view, row] {
-            if (view)
-                view->activate(row);
+            if (!view)
+                return;
+            showTabOf(view);
+            view->activate(row);
         });
     } else if (actionName == setFocusAction()) {
+        showTabOf(view);
         view->setCurrentItem(row);
         view->setFocus(Qt::OtherFocusReason);
     }

@@ -72,6 +72,11 @@ QWidget *ZNavTabWidget::currentPage() const
     return stack->currentWidget();
 }
 
+int ZNavTabWidget::indexOf(QWidget *page) const
+{
+    return page ? stack->indexOf(page) : -1;
+}
+
 int ZNavTabWidget::count() const
 {
     return bar->count();

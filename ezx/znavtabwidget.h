@@ -27,6 +27,8 @@ public:
     void setTabAccessibleName(int index, const QString &name);
     void setCurrentPage(int index);
     QWidget *currentPage() const;
+    // The index of page, -1 when it is not one of this widget's pages.
+    int indexOf(QWidget *page) const;
     int count() const;
 
 signals:

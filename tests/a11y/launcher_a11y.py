@@ -95,8 +95,16 @@ def test():
         ("list item", "Second tab", None, {"showing", "focused", "selected"}, set()),
         ("list item", "Third", None, {"selected"}, {"showing", "focused"}),
     ])
-    act(find(app, "list item", "Second tab"))
+
+    # Back to the first tab; then a row of the second, pressed from there:
+    # its tab is shown and that row runs, not the first tab's current one.
+    events.clear()
+    act(find(app, "page tab", "Tools"))
+    events.wait("the focus back on the first tab's row",
+                lambda e: e[0] == "object:state-changed:focused" and e[2] == "Third" and e[3] == 1)
+    act(find(app, "list item", "Second tab", showing=False))
     wait_file(os.path.join(scratch, "tab2.marker"), "tab2\n")
+    check_table(app, [("list item", "Second tab", None, {"showing", "focused"}, set())])
 
     act(find(app, "push button", "Exit", showing=True))
 

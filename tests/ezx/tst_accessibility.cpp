@@ -234,9 +234,14 @@ private slots:
         QCOMPARE(shown->currentItem(), 1);
         QCOMPARE(returned.count(), 1);
 
-        // Another tab: its list takes the focus and names the row.
-        tabs.setCurrentPage(1);
-        QVERIFY(note->state().focused);
+        // A row of the tab not shown: pressed, its tab is shown first, so
+        // that the program, which asks the current tab, runs that row.
+        QSignalSpy hiddenReturned(hidden, &ZListBox::returnPressed);
+        press(note);
+        QTRY_COMPARE(hiddenReturned.count(), 1);
+        QCOMPARE(tabs.currentPageIndex(), 1);
+        QCOMPARE(returned.count(), 1);
+        QTRY_VERIFY(note->state().focused);
         QVERIFY(!list->child(1)->state().focused);
 
         // A refilled list has the new rows; a row past its end is gone.
