@@ -1,6 +1,7 @@
 #include "zaccessiblecombobox.h"
 
 #include "zaccessiblecombolist.h"
+#include "zaccessiblelater.h"
 #include "zcombobox.h"
 
 #include <QPointer>
@@ -79,9 +80,10 @@ void ZAccessibleComboBox::doAction(const QString &actionName)
 {
     QPointer<ZComboBox> box = combo();
     if (actionName == showMenuAction()) {
-        // The list opens after the call has returned: it takes the pointer.
-        QMetaObject::invokeMethod(
-                box, [box] { if (box) box->showPopup(); }, Qt::QueuedConnection);
+        ezxAfterAccessibleCall(box, [box] {
+            if (box)
+                box->showPopup();
+        });
     } else {
         QAccessibleWidget::doAction(actionName);
     }

@@ -1,6 +1,7 @@
 #include "zaccessiblecomboitem.h"
 
 #include "zaccessiblecombolist.h"
+#include "zaccessiblelater.h"
 #include "zcombobox.h"
 
 #include <QPointer>
@@ -55,7 +56,7 @@ void ZAccessibleComboItem::doAction(const QString &actionName)
         return;
     QPointer<ZComboBox> box = combo();
     const int item = index();
-    later(box, [box, item] {
+    ezxAfterAccessibleCall(box, [box, item] {
         if (box && item < box->count())
             box->setCurrentIndex(item);
     });

@@ -1,7 +1,5 @@
 #include "zaccessibleitem.h"
 
-#include <QMetaObject>
-
 ZAccessibleItem::ZAccessibleItem(QAccessibleInterface *parent, int index)
     : owner(parent), row(index)
 {
@@ -64,10 +62,4 @@ void *ZAccessibleItem::interface_cast(QAccessible::InterfaceType type)
 QStringList ZAccessibleItem::keyBindingsForAction(const QString &) const
 {
     return {};
-}
-
-void ZAccessibleItem::later(QObject *context, std::function<void()> work)
-{
-    if (context)
-        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
 }

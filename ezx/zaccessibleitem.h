@@ -4,8 +4,6 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 
-#include <functional>
-
 // A part of a widget that has no widget of its own (a menu entry, a list
 // row, a combo box item), as assistive technology sees it: index is its
 // place among the children of parent, whose interface owns it.
@@ -29,12 +27,6 @@ public:
     QStringList keyBindingsForAction(const QString &actionName) const override;
 
     int index() const { return row; }
-
-protected:
-    // Runs after the accessibility call has returned: a command may open a
-    // dialog with its own event loop, or run a shell command and wait, and
-    // the client that asked must have its answer first.
-    static void later(QObject *context, std::function<void()> work);
 
 private:
     QAccessibleInterface *owner;

@@ -1,5 +1,6 @@
 #include "zaccessiblelistrow.h"
 
+#include "zaccessiblelater.h"
 #include "zaccessiblelistbox.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
@@ -94,7 +95,7 @@ void ZAccessibleListRow::doAction(const QString &actionName)
     QPointer<ZListBox> view = list();
     const int row = index();
     if (actionName == pressAction()) {
-        later(view, [view, row] {
+        ezxAfterAccessibleCall(view, [view, row] {
             if (!view)
                 return;
             showTabOf(view);

@@ -1,5 +1,6 @@
 #include "zaccessiblemenuitem.h"
 
+#include "zaccessiblelater.h"
 #include "zaccessibleoptionsmenu.h"
 #include "zoptionsmenu.h"
 
@@ -65,7 +66,7 @@ void ZAccessibleMenuItem::doAction(const QString &actionName)
         return;
     QPointer<ZOptionsMenu> target = menu();
     const int row = index();
-    later(target, [target, row] {
+    ezxAfterAccessibleCall(target, [target, row] {
         if (target)
             target->chooseAt(row);
     });

@@ -1,10 +1,10 @@
 #include "zaccessiblesoftkey.h"
 
+#include "zaccessiblelater.h"
 #include "zoptionsmenu.h"
 #include "zsoftkey.h"
 
 #include <QLabel>
-#include <QMetaObject>
 #include <QPointer>
 
 ZAccessibleSoftKey::ZAccessibleSoftKey(QLabel *label, ZSoftKey *bar, int index)
@@ -49,12 +49,12 @@ void ZAccessibleSoftKey::doAction(const QString &actionName)
 {
     if (actionName != pressAction())
         return;
-    // After the call has returned: the key may open a dialog with its own
-    // event loop, or quit.
     QPointer<ZSoftKey> keys = bar;
     const int index = key;
-    QMetaObject::invokeMethod(
-            bar, [keys, index] { if (keys) keys->pressKey(index); }, Qt::QueuedConnection);
+    ezxAfterAccessibleCall(bar, [keys, index] {
+        if (keys)
+            keys->pressKey(index);
+    });
 }
 
 void *ZAccessibleSoftKey::interface_cast(QAccessible::InterfaceType type)
