@@ -19,12 +19,8 @@ QString ZAccessibleNotice::text(QAccessible::Text t) const
     switch (t) {
     case QAccessible::Name:
         return notice()->firstText();
-    case QAccessible::Description: {
-        QStringList rest{notice()->secondText()};
-        if (!notice()->detailText().isEmpty())
-            rest << notice()->detailText();
-        return rest.join(QLatin1Char('\n'));
-    }
+    case QAccessible::Description:
+        return notice()->texts().mid(1).join(QLatin1Char('\n'));
     default:
         return QString();
     }
@@ -32,10 +28,7 @@ QString ZAccessibleNotice::text(QAccessible::Text t) const
 
 QString ZAccessibleNotice::shownText() const
 {
-    QStringList lines{notice()->firstText(), notice()->secondText()};
-    if (!notice()->detailText().isEmpty())
-        lines << notice()->detailText();
-    return lines.join(QLatin1Char('\n'));
+    return notice()->texts().join(QLatin1Char('\n'));
 }
 
 // Its labels say nothing that its name and description do not.

@@ -1,8 +1,8 @@
 #include "znoticedlg.h"
 
+#include "zaccessiblealert.h"
 #include "zstyle.h"
 
-#include <QAccessible>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,6 +69,14 @@ QString ZNoticeDlg::detailText() const
     return detail;
 }
 
+QStringList ZNoticeDlg::texts() const
+{
+    QStringList lines{first, second};
+    if (!detail.isEmpty())
+        lines << detail;
+    return lines;
+}
+
 int ZNoticeDlg::timeout() const
 {
     return timeoutMs;
@@ -81,16 +89,7 @@ void ZNoticeDlg::showEvent(QShowEvent *event)
     if (timeoutMs > 0)
         timer->start(timeoutMs);
     QFrame::showEvent(event);
-    // Heard at once, wherever the user is: the texts go with the event.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent alert(this, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
-        QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this);
-        if (self && self->textInterface()) {
-            QAccessibleTextInsertEvent inserted(this, 0, self->textInterface()->text(0, -1));
-            QAccessible::updateAccessibility(&inserted);
-        }
-    }
+    ezxAccessibleAlert(this, texts().join(QLatin1Char('\n')));
 }
 
 void ZNoticeDlg::mousePressEvent(QMouseEvent *)

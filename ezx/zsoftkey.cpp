@@ -1,5 +1,6 @@
 #include "zsoftkey.h"
 
+#include "zaccessiblealert.h"
 #include "zoptionsmenu.h"
 #include "zstyle.h"
 #include "ztexts.h"
@@ -148,13 +149,6 @@ void ZSoftKey::showText(int index, const QString &text)
 
 void ZSoftKey::announce(int index)
 {
-    if (!QAccessible::isActive() || (index != LEFT && index != RIGHT))
-        return;
-    const QString text = labels[index]->text();
-    QAccessibleEvent alert(labels[index], QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
-    // The text goes with the event: a program that is about to block (the
-    // launcher while its command runs) cannot answer a question about it.
-    QAccessibleTextInsertEvent inserted(labels[index], 0, text);
-    QAccessible::updateAccessibility(&inserted);
+    if (index == LEFT || index == RIGHT)
+        ezxAccessibleAlert(labels[index], labels[index]->text());
 }
