@@ -9,12 +9,14 @@
 #include "znoticedlg.h"
 #include "zoptionsmenu.h"
 #include "zsinglecapturedlg.h"
+#include "zsingleselectdlg.h"
 #include "zsoftkey.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -349,6 +351,11 @@ private slots:
         message.open();
         press(of(message.softKeys()->keyLabel(ZSoftKey::RIGHT)));
         QTRY_COMPARE(rejected.count(), 1);
+
+        ZSingleSelectDlg choose(QStringLiteral("Language"), QStringLiteral("Choose a language"));
+        choose.addItemsList({"English", "Español"});
+        QCOMPARE(of(&choose)->text(QAccessible::Name), QStringLiteral("Language"));
+        QCOMPARE(of(choose.listBox())->text(QAccessible::Name), QStringLiteral("Choose a language"));
     }
 
     void labelledText()
