@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 ZSoftKey::ZSoftKey(const char * /*text*/, QWidget *parent, QWidget * /*owner*/)
     : QWidget(parent)
@@ -42,6 +43,43 @@ void ZSoftKey::setText(int index, const QString &text, int /*priority*/)
                                                                          : nullptr;
     if (!open)
         showText(index, text);
+}
+
+// A key is a button named by its text: a new text is a new name.
+void ZSoftKey::showText(int index, const QString &text)
+{
+    const bool changed = labels[index]->text() != text;
+    labels[index]->setText(text);
+    balance();
+    if (changed && QAccessible::isActive()) {
+        QAccessibleEvent event(labels[index], QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// Each key has half the bar while both texts fit their half; a longer text
+// takes what the other's leaves, so that a key such as "Open phone folder"
+// is read whole beside "Exit". Texts that fit keep the halves, and with them
+// every pixel.
+void ZSoftKey::balance()
+{
+    const int room = width();
+    int need[2];
+    for (int i : {LEFT, RIGHT}) {
+        const QLabel *label = labels[i];
+        need[i] = label->fontMetrics().horizontalAdvance(label->text())
+                + (label->width() - label->contentsRect().width());
+    }
+    for (int i : {LEFT, RIGHT}) {
+        const int other = need[1 - i];
+        labels[i]->setMinimumWidth(need[i] > room / 2 ? qMin(need[i], room - qMin(other, room / 2)) : 0);
+    }
+}
+
+void ZSoftKey::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    balance();
 }
 
 QString ZSoftKey::text(int index) const
@@ -114,7 +152,7 @@ void ZSoftKey::pressKey(int index)
 void ZSoftKey::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        pressKey(event->position().x() < width() / 2 ? LEFT : RIGHT);
+        pressKey(event->position().x() < labels[RIGHT]->x() ? LEFT : RIGHT);
 }
 
 void ZSoftKey::menuShown()
@@ -133,18 +171,6 @@ void ZSoftKey::menuHidden()
 QLabel *ZSoftKey::keyLabel(int index) const
 {
     return (index == LEFT || index == RIGHT) ? labels[index] : nullptr;
-}
-
-// A key is a button named by its text: a new text is a new name.
-void ZSoftKey::showText(int index, const QString &text)
-{
-    if (labels[index]->text() == text)
-        return;
-    labels[index]->setText(text);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(labels[index], QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 void ZSoftKey::announce(int index)

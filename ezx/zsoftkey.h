@@ -49,6 +49,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void menuShown();
@@ -56,6 +57,8 @@ private slots:
 
 private:
     void showText(int index, const QString &text);
+    void balance();
+
     QLabel *labels[2] = {};
     QString normalText[2];
     QString menuText[2];
