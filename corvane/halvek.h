@@ -2,6 +2,7 @@
 #define HALVEK_H
 
 #include "association.h"
+#include "outcomereport.h"
 #include "usermime.h"
 #include "zkbmainwidget.h"
 
@@ -19,6 +20,24 @@ class ZLabel;
 class ZNoticeDlg;
 class ZScrollPanel;
 
+// The window's names kept from its first authors, in Spanish, and what each
+// stands for:
+//   leercr, leerpr   read the card registry (leer: read; cr: card registry),
+//                    the phone registry (pr), into the list
+//   checkusermime    look up the selected application's claim in UserMime
+//   dialogo          Edit: ask for the description and the extension
+//   aplicarcambios   Apply: write the changes (aplicar cambios)
+//   editusermime     compose the new UserMime (a claim for a new type)
+//   editmime         compose the new mime.types
+//   limpiar          commit both copies (limpiar: clean up the copies)
+//   limpiaraso       commit the mime.types copy alone (aso: association)
+//   lngChoose        the Language command
+//   mode             0: the application claims no type, 1: it claims one
+//   txtIngDes, txtIngExt  the questions for a description, an extension
+//                    (ingresar: enter)
+//   txtNoAso         "nothing to apply" (no association); txtNoDes, txtNoExt:
+//                    no description, no extension entered
+//
 // The association editor's one window. It lists the installed applications
 // and, through its options menu, asks for a file extension (and, for an
 // application that claims no type yet, a description) and writes the
@@ -37,6 +56,9 @@ public:
     // directory).
     QString getProgramDir();
     static QString programDirOf(const QString &argv0);
+
+    // The file layer under the association files (tests put faults in it).
+    void setFileLayer(PosixIo *io);
 
     void loadLngFile(QString name);
     void CreateWindow(QWidget *parent);
@@ -71,14 +93,21 @@ private:
     bool hasSelection() const;
     QByteArray selectedAppId() const;
     void raiseNotice(const QString &first, const QString &second);
-    // The notice and the standard error line of an Apply that wrote nothing.
-    void refuseApply(const Association::Result &vetted);
+    // The notice of an outcome, in the user's language; a failure's full
+    // reason goes to standard error too.
+    void report(const OutcomeReport::Words &words);
+    // What a command is about, for its words: the selected application.
+    OutcomeReport::Subject subject(bool newType = false) const;
     void commitPair(bool withClaims);
     bool confirmElsewhere(const QByteArray &otherType);
     // The text of a key beyond the first nineteen, or its English default.
     QString text(const char *key) const;
-    QString causeText(const Association::Result &result) const;
-    void failNotice(const QString &first, const Association::Result &result);
+    // The text of any key, the first nineteen included.
+    QString words(const char *key) const;
+    // The options menu and the soft keys, in the current language.
+    void createSoftKeys();
+    // Puts the current language's texts on the open window.
+    void retranslate();
     // The registries read again into the list, the selection kept by AppID.
     void reloadApplications();
     void watchFiles();
@@ -129,6 +158,7 @@ private:
     // them (text() falls back to English).
     QHash<QByteArray, QString> moreTexts;
     QLabel *associationView = nullptr;
+    QLabel *headerSubtitle = nullptr;
     // The setting and language files that were there but could not be read.
     QStringList unreadSettings;
 

@@ -62,6 +62,10 @@ public:
     {
         // Every marker starts with one of these three bytes; most lines
         // of a registry start with another.
+        // A CR-LF file without its last line feed leaves the CR on the last
+        // line; it is no part of the name.
+        if (line.endsWith('\r'))
+            line.chop(1);
         if (line.isEmpty())
             return;
         QByteArrayView name;

@@ -84,6 +84,8 @@ void TestAppRegistry::parse_data()
     QTest::newRow("CR LF line ends")
             << QByteArray("AppID = {ABC}\r\nBigIcon = /i.png\r\n" + phoneDir + "/T\r\n") << phone
             << QStringList{"ABC|T|/i.png"};
+    QTest::newRow("CR LF without the last line feed: no CR in the last name")
+            << QByteArray("AppID = {ABC}\r\n" + phoneDir + "/T\r") << phone << QStringList{"ABC|T|"};
     QTest::newRow("last line without terminator is read")
             << QByteArray("AppID = {A}\n" + phoneDir + "/T") << phone << QStringList{"A|T|"};
     QTest::newRow("empty registry") << QByteArray() << phone << QStringList{};
@@ -176,6 +178,9 @@ void TestAppRegistry::linesAcrossReadPieces_data()
         const QByteArray unended = first + cardDir + "/Name";
         row("last line, without line end, ends the piece") << unended << unended.size()
                                                            << QStringList{"A|Name|"};
+        // A CR-LF file whose last line lost its line feed, read from a file.
+        const QByteArray lastCr = first + cardDir + "/Name\r";
+        row("last line ends in a CR alone") << lastCr << lastCr.size() << QStringList{"A|Name|"};
         const QByteArray longIcon(AppRegistry::pieceSize + 100, 'i');
         const QByteArray longLine = first + "BigIcon = " + longIcon + end + cardDir + "/Name" + end
                 + "AppID = {B}" + end + cardDir + "/Other" + end;
