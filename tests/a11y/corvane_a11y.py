@@ -75,14 +75,16 @@ def test():
     choose(app, "Edit")
     answer(app, "Description", "abc")
     answer(app, "Extension", "xyz")
-    events.wait("the notice that the answers are ready",
+    events.wait("the notice that the answers are ready, with what Apply will do",
                 lambda e: e[0] == "object:text-changed:insert"
-                and e[4] == "New file type ready to apply\nDone")
+                and e[4] == "New file type ready to apply\nOK\n"
+                            "To apply: xyz for Beta, new type application/x-abc")
 
     events.clear()
     choose(app, "Apply")
-    events.wait("the notice that the files are saved",
-                lambda e: e[0] == "object:text-changed:insert" and e[4] == "Saved\nDone")
+    events.wait("the notice that the association is written",
+                lambda e: e[0] == "object:text-changed:insert"
+                and e[4] == "Saving the association\nOK\nxyz for Beta, new type application/x-abc")
     events.wait("an alert shown",
                 lambda e: e[0] == "object:state-changed:showing" and e[1] == "alert" and e[3] == 1)
     if not pump(5, lambda: view_text(app).startswith("Type: application/x-abc\nExtensions: xyz")):
