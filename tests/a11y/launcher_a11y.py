@@ -1,12 +1,15 @@
 """The launcher worked through AT-SPI alone; see launcher_a11y.sh.
-Usage: launcher_a11y.py SCRATCH (the folder the settings' commands write in)"""
+Usage: launcher_a11y.py SCRATCH PID (the folder the settings' commands write
+in, and the program's process, whose window the filter's letters go to)"""
 
 import os
+import subprocess
 import sys
 
 from atspi_client import Events, act, check_table, fail, find, find_application, main, pump
 
 scratch = sys.argv[1]
+pid = sys.argv[2]
 
 TREE = [
     # role, name, description, states it has, states it lacks
@@ -105,6 +108,27 @@ def test():
     act(find(app, "list item", "Second tab", showing=False))
     wait_file(os.path.join(scratch, "tab2.marker"), "tab2\n")
     check_table(app, [("list item", "Second tab", None, {"showing", "focused"}, set())])
+
+    # A filter typed on the first tab (the one part that sends keys): the
+    # focus event names the row that has the highlight, not the row at its
+    # place among the rows left.
+    act(find(app, "page tab", "Tools"))
+    act(find(app, "list item", "Mark"), "SetFocus")
+    pump(0.5)
+    events.clear()
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", pid],
+                            capture_output=True, text=True).stdout.split()[-1]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "40", "thi"], check=True)
+    events.wait("the focus on the one row the filter leaves",
+                lambda e: e[0] == "object:state-changed:focused" and e[2] == "Third" and e[3] == 1)
+    if any(e[0] == "object:state-changed:focused" and e[3] == 1 and e[2] != "Third"
+           for e in events.seen):
+        fail(f"a row the filter hides was told as focused: {events.seen}")
+    check_table(app, [
+        ("list item", "Third", None, {"showing", "focused", "selected"}, set()),
+        ("list item", "Mark", None, set(), {"showing", "focused", "selected"}),
+    ])
 
     act(find(app, "push button", "Exit", showing=True))
 

@@ -4,7 +4,7 @@
 # Press action (the marker file it writes, the "Running…" sign heard as it
 # shows); a notice heard with its text; a tab switched and a menu entry
 # chosen through their actions; the program ended with its Exit key. No
-# key is sent.
+# key is sent but the letters of a filter, whose focus event is checked.
 # Usage: launcher_a11y.sh LAUNCHER OUTDIR
 set -u
 here=$(dirname "$0")
@@ -57,6 +57,6 @@ e2e_start_app "$log" "$binary" "$dir"
 e2e_wait_window "Launcher a11y"
 # The window is made active as a window manager would; no key is sent.
 e2e_focus
-a11y_python "$here/launcher_a11y.py" "$E2E_TMP" || e2e_fail "program output: $(cat "$log")"
+a11y_python "$here/launcher_a11y.py" "$E2E_TMP" "$E2E_PID" || e2e_fail "program output: $(cat "$log")"
 e2e_wait_exit 10
 echo "PASS"
