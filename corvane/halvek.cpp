@@ -13,6 +13,7 @@
 #include "zapplication.h"
 #include "zcombobox.h"
 #include "zconfig.h"
+#include "zelidedlabel.h"
 #include "zlabel.h"
 #include "zmessagedlg.h"
 #include "znoticedlg.h"

@@ -2,6 +2,7 @@
 
 #include "zaccessiblealert.h"
 #include "zoptionsmenu.h"
+#include "zelidedlabel.h"
 #include "zstyle.h"
 #include "ztexts.h"
 
