@@ -11,10 +11,7 @@ set -u
 here=$(dirname "$0")
 . "$here/../e2e/lib.sh"
 . "$here/bus.sh"
-binary=$1
-out=$2
-mkdir -p "$out"
-e2e_require
+e2e_begin "$@"
 e2e_start_x
 a11y_start_bus
 
