@@ -1,15 +1,22 @@
 #include "halvek.h"
 #include "launchersettings.h"
+#include "settingscheck.h"
 #include "settingslocation.h"
 #include "zapplication.h"
 
 #include <QByteArray>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
-    ZApplication::setUsageArguments("[SETTINGS-DIR]");
+    // No window and no display: the settings file's problems, one a line.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0)
+            return SettingsCheck::runCheckCommand(argc, argv);
+    }
+    ZApplication::setUsageArguments("[SETTINGS-DIR]\n       launcher --check [SETTINGS-DIR]");
     // The paths stay as bytes: a name that is not UTF-8 would not survive a
     // trip through QString.
     Halvek::setExecutablePath(QByteArray(argv[0]));
@@ -17,17 +24,18 @@ int main(int argc, char **argv)
     // The platform's and Qt's options are gone from argv by now. A folder
     // named by the user is taken as given but for trailing "/".
     QByteArray dir;
+    QString report;
     if (argc > 1 && argv[1][0] != '\0') {
         dir = SettingsLocation::trimmed(QByteArray(argv[1]));
     } else {
         const QByteArray executable(argv[0]);
-        QString report;
         dir = SettingsLocation::choose(LauncherSettings::programDirFromPath(executable),
                                        executable.mid(executable.lastIndexOf('/') + 1), &report);
         if (!report.isEmpty())
             std::fprintf(stderr, "launcher: %s\n", report.toLocal8Bit().constData());
     }
     auto *window = new Halvek(dir);
+    window->setStartupReport(report);
     const int result = app->exec();
     delete window;
     delete app;

@@ -1,9 +1,9 @@
 #include "appregistry.h"
 
 #include "linesplitter.h"
+#include "posixio.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstring>
@@ -169,25 +169,28 @@ QList<RegisteredApp> AppRegistry::read(QIODevice *device, Source source)
 QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
                                            QString *errorString)
 {
-    // Only a regular file is opened: a FIFO under the name would keep the
+    // Only a regular file is read: a FIFO under the name would keep the
     // open waiting for a writer, and the editor would never start.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        if (errorString)
-            *errorString = path + QLatin1String(": not a regular file");
-        return {};
+    const PosixIo::RegularFile opened =
+            PosixIo::system()->openRegular(QFile::encodeName(path), PosixIo::FollowLinks);
+    QString why;
+    if (opened.outcome == PosixIo::RegularFile::NotRegular)
+        why = QLatin1String(": not a regular file");
+    else if (opened.outcome == PosixIo::RegularFile::TooLarge)
+        why = QStringLiteral(": larger than %1 MiB, more than any phone's registry; not read")
+                      .arg(PosixIo::maxFileSize / (1024 * 1024));
+    else if (opened.outcome == PosixIo::RegularFile::Failed)
+        why = QLatin1String(": ") + qt_error_string(opened.error);
+    QFile file;
+    if (why.isEmpty()
+        && !file.open(opened.fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                      QFileDevice::AutoCloseHandle)) {
+        PosixIo::system()->close(opened.fd);
+        why = QLatin1String(": ") + file.errorString();
     }
-    if (info.size() > maxFileSize) {
+    if (!why.isEmpty()) {
         if (errorString)
-            *errorString = path + QStringLiteral(": larger than %1 MiB, more than any phone's "
-                                                 "registry; not read")
-                                          .arg(maxFileSize / (1024 * 1024));
-        return {};
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (errorString)
-            *errorString = path + QLatin1String(": ") + file.errorString();
+            *errorString = path + why;
         return {};
     }
     // A read that fails part way still lists the entries read before it.
@@ -195,7 +198,7 @@ QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
     // Room for as many entries as the file could hold (an entry takes at
     // least two lines of some sixty bytes), so that a long list never moves:
     // the room not used is never touched, and costs no memory.
-    scanner.apps.reserve(qsizetype(info.size() / 128));
+    scanner.apps.reserve(qsizetype(opened.opened.st_size / 128));
     const bool ok = scan(&file, &scanner);
     if (errorString) {
         if (!ok || file.error() != QFileDevice::NoError)

@@ -28,7 +28,7 @@ bool isOn(const ZConfig &config, const QString &key)
 Launch launch(const ZConfig &config, const QString &group, int k)
 {
     Launch result;
-    result.command = config.readEntry(group, execKey(k), QString());
+    result.command = config.readEntry(group, execKey(k), QString(), &result.commandIsText);
     result.refresh = isOn(config, QStringLiteral("Refresh"));
     result.showStatus = isOn(config, QStringLiteral("ShowStatus"));
     return result;
@@ -69,20 +69,27 @@ std::unique_ptr<ZConfig> openSettings(const QByteArray &programDir)
     return std::make_unique<ZConfig>(&file);
 }
 
+Reading takeReading(const QByteArray &programDir)
+{
+    return Reading(openSettings(programDir));
+}
+
+QByteArray bytesOf(const ZConfig &config)
+{
+    return config.toBytes();
+}
+
 SettingsFile checkSettingsFile(const QByteArray &programDir)
 {
     SettingsFile result;
     QFile file;
     int code = 0;
-    if (!BytePath::openForReading(settingsPath(programDir), file, &code)) {
+    if (!BytePath::openForReading(settingsPath(programDir), file, &code, PosixIo::maxFileSize)) {
         result.state = code == ENOENT || code == ENOTDIR ? SettingsFile::Missing
                                                          : SettingsFile::Unreadable;
-        result.reason = QString::fromLocal8Bit(std::strerror(code));
-        return result;
-    }
-    if (file.size() > ZConfig::MaxFileSize) {
-        result.state = SettingsFile::Unreadable;
-        result.reason = QStringLiteral("larger than %1 MiB").arg(ZConfig::MaxFileSize / (1024 * 1024));
+        result.reason = code == EFBIG
+                ? QStringLiteral("larger than %1 MiB").arg(PosixIo::maxFileSize / (1024 * 1024))
+                : QString::fromLocal8Bit(std::strerror(code));
         return result;
     }
     // Blank as long as nothing but white space has come; a file of real
@@ -198,7 +205,7 @@ QByteArray shellQuoted(const QByteArray &bytes)
     return '\'' + quoted + '\'';
 }
 
-ShellCommand shellCommand(const QByteArray &programDir, const QString &value)
+ShellCommand shellCommand(const QByteArray &programDir, const QString &value, bool valueIsText)
 {
     ShellCommand command;
     const bool joined = !value.startsWith(QLatin1Char('!'));
@@ -218,7 +225,9 @@ ShellCommand shellCommand(const QByteArray &programDir, const QString &value)
         command.text = shownRest;
     }
     command.name = shownRest;
-    if (rest.contains(QChar(0)))
+    if (!valueIsText)
+        command.refusal = ShellCommand::NotValidText;
+    else if (rest.contains(QChar(0)))
         command.refusal = ShellCommand::HoldsNul;
     else if (!ok)
         command.refusal = ShellCommand::NotInEncoding;
@@ -237,8 +246,11 @@ int Window::listCount() const
 
 Window readWindow(const QByteArray &programDir)
 {
-    const auto settings = openSettings(programDir);
-    const ZConfig &config = *settings;
+    return readWindow(*openSettings(programDir), programDir);
+}
+
+Window readWindow(const ZConfig &config, const QByteArray &programDir)
+{
     Window window;
     window.tabs = config.readNumEntry(Main, QStringLiteral("Tabs"), 2);
     window.title = config.readEntry(Main, QStringLiteral("Title"), QString());
@@ -250,8 +262,11 @@ Window readWindow(const QByteArray &programDir)
 
 List readList(const QByteArray &programDir, int n)
 {
-    const auto settings = openSettings(programDir);
-    const ZConfig &config = *settings;
+    return readList(*openSettings(programDir), programDir, n);
+}
+
+List readList(const ZConfig &config, const QByteArray &programDir, int n)
+{
     const QString group = listGroup(n);
     List list;
     list.requested = config.readNumEntry(group, QStringLiteral("Items"), 2);
@@ -275,8 +290,11 @@ List readList(const QByteArray &programDir, int n)
 
 Menu readMenu(const QByteArray &programDir, int n)
 {
-    const auto settings = openSettings(programDir);
-    const ZConfig &config = *settings;
+    return readMenu(*openSettings(programDir), programDir, n);
+}
+
+Menu readMenu(const ZConfig &config, const QByteArray &programDir, int n)
+{
     Menu menu;
     menu.group = menuGroup(config, n);
     // The menu ends at the first number without text; a separator uses up
@@ -296,8 +314,11 @@ Menu readMenu(const QByteArray &programDir, int n)
 
 SoftKeys readSoftKeys(const QByteArray &programDir)
 {
-    const auto settings = openSettings(programDir);
-    const ZConfig &config = *settings;
+    return readSoftKeys(*openSettings(programDir));
+}
+
+SoftKeys readSoftKeys(const ZConfig &config)
+{
     SoftKeys keys;
     keys.left = config.readEntry(Main, QStringLiteral("Soft1"), QString());
     keys.right = config.readEntry(Main, QStringLiteral("Soft2"), QString());
@@ -308,14 +329,22 @@ SoftKeys readSoftKeys(const QByteArray &programDir)
 
 Launch readListLaunch(const QByteArray &programDir, int n, int row)
 {
-    const auto settings = openSettings(programDir);
-    return launch(*settings, listGroup(n), row + 1);
+    return readListLaunch(*openSettings(programDir), n, row);
+}
+
+Launch readListLaunch(const ZConfig &config, int n, int row)
+{
+    return launch(config, listGroup(n), row + 1);
 }
 
 Launch readMenuLaunch(const QByteArray &programDir, int n, int id)
 {
-    const auto settings = openSettings(programDir);
-    return launch(*settings, menuGroup(*settings, n), id + 1);
+    return readMenuLaunch(*openSettings(programDir), n, id);
+}
+
+Launch readMenuLaunch(const ZConfig &config, int n, int id)
+{
+    return launch(config, menuGroup(config, n), id + 1);
 }
 
 } // namespace LauncherSettings

@@ -639,6 +639,11 @@ void TestCommandLine::savedButNotConfirmed()
         QSKIP("strace would trace the emulator");
     if (QStandardPaths::findExecutable("strace").isEmpty())
         QSKIP("strace is not installed");
+    // The leak checker cannot work in a process that strace traces.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
     int unconfirmed = 0;
     for (int nth = 1; nth <= 12; ++nth) {
         Phone phone;
@@ -647,7 +652,8 @@ void TestCommandLine::savedButNotConfirmed()
                 QStringLiteral("strace"),
                 {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
                  "-e", QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth), corvane, "--root",
-                 phone.root(), "--add", "3333", "g2"});
+                 phone.root(), "--add", "3333", "g2"},
+                environment);
         const bool changed = readFile(phone.am("mime.types")).contains(" g2");
         if (run.status == 3) {
             ++unconfirmed;
