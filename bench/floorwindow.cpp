@@ -1,5 +1,7 @@
 #include "benchinputs.h"
+#include "floorcorvane.h"
 #include "floorini.h"
+#include "zstyle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +30,10 @@
 //                              a title and 5 tabs of N two-line rows, their
 //                              icons the settings directory's ICONS (8)
 //                              files scaled to 32 pixels
+//   floorwindow corvane ROOT TITLEICON [stay]
+//                              corvane's first frame from the phone tree
+//                              below ROOT, with the least work (floorcorvane);
+//                              stay: do not quit, for a screenshot
 //   floorwindow tabsini N DIR ICONS
 //                              the same with the rows' texts taken from
 //                              DIR/settings.cfg, read and parsed once
@@ -99,9 +105,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "Usage: %s combo N ROOT | tabs N DIR [ICONS] | tabsini N DIR ICONS\n",
+        std::fprintf(stderr, "Usage: %s combo N ROOT | corvane ROOT TITLEICON | tabs N DIR [ICONS]"
+                     " | tabsini N DIR ICONS\n",
                      argv[0]);
         return 2;
+    }
+    if (args.at(1) == QLatin1String("corvane")) {
+        ezxApplyLook(&app);
+        QWidget window;
+        floorCorvane(&window, args.at(2), args.at(3));
+        if (args.value(4) != QLatin1String("stay"))
+            window.installEventFilter(new FirstPaintQuit(&app));
+        window.show();
+        return app.exec();
     }
     const int n = args.at(2).toInt();
     QWidget window;
