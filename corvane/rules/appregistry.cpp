@@ -3,6 +3,7 @@
 #include "linesplitter.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -18,6 +19,14 @@ constexpr QByteArrayView cardDownloadMarker("Directory = ../../mmc/mmca1/.system
 constexpr QByteArrayView phoneDownloadMarker(
         "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad");
 
+// QByteArrayView::startsWith, without the call into the library: a
+// million lines come through here.
+inline bool startsWith(QByteArrayView line, QByteArrayView marker)
+{
+    return line.size() >= marker.size()
+            && std::memcmp(line.data(), marker.data(), size_t(marker.size())) == 0;
+}
+
 // The bytes from `from` up to `to` (exclusive), empty when the line is too
 // short to hold them.
 QByteArrayView cut(QByteArrayView line, qsizetype from, qsizetype to)
@@ -28,6 +37,39 @@ QByteArrayView cut(QByteArrayView line, qsizetype from, qsizetype to)
 }
 
 } // namespace
+
+AppRegistry::LineKind AppRegistry::classifyMarked(QByteArrayView line, QByteArrayView download,
+                                                  QByteArrayView *value)
+{
+    switch (line.front()) {
+    case 'A':
+        if (!startsWith(line, appIdMarker))
+            return OtherLine;
+        // The value ends one byte before the line does: that byte is the
+        // closing brace, and it is dropped without a look.
+        *value = cut(line, appIdMarker.size(), line.size() - 1);
+        return AppIdLine;
+    case 'B':
+        if (!startsWith(line, iconMarker))
+            return OtherLine;
+        *value = line.sliced(iconMarker.size());
+        return IconLine;
+    case 'D':
+        if (startsWith(line, programsMarker)) {
+            // "/Name/": the separator after the marker and the trailing
+            // slash of the folder are both skipped unchecked.
+            *value = cut(line, programsMarker.size() + 1, line.size() - 1);
+        } else if (startsWith(line, download)) {
+            // "/Name": only the separator is skipped.
+            *value = cut(line, download.size() + 1, line.size());
+        } else {
+            return OtherLine;
+        }
+        return EntryLine;
+    default:
+        return OtherLine;
+    }
+}
 
 // Registries are nearly all ASCII, for which Latin-1 gives the same
 // characters as UTF-8 with a much cheaper conversion.
@@ -58,43 +100,24 @@ public:
     {
     }
 
-    void line(QByteArrayView line)
+    bool line(QByteArrayView line)
     {
-        // Every marker starts with one of these three bytes; most lines
-        // of a registry start with another.
-        if (line.isEmpty())
-            return;
-        QByteArrayView name;
-        switch (line.front()) {
-        case 'A':
-            if (!line.startsWith(appIdMarker))
-                return;
-            // The value ends one byte before the line does: that byte is
-            // the closing brace, and it is dropped without a look.
-            appId = cut(line, appIdMarker.size(), line.size() - 1).toByteArray();
-            return;
-        case 'B':
-            if (!line.startsWith(iconMarker))
-                return;
-            icon = line.sliced(iconMarker.size()).toByteArray();
-            return;
-        case 'D':
-            if (line.startsWith(programsMarker)) {
-                // "/Name/": the separator after the marker and the trailing
-                // slash of the folder are both skipped unchecked.
-                name = cut(line, programsMarker.size() + 1, line.size() - 1);
-            } else if (line.startsWith(download)) {
-                // "/Name": only the separator is skipped.
-                name = cut(line, download.size() + 1, line.size());
-            } else {
-                return;
-            }
-            apps.append({appId, name.toByteArray(), icon});
+        QByteArrayView value;
+        switch (AppRegistry::classify(line, download, &value)) {
+        case AppRegistry::AppIdLine:
+            appId = value.toByteArray();
+            break;
+        case AppRegistry::IconLine:
+            icon = value.toByteArray();
+            break;
+        case AppRegistry::EntryLine:
+            apps.append({appId, value.toByteArray(), icon});
             icon = QByteArray();
-            return;
-        default:
-            return;
+            break;
+        case AppRegistry::OtherLine:
+            break;
         }
+        return true;
     }
 
     QList<RegisteredApp> apps;
@@ -106,9 +129,11 @@ private:
 };
 
 // Reads the device in pieces and hands each whole line to the scanner, cut
-// by LineSplitter as a text read whole would be. A read that fails ends the
-// text there. True when the device read to its end.
-bool scan(QIODevice *device, Scanner *scanner)
+// by LineSplitter as a text read whole would be, until the scanner's line()
+// returns false. A read that fails ends the text there. True when the
+// device read to its end or the scanner stopped.
+template<class Lines>
+bool scan(QIODevice *device, Lines *scanner)
 {
     constexpr qsizetype Piece = AppRegistry::pieceSize;
     QByteArray buffer(Piece, Qt::Uninitialized);
@@ -124,8 +149,10 @@ bool scan(QIODevice *device, Scanner *scanner)
         }
         LineSplitter lines(QByteArrayView(buffer.constData(), held + n));
         QByteArrayView line;
-        while (lines.nextEnded(&line))
-            scanner->line(line);
+        while (lines.nextEnded(&line)) {
+            if (!scanner->line(line))
+                return true;
+        }
         const QByteArrayView rest = lines.rest();
         held = rest.size();
         if (held > 0 && rest.data() != buffer.constData())
@@ -139,6 +166,118 @@ bool scan(QIODevice *device, Scanner *scanner)
 }
 
 } // namespace
+
+// Opens a registry to read, or says why not: a missing or unreadable file,
+// or one that is not regular or is above maxFileSize, lists nothing.
+bool AppRegistry::openRegistry(const QString &path, QFile *file, QString *errorString,
+                               qint64 *size)
+{
+    // Only a regular file is opened: a FIFO under the name would keep the
+    // open waiting for a writer, and the editor would never start.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (errorString)
+            *errorString = path + QLatin1String(": not a regular file");
+        return false;
+    }
+    if (info.size() > maxFileSize) {
+        if (errorString)
+            *errorString = path + QStringLiteral(": larger than %1 MiB, more than any phone's "
+                                                 "registry; not read")
+                                          .arg(maxFileSize / (1024 * 1024));
+        return false;
+    }
+    file->setFileName(path);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (errorString)
+            *errorString = path + QLatin1String(": ") + file->errorString();
+        return false;
+    }
+    if (size)
+        *size = info.size();
+    return true;
+}
+
+namespace {
+
+// Which of a few AppIDs some entry lists, line by line: the AppID in force
+// is looked up when its line is read, so that nothing of a line outlives
+// the piece it was read in.
+class Finder
+{
+public:
+    Finder(AppRegistry::Source source, const QList<QByteArray> &appIds, QList<bool> *listed)
+        : download(AppRegistry::downloadMarker(source)), listed(listed)
+    {
+        for (qsizetype i = 0; i < appIds.size(); ++i) {
+            if (!listed->at(i) && !wanted.contains(appIds.at(i))) {
+                wanted.insert(appIds.at(i), i);
+                ++left;
+            }
+        }
+        // Before any AppID line, entries have the empty AppID.
+        current = wanted.value(QByteArrayView(), -1);
+    }
+
+    bool line(QByteArrayView line)
+    {
+        QByteArrayView value;
+        switch (AppRegistry::classify(line, download, &value)) {
+        case AppRegistry::AppIdLine:
+            current = wanted.value(value, -1);
+            break;
+        case AppRegistry::EntryLine:
+            if (current >= 0 && !listed->at(current)) {
+                (*listed)[current] = true;
+                --left;
+            }
+            break;
+        default:
+            break;
+        }
+        return left > 0;
+    }
+
+    // An AppID wanted more than once is looked for once, under its first
+    // index: the others are told here.
+    void spread(const QList<QByteArray> &appIds)
+    {
+        for (qsizetype i = 0; i < appIds.size(); ++i)
+            (*listed)[i] = listed->at(i) || listed->at(wanted.value(appIds.at(i), i));
+    }
+
+    qsizetype left = 0;
+
+private:
+    const QByteArrayView download;
+    QList<bool> *listed;
+    QHash<QByteArrayView, qsizetype> wanted;
+    qsizetype current = -1;
+};
+
+} // namespace
+
+bool AppRegistry::findListed(const QString &path, Source source, const QList<QByteArray> &appIds,
+                             QList<bool> *listed, QString *errorString)
+{
+    if (listed->size() != appIds.size())
+        listed->resize(appIds.size());
+    Finder finder(source, appIds, listed);
+    if (errorString)
+        errorString->clear();
+    if (finder.left == 0) {
+        finder.spread(appIds);
+        return true;
+    }
+    QFile file;
+    if (!openRegistry(path, &file, errorString))
+        return false;
+    const bool ok = scan(&file, &finder);
+    finder.spread(appIds);
+    if ((!ok || file.error() != QFileDevice::NoError) && errorString)
+        *errorString = path + QLatin1String(": ") + file.errorString();
+    return finder.left == 0;
+}
 
 QByteArrayView AppRegistry::downloadMarker(Source source)
 {
@@ -165,33 +304,16 @@ QList<RegisteredApp> AppRegistry::read(QIODevice *device, Source source)
 QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
                                            QString *errorString)
 {
-    // Only a regular file is opened: a FIFO under the name would keep the
-    // open waiting for a writer, and the editor would never start.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        if (errorString)
-            *errorString = path + QLatin1String(": not a regular file");
+    QFile file;
+    qint64 size = 0;
+    if (!openRegistry(path, &file, errorString, &size))
         return {};
-    }
-    if (info.size() > maxFileSize) {
-        if (errorString)
-            *errorString = path + QStringLiteral(": larger than %1 MiB, more than any phone's "
-                                                 "registry; not read")
-                                          .arg(maxFileSize / (1024 * 1024));
-        return {};
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (errorString)
-            *errorString = path + QLatin1String(": ") + file.errorString();
-        return {};
-    }
     // A read that fails part way still lists the entries read before it.
     Scanner scanner(source);
     // Room for as many entries as the file could hold (an entry takes at
     // least two lines of some sixty bytes), so that a long list never moves:
     // the room not used is never touched, and costs no memory.
-    scanner.apps.reserve(qsizetype(info.size() / 128));
+    scanner.apps.reserve(qsizetype(size / 128));
     const bool ok = scan(&file, &scanner);
     if (errorString) {
         if (!ok || file.error() != QFileDevice::NoError)

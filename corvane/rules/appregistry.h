@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class QFile;
 class QIODevice;
 
 // One application as a registry lists it.
@@ -51,6 +52,34 @@ public:
     static QList<RegisteredApp> readFile(const QString &path, Source source,
                                          QString *errorString = nullptr);
 
+    // Which of appIds some entry of the registry at path lists: (*listed)[i]
+    // is set for appIds[i] when found (entries already true stay so), and
+    // the file is read no further than the entry that lists the last one
+    // wanted. True when every one is listed. A file that cannot be read
+    // finds nothing more; errorString then says why (it is emptied first).
+    static bool findListed(const QString &path, Source source, const QList<QByteArray> &appIds,
+                           QList<bool> *listed, QString *errorString = nullptr);
+
+    // What a line is to the reader; *value is then the AppID, the icon or
+    // the application's folder, as bytes of the line.
+    enum LineKind { OtherLine, AppIdLine, IconLine, EntryLine };
+    static LineKind classify(QByteArrayView line, QByteArrayView download, QByteArrayView *value)
+    {
+        // Every marker starts with one of three bytes; most lines of a
+        // registry start with another, and are passed over here, inline.
+        if (line.isEmpty())
+            return OtherLine;
+        const char first = line.front();
+        if (first != 'A' && first != 'B' && first != 'D')
+            return OtherLine;
+        return classifyMarked(line, download, value);
+    }
+
+    // Opens the registry at path to read (only a regular file not above
+    // maxFileSize), or says why not; *size, when given, gets its size.
+    static bool openRegistry(const QString &path, QFile *file, QString *errorString,
+                             qint64 *size = nullptr);
+
     // A file is read in pieces of this many bytes (a longer line grows the
     // buffer): a registry of a million lines is never held whole.
     static constexpr qsizetype pieceSize = 256 * 1024;
@@ -62,6 +91,10 @@ public:
     static QString text(QByteArrayView bytes);
 
     static QByteArrayView downloadMarker(Source source);
+
+private:
+    static LineKind classifyMarked(QByteArrayView line, QByteArrayView download,
+                                   QByteArrayView *value);
 };
 
 #endif
