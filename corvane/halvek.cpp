@@ -39,6 +39,20 @@ namespace {
 const QString defaultItemPicture =
         QStringLiteral("/ezxlocal/download/mystuff/.system/QTDownLoad/Corvane/Corvane_usr.png");
 
+// The combo box's rows: an application's folder and icon file made text
+// when its row is shown.
+class AppItems : public ZComboBoxSource
+{
+public:
+    explicit AppItems(std::shared_ptr<const AppIndex> apps) : apps(std::move(apps)) {}
+    int count() const override { return int(apps->size()); }
+    QString text(int row) const override { return AppRegistry::text(apps->name(row)); }
+    QString pictureFile(int row) const override { return AppRegistry::text(apps->icon(row)); }
+
+private:
+    std::shared_ptr<const AppIndex> apps;
+};
+
 QString associationFile(const char *name)
 {
     return ezxPhonePath(PhoneFiles::associationDirectory() + QLatin1String(name));
@@ -249,7 +263,8 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     // An item whose icon does not load shows the default picture, never the
     // icon of the item before it. The combo box reads an icon file when an
     // item naming it is first shown, once however many applications share it.
-    appCombo->insertItems(appIcons, QPixmap(ezxPhonePath(defaultItemPicture)), appNames, 0);
+    appCombo->setItemSource(std::make_shared<AppItems>(apps),
+                            QPixmap(ezxPhonePath(defaultItemPicture)));
     scrollPanel->addChild(appCombo, 10, 50);
 
     // What the selected application is associated with, read again after
@@ -311,8 +326,8 @@ void Halvek::about()
     delete dialog;
 
     // Trace of the icon paths of the first ten applications.
-    for (int i = 0; i < appIcons.size() && i < 10; ++i)
-        traceLine(appIcons[i]);
+    for (qsizetype i = 0; i < apps->size() && i < 10; ++i)
+        traceLine(AppRegistry::text(apps->icon(i)));
 }
 
 // Nothing in the program opens the two file dialogs; the slots show what a
@@ -341,8 +356,8 @@ void Halvek::slot_fileSaveDlg()
 }
 
 namespace {
-void appendApps(const QString &path, AppRegistry::Source source, QList<QByteArray> *ids,
-                QStringList *names, QStringList *icons, QList<bool> *onCard, QStringList *errors)
+void appendApps(const QString &path, AppRegistry::Source source, AppIndex *apps,
+                QStringList *errors)
 {
     const QString hostPath = ezxPhonePath(path);
     // The window names a missing registry only when it lists nothing; here
@@ -351,35 +366,22 @@ void appendApps(const QString &path, AppRegistry::Source source, QList<QByteArra
     if (!QFileInfo::exists(hostPath))
         std::fprintf(stderr, "corvane: no registry at %s\n", ezxHostText(hostPath).constData());
     QString error;
-    QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source, &error);
+    apps->addFile(hostPath, source, &error);
     if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
         std::fprintf(stderr, "corvane: %s\n", ezxHostText(error).constData());
         errors->append(hostPath);
-    }
-    // Each entry's bytes go as its texts come, so that a long list is not
-    // held twice over.
-    ids->reserve(ids->size() + apps.size());
-    names->reserve(names->size() + apps.size());
-    icons->reserve(icons->size() + apps.size());
-    for (RegisteredApp &app : apps) {
-        ids->append(std::move(app.appId));
-        names->append(AppRegistry::text(std::exchange(app.name, QByteArray())));
-        icons->append(AppRegistry::text(std::exchange(app.icon, QByteArray())));
-        onCard->append(source == AppRegistry::Card);
     }
 }
 } // namespace
 
 void Halvek::leercr()
 {
-    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, &appIds, &appNames, &appIcons,
-               &appOnCard, &registryErrors);
+    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, apps.get(), &registryErrors);
 }
 
 void Halvek::leerpr()
 {
-    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, &appIds, &appNames, &appIcons,
-               &appOnCard, &registryErrors);
+    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, apps.get(), &registryErrors);
 }
 
 // An application listed without an AppID cannot be looked up again: a claim
@@ -387,12 +389,12 @@ void Halvek::leerpr()
 bool Halvek::hasSelection() const
 {
     const int current = appCombo ? appCombo->currentItem() : -1;
-    return current >= 0 && current < appIds.size() && !appIds.at(current).isEmpty();
+    return current >= 0 && current < apps->size() && !apps->appId(current).isEmpty();
 }
 
 QByteArray Halvek::selectedAppId() const
 {
-    return hasSelection() ? appIds.at(appCombo->currentItem()) : QByteArray();
+    return hasSelection() ? apps->appId(appCombo->currentItem()).toByteArray() : QByteArray();
 }
 
 void Halvek::checkusermime()
@@ -619,12 +621,12 @@ void Halvek::showAssociation()
     if (!associationView)
         return;
     QStringList lines;
-    if (appIds.isEmpty()) {
+    if (apps->isEmpty()) {
         lines << text("NOAPPS") << ezxPhonePath(PhoneFiles::cardRegistry())
               << ezxPhonePath(PhoneFiles::phoneRegistry());
     } else if (hasSelection()) {
         const int current = appCombo->currentItem();
-        const Association::View view = association.view(appIds.at(current));
+        const Association::View view = association.view(apps->appId(current));
         if (!view.readable) {
             lines << text("UNREADABLE") + QLatin1String(": ") + view.unreadableFile;
         } else if (!view.claim.hasUsableType()) {
@@ -637,7 +639,7 @@ void Halvek::showAssociation()
             lines << text("VIEWEXT") + QLatin1String(": ")
                             + (listed.isEmpty() ? QStringLiteral("-") : listed.join(QLatin1Char(' ')));
         }
-        lines << (appOnCard.value(current) ? text("VIEWCARD") : text("VIEWPHONE"));
+        lines << (apps->source(current) == AppRegistry::Card ? text("VIEWCARD") : text("VIEWPHONE"));
     }
     for (const QString &registry : std::as_const(registryErrors))
         lines << text("UNREADABLE") + QLatin1String(": ") + registry;
