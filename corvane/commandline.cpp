@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "appindex.h"
 #include "appregistry.h"
 #include "association.h"
 #include "linesplitter.h"
@@ -61,12 +62,6 @@ namespace {
 
 const char *const commands[] = {"--list", "--add", "--remove", "--undo", "--check", "--recover"};
 
-struct App
-{
-    RegisteredApp app;
-    const char *source;
-};
-
 QString hostPath(const QString &phonePath)
 {
     return ezxPhonePath(phonePath);
@@ -94,21 +89,42 @@ int usageError(const char *what)
     return Usage;
 }
 
-QList<App> registeredApps()
+const std::tuple<QString, AppRegistry::Source> registries[] = {
+        {PhoneFiles::cardRegistry(), AppRegistry::Card},
+        {PhoneFiles::phoneRegistry(), AppRegistry::Phone}};
+
+// A registry that is missing lists nothing; one that is there and cannot be
+// read is said so.
+void sayUnread(const QString &path, const QString &error)
 {
-    QList<App> apps;
-    for (const auto &[path, source, name] :
-         {std::tuple{PhoneFiles::cardRegistry(), AppRegistry::Card, "card"},
-          std::tuple{PhoneFiles::phoneRegistry(), AppRegistry::Phone, "phone"}}) {
-        // A registry that is missing lists nothing; one that is there and
-        // cannot be read is said so.
+    if (!error.isEmpty() && QFileInfo::exists(path))
+        say(stderr, QStringLiteral("corvane: ") + error);
+}
+
+AppIndex registeredApps()
+{
+    AppIndex apps;
+    for (const auto &[path, source] : registries) {
         QString error;
-        for (const RegisteredApp &app : AppRegistry::readFile(hostPath(path), source, &error))
-            apps.append({app, name});
-        if (!error.isEmpty() && QFileInfo::exists(hostPath(path)))
-            say(stderr, QStringLiteral("corvane: ") + error);
+        apps.addFile(hostPath(path), source, &error);
+        sayUnread(hostPath(path), error);
     }
     return apps;
+}
+
+// Which of appIds some registry lists; each registry is read no further
+// than it needs to be.
+QList<bool> listedApps(const QList<QByteArray> &appIds)
+{
+    QList<bool> listed(appIds.size(), false);
+    for (const auto &[path, source] : registries) {
+        QString error;
+        const bool all = AppRegistry::findListed(hostPath(path), source, appIds, &listed, &error);
+        sayUnread(hostPath(path), error);
+        if (all)
+            break;
+    }
+    return listed;
 }
 
 QString registryPaths()
@@ -133,22 +149,44 @@ int list(Association &association)
     QString error;
     if (!association.peek(&error))
         return refuse(error);
-    for (const App &entry : registeredApps()) {
-        const QByteArray &appId = entry.app.appId;
-        const UserMime::Claim claim = association.claimOf(appId);
-        QByteArray type = "-";
-        QByteArray extensions = "-";
-        if (claim.hasUsableType()) {
-            type = claim.type;
-            const QList<QByteArray> listed =
-                    MimeTypes::extensionsOf(association.typesBytes(), claim.type);
-            if (!listed.isEmpty())
-                extensions = joined(listed);
+    // One pass over each file: the claims of every application at once,
+    // then the extensions of every type claimed.
+    const AppIndex apps = registeredApps();
+    QList<QByteArrayView> appIds;
+    appIds.reserve(apps.size());
+    for (qsizetype i = 0; i < apps.size(); ++i)
+        appIds.append(apps.appId(i));
+    const QList<UserMime::Claim> claims = UserMime::findClaims(association.claimsBytes(), appIds);
+    QList<QByteArrayView> types;
+    QHash<QByteArrayView, qsizetype> typeIndex;
+    for (const UserMime::Claim &claim : claims) {
+        if (claim.hasUsableType() && !typeIndex.contains(claim.type)) {
+            typeIndex.insert(claim.type, types.size());
+            types.append(claim.type);
         }
-        const QByteArray line = appId + '\t' + entry.app.name + '\t' + entry.source
-                + '\t' + type + '\t' + extensions + '\n';
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
+    const QList<QList<QByteArray>> extensions =
+            MimeTypes::extensionsOf(association.typesBytes(), types);
+    QByteArray out;
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        const UserMime::Claim &claim = claims.at(i);
+        out.append(apps.appId(i)).append('\t').append(apps.name(i)).append('\t');
+        out.append(apps.source(i) == AppRegistry::Card ? "card\t" : "phone\t");
+        const QList<QByteArray> *listed = nullptr;
+        if (claim.hasUsableType()) {
+            out.append(claim.type);
+            listed = &extensions.at(typeIndex.value(claim.type));
+        } else {
+            out.append('-');
+        }
+        out.append('\t');
+        if (listed && !listed->isEmpty())
+            out.append(joined(*listed));
+        else
+            out.append('-');
+        out.append('\n');
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }
 
@@ -207,9 +245,13 @@ int check(Association &association)
         }
     }
 
-    QSet<QByteArray> registered;
-    for (const App &entry : registeredApps())
-        registered.insert(entry.app.appId);
+    // The registries are searched for the AppIDs claimed, not listed whole.
+    const QList<UserMime::ClaimLine> claimLines = UserMime::claims(association.claimsBytes());
+    QList<QByteArray> claimed;
+    claimed.reserve(claimLines.size());
+    for (const UserMime::ClaimLine &entry : claimLines)
+        claimed.append(entry.appId);
+    const QList<bool> registered = listedApps(claimed);
     {
         qsizetype number = 0;
         QByteArrayView line;
@@ -219,7 +261,8 @@ int check(Association &association)
                 problem(claimsPath, number, "AppID line without its closing brace");
         }
     }
-    for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
+    for (qsizetype i = 0; i < claimLines.size(); ++i) {
+        const UserMime::ClaimLine &entry = claimLines.at(i);
         const qsizetype line = entry.claim.line;
         if (!entry.claim.hasUsableType())
             problem(claimsPath, line,
@@ -228,7 +271,7 @@ int check(Association &association)
             problem(claimsPath, line,
                     "the claim of " + entry.appId + " is on " + entry.claim.type
                             + ", which mime.types has no line for");
-        if (!registered.contains(entry.appId))
+        if (!registered.at(i))
             problem(claimsPath, line,
                     "the claim of " + entry.appId + " names an application no registry lists");
     }
@@ -246,10 +289,7 @@ int add(Association &association, const QByteArray &appId, const QString &typedE
     const QByteArray extension = Association::extensionFrom(typedExtension).toUtf8();
     if (extension.isEmpty())
         return usageError("an extension is one word without blanks, tabs or \"/\"");
-    bool listed = false;
-    for (const App &entry : registeredApps())
-        listed = listed || entry.app.appId == appId;
-    if (!listed)
+    if (!listedApps({appId}).first())
         return refuse(QStringLiteral("%1: no registry lists this application (%2)")
                               .arg(QString::fromLocal8Bit(appId), registryPaths()));
     // Whether a description is needed; add() then decides on its own reading.
