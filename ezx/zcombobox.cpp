@@ -89,9 +89,6 @@ public:
             return item.text;
         case Qt::DecorationRole:
             if (item.lazy) {
-                // Opening the list asks every item whether it has an icon,
-                // to size the list: an item too far from the current one to
-                // be shown answers yes without its file being read.
                 return lazyIcon(index.row(), item.pictureFile, item.icon);
             }
             return item.icon.isNull() ? QVariant() : QVariant(item.icon);
@@ -122,7 +119,6 @@ public:
         return true;
     }
 
-    // Rows are numbered with the source's first; items are held after them.
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
