@@ -162,6 +162,9 @@ private:
         case Qt::EditRole:
             return source->text(row);
         case Qt::DecorationRole:
+            // Far rows, asked while the list opens, are not made text at all.
+            if (measuring && std::abs(row - measuredFrom) > measuredRows)
+                return placeholder();
             return lazyIcon(row, source->pictureFile(row), sourceFallback);
         default:
             return QVariant();

@@ -49,9 +49,11 @@ public:
     QString pictureFile(int row) const override
     {
         ++asked;
+        ++filesAsked;
         return files.at(row);
     }
     mutable int asked = 0;
+    mutable int filesAsked = 0;
 
 private:
     QStringList files, texts;
@@ -270,6 +272,10 @@ private slots:
         list->viewport()->grab();
         const int shownRows = list->indexAt(list->viewport()->rect().bottomLeft()).row();
         QVERIFY2(shownRows > 2 && shownRows < items / 2, qPrintable(QString::number(shownRows)));
+        // Opened, it asks for the picture files of the rows it shows, not of
+        // all it measures.
+        if (how == 2)
+            QVERIFY2(source->filesAsked < items / 2, qPrintable(QString::number(source->filesAsked)));
         combo.hidePopup();
 
         for (int i = 0; i < items; ++i)
