@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "appindex.h"
+#include "applisting.h"
 #include "appregistry.h"
 #include "association.h"
 #include "linesplitter.h"
@@ -89,9 +90,11 @@ int usageError(const char *what)
     return Usage;
 }
 
-const std::tuple<QString, AppRegistry::Source> registries[] = {
-        {PhoneFiles::cardRegistry(), AppRegistry::Card},
-        {PhoneFiles::phoneRegistry(), AppRegistry::Phone}};
+QList<std::tuple<QString, AppRegistry::Source>> registries()
+{
+    return {{PhoneFiles::cardRegistry(), AppRegistry::Card},
+            {PhoneFiles::phoneRegistry(), AppRegistry::Phone}};
+}
 
 // A registry that is missing lists nothing; one that is there and cannot be
 // read is said so.
@@ -104,7 +107,7 @@ void sayUnread(const QString &path, const QString &error)
 AppIndex registeredApps()
 {
     AppIndex apps;
-    for (const auto &[path, source] : registries) {
+    for (const auto &[path, source] : registries()) {
         QString error;
         apps.addFile(hostPath(path), source, &error);
         sayUnread(hostPath(path), error);
@@ -117,7 +120,7 @@ AppIndex registeredApps()
 QList<bool> listedApps(const QList<QByteArray> &appIds)
 {
     QList<bool> listed(appIds.size(), false);
-    for (const auto &[path, source] : registries) {
+    for (const auto &[path, source] : registries()) {
         QString error;
         const bool all = AppRegistry::findListed(hostPath(path), source, appIds, &listed, &error);
         sayUnread(hostPath(path), error);
@@ -133,59 +136,13 @@ QString registryPaths()
             + hostPath(PhoneFiles::phoneRegistry());
 }
 
-QByteArray joined(const QList<QByteArray> &parts)
-{
-    QByteArray out;
-    for (const QByteArray &part : parts) {
-        if (!out.isEmpty())
-            out += ' ';
-        out += part;
-    }
-    return out;
-}
-
 int list(Association &association)
 {
     QString error;
     if (!association.peek(&error))
         return refuse(error);
-    // One pass over each file: the claims of every application at once,
-    // then the extensions of every type claimed.
-    const AppIndex apps = registeredApps();
-    QList<QByteArrayView> appIds;
-    appIds.reserve(apps.size());
-    for (qsizetype i = 0; i < apps.size(); ++i)
-        appIds.append(apps.appId(i));
-    const QList<UserMime::Claim> claims = UserMime::findClaims(association.claimsBytes(), appIds);
-    QList<QByteArrayView> types;
-    QHash<QByteArrayView, qsizetype> typeIndex;
-    for (const UserMime::Claim &claim : claims) {
-        if (claim.hasUsableType() && !typeIndex.contains(claim.type)) {
-            typeIndex.insert(claim.type, types.size());
-            types.append(claim.type);
-        }
-    }
-    const QList<QList<QByteArray>> extensions =
-            MimeTypes::extensionsOf(association.typesBytes(), types);
-    QByteArray out;
-    for (qsizetype i = 0; i < apps.size(); ++i) {
-        const UserMime::Claim &claim = claims.at(i);
-        out.append(apps.appId(i)).append('\t').append(apps.name(i)).append('\t');
-        out.append(apps.source(i) == AppRegistry::Card ? "card\t" : "phone\t");
-        const QList<QByteArray> *listed = nullptr;
-        if (claim.hasUsableType()) {
-            out.append(claim.type);
-            listed = &extensions.at(typeIndex.value(claim.type));
-        } else {
-            out.append('-');
-        }
-        out.append('\t');
-        if (listed && !listed->isEmpty())
-            out.append(joined(*listed));
-        else
-            out.append('-');
-        out.append('\n');
-    }
+    const QByteArray out = AppListing::lines(registeredApps(), association.claimsBytes(),
+                                             association.typesBytes());
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }

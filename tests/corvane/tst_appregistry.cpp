@@ -1,4 +1,5 @@
 #include "appindex.h"
+#include "applisting.h"
 #include "appregistry.h"
 #include "testfiles.h"
 
@@ -39,6 +40,7 @@ private slots:
     void findListed_data();
     void findListed();
     void findListedAcrossFiles();
+    void listing();
 };
 
 void TestAppRegistry::parse_data()
@@ -221,6 +223,32 @@ void TestAppRegistry::findListedAcrossFiles()
                                      &found, &error));
     QCOMPARE(found, (QList<bool>{true, false}));
     QVERIFY(error.contains("UserRegistry"));
+}
+
+// Each application's line as the lookups of one application would make it.
+void TestAppRegistry::listing()
+{
+    AppIndex apps;
+    apps.addText("AppID = {C1}\n" + cardDir + "/OnCard\n", AppRegistry::Card);
+    apps.addText("AppID = {P1}\n" + phoneDir + "/Claimed\n"   // two lines of its type
+                 + "AppID = {P2}\n" + phoneDir + "/Unclaimed\n" // no claim
+                 + "AppID = {P3}\n" + phoneDir + "/Bare\n"      // a type without extensions
+                 + "AppID = {P4}\n" + phoneDir + "/Headless\n"  // a claim without a header
+                 + "AppID = {P1}\n" + phoneDir + "/Again\n",    // an AppID listed twice
+                 AppRegistry::Phone);
+    const QByteArray claims = "AppID = {P4}\n"
+                              "[a/one]\nAppList = {C1};\nAppID = {C1}\n\n"
+                              "[a/one]\nAppList = {P1};\nAppID = {P1}\n\n"
+                              "[a/bare]\nAppList = {P3};\nAppID = {P3}\n";
+    const QByteArray types = "a/one x y\na/bare\na/onex z\na/one\tw\n";
+    QCOMPARE(AppListing::lines(apps, claims, types),
+             QByteArray("C1\tOnCard\tcard\ta/one\tx y w\n"
+                        "P1\tClaimed\tphone\ta/one\tx y w\n"
+                        "P2\tUnclaimed\tphone\t-\t-\n"
+                        "P3\tBare\tphone\ta/bare\t-\n"
+                        "P4\tHeadless\tphone\t-\t-\n"
+                        "P1\tAgain\tphone\ta/one\tx y w\n"));
+    QCOMPARE(AppListing::lines(AppIndex(), claims, types), QByteArray());
 }
 
 void TestAppRegistry::decodesUtf8()
