@@ -1,24 +1,19 @@
 #include "commit.h"
 
-#include "journal.h"
-#include "undorecord.h"
+#include "commitlock.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 
 namespace {
 
 const QByteArray lockFile = Commit::lockName;
 const QByteArray journalFile = Commit::journalName;
-const QByteArray journalTemp = Commit::journalTempName;
 const QByteArray undoFile = Commit::undoName;
-const QByteArray undoTemp = Commit::undoTempName;
-// What a commit leaves behind when it is cut short, besides its journal.
-const QList<QByteArray> copyNames{"tempmime", "tempuser", undoTemp};
+const QList<QByteArray> liveNames{"mime.types", "UserMime"};
 
 qint64 nanoseconds(const struct timespec &t)
 {
@@ -27,12 +22,55 @@ qint64 nanoseconds(const struct timespec &t)
 
 void append(QString *text, const QString &line)
 {
+    if (line.isEmpty())
+        return;
     if (!text->isEmpty())
         *text += QLatin1String("; ");
     *text += line;
 }
 
+// Whether the live file holds the side of the entry given by hash (empty:
+// no file).
+bool holds(const Commit::Fingerprint &live, const QByteArray &hash)
+{
+    return hash.isEmpty() ? !live.exists : live.exists && live.hash == hash;
+}
+
+// A rename or removal that no retry gets past: only turning round does.
+bool isPermanent(int code)
+{
+    return code == EPERM || code == EACCES || code == EXDEV || code == EROFS || code == EISDIR;
+}
+
 } // namespace
+
+// What a commit made before its commit point: removed again on any way out
+// of commit() until it is released, at the commit point. Best effort, and
+// not synced: whatever of it does not reach the disk is removed by the next
+// recovery, since no decided journal stands for it.
+class Commit::Made
+{
+public:
+    explicit Made(Commit *commit) : commit(commit) {}
+    ~Made()
+    {
+        for (const QByteArray &name : std::as_const(names))
+            commit->io->unlink(commit->path(name));
+    }
+    Made(const Made &) = delete;
+    Made &operator=(const Made &) = delete;
+    void add(const QByteArray &name) { names.append(name); }
+    void release() { names.clear(); }
+
+private:
+    Commit *commit;
+    QList<QByteArray> names;
+};
+
+QByteArray Commit::keptName(QByteArrayView record, QByteArrayView live)
+{
+    return record.toByteArray() + '.' + live.toByteArray();
+}
 
 bool Commit::Fingerprint::operator==(const Fingerprint &other) const
 {
@@ -69,29 +107,11 @@ QString Commit::failure(const QByteArray &name, const char *step, int error) con
             .arg(QFile::decodeName(path(name)), QLatin1String(step), reason);
 }
 
-bool Commit::lock(int *fd, QString *error)
+QString Commit::lockFailure(int error, const char *step)
 {
-    *fd = retryOnInterrupt([&] { return io->open(path(lockFile), O_RDWR | O_CREAT | O_NOFOLLOW, 0644); });
-    if (*fd < 0) {
-        *error = failure(lockFile, "open", errno);
-        return false;
-    }
-    // Non-blocking: it fails at once rather than waits, so no signal can
-    // interrupt it.
-    if (io->flock(*fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-            cause = Busy;
-        *error = failure(lockFile, "lock", errno);
-        io->close(*fd);
-        return false;
-    }
-    return true;
-}
-
-void Commit::unlock(int fd)
-{
-    // Closing drops the lock; nothing was written through this descriptor.
-    io->close(fd);
+    if (error == EWOULDBLOCK)
+        cause = Busy;
+    return failure(lockFile, step, error);
 }
 
 bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
@@ -126,14 +146,18 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
         *error = QStringLiteral("%1: not a regular file").arg(QFile::decodeName(path(name)));
         return false;
     }
-    // The undo record holds the old contents of both files.
-    const qint64 limit = name == undoFile ? 2 * maxFileSize + 65536 : maxFileSize;
-    if (before.st_size > limit) {
+    const bool isRecord = name == journalFile || name == undoFile;
+    if (before.st_size > (isRecord ? Record::maxSize : maxFileSize)) {
         io->close(fd);
         cause = Unreadable;
-        *error = QStringLiteral("%1: larger than %2 MiB, more than any phone's file; not read")
-                         .arg(QFile::decodeName(path(name)))
-                         .arg(limit / (1024 * 1024));
+        *error = isRecord ? QStringLiteral("%1: larger than %2 bytes, more than any record of "
+                                           "ours; not read")
+                                    .arg(QFile::decodeName(path(name)))
+                                    .arg(Record::maxSize)
+                          : QStringLiteral("%1: larger than %2 MiB, more than any phone's file; "
+                                           "not read")
+                                    .arg(QFile::decodeName(path(name)))
+                                    .arg(maxFileSize / (1024 * 1024));
         return false;
     }
     content->reserve(qsizetype(before.st_size));
@@ -170,7 +194,7 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
     fingerprint->mode = after.st_mode & 07777;
     fingerprint->owner = after.st_uid;
     fingerprint->group = after.st_gid;
-    fingerprint->hash = Journal::hash(*content);
+    fingerprint->hash = Record::hash(*content);
     return true;
 }
 
@@ -274,11 +298,6 @@ bool Commit::stillAsRead(const Change &change, QString *error)
     }
     return true;
 }
-
-// Every rename of the commit must be one this user may do, or a decided
-// commit would stop half-way: the directory writable and searchable, each
-// live file on the directory's file system (not a file mounted over its
-// name), and in a sticky directory each live file this user's own.
 bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
 {
     struct stat dir;
@@ -286,7 +305,6 @@ bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
         *error = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    const uid_t me = io->effectiveUser();
     for (const Change &change : changes) {
         if (!change.base.exists)
             continue;
@@ -294,34 +312,117 @@ bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
             *error = failure(change.live, "rename", EXDEV);
             return false;
         }
-        if ((dir.st_mode & S_ISVTX) && me != 0 && me != dir.st_uid && change.base.owner != me) {
-            *error = failure(change.live, "rename", EPERM)
-                    + QLatin1String(" (the directory is sticky and the file is another user's)");
+        if (!mayReplace(change.live, dir, false, error))
             return false;
-        }
     }
     return true;
 }
 
-void Commit::rollBack(const QList<QByteArray> &made)
+// Whether a rename onto name, or its removal, is one this user may do: in a
+// sticky directory only the file's owner (or the directory's, or root) may;
+// a directory is never replaced by a file (fileOnly). failed: the name
+// could not be looked at.
+bool Commit::mayReplace(const QByteArray &name, const struct stat &dir, bool fileOnly,
+                        QString *error, bool *failed)
 {
-    // Best effort, and not synced: whatever of it does not reach the disk
-    // is removed by the next recovery, since no journal stands for it.
-    for (const QByteArray &name : made)
-        io->unlink(path(name));
+    struct stat st;
+    if (io->lstat(path(name), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        *error = failure(name, "stat", errno);
+        if (failed)
+            *failed = true;
+        return false;
+    }
+    if (fileOnly && S_ISDIR(st.st_mode)) {
+        *error = failure(name, "rename", EISDIR);
+        return false;
+    }
+    const uid_t me = io->effectiveUser();
+    if ((dir.st_mode & S_ISVTX) && me != 0 && me != dir.st_uid && st.st_uid != me) {
+        *error = failure(name, "rename", EPERM)
+                + QLatin1String(" (the directory is sticky and the file is another user's)");
+        return false;
+    }
+    return true;
 }
 
-Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
-                              const QByteArray *undo)
+// The undo record an Undo takes back must still be there, the same bytes:
+// a record that another change put there since is that change's, and stays.
+bool Commit::stillTheRecord(const QByteArray &used, QString *error)
+{
+    QByteArray now;
+    Fingerprint seen;
+    if (!readLive(undoFile, &now, &seen, error))
+        return false;
+    if (!seen.exists || now != used) {
+        cause = ChangedByOther;
+        *error = QStringLiteral("%1: replaced by another change since it was read; not undone")
+                         .arg(QFile::decodeName(path(undoFile)));
+        return false;
+    }
+    return true;
+}
+
+// The old content of live, before it is replaced, under the journal's second
+// name for it: a hard link, whose data is on disk already and whose name
+// goes there with the directory's next sync. Where there can be no second
+// link (a file system without them, or one that allows them only to the
+// file's owner), a copy, synced like the others: one sync more.
+bool Commit::keepOld(const QByteArray &live, const QByteArray &oldHash, QString *error)
+{
+    const QByteArray kept = keptName(journalFile, live);
+    bool removed = false;
+    if (!removeIfThere(kept, &removed, error))
+        return false;
+    if (io->link(path(live), path(kept)) == 0)
+        return true;
+    const int code = errno;
+    if (code != EPERM && code != EMLINK && code != EOPNOTSUPP && code != ENOSYS) {
+        *error = failure(kept, "link", code);
+        return false;
+    }
+    QByteArray content;
+    Fingerprint now;
+    if (!readLive(live, &content, &now, error))
+        return false;
+    if (!holds(now, oldHash)) {
+        cause = ChangedByOther;
+        *error = QStringLiteral("%1: changed by another process since it was read; not replaced")
+                         .arg(QFile::decodeName(path(live)));
+        return false;
+    }
+    return writeNew(kept, content, now, PosixIo::CopyWritten, error);
+}
+
+// The live file takes its new content: its copy renamed over it, or, when
+// there is no new content, the file removed.
+bool Commit::replace(const Record::Entry &entry, int *code, QString *error)
+{
+    const bool removes = entry.newHash.isEmpty();
+    const int done = removes ? io->unlink(path(entry.live))
+                             : io->rename(path(Record::copyOf(entry.live)), path(entry.live));
+    if (done == 0 || (removes && errno == ENOENT))
+        return true;
+    *code = errno;
+    *error = removes ? failure(entry.live, "remove", *code)
+                     : failure(Record::copyOf(entry.live), "rename", *code);
+    return false;
+}
+
+Commit::Result Commit::commit(const QList<Change> &changes, QString *error, const Intent &intent)
 {
     error->clear();
     cause = NoCause;
-    if (changes.isEmpty() || changes.size() > 2) {
+    recovered.clear();
+    dropped.clear();
+    if (changes.isEmpty() || changes.size() > 2
+        || (changes.size() == 2 && changes.at(0).live == changes.at(1).live)) {
         *error = QStringLiteral("%1: nothing to commit").arg(directory);
         return Refused;
     }
     for (const Change &change : changes) {
-        if (!Journal::isKnownPair(change.copy, change.live)) {
+        if (Record::copyOf(change.live).isEmpty() || Record::copyOf(change.live) != change.copy) {
             *error = QStringLiteral("%1: %2 is not the copy of %3")
                              .arg(directory, QString::fromUtf8(change.copy),
                                   QString::fromUtf8(change.live));
@@ -329,129 +430,240 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error,
         }
     }
 
-    int lockFd = -1;
-    if (!lock(&lockFd, error))
-        return Refused;
-    struct Unlocker {
-        Commit *commit;
-        int fd;
-        ~Unlocker() { commit->unlock(fd); }
-    } unlocker{this, lockFd};
-
-    QString report;
-    if (!recoverLocked(&report)) {
-        *error = QStringLiteral("an earlier commit could not be completed: ") + report;
+    // 1. The lock, so that one editor commits at a time. Nothing written.
+    CommitLock lock(io, path(lockFile));
+    if (!lock.held()) {
+        *error = lockFailure(lock.errorCode(), lock.failedStep());
         return Refused;
     }
 
-    // Nothing is written for a live file that is no longer the one its copy
-    // was made from: the other process's change is kept.
+    // 2. Recovery of an earlier commit cut short, so that this one starts
+    //    from a whole pair (and no sync at all when there is nothing to do).
+    if (!recoverLocked(&recovered)) {
+        *error = QStringLiteral("an earlier commit could not be completed: ") + recovered;
+        return Refused;
+    }
+
+    // 3. The checks, writing nothing: each live file still the file its
+    //    copy was made from (a change by another process is kept), every
+    //    rename one this user may do (or a decided commit would stop half
+    //    way), and for an Undo its record still the one it read.
     for (const Change &change : changes) {
         if (!stillAsRead(change, error))
             return Refused;
     }
     if (!renamesAllowed(changes, error))
         return Refused;
-
-    QList<QByteArray> made;
-    Journal journal;
-    for (const Change &change : changes) {
-        if (!writeNew(change.copy, change.content, change.base, PosixIo::CopyWritten, error)) {
-            rollBack(made);
+    if (!intent.usedRecord.isEmpty() && !stillTheRecord(intent.usedRecord, error))
+        return Refused;
+    // An undo record that could not take its place stops nothing: the
+    // change goes ahead without one (step 10), and says so.
+    QString unplaceable;
+    bool failed = false;
+    if (intent.kind == Record::Change && !recordPlaceable(&unplaceable, &failed)) {
+        if (failed) {
+            *error = unplaceable;
             return Refused;
         }
-        made.append(change.copy);
-        journal.pairs.append({change.copy, change.live,
-                              change.base.exists ? change.base.hash : QByteArray(),
-                              Journal::hash(change.content)});
-    }
-    // The new undo record is written beside the copies, and takes the old
-    // one's name only once the commit is decided (here or in recovery): a
-    // commit refused or cut before that leaves the old record whole.
-    if (undo) {
-        if (!writeNew(undoTemp, *undo, Fingerprint(), PosixIo::CopyWritten, error)) {
-            rollBack(made);
-            return Refused;
-        }
-        made.append(undoTemp);
-    }
-    if (!writeNew(journalTemp, journal.toBytes(), Fingerprint(), PosixIo::JournalWritten, error)) {
-        rollBack(made);
-        return Refused;
-    }
-    made.append(journalTemp);
-    // The copies' names must be on disk before the journal that points at
-    // them: the disk may keep the later rename and lose the earlier creates.
-    if (!syncDirectory(PosixIo::CopiesNamed, error)) {
-        rollBack(made);
-        return Refused;
-    }
-    // Again, at the last moment before deciding: a change made meanwhile
-    // is kept. One made after this, until the renames, is overwritten; no
-    // lock keeps the application manager out.
-    for (const Change &change : changes) {
-        if (!stillAsRead(change, error)) {
-            rollBack(made);
-            return Refused;
-        }
-    }
-    if (io->rename(path(journalTemp), path(journalFile)) != 0) {
-        *error = failure(journalTemp, "rename", errno);
-        rollBack(made);
-        return Refused;
-    }
-    made.append(journalFile);
-    if (!syncDirectory(PosixIo::CommitPoint, error)) {
-        // The journal may or may not be on disk; taken back now, the pair
-        // stays old, and should it come back after a crash, recovery
-        // completes the pair to new. Either way the two files agree.
-        rollBack(made);
-        return Refused;
+        dropped = unplaceable + QLatin1String("; no undo record is kept for this change");
     }
 
-    // Decided. From here a failure leaves the journal for recovery.
+    Record journal;
+    journal.kind = intent.kind;
+    for (const Change &change : changes) {
+        journal.entries.append({change.live, change.base.exists ? change.base.hash : QByteArray(),
+                                change.removes ? QByteArray() : Record::hash(change.content)});
+    }
+    for (const Record::Entry &entry : std::as_const(journal.entries)) {
+        if (entry.oldHash.isEmpty() && entry.newHash.isEmpty()) {
+            *error = QStringLiteral("%1: %2: nothing to remove")
+                             .arg(directory, QString::fromUtf8(entry.live));
+            return Refused;
+        }
+    }
+    Made made(this);
+
+    // 4. Each copy written and synced (one sync a file). A cut from here to
+    //    the commit point (step 7) leaves copies, second names and perhaps
+    //    a journal, and no live file new: recovery removes them all, or,
+    //    should the journal and every copy be on disk, completes the pair;
+    //    either way the two files agree.
+    for (const Change &change : changes) {
+        if (change.removes)
+            continue;
+        if (!writeNew(change.copy, change.content, change.base, PosixIo::CopyWritten, error))
+            return Refused;
+        made.add(change.copy);
+    }
+
+    // 5. Each old file kept under the journal's second name for it, for
+    //    Undo and for turning round (see keepOld: no sync).
+    for (const Change &change : changes) {
+        if (!change.base.exists)
+            continue;
+        if (!keepOld(change.live, change.base.hash, error))
+            return Refused;
+        made.add(keptName(journalFile, change.live));
+    }
+
+    // 6. At the last moment before deciding, the live files once more (a
+    //    change made meanwhile is kept; one made after this, until the
+    //    renames, is overwritten: no lock keeps the application manager
+    //    out), then the journal under its own name, synced (one sync). Its
+    //    checksum stands for its rename: a journal cut short never checks
+    //    out. A cut now may leave it on disk with a copy that is not (the
+    //    disk may keep a later create and lose an earlier one): with no live
+    //    file new, recovery takes such a journal for undecided.
+    for (const Change &change : changes) {
+        if (!stillAsRead(change, error))
+            return Refused;
+    }
+    if (!writeNew(journalFile, journal.toBytes(), Fingerprint(), PosixIo::JournalWritten, error))
+        return Refused;
+    made.add(journalFile);
+
+    // 7. The commit point. Two files: the directory synced (one sync), so
+    //    that every copy, second name and the journal are on disk before a
+    //    rename can be; from here recovery completes the pair. Should the
+    //    sync fail, the journal is taken back: the pair stays old, and
+    //    should it come back after a crash, recovery completes the pair to
+    //    new; either way the two files agree. One file: no sync, the rename
+    //    in step 8 is the commit point; a cut before step 9 leaves the old
+    //    file or the new, each with or without its journal, and recovery
+    //    completes the one or finds the other complete.
+    if (changes.size() > 1 && !syncDirectory(PosixIo::CommitPoint, error))
+        return Refused;
+    made.release();
+
+    // Decided. From here a failure leaves the journal for recovery, which is
+    // run at once: it completes the pair, or turns it round.
     auto completeOrLeave = [&](const QString &reason) {
-        QString recovered;
+        QString report;
         bool rolledBack = false;
-        if (recoverLocked(&recovered, &rolledBack)) {
+        if (recoverLocked(&report, &rolledBack)) {
             if (rolledBack) {
-                *error = reason + QLatin1String("; ") + recovered;
+                *error = reason + QLatin1String("; ") + report;
                 return Refused;
             }
             error->clear();
             return Committed;
         }
-        *error = reason + QLatin1String("; ") + recovered
+        *error = reason + QLatin1String("; ") + report
                 + QLatin1String("; the change is completed at the next start");
         return Unconfirmed;
     };
-    // The record written above belongs to this journal: it takes the old
-    // one's name now (recovery checks a record it finds before it does so).
-    if (undo && io->rename(path(undoTemp), path(undoFile)) != 0)
-        return completeOrLeave(failure(undoTemp, "rename", errno));
-    for (const Change &change : changes) {
-        if (io->rename(path(change.copy), path(change.live)) != 0)
-            return completeOrLeave(failure(change.copy, "rename", errno));
+
+    // 8. Each copy renamed over its live file, mime.types first (or the
+    //    live file removed). A cut leaves any of the renames on disk, and
+    //    the journal and the remaining copies with them: recovery completes
+    //    the others.
+    for (const Record::Entry &entry : std::as_const(journal.entries)) {
+        int code = 0;
+        QString why;
+        if (!replace(entry, &code, &why))
+            return completeOrLeave(why);
     }
-    // A failed directory sync is not retried (see writeNew): the journal
-    // stays, and the next recovery checks the files against it.
+
+    // 9. The directory synced (one sync): the renames are on disk, and only
+    //    now is success reported. A failed sync is not retried (see
+    //    writeNew): the journal stays, and the next recovery checks the
+    //    files against it.
     if (!syncDirectory(PosixIo::LiveReplaced, error)) {
         *error += QLatin1String("; the change is completed at the next start");
         return Unconfirmed;
     }
-    if (io->unlink(path(journalFile)) != 0)
-        return completeOrLeave(failure(journalFile, "remove", errno));
-    if (!syncDirectory(PosixIo::JournalRemoved, error)) {
-        *error += QLatin1String("; the change is completed at the next start");
-        return Unconfirmed;
-    }
+
+    // 10. The journal becomes the undo record, its second names the
+    //     record's (renames, not synced). A cut may bring the journal back:
+    //     complete, recovery only retires it again. A record that cannot be
+    //     put in place is dropped; the pair is complete all the same.
+    // (Dropped already in step 3, it is not said twice.)
+    retireJournal(journal, dropped.isEmpty() ? &dropped : nullptr);
     return Committed;
+}
+
+// Whether the undo record and its old files can take their names: each
+// name free, or a file (not a directory) that this user may replace.
+// failed: the question could not be answered (a failing disk), which is
+// no reason to do without a record, but one not to go on.
+bool Commit::recordPlaceable(QString *why, bool *failed)
+{
+    *failed = false;
+    struct stat dir;
+    if (io->lstat(encodedDirectory, &dir) != 0) {
+        *failed = true;
+        *why = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    for (const QByteArray &name : {undoFile, keptName(undoFile, liveNames.at(0)),
+                                   keptName(undoFile, liveNames.at(1))}) {
+        if (!mayReplace(name, dir, true, why, failed))
+            return false;
+    }
+    return true;
+}
+
+// A complete journal's last step (see step 10 of commit()). An Undo's
+// journal takes its undo record with it, provided that record is the one the
+// Undo took back. note, when given, receives why no record was kept.
+void Commit::retireJournal(const Record &journal, QString *note)
+{
+    QString why;
+    auto drop = [&](const QString &reason) {
+        io->unlink(path(journalFile));
+        for (const QByteArray &live : liveNames)
+            io->unlink(path(keptName(journalFile, live)));
+        if (journal.kind == Record::Change && note)
+            *note = reason + QLatin1String("; no undo record is kept for this change");
+    };
+    if (journal.kind == Record::Undo) {
+        QByteArray bytes;
+        Fingerprint seen;
+        Record record;
+        QString ignored;
+        bool mirrors = readLive(undoFile, &bytes, &seen, &ignored) && seen.exists
+                && Record::parse(bytes, &record, &ignored) && record.kind == Record::Change
+                && record.entries.size() == journal.entries.size();
+        for (const Record::Entry &entry : journal.entries)
+            mirrors = mirrors
+                    && record.entries.contains(Record::Entry{entry.live, entry.newHash, entry.oldHash});
+        if (mirrors) {
+            io->unlink(path(undoFile));
+            for (const QByteArray &live : liveNames)
+                io->unlink(path(keptName(undoFile, live)));
+        }
+        drop(QString());
+        return;
+    }
+    bool failed = false;
+    if (!recordPlaceable(&why, &failed)) {
+        drop(why);
+        return;
+    }
+    for (const QByteArray &live : liveNames) {
+        const QByteArray kept = keptName(undoFile, live);
+        bool keeps = false;
+        for (const Record::Entry &entry : journal.entries)
+            keeps = keeps || (entry.live == live && !entry.oldHash.isEmpty());
+        // A second name gone already was moved by a retirement cut short,
+        // or lost with a power cut: Undo checks what it finds.
+        const int done = keeps ? io->rename(path(keptName(journalFile, live)), path(kept))
+                               : io->unlink(path(kept));
+        if (done != 0 && errno != ENOENT) {
+            drop(failure(keeps ? keptName(journalFile, live) : kept, keeps ? "rename" : "remove",
+                         errno));
+            return;
+        }
+    }
+    if (io->rename(path(journalFile), path(undoFile)) != 0)
+        drop(failure(journalFile, "rename", errno));
 }
 
 bool Commit::hasLeftovers()
 {
-    for (const QByteArray &name : {journalFile, journalTemp, copyNames.at(0), copyNames.at(1),
-                                   copyNames.at(2)}) {
+    for (const QByteArray &name : {journalFile, QByteArray("tempmime"), QByteArray("tempuser"),
+                                   keptName(journalFile, liveNames.at(0)),
+                                   keptName(journalFile, liveNames.at(1))}) {
         struct stat st;
         if (io->lstat(path(name), &st) == 0 || errno != ENOENT)
             return true;
@@ -462,9 +674,10 @@ bool Commit::hasLeftovers()
 bool Commit::recover(QString *report)
 {
     report->clear();
-    int lockFd = -1;
-    QString error;
-    if (!lock(&lockFd, &error)) {
+    cause = NoCause;
+    CommitLock lock(io, path(lockFile));
+    if (!lock.held()) {
+        const QString error = lockFailure(lock.errorCode(), lock.failedStep());
         // A directory that cannot be locked (read-only, not ours, missing)
         // with nothing in it to recover is no problem.
         if (!hasLeftovers())
@@ -472,55 +685,131 @@ bool Commit::recover(QString *report)
         *report = error;
         return false;
     }
-    const bool recovered = recoverLocked(report);
-    unlock(lockFd);
-    return recovered;
+    return recoverLocked(report);
+}
+
+// Removes what a commit that is not going on left: the copies, the
+// journal's second names, and with journalToo the journal; the removals are
+// synced, so that what recovery reports done stays done.
+bool Commit::cleanUp(bool journalToo, bool *removed, QString *report)
+{
+    QString error;
+    QList<QByteArray> names{"tempmime", "tempuser", keptName(journalFile, liveNames.at(0)),
+                            keptName(journalFile, liveNames.at(1))};
+    if (journalToo)
+        names.append(journalFile);
+    for (const QByteArray &name : std::as_const(names)) {
+        if (!removeIfThere(name, removed, &error)) {
+            append(report, error);
+            return false;
+        }
+    }
+    if (*removed && !syncDirectory(PosixIo::RecoveryCleaned, &error)) {
+        append(report, error);
+        return false;
+    }
+    return true;
 }
 
 // Brings each live file of a decided journal to its new content. False when
 // recovery cannot go on now (the report says why); ok turns false for a
-// file that is left as it is. blocked: a rename that this user can never
-// do (permission, another file system), which only a roll-back gets past.
-bool Commit::completeJournal(const Journal &journal, QString *report, bool *ok, bool *renamed,
-                             bool *blocked)
+// file that is left as it is. undecided: no live file is new yet and a copy
+// is missing, so the commit never reached its commit point. blocked: a
+// rename that this user can never do, which only turning round gets past.
+bool Commit::completeJournal(const Record &journal, QString *report, bool *ok, bool *renamed,
+                             bool *blocked, bool *undone)
 {
     QString error;
-    for (const Journal::Pair &pair : journal.pairs) {
+    struct Side
+    {
+        bool isNew = false;
+        bool isOld = false;
+        bool copyReady = true;
+    };
+    QList<Side> sides;
+    bool anyNew = false;
+    bool copyMissing = false;
+    for (const Record::Entry &entry : journal.entries) {
         QByteArray content;
         Fingerprint live;
-        if (!readLive(pair.live, &content, &live, &error)) {
+        if (!readLive(entry.live, &content, &live, &error)) {
             append(report, error);
             return false;
         }
-        if (live.exists && live.hash == pair.newHash)
+        Side side;
+        side.isNew = holds(live, entry.newHash);
+        side.isOld = holds(live, entry.oldHash);
+        if (!side.isNew && !entry.newHash.isEmpty()) {
+            Fingerprint copy;
+            if (!readLive(Record::copyOf(entry.live), &content, &copy, &error)) {
+                append(report, error);
+                return false;
+            }
+            side.copyReady = holds(copy, entry.newHash);
+        }
+        anyNew = anyNew || side.isNew;
+        copyMissing = copyMissing || (side.isOld && !side.copyReady);
+        sides.append(side);
+    }
+    if (!anyNew && copyMissing) {
+        append(report, QStringLiteral("%1: a commit cut short before it was decided; undone")
+                               .arg(directory));
+        bool removed = false;
+        *undone = true;
+        return cleanUp(true, &removed, report);
+    }
+    // Each old file still to be replaced is kept first, as in the commit,
+    // and with two files its new name is on disk before any rename: a disk
+    // that kept a rename and lost the link would leave a pair that can
+    // neither be completed nor turned round.
+    bool keptNow = false;
+    for (qsizetype i = 0; i < journal.entries.size(); ++i) {
+        const Record::Entry &entry = journal.entries.at(i);
+        if (sides.at(i).isNew || !sides.at(i).isOld || !sides.at(i).copyReady
+            || entry.oldHash.isEmpty())
             continue;
-        const bool liveIsOld = pair.oldHash.isEmpty()
-                ? !live.exists
-                : live.exists && live.hash == pair.oldHash;
-        if (!liveIsOld) {
+        QByteArray content;
+        Fingerprint kept;
+        if (!readLive(keptName(journalFile, entry.live), &content, &kept, &error)) {
+            append(report, error);
+            return false;
+        }
+        if (holds(kept, entry.oldHash))
+            continue;
+        if (!keepOld(entry.live, entry.oldHash, &error)) {
+            append(report, error);
+            return false;
+        }
+        keptNow = true;
+    }
+    if (keptNow && journal.entries.size() > 1 && !syncDirectory(PosixIo::CommitPoint, &error)) {
+        append(report, error);
+        return false;
+    }
+    for (qsizetype i = 0; i < journal.entries.size(); ++i) {
+        const Record::Entry &entry = journal.entries.at(i);
+        const Side &side = sides.at(i);
+        if (side.isNew)
+            continue;
+        if (!side.isOld) {
             append(report, QStringLiteral("%1: changed by another process during an "
                                           "interrupted commit; left as it is")
-                                   .arg(QFile::decodeName(path(pair.live))));
+                                   .arg(QFile::decodeName(path(entry.live))));
             *ok = false;
             continue;
         }
-        Fingerprint copy;
-        if (!readLive(pair.copy, &content, &copy, &error)) {
-            append(report, error);
-            return false;
-        }
-        if (!copy.exists || copy.hash != pair.newHash) {
+        if (!side.copyReady) {
             append(report, QStringLiteral("%1: the copy of an interrupted commit is missing "
                                           "or damaged; %2 left as it is")
-                                   .arg(QFile::decodeName(path(pair.copy)),
-                                        QFile::decodeName(path(pair.live))));
+                                   .arg(QFile::decodeName(path(Record::copyOf(entry.live))),
+                                        QFile::decodeName(path(entry.live))));
             *ok = false;
             continue;
         }
-        if (io->rename(path(pair.copy), path(pair.live)) != 0) {
-            const int code = errno;
-            append(report, failure(pair.copy, "rename", code));
-            *blocked = code == EPERM || code == EACCES || code == EXDEV;
+        int code = 0;
+        if (!replace(entry, &code, &error)) {
+            append(report, error);
+            *blocked = isPermanent(code);
             return false;
         }
         *renamed = true;
@@ -535,189 +824,111 @@ bool Commit::completeJournal(const Journal &journal, QString *report, bool *ok, 
 }
 
 // A decided commit that can never be completed (a rename this user may not
-// do) is turned round: copies of the old contents, from the undo record the
-// commit wrote, and a journal that goes from the new contents back to the
-// old take the place of the first journal, so that from the rename of that
-// journal on, recovery completes the roll-back as it completes any commit.
-// Files that never existed before cannot be taken back this way.
-bool Commit::turnRound(const Journal &journal, Journal *back, QString *report)
+// do) is turned round: each live file already new gets its old file back
+// from the journal's second name for it (or, made by the commit, goes), the
+// directory is synced, and only then does the journal go. Cut before that,
+// recovery runs forward into the same block and turns round again. The undo
+// record of the change before stays as it was.
+bool Commit::turnRound(const Record &journal, QString *report)
 {
     QString error;
-    QByteArray bytes;
-    Fingerprint seen;
-    UndoRecord record;
-    QString why;
-    if (!readLive(undoFile, &bytes, &seen, &error) || !seen.exists
-        || !UndoRecord::parse(bytes, &record, &why)) {
-        append(report, QStringLiteral("%1: no record of the old files to go back to")
-                               .arg(QFile::decodeName(path(undoFile))));
-        return false;
-    }
-    back->pairs.clear();
-    QList<QByteArray> made;
-    for (const Journal::Pair &pair : journal.pairs) {
-        const UndoRecord::File *old = nullptr;
-        for (const UndoRecord::File &file : std::as_const(record.files)) {
-            if (file.live == pair.live && file.oldHash == pair.oldHash
-                && file.newHash == pair.newHash)
-                old = &file;
-        }
-        if (!old || pair.oldHash.isEmpty()) {
-            append(report, QStringLiteral("%1: its old content is not kept; cannot go back")
-                                   .arg(QFile::decodeName(path(pair.live))));
-            rollBack(made);
-            return false;
-        }
+    bool restored = false;
+    for (const Record::Entry &entry : journal.entries) {
         QByteArray content;
         Fingerprint live;
-        if (!readLive(pair.live, &content, &live, &error)) {
+        if (!readLive(entry.live, &content, &live, &error)) {
             append(report, error);
-            rollBack(made);
             return false;
         }
-        back->pairs.append({pair.copy, pair.live, pair.newHash, pair.oldHash});
-        // A file still old needs no copy going back, and its copy going
-        // forward must stay while the first journal stands. One already new
-        // was renamed from its copy, whose name is free.
-        if (!live.exists || live.hash != pair.newHash)
+        if (!holds(live, entry.newHash) || holds(live, entry.oldHash))
             continue;
-        if (!writeNew(pair.copy, old->oldContent, live, PosixIo::CopyWritten, &error)) {
-            append(report, error);
-            rollBack(made);
+        int done;
+        if (entry.oldHash.isEmpty()) {
+            done = io->unlink(path(entry.live));
+        } else {
+            const QByteArray kept = keptName(journalFile, entry.live);
+            Fingerprint old;
+            if (!readLive(kept, &content, &old, &error) || !holds(old, entry.oldHash)) {
+                append(report, QStringLiteral("%1: its old content is not kept; cannot go back")
+                                       .arg(QFile::decodeName(path(entry.live))));
+                return false;
+            }
+            done = io->rename(path(kept), path(entry.live));
+        }
+        if (done != 0) {
+            append(report, failure(entry.live, "restore", errno));
             return false;
         }
-        made.append(pair.copy);
+        restored = true;
     }
-    if (!writeNew(journalTemp, back->toBytes(), Fingerprint(), PosixIo::JournalWritten, &error)
-        || !syncDirectory(PosixIo::CopiesNamed, &error)) {
-        append(report, error);
-        rollBack(made);
-        return false;
-    }
-    if (io->rename(path(journalTemp), path(journalFile)) != 0) {
-        append(report, failure(journalTemp, "rename", errno));
-        rollBack(made);
-        return false;
-    }
-    if (!syncDirectory(PosixIo::CommitPoint, &error)) {
+    if (restored && !syncDirectory(PosixIo::RecoveryReplaced, &error)) {
         append(report, error);
         return false;
     }
-    return true;
-}
-
-// The undo record written for a decided commit takes the place of the one
-// before it. One that does not belong to the journal is left for the
-// clean-up, which removes it.
-bool Commit::placeUndoRecord(const Journal &journal, QString *report)
-{
-    QByteArray bytes;
-    Fingerprint seen;
-    QString error;
-    if (!readLive(undoTemp, &bytes, &seen, &error)) {
-        append(report, error);
-        return false;
-    }
-    UndoRecord record;
-    if (!seen.exists || !UndoRecord::parse(bytes, &record, &error)
-        || record.files.size() != journal.pairs.size())
-        return true;
-    for (const Journal::Pair &pair : journal.pairs) {
-        bool matched = false;
-        for (const UndoRecord::File &file : std::as_const(record.files))
-            matched = matched
-                    || (file.live == pair.live && file.oldHash == pair.oldHash
-                        && file.newHash == pair.newHash);
-        if (!matched)
-            return true;
-    }
-    if (io->rename(path(undoTemp), path(undoFile)) != 0) {
-        append(report, failure(undoTemp, "rename", errno));
-        return false;
-    }
-    return true;
+    bool removed = false;
+    return cleanUp(true, &removed, report);
 }
 
 bool Commit::recoverLocked(QString *report, bool *rolledBack)
 {
-    QString error;
-    bool removed = false;
     if (rolledBack)
         *rolledBack = false;
-    // Under its temporary name the journal was never the commit point.
-    if (!removeIfThere(journalTemp, &removed, &error)) {
-        append(report, error);
-        return false;
+    bool removed = false;
+    // A journal above the size of any of ours is not read: it is no commit
+    // of ours, and the one it began (if any) is undone.
+    struct stat st;
+    if (io->lstat(path(journalFile), &st) != 0) {
+        if (errno != ENOENT) {
+            append(report, failure(journalFile, "stat", errno));
+            return false;
+        }
+    } else if (S_ISREG(st.st_mode) && st.st_size > Record::maxSize) {
+        append(report, QStringLiteral("%1: larger than %2 bytes, not a journal; the commit it "
+                                      "began is undone")
+                               .arg(QFile::decodeName(path(journalFile)))
+                               .arg(Record::maxSize));
+        return cleanUp(true, &removed, report);
     }
+    QString error;
     QByteArray bytes;
     Fingerprint journalPrint;
     if (!readLive(journalFile, &bytes, &journalPrint, &error)) {
         append(report, error);
         return false;
     }
-    Journal journal;
+    if (!journalPrint.exists)
+        return cleanUp(false, &removed, report);
+    Record journal;
     QString why;
-    const bool decided = journalPrint.exists && Journal::parse(bytes, &journal, &why);
-    if (journalPrint.exists && !decided)
+    if (!Record::parse(bytes, &journal, &why)) {
         append(report, QStringLiteral("%1: not a complete journal (%2); the commit it began is "
                                       "undone")
                                .arg(QFile::decodeName(path(journalFile)), why));
+        return cleanUp(true, &removed, report);
+    }
 
     bool ok = true;
     bool renamed = false;
-    if (decided) {
-        if (!placeUndoRecord(journal, report))
+    bool blocked = false;
+    bool undone = false;
+    if (!completeJournal(journal, report, &ok, &renamed, &blocked, &undone)) {
+        if (!blocked || !turnRound(journal, report))
             return false;
-        bool blocked = false;
-        if (!completeJournal(journal, report, &ok, &renamed, &blocked)) {
-            Journal back;
-            if (!blocked || !turnRound(journal, &back, report))
-                return false;
-            ok = true;
-            blocked = false;
-            if (!completeJournal(back, report, &ok, &renamed, &blocked))
-                return false;
-            // The record names a pair that is no longer there.
-            if (!removeIfThere(undoFile, &removed, &error)) {
-                append(report, error);
-                return false;
-            }
-            append(report, QStringLiteral("%1: an interrupted commit could not be completed; "
-                                          "the files are back as they were")
-                                   .arg(directory));
-            if (rolledBack)
-                *rolledBack = true;
-            renamed = false;
-            removed = true;
-        }
+        append(report, QStringLiteral("%1: an interrupted commit could not be completed; "
+                                      "the files are back as they were")
+                               .arg(directory));
+        if (rolledBack)
+            *rolledBack = true;
+        return true;
     }
-    for (const QByteArray &copy : copyNames) {
-        if (!removeIfThere(copy, &removed, &error)) {
-            append(report, error);
-            return false;
-        }
-    }
-    if (journalPrint.exists && !removeIfThere(journalFile, &removed, &error)) {
-        append(report, error);
+    if (undone)
+        return true;
+    QString note;
+    retireJournal(journal, &note);
+    append(report, note);
+    if (!cleanUp(false, &removed, report))
         return false;
-    }
-    if ((removed || renamed) && !syncDirectory(PosixIo::RecoveryCleaned, &error)) {
-        append(report, error);
-        return false;
-    }
     if (renamed)
         append(report, QStringLiteral("%1: completed an interrupted commit").arg(directory));
-    return ok;
-}
-
-bool Commit::removeUndoRecord(QString *error)
-{
-    int lockFd = -1;
-    if (!lock(&lockFd, error))
-        return false;
-    bool removed = false;
-    const bool ok = removeIfThere(undoFile, &removed, error)
-            && (!removed || syncDirectory(PosixIo::RecoveryCleaned, error));
-    unlock(lockFd);
     return ok;
 }

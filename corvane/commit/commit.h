@@ -2,47 +2,36 @@
 #define COMMIT_H
 
 #include "posixio.h"
+#include "record.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-class Journal;
-
 // Replaces the association files together, so that the application
-// manager, and a power cut, only ever see the old pair or the new pair.
+// manager, and a power cut, only ever see the old pair or the new pair, and
+// keeps what a change replaced so that Undo can put it back.
 //
-// Order of a commit (each step checked; any failure before step 5 leaves
-// the live files as they were and removes what was made):
-//   1. take the lock `.corvane.lock` (flock), so one editor commits at once;
-//   2. recover from an earlier, interrupted commit;
-//   3. check that each live file is still the file its copy was made from
-//      (device, inode, size, modification time, mode, owner, SHA-256), and
-//      that this user may rename over each (see renamesAllowed);
-//   4. write each copy under its own name, created exclusively, with its
-//      live file's mode and owner, and sync it;
-//   5. write the journal (see Journal) under `.corvane.journal.new`, sync
-//      it and the directory (so that the copies' names are on disk too),
-//      check the live files again, rename the journal to `.corvane.journal`
-//      and sync the directory: from here on the commit is decided, and
-//      recovery completes it;
-//   6. rename each copy over its live file, sync the directory, remove the
-//      journal and sync the directory once more.
-// Success is reported only after step 6.
+// A commit takes the lock, recovers, checks the live files and the renames,
+// writes and syncs each copy, keeps each old file under a second name (a
+// hard link), writes and syncs the journal (see Record) under its own name,
+// with two files syncs the directory (the commit point), renames each copy
+// over its live file, syncs the directory, and renames the journal to the
+// undo record. Five syncs for two files, three for one; commit() in the
+// source gives, step by step, what a cut after each step leaves and what
+// recovery does with it.
 //
-// Recovery, under the lock: a journal under its temporary name, or one that
-// does not check out, means the commit was never decided: the copies are
-// removed. A valid journal is completed, file by file: a live file already
-// holding its new content is left, one still holding its old content gets
-// its copy, provided the copy holds the new content; a live file holding
-// neither was changed by someone else and is never overwritten. Without a
-// journal, copies left over are removed and the live files left alone.
-// Every step of recovery can be cut and run again. A decided commit that can
-// never be completed, because a rename is one this user may not do, is
-// turned round instead: the old contents, kept in the undo record, become
-// the copies of a journal going back, which replaces the first journal and
-// is completed the same way. No one is left with a mixed pair, or with an
-// editor that refuses every later commit.
+// Recovery, under the lock: a journal that does not check out, or one whose
+// copies are not all there while no live file is new yet, was never
+// decided: what it made is removed. A decided journal is completed, file by
+// file: a live file already new is left, one still old gets its copy; one
+// holding neither was changed by someone else and is never overwritten. A
+// decided commit that can never be completed, because a rename is one this
+// user may not do, is turned round: each file already replaced gets its old
+// file back from its second name. Every step of recovery can be cut and run
+// again. The undo record is a convenience and the pair is the data: a record
+// that cannot be put in place is dropped, and said so, never a reason to
+// stop.
 class Commit
 {
 public:
@@ -65,13 +54,25 @@ public:
     };
 
     // One live file and the content that replaces it; base is the live file
-    // as its new content was made from it (readLive()).
+    // as its new content was made from it (readLive()). removes: the live
+    // file goes, and content is not used (an Undo of the change that made
+    // the file).
     struct Change
     {
         QByteArray live; // names in the association directory
         QByteArray copy;
         Fingerprint base;
         QByteArray content;
+        bool removes = false;
+    };
+
+    // What the commit's record says of it (see Record), and, for an Undo,
+    // the bytes of the undo record it takes back: that record, and only
+    // that one, is used up with it.
+    struct Intent
+    {
+        Record::Kind kind = Record::Change;
+        QByteArray usedRecord;
     };
 
     enum Result {
@@ -82,68 +83,83 @@ public:
 
     static constexpr const char *lockName = ".corvane.lock";
     static constexpr const char *journalName = ".corvane.journal";
-    static constexpr const char *journalTempName = ".corvane.journal.new";
     static constexpr const char *undoName = ".corvane.undo";
-    static constexpr const char *undoTempName = ".corvane.undo.new";
-    // The largest file read (the association files, the journal, the undo
-    // record): far above any phone's, and small enough that a commit's
-    // copies of it fit in memory.
+    // The largest association file read: far above any phone's, and small
+    // enough that a commit's copies of it fit in memory.
     static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
+
+    // Where a record keeps the old content of a live file: the journal's
+    // (".corvane.journal.mime.types") while the commit is under way, the
+    // undo record's once it is complete.
+    static QByteArray keptName(QByteArrayView record, QByteArrayView live);
 
     explicit Commit(const QString &directory, PosixIo *io = PosixIo::system());
 
-    // Reads a live file whole; fingerprint may be null for a read that
-    // decides nothing (a view), which then skips the hash. A missing file
-    // reads as empty and does not exist; anything that is not a regular file read to its end (a
-    // directory, a link, a FIFO, a read error, a file growing meanwhile, a
-    // file above maxFileSize) fails with the file and the reason.
+    // Reads a file of the directory whole; fingerprint may be null for a
+    // read that decides nothing (a view), which then skips the hash. A
+    // missing file reads as empty and does not exist; anything that is not
+    // a regular file read to its end (a directory, a link, a FIFO, a read
+    // error, a file growing meanwhile, a file above its limit: maxFileSize,
+    // Record::maxSize for the journal and the undo record) fails with the
+    // file and the reason, before anything is read.
     bool readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
                   QString *error);
 
-    // Puts the changes in place, in their order (mime.types first). undo,
-    // when given, is written beside the copies before the commit point and
-    // takes the name `.corvane.undo` once the commit is decided, so that a
-    // cut or a refusal leaves the old record or the new one (see
-    // UndoRecord), never neither.
-    Result commit(const QList<Change> &changes, QString *error,
-                  const QByteArray *undo = nullptr);
+    // Puts the changes in place, in their order (mime.types first).
+    Result commit(const QList<Change> &changes, QString *error, const Intent &intent);
+    Result commit(const QList<Change> &changes, QString *error)
+    {
+        return commit(changes, error, Intent());
+    }
 
     // What stood in the way of the last refused commit or read, for the
     // user's message; the error text says it in full.
     enum Cause { NoCause, Unreadable, Busy, ChangedByOther, OtherCause };
     Cause lastCause() const { return cause; }
-
-    // Removes the undo record once it has been used.
-    bool removeUndoRecord(QString *error);
+    // After commit(): what the recovery it ran first did (empty: nothing),
+    // and why no undo record was kept for it (empty: one was, or none was
+    // asked for).
+    const QString &recoveryReport() const { return recovered; }
+    const QString &droppedRecord() const { return dropped; }
 
     // Recovery, taking the lock. True when nothing stands in the way of the
     // next commit; report receives what was done and what could not be
-    // (empty when there was nothing to do).
+    // (empty when there was nothing to do). lastCause() is Busy when
+    // another editor holds the lock: it is committing, and recovers itself.
     bool recover(QString *report);
 
 private:
+    class Made;
+
     QByteArray path(const QByteArray &name) const;
     QString failure(const QByteArray &name, const char *step, int error) const;
-    bool lock(int *fd, QString *error);
-    void unlock(int fd);
+    QString lockFailure(int error, const char *step);
     bool removeIfThere(const QByteArray &name, bool *removed, QString *error);
     bool writeNew(const QByteArray &name, const QByteArray &content, const Fingerprint &like,
                   PosixIo::SyncPoint point, QString *error);
+    bool keepOld(const QByteArray &live, const QByteArray &oldHash, QString *error);
+    bool replace(const Record::Entry &entry, int *code, QString *error);
     bool syncDirectory(PosixIo::SyncPoint point, QString *error);
     bool stillAsRead(const Change &change, QString *error);
+    bool mayReplace(const QByteArray &name, const struct stat &dir, bool fileOnly,
+                    QString *error, bool *failed = nullptr);
     bool renamesAllowed(const QList<Change> &changes, QString *error);
+    bool stillTheRecord(const QByteArray &used, QString *error);
+    bool recordPlaceable(QString *why, bool *failed);
     bool hasLeftovers();
     bool recoverLocked(QString *report, bool *rolledBack = nullptr);
-    bool completeJournal(const Journal &journal, QString *report, bool *ok, bool *renamed,
-                         bool *blocked);
-    bool turnRound(const Journal &journal, Journal *back, QString *report);
-    bool placeUndoRecord(const Journal &journal, QString *report);
-    void rollBack(const QList<QByteArray> &made);
+    bool completeJournal(const Record &journal, QString *report, bool *ok, bool *renamed,
+                         bool *blocked, bool *undone);
+    bool turnRound(const Record &journal, QString *report);
+    void retireJournal(const Record &journal, QString *note);
+    bool cleanUp(bool journalToo, bool *removed, QString *report);
 
     QString directory;
     QByteArray encodedDirectory;
     PosixIo *io;
     Cause cause = NoCause;
+    QString recovered;
+    QString dropped;
 };
 
 #endif

@@ -34,6 +34,10 @@ public:
         return ::rename(from.constData(), to.constData());
     }
     int unlink(const QByteArray &path) override { return ::unlink(path.constData()); }
+    int link(const QByteArray &from, const QByteArray &to) override
+    {
+        return ::link(from.constData(), to.constData());
+    }
     int openDirectory(const QByteArray &path) override
     {
         return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

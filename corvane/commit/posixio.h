@@ -22,13 +22,11 @@ class PosixIo
 public:
     enum SyncPoint {
         CopyWritten,      // each copy's data, before the journal names it
-        JournalWritten,   // the journal's data, before its rename
-        CopiesNamed,      // the directory, holding the copies, before the rename
-        CommitPoint,      // the directory, after the journal's rename
-        LiveReplaced,     // the directory, after the copies' renames
-        JournalRemoved,   // the directory, after the journal is removed
+        JournalWritten,   // the journal's data, before the directory holds it
+        CommitPoint,      // the directory, holding copies and journal, before the renames
+        LiveReplaced,     // the directory, after the renames, before the journal goes
         RecoveryReplaced, // recovery: the directory, after its renames
-        RecoveryCleaned,  // recovery: the directory, after removing leftovers
+        RecoveryCleaned,  // recovery: the directory, after taking back what was never decided
         SyncPointCount
     };
 
@@ -46,6 +44,8 @@ public:
     virtual int flock(int fd, int operation) = 0;
     virtual int rename(const QByteArray &from, const QByteArray &to) = 0;
     virtual int unlink(const QByteArray &path) = 0;
+    // A second name for the file under from (a hard link).
+    virtual int link(const QByteArray &from, const QByteArray &to) = 0;
     // A descriptor of the directory itself, for fsync and close.
     virtual int openDirectory(const QByteArray &path) = 0;
     // Whether this process may do mode (W_OK, X_OK...) on path, as its

@@ -1,8 +1,7 @@
 #include "association.h"
 
-#include "journal.h"
 #include "mimetypes.h"
-#include "undorecord.h"
+#include "record.h"
 
 #include <QFile>
 
@@ -52,9 +51,12 @@ UserMime::Claim Association::lookup(QByteArrayView appId)
 bool Association::read(QString *error, QString *recoveryReport)
 {
     // Whatever recovery reports, the commit recovers again before it
-    // decides, and refuses if it must.
+    // decides, and refuses if it must. A lock held by another editor means
+    // that editor is committing and recovers first itself: nothing to say.
     QString report;
-    recover(&report);
+    Commit commit(directory, io);
+    if (!commit.recover(&report) && commit.lastCause() == Commit::Busy)
+        report.clear();
     if (recoveryReport)
         *recoveryReport = report;
     return readPair(true, error, nullptr);
@@ -198,7 +200,7 @@ Association::Result Association::refused(const QString &reason, Commit::Cause ca
     return result;
 }
 
-Association::Result Association::commitComposed(bool withClaims, bool keepUndo)
+Association::Result Association::commitComposed(bool withClaims)
 {
     if (!reading.valid || !mimeCopy.ready || (withClaims && !userCopy.ready))
         return refused(QStringLiteral("%1: no copy of the association files was made").arg(directory));
@@ -212,20 +214,20 @@ Association::Result Association::commitComposed(bool withClaims, bool keepUndo)
     changes.append({"mime.types", "tempmime", reading.mimePrint, mimeCopy.content});
     if (withClaims)
         changes.append({"UserMime", "tempuser", reading.userPrint, userCopy.content});
-    // What the change replaces, for Undo.
-    UndoRecord undo;
-    undo.files.append({"mime.types", reading.mimePrint.exists ? reading.mimePrint.hash : QByteArray(),
-                       Journal::hash(mimeCopy.content), reading.mimeTypes});
-    if (withClaims)
-        undo.files.append({"UserMime", reading.userPrint.exists ? reading.userPrint.hash : QByteArray(),
-                           Journal::hash(userCopy.content), reading.userMime});
-    const QByteArray undoBytes = undo.toBytes();
+    return commitChanges(changes, Commit::Intent());
+}
+
+Association::Result Association::commitChanges(const QList<Commit::Change> &changes,
+                                               const Commit::Intent &intent)
+{
     QString error;
     Commit commit(directory, io);
-    const Commit::Result committed = commit.commit(changes, &error, keepUndo ? &undoBytes : nullptr);
+    const Commit::Result committed = commit.commit(changes, &error, intent);
     discard();
     Result result;
     result.reason = error;
+    result.recovery = commit.recoveryReport();
+    result.droppedRecord = commit.droppedRecord();
     if (committed == Commit::Refused)
         result.cause = commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();
     result.outcome = committed == Commit::Committed ? Written
@@ -318,9 +320,9 @@ Association::Result Association::undo()
     Commit commit(directory, io);
     if (!commit.readLive(Commit::undoName, &bytes, &seen, &error))
         return refused(error, Commit::Unreadable);
-    UndoRecord record;
+    Record record;
     QString why;
-    if (!seen.exists || !UndoRecord::parse(bytes, &record, &why) || record.fromUndo) {
+    if (!seen.exists || !Record::parse(bytes, &record, &why) || record.kind == Record::Undo) {
         discard();
         result.outcome = NothingToUndo;
         if (seen.exists && why.size())
@@ -329,48 +331,42 @@ Association::Result Association::undo()
     }
     // Only the pair that the last change wrote is put back: a file changed
     // since by another program keeps that program's change.
-    for (const UndoRecord::File &file : std::as_const(record.files)) {
-        const Commit::Fingerprint &now =
-                file.live == "mime.types" ? reading.mimePrint : reading.userPrint;
-        if (!now.exists || now.hash != file.newHash) {
-            discard();
-            result.outcome = ChangedSince;
-            result.reason = QStringLiteral("%1: changed since the last change; not undone")
-                                    .arg(filePath(file.live.constData()));
-            return result;
-        }
-    }
     QList<Commit::Change> changes;
-    // The files as they are now, should this commit have to be turned
-    // round; used up with the record below once it is done.
-    UndoRecord back;
-    back.fromUndo = true;
     // mime.types first, as in every commit.
     for (const char *live : {"mime.types", "UserMime"}) {
-        for (const UndoRecord::File &file : std::as_const(record.files)) {
-            if (file.live != live)
+        for (const Record::Entry &entry : std::as_const(record.entries)) {
+            if (entry.live != live)
                 continue;
-            const bool types = file.live == "mime.types";
-            changes.append({file.live, types ? "tempmime" : "tempuser",
-                            types ? reading.mimePrint : reading.userPrint, file.oldContent});
-            back.files.append({file.live, file.newHash, Journal::hash(file.oldContent),
-                               types ? reading.mimeTypes : reading.userMime});
+            const bool types = entry.live == "mime.types";
+            const Commit::Fingerprint &now = types ? reading.mimePrint : reading.userPrint;
+            if (entry.newHash.isEmpty() ? now.exists : !now.exists || now.hash != entry.newHash) {
+                discard();
+                result.outcome = ChangedSince;
+                result.reason = QStringLiteral("%1: changed since the last change; not undone")
+                                        .arg(filePath(live));
+                return result;
+            }
+            Commit::Change change{entry.live, types ? "tempmime" : "tempuser", now, {}};
+            change.removes = entry.oldHash.isEmpty();
+            if (!change.removes) {
+                // The old file, kept beside the record under its own name.
+                const QByteArray kept = Commit::keptName(Commit::undoName, entry.live);
+                Commit::Fingerprint old;
+                if (!commit.readLive(kept, &change.content, &old, &error))
+                    return refused(error, Commit::Unreadable);
+                if (!old.exists || old.hash != entry.oldHash) {
+                    discard();
+                    result.outcome = NothingToUndo;
+                    result.reason = QStringLiteral("%1: the old content of %2 is not kept")
+                                            .arg(filePath(kept.constData()), QString::fromUtf8(live));
+                    return result;
+                }
+            }
+            changes.append(change);
         }
     }
-    const QByteArray backBytes = back.toBytes();
-    const Commit::Result committed = commit.commit(changes, &error, &backBytes);
-    discard();
-    result.reason = error;
-    if (committed == Commit::Refused) {
-        result.outcome = Refused;
-        result.cause = commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();
-        return result;
-    }
-    result.outcome = committed == Commit::Committed ? Written : Unconfirmed;
-    // One level: once used, the record goes. Left behind by a failure here,
-    // it no longer matches the files, and a second Undo refuses.
-    QString removeError;
-    if (!commit.removeUndoRecord(&removeError) && result.outcome == Written)
-        result.reason = removeError;
-    return result;
+    Commit::Intent intent;
+    intent.kind = Record::Undo;
+    intent.usedRecord = bytes;
+    return commitChanges(changes, intent);
 }

@@ -50,6 +50,10 @@ public:
         QString reason;
         // For Refused: what stood in the way, for the user's message.
         Commit::Cause cause = Commit::NoCause;
+        // What the recovery that the commit ran first did (empty: nothing);
+        // and why no undo record was kept for the change (empty: one was).
+        QString recovery;
+        QString droppedRecord;
     };
 
     explicit Association(const QString &directory, PosixIo *io = PosixIo::system());
@@ -95,7 +99,7 @@ public:
     // Commits what was composed, mime.types first (see commitComposed in the
     // source), UserMime too when withClaims, and keeps what it replaces for
     // Undo. The reading is spent either way.
-    Result commitComposed(bool withClaims, bool keepUndo = true);
+    Result commitComposed(bool withClaims);
 
     // Edit then Apply for appId, in one call. force: add an extension that
     // another type already lists.
@@ -140,6 +144,7 @@ private:
     };
 
     Result refused(const QString &reason, Commit::Cause cause = Commit::OtherCause);
+    Result commitChanges(const QList<Commit::Change> &changes, const Commit::Intent &intent);
     bool readPair(bool withFingerprints, QString *error, QString *unreadableFile);
     QString filePath(const char *name) const;
     QString noUsableType(const UserMime::Claim &claim) const;

@@ -3,12 +3,14 @@
 // changed, the lock, and recovery from each kind of interrupted commit,
 // set up by hand as a cut would leave it.
 
+#include "association.h"
 #include "commit.h"
-#include "journal.h"
+#include "record.h"
+#include "sanitizers.h"
 #include "testfiles.h"
-#include "undorecord.h"
 #include "unprivileged.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +40,22 @@ const QByteArray newMime = "text/plain txt\napplication/x-abc xyz\n";
 const QByteArray oldUser = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n";
 const QByteArray newUser = oldUser + "[application/x-abc]\nAppList = {1111};\nAppID = {1111}\n\n";
 
-const QStringList leftovers{"tempmime", "tempuser", ".corvane.journal", ".corvane.journal.new"};
+const QStringList leftovers{"tempmime", "tempuser", ".corvane.journal",
+                            ".corvane.journal.mime.types", ".corvane.journal.UserMime"};
+
+Record pairRecord(const QByteArray &oldUserHash)
+{
+    Record record;
+    record.entries = {{"mime.types", Record::hash(oldMime), Record::hash(newMime)},
+                      {"UserMime", oldUserHash, Record::hash(newUser)}};
+    return record;
+}
+
+// A record with the end line a writer would give it.
+QByteArray withEnd(const QByteArray &body)
+{
+    return body + "end " + Record::hash(body) + '\n';
+}
 
 } // namespace
 
@@ -55,13 +73,19 @@ private slots:
     void refusesChangeByAnotherProcess();
     void refusesWhileAnotherCommits();
     void refusesNamesThatAreNotCopies();
-    void journalRoundTrip();
-    void journalRefuses_data();
-    void journalRefuses();
-    void undoRecordRoundTrip();
+    void recordRoundTrip();
+    void recordParse_data();
+    void recordParse();
     void recovery_data();
     void recovery();
     void recoveryNeverOverwritesForeignChange();
+    void undoRecordThatCannotBePlaced_data();
+    void undoRecordThatCannotBePlaced();
+    void undoOfTheFirstChangeLeavesNoFiles();
+    void recoveredUndoUsesUpOnlyItsRecord();
+    void hugeRecordsUnderAnAddressSpaceLimit_data();
+    void hugeRecordsUnderAnAddressSpaceLimit();
+    void readingWhileAnotherCommitsSaysNothing();
 
 private:
     QString am(const QString &name) const { return dir->filePath(name); }
@@ -249,80 +273,88 @@ void TestCommit::refusesNamesThatAreNotCopies()
     QCOMPARE(readFile(am("mime.types")), oldMime);
 }
 
-void TestCommit::journalRoundTrip()
+void TestCommit::recordRoundTrip()
 {
-    Journal journal;
-    journal.pairs = {{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)},
-                     {"tempuser", "UserMime", QByteArray(), Journal::hash(newUser)}};
-    const QByteArray bytes = journal.toBytes();
-    Journal read;
-    QString why;
-    QVERIFY2(Journal::parse(bytes, &read, &why), qPrintable(why));
-    QCOMPARE(read.pairs, journal.pairs);
-    // Every cut of it, and every single damaged byte, is refused.
-    for (qsizetype n = 0; n < bytes.size(); ++n)
-        QVERIFY2(!Journal::parse(bytes.first(n), &read, &why), qPrintable(QString::number(n)));
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        QByteArray damaged = bytes;
-        damaged[i] = char(damaged[i] ^ 0x20);
-        QVERIFY2(!Journal::parse(damaged, &read, &why), qPrintable(QString::number(i)));
+    for (const Record::Kind kind : {Record::Change, Record::Undo}) {
+        Record record = pairRecord(QByteArray());
+        record.kind = kind;
+        const QByteArray bytes = record.toBytes();
+        Record read;
+        QString why;
+        QVERIFY2(Record::parse(bytes, &read, &why), qPrintable(why));
+        QCOMPARE(read.entries, record.entries);
+        QCOMPARE(read.kind, kind);
+        // Every cut of it, and every single damaged byte, is refused.
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            QVERIFY2(!Record::parse(bytes.first(n), &read, &why), qPrintable(QString::number(n)));
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            QByteArray damaged = bytes;
+            damaged[i] = char(damaged[i] ^ 0x20);
+            QVERIFY2(!Record::parse(damaged, &read, &why), qPrintable(QString::number(i)));
+        }
     }
 }
 
-// Whole, checksummed journals that still name what recovery must never
-// act on.
-void TestCommit::journalRefuses_data()
+// The journal and the undo record are one format read by one parser:
+// whole, checksummed records that still name what recovery or Undo must
+// never act on, and hostile ones, refused with the reason.
+void TestCommit::recordParse_data()
 {
-    QTest::addColumn<QList<Journal::Pair>>("pairs");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
-    const Journal::Pair mime{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)};
-    const Journal::Pair user{"tempuser", "UserMime", QByteArray(), Journal::hash(newUser)};
-    QTest::newRow("the same file twice") << QList<Journal::Pair>{mime, mime} << "repeats a file";
-    QTest::newRow("three pairs") << QList<Journal::Pair>{mime, user, user} << "too many files";
+    const QByteArray mime = "mime.types " + Record::hash(oldMime) + ' ' + Record::hash(newMime) + '\n';
+    const QByteArray user = "UserMime - " + Record::hash(newUser) + '\n';
+    QTest::newRow("a change of both files") << withEnd("corvane change 1\n" + mime + user) << "";
+    QTest::newRow("an Undo that removes a file")
+            << withEnd("corvane undo 1\nUserMime " + Record::hash(newUser) + " -\n") << "";
+    QTest::newRow("the same file twice") << withEnd("corvane change 1\n" + mime + mime)
+                                         << "repeats a file";
+    QTest::newRow("three files") << withEnd("corvane change 1\n" + mime + user + user)
+                                 << "more files than there are";
     QTest::newRow("a file that is not ours")
-            << QList<Journal::Pair>{{"tempmime", "passwd", QByteArray(), Journal::hash(newMime)}}
-            << "not ours";
-    QTest::newRow("a copy for the other file")
-            << QList<Journal::Pair>{{"tempuser", "mime.types", QByteArray(), Journal::hash(newMime)}}
-            << "not ours";
-    QTest::newRow("no pair at all") << QList<Journal::Pair>{} << "not a journal";
+            << withEnd("corvane change 1\npasswd - " + Record::hash(newMime) + '\n') << "not ours";
+    QTest::newRow("a copy's name") << withEnd("corvane change 1\ntempmime - " + Record::hash(newMime) + '\n')
+                                   << "not ours";
+    QTest::newRow("no file on either side") << withEnd("corvane change 1\nUserMime - -\n")
+                                            << "no valid hash";
+    QTest::newRow("an upper-case hash")
+            << withEnd("corvane change 1\nUserMime - " + Record::hash(newUser).toUpper() + '\n')
+            << "no valid hash";
+    QTest::newRow("a fourth field")
+            << withEnd("corvane change 1\nUserMime - " + Record::hash(newUser) + " 12\n") << "malformed";
+    QTest::newRow("no file at all") << withEnd("corvane change 1\n") << "names no file";
+    QTest::newRow("an older version") << withEnd("corvane journal 1\n" + mime) << "not a record";
+    QTest::newRow("bytes after the end line") << withEnd("corvane change 1\n" + mime) + "x\n"
+                                              << "after the end line";
+    QTest::newRow("no end line") << QByteArray("corvane change 1\n" + mime) << "no end line";
+    // Damage that keeps the form: one hash digit for another.
+    QByteArray digit = withEnd("corvane change 1\n" + mime);
+    const qsizetype at = digit.indexOf("mime.types ") + 11;
+    digit[at] = digit[at] == '0' ? '1' : '0';
+    QTest::newRow("a digit changed, the check not") << digit << "checksum does not match";
+    // Hostile: the size is refused before a line is looked at.
+    QTest::newRow("blank lines with a right checksum")
+            << withEnd("corvane change 1\n" + QByteArray(Record::maxSize, '\n') + mime)
+            << "larger than 4096 bytes";
+    QTest::newRow("one line of many fields")
+            << withEnd("corvane change 1\nmime.types" + QByteArray(2000, ' ') + "\n") << "malformed";
 }
 
-void TestCommit::journalRefuses()
+void TestCommit::recordParse()
 {
-    QFETCH(QList<Journal::Pair>, pairs);
+    QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    Journal journal;
-    journal.pairs = pairs;
-    Journal read;
+    Record read;
     QString why;
-    QVERIFY(!Journal::parse(journal.toBytes(), &read, &why));
-    QVERIFY2(why.contains(reason), qPrintable(why));
-    QVERIFY(read.pairs.isEmpty());
-}
-
-void TestCommit::undoRecordRoundTrip()
-{
-    UndoRecord record;
-    record.files = {{"mime.types", Journal::hash(oldMime), Journal::hash(newMime), oldMime},
-                    {"UserMime", QByteArray(), Journal::hash(newUser), QByteArray()}};
-    const QByteArray bytes = record.toBytes();
-    UndoRecord read;
-    QString why;
-    QVERIFY2(UndoRecord::parse(bytes, &read, &why), qPrintable(why));
-    QCOMPARE(read.files, record.files);
-    // Every cut of it, and every single damaged byte, is refused.
-    for (qsizetype n = 0; n < bytes.size(); ++n)
-        QVERIFY2(!UndoRecord::parse(bytes.first(n), &read, &why), qPrintable(QString::number(n)));
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        QByteArray damaged = bytes;
-        damaged[i] = char(damaged[i] ^ 0x20);
-        QVERIFY2(!UndoRecord::parse(damaged, &read, &why), qPrintable(QString::number(i)));
+    const bool parsed = Record::parse(bytes, &read, &why);
+    if (reason.isEmpty()) {
+        QVERIFY2(parsed, qPrintable(why));
+        QCOMPARE(read.toBytes(), bytes);
+        return;
     }
-    // An old content that is not what its hash says is never put back.
-    UndoRecord lying = record;
-    lying.files[0].oldContent = "something else\n";
-    QVERIFY(!UndoRecord::parse(lying.toBytes(), &read, &why));
+    QVERIFY(!parsed);
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QVERIFY(read.entries.isEmpty());
 }
 
 void TestCommit::recovery_data()
@@ -342,8 +374,8 @@ void TestCommit::recovery_data()
     QTest::newRow("journal cut short") << false << false << true << "cut" << false;
     QTest::newRow("journal damaged") << false << false << true << "damaged" << false;
     QTest::newRow("journal naming other files") << false << false << true << "foreign" << false;
-    QTest::newRow("journal only under its temporary name") << false << false << true << "temp"
-                                                           << false;
+    QTest::newRow("journal on disk, a copy never reached it") << false << false << false
+                                                              << "valid" << false;
     QTest::newRow("copies alone") << false << false << true << "none" << false;
     QTest::newRow("nothing to do") << false << false << false << "none" << false;
 }
@@ -368,23 +400,17 @@ void TestCommit::recovery()
         if (!userIsNew)
             QVERIFY(writeFile(am("tempuser"), newUser));
     }
-    Journal record;
-    record.pairs = {{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)},
-                    {"tempuser", "UserMime", Journal::hash(oldUser), Journal::hash(newUser)}};
-    QByteArray bytes = record.toBytes();
+    QByteArray bytes = pairRecord(Record::hash(oldUser)).toBytes();
     if (journal == "cut")
         bytes.chop(10);
     else if (journal == "damaged")
         bytes[30] = 'X';
     else if (journal == "foreign") {
         // Well formed and checked, but naming a file that is not ours.
-        const QByteArray body = "corvane journal 1\ntempmime victim " + Journal::hash(victim) + ' '
-                + Journal::hash(newMime) + '\n';
-        bytes = body + "end " + Journal::hash(body) + '\n';
+        bytes = withEnd("corvane change 1\nvictim " + Record::hash(victim) + ' '
+                        + Record::hash(newMime) + '\n');
     }
-    if (journal == "temp")
-        QVERIFY(writeFile(am(Commit::journalTempName), bytes));
-    else if (journal != "none")
+    if (journal != "none")
         QVERIFY(writeFile(am(Commit::journalName), bytes));
 
     for (int run = 0; run < 2; ++run) { // and once more: nothing left to do
@@ -408,10 +434,7 @@ void TestCommit::recoveryNeverOverwritesForeignChange()
     QVERIFY(writeFile(am("mime.types"), newMime));
     QVERIFY(writeFile(am("UserMime"), theirs));
     QVERIFY(writeFile(am("tempuser"), newUser));
-    Journal record;
-    record.pairs = {{"tempmime", "mime.types", Journal::hash(oldMime), Journal::hash(newMime)},
-                    {"tempuser", "UserMime", Journal::hash(oldUser), Journal::hash(newUser)}};
-    QVERIFY(writeFile(am(Commit::journalName), record.toBytes()));
+    QVERIFY(writeFile(am(Commit::journalName), pairRecord(Record::hash(oldUser)).toBytes()));
 
     QString report;
     QVERIFY(!Commit(dir->path()).recover(&report));
@@ -423,6 +446,173 @@ void TestCommit::recoveryNeverOverwritesForeignChange()
     QCOMPARE(readFile(am("UserMime")), theirs);
     for (const QString &name : leftovers)
         QVERIFY2(!QFileInfo::exists(am(name)), qPrintable(name));
+}
+
+void TestCommit::undoRecordThatCannotBePlaced_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the undo record is a directory") << ".corvane.undo";
+    QTest::newRow("the record's old mime.types is a directory") << ".corvane.undo.mime.types";
+}
+
+// The record is a convenience and the pair is the data: a record that
+// cannot take its place never stops a commit or a recovery; it is dropped,
+// and said so.
+void TestCommit::undoRecordThatCannotBePlaced()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(dir->path()).mkdir(name));
+    Commit commit(dir->path());
+    QString error;
+    QCOMPARE(commit.commit(pairChanges(commit), &error), Commit::Committed);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(commit.droppedRecord().contains(am(name)), qPrintable(commit.droppedRecord()));
+    QCOMPARE(readFile(am("mime.types")), newMime);
+    QCOMPARE(readFile(am("UserMime")), newUser);
+    for (const QString &left : leftovers)
+        QVERIFY2(!QFileInfo::exists(am(left)), qPrintable(left));
+
+    // The same after a cut: a complete journal whose record cannot be placed
+    // is finished, and blocks nothing.
+    QVERIFY(writeFile(am("tempmime"), oldMime));
+    QVERIFY(writeFile(am(Commit::journalName),
+                      withEnd("corvane change 1\nmime.types " + Record::hash(newMime) + ' '
+                              + Record::hash(oldMime) + '\n')));
+    QString report;
+    QVERIFY2(Commit(dir->path()).recover(&report), qPrintable(report));
+    QVERIFY2(report.contains("no undo record is kept"), qPrintable(report));
+    QCOMPARE(readFile(am("mime.types")), oldMime);
+    for (const QString &left : leftovers)
+        QVERIFY2(!QFileInfo::exists(am(left)), qPrintable(left));
+    Commit again(dir->path());
+    QCOMPARE(again.commit(pairChanges(again), &error), Commit::Committed);
+}
+
+// Undo of the change that made both files takes both away, rather than
+// leaving two empty files; its record goes with it.
+void TestCommit::undoOfTheFirstChangeLeavesNoFiles()
+{
+    QVERIFY(QFile::remove(am("mime.types")));
+    QVERIFY(QFile::remove(am("UserMime")));
+    Association association(dir->path());
+    QCOMPARE(association.add("1111", "abc", "xyz").outcome, Association::Written);
+    QVERIFY(QFileInfo::exists(am("mime.types")) && QFileInfo::exists(am(Commit::undoName)));
+    const Association::Result undone = association.undo();
+    QVERIFY2(undone.outcome == Association::Written, qPrintable(undone.reason));
+    const QStringList left = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left, QStringList{Commit::lockName});
+    QCOMPARE(association.undo().outcome, Association::NothingToUndo);
+}
+
+// An Undo decided and cut short is completed by recovery, which uses up the
+// undo record only if it is the one the Undo took back: a record of another
+// change found there stays.
+void TestCommit::recoveredUndoUsesUpOnlyItsRecord()
+{
+    QVERIFY(writeFile(am("mime.types"), newMime));
+    QVERIFY(writeFile(am("tempmime"), oldMime));
+    Record undo;
+    undo.kind = Record::Undo;
+    undo.entries = {{"mime.types", Record::hash(newMime), Record::hash(oldMime)}};
+    QVERIFY(writeFile(am(Commit::journalName), undo.toBytes()));
+    Record other;
+    other.entries = {{"UserMime", Record::hash(oldUser), Record::hash(newUser)}};
+    QVERIFY(writeFile(am(Commit::undoName), other.toBytes()));
+    QString report;
+    QVERIFY2(Commit(dir->path()).recover(&report), qPrintable(report));
+    QCOMPARE(readFile(am("mime.types")), oldMime);
+    QCOMPARE(readFile(am(Commit::undoName)), other.toBytes());
+
+    // The record it did take back goes with it.
+    QVERIFY(writeFile(am("mime.types"), newMime));
+    QVERIFY(writeFile(am("tempmime"), oldMime));
+    QVERIFY(writeFile(am(Commit::journalName), undo.toBytes()));
+    Record used;
+    used.entries = {{"mime.types", Record::hash(oldMime), Record::hash(newMime)}};
+    QVERIFY(writeFile(am(Commit::undoName), used.toBytes()));
+    QVERIFY2(Commit(dir->path()).recover(&report), qPrintable(report));
+    QCOMPARE(readFile(am("mime.types")), oldMime);
+    QVERIFY(!QFileInfo::exists(am(Commit::undoName)));
+}
+
+void TestCommit::hugeRecordsUnderAnAddressSpaceLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("mib");
+    QTest::newRow("journal of blank lines") << Commit::journalName
+                                            << QByteArray("corvane journal 1\n") << QByteArray("\n")
+                                            << qint64(60);
+    QTest::newRow("undo record of one line of fields")
+            << Commit::undoName << QByteArray("corvane undo 1\nmime.types") << QByteArray(" a")
+            << qint64(120);
+}
+
+// Records are small by nature: one far larger, however it is made, is
+// refused with its name, and never takes the memory of the editor.
+void TestCommit::hugeRecordsUnderAnAddressSpaceLimit()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, line);
+    QFETCH(qint64, mib);
+#ifdef ADDRESS_SPACE_RESERVED
+    QSKIP("the sanitizers' address space cannot be limited");
+#endif
+    {
+        // Whole and checksummed, as a hostile record would be.
+        QFile out(am(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCryptographicHash check(QCryptographicHash::Sha256);
+        const QByteArray block = line.repeated(1024 * 1024 / line.size());
+        QVERIFY(out.write(head) == head.size());
+        check.addData(head);
+        for (qint64 n = 0; n < mib; ++n) {
+            QVERIFY(out.write(block) == block.size());
+            check.addData(block);
+        }
+        QVERIFY(out.write("\nend " + check.result().toHex() + '\n') > 0);
+    }
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const struct rlimit limit = {1024L * 1024 * 1024, 1024L * 1024 * 1024};
+        ::setrlimit(RLIMIT_AS, &limit);
+        Association association(dir->path());
+        QString report;
+        association.recover(&report);
+        const Association::Result undone = association.undo();
+        // Refused on its size, before a byte of it is read.
+        const bool refused = name == Commit::journalName
+                ? report.contains(am(name) + ": larger than 4096 bytes, not a journal")
+                : undone.reason.contains(am(name) + ": larger than 4096 bytes")
+                        && undone.reason.contains("not read");
+        const bool added = association.add("3333", "", "g2").outcome == Association::Written;
+        ::_exit(refused && added ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the editor was killed under the limit");
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+// While another editor holds the lock, the recovery before a reading has
+// nothing to say: the other editor is committing, and the commit that
+// follows recovers under the lock itself.
+void TestCommit::readingWhileAnotherCommitsSaysNothing()
+{
+    QVERIFY(writeFile(am("tempmime"), newMime)); // the other editor's copy
+    const int held = ::open(QFile::encodeName(am(Commit::lockName)).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(held >= 0);
+    QVERIFY(::flock(held, LOCK_EX) == 0);
+    Association association(dir->path());
+    QString error;
+    QString report;
+    QVERIFY2(association.read(&error, &report), qPrintable(error));
+    QVERIFY2(report.isEmpty(), qPrintable(report));
+    ::close(held);
 }
 
 QTEST_GUILESS_MAIN(TestCommit)

@@ -962,10 +962,10 @@ void TestHalvek::phoneWithoutClaimsFile()
 
 // Run under strace by its own tests (see the test list), each failing one
 // call after the commit point, named by CORVANE_FAULT_AFTER_COMMIT:
-// "rename", the types table's rename (the third of the process, after the
-// undo record's and the journal's), or "sync", the directory's sync after
-// the live files were replaced (the seventh fsync: the two copies, the undo
-// record, the journal and two of the directory come first).
+// "rename", the types table's rename (the first of the process: the journal
+// is written under its own name), or "sync", the directory's sync after the
+// live files were replaced (the fifth fsync: the two copies, the journal and
+// the directory's at the commit point come first).
 void TestHalvek::faultAfterTheCommitPoint()
 {
     const QByteArray fault = qgetenv("CORVANE_FAULT_AFTER_COMMIT");
@@ -989,7 +989,7 @@ void TestHalvek::faultAfterTheCommitPoint()
     run(&Halvek::aplicarcambios);
     QCOMPARE(notices(), QStringList{"HASEXT: xyz/OK"});
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes + "application/x-abc xyz\n");
-    for (const char *left : {"tempuser", "tempmime", ".corvane.journal", ".corvane.journal.new"})
+    for (const char *left : {"tempuser", "tempmime", ".corvane.journal"})
         QVERIFY2(!QFile::exists(phone.am(left)), left);
 }
 

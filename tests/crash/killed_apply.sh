@@ -86,8 +86,9 @@ version undo new "$claims" "$types"
 # copies, the journal, the undo record, the lock and the directory itself
 # (the registry, read before any of them, is left out).
 filter=(-P "$am")
-for name in UserMime mime.types tempmime tempuser .corvane.journal .corvane.journal.new \
-            .corvane.undo .corvane.undo.new .corvane.lock; do
+for name in UserMime mime.types tempmime tempuser .corvane.journal .corvane.journal.mime.types \
+            .corvane.journal.UserMime .corvane.undo .corvane.undo.mime.types .corvane.undo.UserMime \
+            .corvane.lock; do
     filter+=(-P "$am/$name")
 done
 
@@ -132,7 +133,7 @@ inspect() {
         case $name in
         UserMime) u=$class ;;
         mime.types) m=$class ;;
-        .corvane.undo) ;;
+        .corvane.undo | .corvane.undo.mime.types | .corvane.undo.UserMime) ;;
         *) verdict=${verdict:-left over: $name} ;;
         esac
     done < <(sha256sum -- "$am"/*; stat -c 'mode %a' -- "$am/UserMime" "$am/mime.types" 2>/dev/null)
@@ -240,7 +241,7 @@ after_change() { # CALL N STATUS
     swept_shape[$left]=1
     shapes=$((shapes + 1))
     # Recovery with nothing to do is no different from a clean tree.
-    case $left in *tempmime* | *tempuser* | *journal* | *undo.new*) ;; *) return ;; esac
+    case $left in *tempmime* | *tempuser* | *journal*) ;; *) return ;; esac
     recovered_from=$what
     sweep "$work/left" after_recovery "$changing" "$corvane" --root "$root" --recover
     recovery_kills=$((recovery_kills + swept))
@@ -287,9 +288,9 @@ e=$work/expect/newtype
 cp "$e/new/UserMime" "$am/tempuser"
 cp "$e/new/mime.types" "$am/mime.types"
 echo "theirs" >"$am/UserMime"
-body="corvane journal 1
-tempmime mime.types $(sha256sum <"$e/old/mime.types" | cut -c1-64) $(sha256sum <"$e/new/mime.types" | cut -c1-64)
-tempuser UserMime $(sha256sum <"$e/old/UserMime" | cut -c1-64) $(sha256sum <"$e/new/UserMime" | cut -c1-64)
+body="corvane change 1
+mime.types $(sha256sum <"$e/old/mime.types" | cut -c1-64) $(sha256sum <"$e/new/mime.types" | cut -c1-64)
+UserMime $(sha256sum <"$e/old/UserMime" | cut -c1-64) $(sha256sum <"$e/new/UserMime" | cut -c1-64)
 "
 printf '%send %s\n' "$body" "$(printf '%s' "$body" | sha256sum | cut -c1-64)" >"$am/.corvane.journal"
 recover; rc=$?

@@ -3,7 +3,9 @@
 
 // What the association directory may hold after a commit, a cut or a
 // recovery: each live file its old or its new version, both of the same
-// side, nothing of the commit left behind.
+// side, no copy left behind. A complete journal and its second names may
+// stay (their retirement into the undo record is not synced): recovery
+// only retires them again.
 
 #include "simdisk.h"
 
@@ -51,8 +53,7 @@ inline QString pairViolation(const SimDisk::State &state, const PairVersions &v,
                 .arg(mime == 2 ? "new" : "old", user == 2 ? "new" : "old");
     if (mustBeNew && !(mime & user & 2))
         return QStringLiteral("success was reported, but the old pair is there");
-    for (const char *left : {"tempmime", "tempuser", ".corvane.journal", ".corvane.journal.new",
-                             ".corvane.undo.new"}) {
+    for (const char *left : {"tempmime", "tempuser"}) {
         if (state.contains(left))
             return QStringLiteral("%1 is left over").arg(left);
     }

@@ -80,6 +80,11 @@ inline QList<Scenario> scenarios()
     QString error;
     applyRequest(&afterApply, QStringLiteral("/am"), {"1111", "abc", "xyz"}, &error);
     const SimDisk::State applied = afterApply.current();
+    // The first change of a phone that had no association files, with its
+    // record: its Undo takes both files away.
+    SimDisk afterFirst("/am", {});
+    applyRequest(&afterFirst, QStringLiteral("/am"), {"1111", "abc", "xyz"}, &error);
+    const SimDisk::State first = afterFirst.current();
     return {
         {"new type: both files", phone, {"1111", "abc", "xyz"},
          {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
@@ -97,6 +102,8 @@ inline QList<Scenario> scenarios()
           claimsFile()}},
         {"remove: mime.types alone", phone, {"3333", "", "gam", Request::Remove},
          {typesTable(), "text/plain txt\napplication/x-gamma\n", claimsFile(), claimsFile()}},
+        {"undo of the first change: both files go", first, {{}, {}, {}, Request::Undo},
+         {QByteArray("application/x-abc xyz\n"), std::nullopt, section, std::nullopt}},
     };
 }
 

@@ -16,7 +16,7 @@ const char *SimDisk::opName(Op op)
 {
     static const char *const names[] = {"open",  "read",   "write", "fsync", "close",
                                         "fstat", "lstat",  "fchmod", "fchown", "flock",
-                                        "rename", "unlink", "opendir"};
+                                        "rename", "unlink", "opendir", "link"};
     return op < OpCount ? names[op] : "?";
 }
 
@@ -547,6 +547,32 @@ int SimDisk::unlink(const QByteArray &path)
     }
     entries.remove(name);
     pendingOps.append({DirOp::Unlink, name, {}, 0});
+    return 0;
+}
+
+int SimDisk::link(const QByteArray &from, const QByteArray &to)
+{
+    int error;
+    if (!enter(HardLink, &error)) {
+        errno = error;
+        return -1;
+    }
+    QByteArray a, b;
+    if (!nameOf(from, &a) || !nameOf(to, &b) || !entries.contains(a)) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (entries.contains(b)) {
+        errno = EEXIST;
+        return -1;
+    }
+    const int id = entries.value(a);
+    if (inodes[id].kind == Directory) {
+        errno = EPERM;
+        return -1;
+    }
+    entries.insert(b, id);
+    pendingOps.append({DirOp::Create, b, {}, id});
     return 0;
 }
 

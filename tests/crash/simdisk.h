@@ -7,7 +7,8 @@
 // It holds one directory (the association directory) and models what
 // survives a power cut: data written to a file is durable only once that
 // file is synced, and a create, rename or unlink only once the directory is
-// synced. Until then each is pending. A cut leaves the durable state plus
+// synced (a hard link is a create of a name for an inode that exists).
+// Until then each is pending. A cut leaves the durable state plus
 // any subset of the pending directory operations (in their order), and for
 // each file its pending writes kept, dropped or cut short.
 
@@ -41,7 +42,7 @@ public:
     // Every kind of call of the layer, for counting and for faults.
     enum Op {
         Open, Read, Write, Fsync, Close, Fstat, Lstat, Fchmod, Fchown, Flock, Rename, Unlink,
-        OpenDirectory, OpCount
+        OpenDirectory, HardLink, OpCount
     };
     static const char *opName(Op op);
 
@@ -109,6 +110,7 @@ public:
     int flock(int fd, int operation) override;
     int rename(const QByteArray &from, const QByteArray &to) override;
     int unlink(const QByteArray &path) override;
+    int link(const QByteArray &from, const QByteArray &to) override;
     int openDirectory(const QByteArray &path) override;
     int access(const QByteArray &path, int mode) override;
     uid_t effectiveUser() override;

@@ -6,8 +6,8 @@
 // pair. EINTR is retried and short writes are continued: those commit.
 
 #include "commit.h"
-#include "journal.h"
 #include "mimetypes.h"
+#include "record.h"
 #include "scenarios.h"
 #include "usermime.h"
 
@@ -40,7 +40,8 @@ bool retriedOnInterrupt(SimDisk::Op op)
 // A file of the commit in `state` that was not in `before` as it is.
 QString leftOver(const SimDisk::State &state, const SimDisk::State &before = {})
 {
-    for (const char *name : {"tempmime", "tempuser", ".corvane.journal", ".corvane.journal.new"}) {
+    for (const char *name : {"tempmime", "tempuser", ".corvane.journal",
+                             ".corvane.journal.mime.types", ".corvane.journal.UserMime"}) {
         if (state.contains(name) && !(before.contains(name) && before[name] == state[name]))
             return QString::fromLatin1(name);
     }
@@ -53,19 +54,23 @@ ino_t inodeOf(SimDisk &disk, const char *name)
     return disk.lstat(directory.toUtf8() + '/' + name, &st) == 0 ? st.st_ino : 0;
 }
 
-// A commit decided and then cut: the journal, the copies, and the renames
-// up to `renamed` done.
+// A commit decided and then cut: the journal, the copies, the old files
+// kept, and the renames up to `renamed` done.
 SimDisk::State interrupted(const Scenario &s, int renamed)
 {
     SimDisk::State state = s.initial;
-    Journal journal;
-    journal.pairs.append({"tempmime", "mime.types",
-                          s.versions.oldMime ? Journal::hash(*s.versions.oldMime) : QByteArray(),
-                          Journal::hash(*s.versions.newMime)});
-    journal.pairs.append({"tempuser", "UserMime",
-                          s.versions.oldUser ? Journal::hash(*s.versions.oldUser) : QByteArray(),
-                          Journal::hash(*s.versions.newUser)});
+    Record journal;
+    journal.entries.append({"mime.types",
+                            s.versions.oldMime ? Record::hash(*s.versions.oldMime) : QByteArray(),
+                            Record::hash(*s.versions.newMime)});
+    journal.entries.append({"UserMime",
+                            s.versions.oldUser ? Record::hash(*s.versions.oldUser) : QByteArray(),
+                            Record::hash(*s.versions.newUser)});
     state.insert(".corvane.journal", {SimDisk::File, journal.toBytes(), 0644});
+    if (s.versions.oldMime)
+        state.insert(".corvane.journal.mime.types", {SimDisk::File, *s.versions.oldMime, 0604});
+    if (s.versions.oldUser)
+        state.insert(".corvane.journal.UserMime", {SimDisk::File, *s.versions.oldUser, 0640});
     state.insert(renamed >= 1 ? "mime.types" : "tempmime",
                  {SimDisk::File, *s.versions.newMime, 0604});
     state.insert(renamed >= 2 ? "UserMime" : "tempuser",
@@ -89,6 +94,8 @@ private slots:
     void fileGrowsWhileItIsRead();
     void renameThatCanNeverBeDone_data();
     void renameThatCanNeverBeDone();
+    void undoRecordThatCannotBePlaced();
+    void undoUsesUpOnlyItsOwnRecord();
 };
 
 void TestErrorMatrix::applyFailing_data()
@@ -151,7 +158,13 @@ void TestErrorMatrix::applyFailing()
                     const bool written = disk.faultHitWrittenFile();
                     disk.clearFaults();
                     const SimDisk::State after = disk.current();
-                    const int decidedAt = disk.syncedAt(PosixIo::CommitPoint);
+                    // One file has no sync at its commit point: the rename
+                    // is, the call after the journal's sync and close.
+                    const bool oneFile = s.versions.oldUser == s.versions.newUser;
+                    const int journalSynced = disk.syncedAt(PosixIo::JournalWritten);
+                    const int decidedAt = !oneFile     ? disk.syncedAt(PosixIo::CommitPoint)
+                            : journalSynced ? journalSynced + 2
+                                            : 0;
                     const bool beforeCommitPoint = decidedAt == 0 || decidedAt > fired;
                     const bool harmless = fault.error == 0
                             || (fault.error == EINTR && retriedOnInterrupt(kind))
@@ -163,8 +176,12 @@ void TestErrorMatrix::applyFailing()
                         QVERIFY2(result == Commit::Refused,
                                  qPrintable(row + QStringLiteral(" (call %1 of %2)")
                                                           .arg(fired).arg(disk.calls())));
+                    // Decided, a commit ends complete, or turned round when a
+                    // rename is refused for good.
                     if (!beforeCommitPoint)
-                        QVERIFY2(result != Commit::Refused, qPrintable(row + ": " + error));
+                        QVERIFY2(result != Commit::Refused
+                                         || error.contains("the files are back as they were"),
+                                 qPrintable(row + ": " + error));
 
                     if (result == Commit::Committed) {
                         const QString why = pairViolation(after, s.versions, true);
@@ -245,15 +262,21 @@ void TestErrorMatrix::recoveryFailing()
                         break;
                     ++cases;
                     disk.clearFaults();
+                    // A rename refused for permission is taken for one that
+                    // can never be done: the commit is turned round.
+                    bool turned = report.contains("the files are back as they were");
+                    const PairVersions old{s.versions.oldMime, s.versions.oldMime,
+                                           s.versions.oldUser, s.versions.oldUser};
                     if (recovered) {
-                        const QString why = pairViolation(disk.current(), s.versions, true);
+                        const QString why = pairViolation(disk.current(), turned ? old : s.versions, true);
                         QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
                     } else {
                         QVERIFY2(!report.isEmpty(), qPrintable(row));
                     }
                     QVERIFY2(Commit(directory, &disk).recover(&report),
                              qPrintable(row + ": " + report));
-                    const QString why = pairViolation(disk.current(), s.versions, true);
+                    turned = turned || report.contains("the files are back as they were");
+                    const QString why = pairViolation(disk.current(), turned ? old : s.versions, true);
                     QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
                 }
             }
@@ -382,7 +405,12 @@ void TestErrorMatrix::renameThatCanNeverBeDone()
     QFETCH(int, scenario);
     QFETCH(int, error);
     const Scenario s = blockedScenarios().at(scenario);
-    SimDisk disk(directory.toUtf8(), s.initial);
+    // The record of the change before, which the commit turned round keeps.
+    SimDisk::State initial = s.initial;
+    const SimDisk::Node record{SimDisk::File, "the record of the change before", 0644};
+    initial.insert(".corvane.undo", record);
+    initial.insert(".corvane.undo.mime.types", record);
+    SimDisk disk(directory.toUtf8(), initial);
     disk.forbidRenameOnto(s.forbiddenRename, error);
     QString why;
     QCOMPARE(applyRequest(&disk, directory, s.request, &why), Commit::Refused);
@@ -390,6 +418,8 @@ void TestErrorMatrix::renameThatCanNeverBeDone()
     const SimDisk::State after = disk.current();
     QCOMPARE(after.value("mime.types"), s.initial.value("mime.types"));
     QCOMPARE(after.value("UserMime"), s.initial.value("UserMime"));
+    QCOMPARE(after.value(".corvane.undo"), record);
+    QCOMPARE(after.value(".corvane.undo.mime.types"), record);
     QVERIFY2(leftOver(after).isEmpty(), qPrintable(leftOver(after)));
 
     QString report;
@@ -420,6 +450,76 @@ void TestErrorMatrix::fileGrowsWhileItIsRead()
     QVERIFY2(error.contains("mime.types: changed while it was being read"), qPrintable(error));
     QCOMPARE(disk.current().value("UserMime"), s.initial.value("UserMime"));
     QCOMPARE(disk.current().value("mime.types").data, typesTable() + "image/png png\n");
+}
+
+// After the commit point, an undo record that cannot take its place (in a
+// sticky folder, another user's) stops nothing: the pair is completed, the
+// record dropped, and that is said; later commits go through.
+void TestErrorMatrix::undoRecordThatCannotBePlaced()
+{
+    const Scenario s = scenarios().at(0);
+    SimDisk disk(directory.toUtf8(), s.initial);
+    disk.forbidRenameOnto(".corvane.undo", EPERM);
+    Association association(directory, &disk);
+    const Association::Result result = association.add("1111", "abc", "xyz");
+    QCOMPARE(result.outcome, Association::Written);
+    QVERIFY2(result.droppedRecord.contains("/am/.corvane.journal: rename"),
+             qPrintable(result.droppedRecord));
+    QVERIFY2(pairViolation(disk.current(), s.versions, true).isEmpty(),
+             qPrintable(SimDisk::describe(disk.current())));
+    QVERIFY(leftOver(disk.current()).isEmpty());
+    QString report;
+    QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
+    QCOMPARE(association.add("3333", "", "g2").outcome, Association::Written);
+}
+
+// Undo uses up its record inside its own commit's lock: a change that
+// commits right after it keeps its own record, which a second Undo uses.
+void TestErrorMatrix::undoUsesUpOnlyItsOwnRecord()
+{
+    const Scenario s = scenarios().at(0);
+    SimDisk disk(directory.toUtf8(), s.initial);
+    Association association(directory, &disk);
+    QCOMPARE(association.add("1111", "abc", "xyz").outcome, Association::Written);
+    // Another editor's change, made the moment the Undo's files are back
+    // and the lock is taken again (or, with no second lock, right after).
+    bool added = false;
+    auto addElsewhere = [&] {
+        added = true;
+        disk.beforeCall = nullptr;
+        Association other(directory, &disk);
+        QCOMPARE(other.add("3333", "", "g2").outcome, Association::Written);
+    };
+    disk.beforeCall = [&](int, SimDisk::Op op) {
+        if (op == SimDisk::Flock && disk.current().value("mime.types").data == typesTable())
+            addElsewhere();
+    };
+    QCOMPARE(association.undo().outcome, Association::Written);
+    disk.beforeCall = nullptr;
+    if (!added)
+        addElsewhere();
+    QCOMPARE(disk.current().value("mime.types").data,
+             QByteArray("text/plain txt\napplication/x-gamma gam g2\n"));
+    const Association::Result undone = association.undo();
+    QVERIFY2(undone.outcome == Association::Written, qPrintable(undone.reason));
+    QCOMPARE(disk.current().value("mime.types").data, typesTable());
+
+    // A record put in place of the one an Undo read, before its commit
+    // takes the lock, is not the Undo's to use up: refused, and left.
+    QCOMPARE(association.add("1111", "abc", "xyz").outcome, Association::Written);
+    int locks = 0;
+    disk.beforeCall = [&](int, SimDisk::Op op) {
+        // The first lock is the recovery before the reading; the second,
+        // the commit's.
+        if (op == SimDisk::Flock && ++locks == 2)
+            disk.replaceFile(".corvane.undo", "someone else's record");
+    };
+    const Association::Result refused = association.undo();
+    disk.beforeCall = nullptr;
+    QCOMPARE(refused.outcome, Association::Refused);
+    QVERIFY2(refused.reason.contains("/am/.corvane.undo: replaced"), qPrintable(refused.reason));
+    QCOMPARE(disk.current().value(".corvane.undo").data, QByteArray("someone else's record"));
+    QCOMPARE(disk.current().value("mime.types").data, typesTable() + "application/x-abc xyz\n");
 }
 
 QTEST_GUILESS_MAIN(TestErrorMatrix)

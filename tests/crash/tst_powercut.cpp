@@ -155,11 +155,10 @@ private:
 
 const char *syncPointName(int point)
 {
-    static const char *const names[] = {"copy written",     "journal written",
-                                        "copies named",     "commit point",
-                                        "live files replaced",
-                                        "journal removed",  "recovery replaced",
-                                        "recovery cleaned"};
+    static const char *const names[] = {"copy written",        "journal written",
+                                        "commit point",        "live files replaced",
+                                        "recovery replaced",   "recovery cleaned"};
+    static_assert(sizeof names / sizeof *names == PosixIo::SyncPointCount);
     return names[point];
 }
 

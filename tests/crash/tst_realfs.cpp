@@ -116,6 +116,14 @@ void TestRealFs::apply_data()
     QTest::newRow("sticky directory, UserMime another user's")
             << "sticky" << false << "Operation not permitted (the directory is sticky";
     QTest::newRow("sticky directory, both files the editor's") << "stickyown" << true << "";
+    // The record is a convenience: one that cannot take its place is
+    // dropped, and the pair committed all the same.
+    QTest::newRow("sticky directory, the undo record another user's") << "stickyundo" << true << "";
+    QTest::newRow("a directory planted at the undo record's name") << "undodir" << true << "";
+    // As uid 65534 in a directory open to all, over files of root's: a
+    // rename is allowed, a hard link is not (protected_hardlinks), and the
+    // old files are kept as copies.
+    QTest::newRow("old files another user's, no link allowed") << "nolink" << true << "";
 }
 
 void TestRealFs::apply()
@@ -207,12 +215,12 @@ void TestRealFs::apply()
             if (setup == "stale") {
                 writeFile(at("tempmime"), "half a cop");
                 writeFile(at("tempuser"), "");
-                writeFile(at(".corvane.journal.new"), "corvane journal 1\ntempm");
+                writeFile(at(".corvane.journal.mime.types"), "half a cop");
             }
             if (setup == "copylinks") {
                 QFile::link(victim, at("tempmime"));
                 QFile::link(victim, at("tempuser"));
-                QFile::link(victim, at(".corvane.journal.new"));
+                QFile::link(victim, at(".corvane.journal.mime.types"));
             }
             if (setup == "journallink")
                 QFile::link(victim, at(".corvane.journal"));
@@ -229,12 +237,23 @@ void TestRealFs::apply()
                 ::chown(QFile::encodeName(at("mime.types")).constData(), 65534, 65534);
             }
 
-            if (setup == "sticky" || setup == "stickyown") {
+            if (setup == "undodir")
+                QDir().mkpath(at(".corvane.undo") + "/inside");
+            if (setup == "nolink") {
+                if (::geteuid() != 0)
+                    return QStringLiteral("SKIP: only root can give files to another user");
+                if (readFile(QStringLiteral("/proc/sys/fs/protected_hardlinks")) != "1\n")
+                    return QStringLiteral("SKIP: hard links are not protected here");
+                ::chmod(QFile::encodeName(am).constData(), 0777);
+            }
+            if (setup == "sticky" || setup == "stickyown" || setup == "stickyundo") {
                 if (::geteuid() != 0)
                     return QStringLiteral("SKIP: only root can give files to another user");
                 ::chmod(QFile::encodeName(am).constData(), 01777);
                 ::chown(QFile::encodeName(at("mime.types")).constData(), 65534, 65534);
-                if (setup == "stickyown")
+                if (setup == "stickyundo")
+                    writeFile(at(".corvane.undo"), "root's record\n");
+                if (setup == "stickyown" || setup == "stickyundo")
                     ::chown(QFile::encodeName(at("UserMime")).constData(), 65534, 65534);
                 else
                     ::chmod(QFile::encodeName(at("UserMime")).constData(), 0666);
@@ -246,7 +265,7 @@ void TestRealFs::apply()
             const struct stat mimeBefore = statOf(at("mime.types"));
             const struct stat userStatBefore = statOf(at("UserMime"));
             if (setup == "dirperm" || setup == "fileperm" || setup == "sticky"
-                || setup == "stickyown") {
+                || setup == "stickyown" || setup == "stickyundo" || setup == "nolink") {
                 why = becomeNobody();
                 if (!why.isEmpty())
                     return why;
@@ -277,7 +296,8 @@ void TestRealFs::apply()
                     || (S_ISREG(userAfter.st_mode) && readable
                         && readFile(at("UserMime")) != userBefore))
                     return QStringLiteral("UserMime changed");
-                for (const char *name : {"tempmime", "tempuser", ".corvane.journal.new"}) {
+                for (const char *name : {"tempmime", "tempuser", ".corvane.journal.mime.types",
+                                         ".corvane.journal.UserMime"}) {
                     if (QFileInfo::exists(at(name)) || QFileInfo(at(name)).isSymLink())
                         return QStringLiteral("%1 left over").arg(name);
                 }
@@ -298,8 +318,15 @@ void TestRealFs::apply()
             if (setup == "owner"
                 && (userAfter.st_uid != 65534 || mimeAfter.st_gid != 65534))
                 return QStringLiteral("owner not kept");
+            // What the change replaced is kept for Undo, unless the record
+            // cannot take its place.
+            const bool recordKept = setup != "stickyundo" && setup != "undodir";
+            if (recordKept
+                && (readFile(at(".corvane.undo.mime.types")) != oldMime
+                    || !readFile(at(".corvane.undo")).startsWith("corvane change 1\n")))
+                return QStringLiteral("no undo record kept");
             for (const char *name : {"tempmime", "tempuser", ".corvane.journal",
-                                     ".corvane.journal.new"}) {
+                                     ".corvane.journal.mime.types", ".corvane.journal.UserMime"}) {
                 if (QFileInfo::exists(at(name)) || QFileInfo(at(name)).isSymLink())
                     return QStringLiteral("%1 left over").arg(name);
             }

@@ -1,0 +1,124 @@
+#include "record.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+constexpr QByteArrayView changeLine("corvane change 1");
+constexpr QByteArrayView undoLine("corvane undo 1");
+constexpr QByteArrayView endPrefix("end ");
+constexpr qsizetype hashLength = 64;
+// Two entry lines at most.
+constexpr int maxEntries = 2;
+
+bool fail(QString *why, const QString &reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+QByteArray hashField(const QByteArray &hash)
+{
+    return hash.isEmpty() ? QByteArray("-") : hash;
+}
+
+} // namespace
+
+bool Record::isHash(QByteArrayView text)
+{
+    if (text.size() != hashLength)
+        return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+QByteArray Record::hash(QByteArrayView content)
+{
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray Record::copyOf(QByteArrayView live)
+{
+    if (live == "mime.types")
+        return "tempmime";
+    if (live == "UserMime")
+        return "tempuser";
+    return QByteArray();
+}
+
+QByteArray Record::toBytes() const
+{
+    QByteArray text = (kind == Undo ? undoLine : changeLine).toByteArray() + '\n';
+    for (const Entry &entry : entries) {
+        text += entry.live + ' ' + hashField(entry.oldHash) + ' ' + hashField(entry.newHash)
+                + '\n';
+    }
+    return text + endPrefix.toByteArray() + hash(text) + '\n';
+}
+
+bool Record::parse(QByteArrayView bytes, Record *record, QString *why)
+{
+    record->entries.clear();
+    record->kind = Change;
+    if (bytes.size() > maxSize)
+        return fail(why, QStringLiteral("larger than %1 bytes").arg(maxSize));
+    if (!bytes.endsWith('\n'))
+        return fail(why, QStringLiteral("cut short"));
+
+    Record read;
+    qsizetype at = 0;
+    int lineNumber = 0;
+    while (at < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', at);
+        const QByteArrayView line = bytes.sliced(at, lf - at);
+        const QByteArrayView body = bytes.first(at);
+        at = lf + 1;
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (line != changeLine && line != undoLine)
+                return fail(why, QStringLiteral("not a record of this version"));
+            read.kind = line == undoLine ? Undo : Change;
+            continue;
+        }
+        if (line.startsWith(endPrefix)) {
+            const QByteArrayView check = line.sliced(endPrefix.size());
+            if (!isHash(check))
+                return fail(why, QStringLiteral("damaged end line"));
+            if (hash(body) != check)
+                return fail(why, QStringLiteral("checksum does not match"));
+            if (at != bytes.size())
+                return fail(why, QStringLiteral("bytes after the end line"));
+            if (read.entries.isEmpty())
+                return fail(why, QStringLiteral("names no file"));
+            *record = read;
+            return true;
+        }
+        if (read.entries.size() == maxEntries)
+            return fail(why, QStringLiteral("line %1: more files than there are").arg(lineNumber));
+        // name, old, new: three fields, one blank between each.
+        const qsizetype first = line.indexOf(' ');
+        const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
+        if (second < 0 || line.indexOf(' ', second + 1) >= 0)
+            return fail(why, QStringLiteral("line %1 is malformed").arg(lineNumber));
+        const QByteArrayView live = line.first(first);
+        const QByteArrayView oldField = line.sliced(first + 1, second - first - 1);
+        const QByteArrayView newField = line.sliced(second + 1);
+        if (copyOf(live).isEmpty())
+            return fail(why, QStringLiteral("line %1 names a file that is not ours").arg(lineNumber));
+        if ((oldField != "-" && !isHash(oldField)) || (newField != "-" && !isHash(newField))
+            || (oldField == "-" && newField == "-"))
+            return fail(why, QStringLiteral("line %1 holds no valid hash").arg(lineNumber));
+        for (const Entry &earlier : std::as_const(read.entries)) {
+            if (earlier.live == live)
+                return fail(why, QStringLiteral("line %1 repeats a file").arg(lineNumber));
+        }
+        read.entries.append({live.toByteArray(),
+                             oldField == "-" ? QByteArray() : oldField.toByteArray(),
+                             newField == "-" ? QByteArray() : newField.toByteArray()});
+    }
+    return fail(why, QStringLiteral("no end line"));
+}

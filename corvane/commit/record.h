@@ -1,0 +1,68 @@
+#ifndef RECORD_H
+#define RECORD_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The commit's one record. While a commit is under way it is the journal,
+// `.corvane.journal`; once the commit is complete the same bytes, renamed,
+// are the undo record, `.corvane.undo`. Its text:
+//
+//     corvane change 1          ("corvane undo 1" when written by an Undo)
+//     mime.types <old> <new>
+//     UserMime <old> <new>
+//     end <check>
+//
+// one line for each file the commit replaces, in the order of the renames.
+// <old> and <new> are the SHA-256, in lower-case hex, of the file before and
+// after; "-" when there is no file on that side. <check> is the SHA-256 of
+// every byte before the "end" line, so that a record cut short or damaged
+// is never taken for a decided commit. The old contents themselves are kept
+// beside it, under names of their own (see Commit).
+//
+// The names are fixed and there are two of them: a record is some 300
+// bytes, and anything above maxSize is refused unread.
+class Record
+{
+public:
+    enum Kind {
+        Change, // a change of the files: an Undo can take it back
+        Undo    // an Undo's own change: not undone again (one level)
+    };
+
+    struct Entry
+    {
+        QByteArray live;    // mime.types or UserMime
+        QByteArray oldHash; // empty: there was no file
+        QByteArray newHash; // empty: the commit removes the file
+
+        bool operator==(const Entry &other) const
+        {
+            return live == other.live && oldHash == other.oldHash && newHash == other.newHash;
+        }
+    };
+
+    Kind kind = Change;
+    QList<Entry> entries;
+
+    static constexpr qsizetype maxSize = 4096;
+
+    QByteArray toBytes() const;
+
+    // False, with the reason, for anything but a whole record of one or two
+    // of the association files, each named once. Read line by line: nothing
+    // is split before it is counted.
+    static bool parse(QByteArrayView bytes, Record *record, QString *why);
+
+    // The copy that stands for a live file (tempmime for mime.types,
+    // tempuser for UserMime); empty for any other name.
+    static QByteArray copyOf(QByteArrayView live);
+
+    // SHA-256 in lower-case hex, the form the record holds.
+    static QByteArray hash(QByteArrayView content);
+    static bool isHash(QByteArrayView text);
+};
+
+#endif
