@@ -4,6 +4,7 @@
 #include "applisting.h"
 #include "appregistry.h"
 #include "association.h"
+#include "configpath.h"
 #include "linesplitter.h"
 #include "mimetypes.h"
 #include "phonefiles.h"
@@ -37,7 +38,9 @@ const char *usage()
            "\n"
            "Without a command, opens the window.\n"
            "\n"
-           "  --root DIR     the phone's file system is below DIR\n"
+           "  --root DIR     the phone's file system is below DIR; without it, the\n"
+           "                 phone folder last chosen in the window (kept in\n"
+           "                 $XDG_CONFIG_HOME/corvane/phone.cfg), else /\n"
            "  --list         one line per registered application, tab-separated:\n"
            "                 AppID, name, card or phone, its type or -, its extensions or -\n"
            "  --add          what Edit then Apply would write for APPID; --description\n"
@@ -356,10 +359,15 @@ int run(int argc, char **argv)
     if (!command)
         return NotACommand;
     // What is wrong with --root is said by the option's parser.
+    const int given = argc;
     if (!ezxTakeRootOption(argc, argv)) {
         std::fputs(usage(), stderr);
         return Usage;
     }
+    // Without --root, the phone folder chosen in the window, if one was.
+    QString keptError;
+    if (argc == given && !corvaneUseKeptRoot(&keptError))
+        return refuse(keptError + QStringLiteral("; give --root"));
 
     QList<const char *> operands;
     const char *description = nullptr;

@@ -5,7 +5,9 @@
 #include "appregistry.h"
 #include "configpath.h"
 #include "mimetypes.h"
+#include "phonechooser.h"
 #include "phonefiles.h"
+#include "phonefilewatcher.h"
 #include "phoneroot.h"
 #include "posixio.h"
 #include "zapplication.h"
@@ -19,6 +21,7 @@
 #include "zsinglecapturedlg.h"
 #include "zsingleselectdlg.h"
 #include "zsoftkey.h"
+#include "zstyle.h"
 #include "ztexts.h"
 #include "zwidget.h"
 
@@ -28,6 +31,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -93,6 +97,14 @@ const MoreText moreTextKeys[] = {
     {"WHYBUSY", "Another corvane is saving"},
     {"WHYCHANGED", "Changed by another program"},
     {"WHYNOTYPE", "No usable file type"},
+    {"OPENPHONE", "Open phone folder"},
+    {"OTHERFOLDER", "Other folder\u2026"},
+    {"PHONEFOLDER", "Phone folder"},
+    {"NOPHONE", "No phone in this folder"},
+    {"ROOTNOTKEPT", "Phone folder not kept for the next start"},
+    {"EDITCHANGED", "The file type of the application in Edit changed meanwhile"},
+    {"CHANGEDSINCE", "Another program changed the files since corvane's last change"},
+    {"ROOTGONE", "The phone folder kept from the last time is not there"},
 };
 
 void printRecoveryReport(const QString &report)
@@ -144,6 +156,11 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
                             + QFileInfo(problem.section(QLatin1Char(':'), 0, 0)).fileName(),
                     txtError);
     }
+    if (!PhoneChooser::missingKeptRoot().isEmpty())
+        raiseNotice(text("ROOTGONE") + QLatin1String(": ") + PhoneChooser::missingKeptRoot(),
+                    txtError);
+    noticeChangedSince();
+    watchFiles();
 }
 
 Halvek::~Halvek() = default;
@@ -243,6 +260,20 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     };
     headerLine(QStringLiteral("Corvane"), 1.2);
     headerLine(QStringLiteral("mime.types editor"), 0.8);
+    // Hidden unless the phone was chosen in the window or kept from a
+    // choice: a root given with --root is the user's own knowledge.
+    rootLine = new ZElidedLabel(content);
+    rootLine->setObjectName(QStringLiteral("phoneRootLine"));
+    {
+        QFont lineFont = font;
+        lineFont.setPointSizeF(font.pointSizeF() * 0.8);
+        rootLine->setFont(lineFont);
+    }
+    // The header's indent; an elided label draws in its contents.
+    rootLine->setContentsMargins(5, 0, 0, 0);
+    rootLine->setText(ezxPhoneRoot());
+    rootLine->setVisible(PhoneChooser::source() == PhoneChooser::Kept);
+    header->addWidget(rootLine);
 
     scrollPanel = new ZScrollPanel(content, nullptr, 0, 0);
     scrollPanel->resize(240, 320);
@@ -301,8 +332,9 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     menu->insertItem(indent + text("REMOVE"), img + QLatin1String("remove.png"), 7, 4);
     menu->insertItem(indent + text("UNDO"), img + QLatin1String("undo.png"), 8, 5);
     menu->insertItem(indent + txtLanguage, img + QLatin1String("lang.png"), 4, 6);
-    menu->insertSeparator(5, 7);
-    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 8);
+    menu->insertItem(indent + text("PHONEFOLDER"), img + QLatin1String("phone.png"), 9, 7);
+    menu->insertSeparator(5, 8);
+    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 9);
 
     menu->connectItem(6, qApp, SLOT(quit()));
     menu->connectItem(4, this, SLOT(lngChoose()));
@@ -317,6 +349,15 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     softKey->setText(ZSoftKey::RIGHT, txtExit, 0);
     softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
     setSoftKey(softKey);
+
+    phoneChooser = new PhoneChooser(this, softKey, menu,
+                                    {text("OPENPHONE"), text("OTHERFOLDER"), text("PHONEFOLDER"),
+                                     text("NOPHONE"), text("ROOTNOTKEPT"), txtError});
+    menu->connectItem(9, phoneChooser, SLOT(choose()));
+    connect(phoneChooser, &PhoneChooser::chosen, this, &Halvek::usePhoneRoot);
+    // A computer with no phone named and none found at the phone's paths.
+    phoneChooser->offer(apps->isEmpty() && registryErrors.isEmpty()
+                        && PhoneChooser::source() == PhoneChooser::None);
 }
 
 void Halvek::about()
@@ -477,6 +518,8 @@ void Halvek::dialogo()
     checkusermime();
     extension = QString();
     description = QString();
+    editedAppId = selectedAppId();
+    editedClaim = claim;
     // Answers that cannot stand in the files (see Association) count as
     // none, so the notices below say what is missing.
     if (mode == 0) {
@@ -486,7 +529,8 @@ void Halvek::dialogo()
         ZSingleCaptureDlg askExtension(txtExtension, txtIngExt, 0, nullptr, "dlg", true, 0, 0);
         if (askExtension.exec())
             extension = Association::extensionFrom(askExtension.getResultText());
-        if (!description.isEmpty() && !extension.isEmpty())
+        editWaiting = !description.isEmpty() && !extension.isEmpty();
+        if (editWaiting)
             raiseNotice(txtNew, txtOk);
         else if (description.isEmpty())
             raiseNotice(txtNoDes, txtError);
@@ -496,7 +540,8 @@ void Halvek::dialogo()
         ZSingleCaptureDlg askExtension(txtExtension, txtNewExt, 0, nullptr, "dlg", true, 0, 0);
         if (askExtension.exec())
             extension = Association::extensionFrom(askExtension.getResultText());
-        if (!extension.isEmpty())
+        editWaiting = !extension.isEmpty();
+        if (editWaiting)
             raiseNotice(txtNewExt, txtOk);
         else
             raiseNotice(txtNoExt, txtError);
@@ -601,6 +646,7 @@ void Halvek::aplicarcambios()
         return;
     }
     applied = Association::Result();
+    editWaiting = false;
     if (mode == 0) {
         editusermime();
         editmime();
@@ -773,4 +819,83 @@ void Halvek::lngChoose()
     }
     lngListLoaded = true;
     delete dialog;
+}
+
+void Halvek::reloadApplications()
+{
+    const QByteArray selected = selectedAppId();
+    // A new index: the combo box drops the old one with its source.
+    apps = std::make_shared<AppIndex>();
+    registryErrors.clear();
+    leercr();
+    leerpr();
+    {
+        // The view is read once, for the selection kept, not for each step.
+        const QSignalBlocker quiet(appCombo);
+        appCombo->clear();
+        appCombo->setItemSource(std::make_shared<AppItems>(apps),
+                                QPixmap(ezxPhonePath(defaultItemPicture)));
+        for (qsizetype i = 0; !selected.isEmpty() && i < apps->size(); ++i) {
+            if (apps->appId(i) == selected) {
+                appCombo->setCurrentIndex(int(i));
+                break;
+            }
+        }
+    }
+    showAssociation();
+}
+
+void Halvek::watchFiles()
+{
+    if (!fileWatcher) {
+        fileWatcher = new PhoneFileWatcher(this);
+        connect(fileWatcher, &PhoneFileWatcher::changed, this, &Halvek::followFiles);
+    }
+    fileWatcher->watch({associationFile("UserMime"), associationFile("mime.types"),
+                        ezxPhonePath(PhoneFiles::phoneRegistry()),
+                        ezxPhonePath(PhoneFiles::cardRegistry())});
+}
+
+void Halvek::noticeChangedSince()
+{
+    QString file;
+    if (!association.changedSinceLastChange(&file))
+        return;
+    std::fprintf(stderr, "corvane: %s changed by another program since the last change\n",
+                 ezxHostText(file).constData());
+    raiseNotice(text("CHANGEDSINCE"), txtOk);
+}
+
+void Halvek::usePhoneRoot(const QString &dir)
+{
+    ezxSetPhoneRoot(dir);
+    association = Association(ezxPhonePath(PhoneFiles::associationDirectory()));
+    QString report;
+    association.recover(&report);
+    printRecoveryReport(report);
+    editWaiting = false;
+    reloadApplications();
+    rootLine->setText(ezxPhoneRoot());
+    rootLine->show();
+    phoneChooser->offer(false);
+    noticeChangedSince();
+    watchFiles();
+}
+
+void Halvek::followFiles(const QStringList &files)
+{
+    // The list is made again only for a registry: a long list is not
+    // rebuilt for every change of the pair, corvane's own commits included.
+    if (files.contains(ezxPhonePath(PhoneFiles::phoneRegistry()))
+        || files.contains(ezxPhonePath(PhoneFiles::cardRegistry())))
+        reloadApplications();
+    else
+        showAssociation();
+    if (!editWaiting)
+        return;
+    const UserMime::Claim now = association.lookup(editedAppId);
+    if (now.found != editedClaim.found || now.type != editedClaim.type) {
+        editWaiting = false;
+        raiseNotice(text("EDITCHANGED"), txtError);
+    }
 }

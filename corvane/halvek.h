@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class PhoneChooser;
+class PhoneFileWatcher;
 class QLabel;
 class ZComboBox;
 class ZLabel;
@@ -63,6 +65,10 @@ public slots:
     void undoLastChange();
     // Shows what the selected application is associated with.
     void showAssociation();
+    // Works on the phone below dir from now on.
+    void usePhoneRoot(const QString &dir);
+    // Another program changed these of the registries and association files.
+    void followFiles(const QStringList &files);
 
 private:
     bool hasSelection() const;
@@ -76,6 +82,10 @@ private:
     QString text(const char *key) const;
     QString causeText(const Association::Result &result) const;
     void failNotice(const QString &first, const Association::Result &result);
+    // The registries read again into the list, the selection kept by AppID.
+    void reloadApplications();
+    void watchFiles();
+    void noticeChangedSince();
 
     QString programDir;
     ZScrollPanel *scrollPanel = nullptr;
@@ -129,6 +139,16 @@ private:
     UserMime::Claim claim;
     // What the last commit of the current Apply gave.
     Association::Result applied;
+
+    PhoneChooser *phoneChooser = nullptr;
+    PhoneFileWatcher *fileWatcher = nullptr;
+    // The phone folder in the header, when it was chosen rather than given.
+    QLabel *rootLine = nullptr;
+    // The application the answers of the last Edit are for, and what it
+    // claimed then: a change of that claim by another program is told.
+    QByteArray editedAppId;
+    UserMime::Claim editedClaim;
+    bool editWaiting = false;
 };
 
 #endif

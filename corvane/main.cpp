@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "halvek.h"
+#include "phonechooser.h"
 #include "zapplication.h"
 
 #include <cstdio>
@@ -18,7 +19,12 @@ int main(int argc, char **argv)
     if (status != CommandLine::NotACommand)
         return status;
 
+    bool rootGiven = false;
+    for (int i = 1; i < argc; ++i)
+        rootGiven = rootGiven || std::strcmp(argv[i], "--root") == 0
+                    || std::strncmp(argv[i], "--root=", 7) == 0;
     ZApplication app(argc, argv, 1);
+    PhoneChooser::startWith(rootGiven);
     Halvek window(nullptr, nullptr, 0);
     return app.exec();
 }

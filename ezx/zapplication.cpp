@@ -157,3 +157,13 @@ QWidget *ZApplication::mainWidget() const
 {
     return main;
 }
+
+void ezxCoverMainWindow(QWidget *window)
+{
+    auto *application = qobject_cast<ZApplication *>(qApp);
+    QWidget *main = application ? application->mainWidget() : nullptr;
+    if (!main || main == window || !main->isVisible())
+        return;
+    window->resize(main->size());
+    window->move(main->frameGeometry().topLeft());
+}

@@ -33,4 +33,10 @@ private:
     QPointer<QWidget> main;
 };
 
+// Gives a window of the program other than its main window the main
+// window's size and place, so that it covers it as a phone screen would
+// (and no second soft-key bar shows beside its own). Nothing happens while
+// there is no visible main window.
+void ezxCoverMainWindow(QWidget *window);
+
 #endif

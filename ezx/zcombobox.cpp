@@ -136,6 +136,15 @@ public:
 
     bool removeRows(int row, int count, const QModelIndex &parent) override
     {
+        // Removing every row, as clear() does, drops the source too.
+        if (!parent.isValid() && row == 0 && count > 0 && count == rowCount() && sourceRows > 0) {
+            beginRemoveRows(parent, 0, count - 1);
+            source.reset();
+            sourceRows = 0;
+            items.clear();
+            endRemoveRows();
+            return true;
+        }
         if (parent.isValid() || row < sourceRows || count <= 0 || row + count > rowCount())
             return false;
         beginRemoveRows(parent, row, row + count - 1);

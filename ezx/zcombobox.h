@@ -50,8 +50,9 @@ public:
                      const QStringList &texts, int index = -1);
     // Puts the source's items first, ahead of any inserted, each as an item
     // inserted with its picture file would be; items inserted later go after
-    // them. The source is asked for a row's text or picture file whenever
-    // the row is shown, so it must not change while the combo box shows it.
+    // them; clear() drops it with them. The source is asked for a row's
+    // text or picture file whenever the row is shown, so it must not change
+    // while the combo box shows it.
     void setItemSource(std::shared_ptr<const ZComboBoxSource> source, const QPixmap &fallback);
     // The selected item, the first until the user changes it; -1 when empty.
     int currentItem() const;

@@ -1,5 +1,6 @@
 #include "zmainwidget.h"
 
+#include "zapplication.h"
 #include "zsoftkey.h"
 #include "zstyle.h"
 
@@ -92,6 +93,13 @@ void ZMainWidget::setCSTWidget(QWidget *softKeyBar)
 void ZMainWidget::setSoftKey(ZSoftKey *softKey)
 {
     setCSTWidget(softKey);
+}
+
+void ZMainWidget::showEvent(QShowEvent *event)
+{
+    if (isWindow())
+        ezxCoverMainWindow(this);
+    QWidget::showEvent(event);
 }
 
 ZSoftKey *ZMainWidget::getSoftKey() const

@@ -17,7 +17,10 @@ enum { TopLevel = 1, Modal = 2 };
 }
 
 // A phone screen: a title bar (icon and text), one content widget and a
-// soft-key bar at the bottom, 240 by 320 logical pixels.
+// soft-key bar at the bottom, 240 by 320 logical pixels at first; on a
+// computer the window may be made larger, and its parts grow with it. A
+// second window of the program (a dialog) covers the main window, at its
+// size and place.
 class ZMainWidget : public QWidget
 {
     Q_OBJECT
@@ -37,6 +40,9 @@ public:
     void setCSTWidget(QWidget *softKeyBar);
     void setSoftKey(ZSoftKey *softKey);
     ZSoftKey *getSoftKey() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QLabel *titleIcon;

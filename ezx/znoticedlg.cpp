@@ -90,7 +90,10 @@ void ZNoticeDlg::mousePressEvent(QMouseEvent *)
 void ZNoticeDlg::place()
 {
     QWidget *over = parentWidget();
-    const int width = over ? qMin(EzxScreenWidth - 40, over->width() - 16) : EzxScreenWidth - 40;
+    // 20 pixels clear on each side of a phone screen, and on a larger
+    // window as well; a window narrower than a phone keeps 8.
+    const int width = over ? qMax(qMin(EzxScreenWidth - 40, over->width() - 16), over->width() - 40)
+                           : EzxScreenWidth - 40;
     const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
     if (over)
         setGeometry((over->width() - width) / 2, (over->height() - height) / 2, width, height);

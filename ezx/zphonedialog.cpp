@@ -42,14 +42,10 @@ ZPhoneDialog::~ZPhoneDialog() = default;
 
 void ZPhoneDialog::showEvent(QShowEvent *event)
 {
-    // Qt centres a dialog without a parent on the screen; on the phone every
-    // dialog covers the main window, so it goes where that window is.
-    if (!parentWidget()) {
-        auto *application = qobject_cast<ZApplication *>(qApp);
-        QWidget *main = application ? application->mainWidget() : nullptr;
-        if (main && main->isVisible())
-            move(main->frameGeometry().topLeft());
-    }
+    // Qt centres a dialog on the screen or over its parent; on the phone
+    // every dialog covers the main window, so it takes that window's place
+    // and size.
+    ezxCoverMainWindow(this);
     QDialog::showEvent(event);
 }
 

@@ -42,6 +42,57 @@ bool ZScrollPanel::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
+void ZScrollPanel::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fitChildren();
+}
+
+// The growth of the window beyond the phone's screen goes to the children;
+// a child is only touched once there is some, so that on the phone every
+// child keeps the size its own code gave it.
+void ZScrollPanel::fitChildren()
+{
+    if (fitting)
+        return;
+    const QSize extra = (window()->size() - QSize(EzxScreenWidth, EzxScreenHeight))
+                                .expandedTo(QSize(0, 0));
+    QList<QWidget *> children;
+    QWidget *lowest = nullptr;
+    for (QObject *object : canvas->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow())
+            continue;
+        children << child;
+        if (child->sizePolicy().verticalPolicy() != QSizePolicy::Fixed
+            && (!lowest || child->geometry().bottom() > lowest->geometry().bottom()))
+            lowest = child;
+    }
+    // A child gone from the panel takes its size with it: a new widget at its
+    // address is not the same child.
+    for (auto it = phoneSizes.begin(); it != phoneSizes.end();)
+        it = children.contains(it.key()) ? std::next(it) : phoneSizes.erase(it);
+    fitting = true;
+    for (QWidget *child : std::as_const(children)) {
+        auto known = phoneSizes.find(child);
+        if (known == phoneSizes.end()) {
+            if (extra.isNull())
+                continue;
+            const QSize now = child->testAttribute(Qt::WA_Resized) ? child->size()
+                                                                  : child->sizeHint();
+            known = phoneSizes.insert(child, now);
+        }
+        const QSize size = known.value() + QSize(extra.width(), child == lowest ? extra.height() : 0);
+        if (child->minimumWidth() == child->maximumWidth())
+            child->setFixedWidth(size.width());
+        if (child->minimumHeight() == child->maximumHeight())
+            child->setFixedHeight(size.height());
+        child->resize(size);
+    }
+    fitting = false;
+    fitCanvas();
+}
+
 // What the children take, as QScrollArea says, but bounded by the phone's
 // screen rather than by a multiple of the text height: the panel draws no
 // text of its own, and asking for its font's height would load a font that

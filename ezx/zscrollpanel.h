@@ -1,9 +1,14 @@
 #ifndef ZSCROLLPANEL_H
 #define ZSCROLLPANEL_H
 
+#include <QHash>
 #include <QScrollArea>
+#include <QSize>
 
-// A scrolling panel whose children sit at given positions.
+// A scrolling panel whose children sit at given positions. In a window
+// larger than the phone's screen the children take the extra width, and the
+// lowest one that may grow taller the extra height: on a phone screen
+// nothing moves.
 class ZScrollPanel : public QScrollArea
 {
     Q_OBJECT
@@ -23,10 +28,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fitCanvas();
+    void fitChildren();
     QWidget *canvas;
+    // Each child's size on a phone screen, taken when it first grows.
+    QHash<QWidget *, QSize> phoneSizes;
+    bool fitting = false;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 ZSoftKey::ZSoftKey(const char * /*text*/, QWidget *parent, QWidget * /*owner*/)
     : QWidget(parent)
@@ -39,7 +40,38 @@ void ZSoftKey::setText(int index, const QString &text, int /*priority*/)
                              : (menus[RIGHT] && menus[RIGHT]->isOpen()) ? menus[RIGHT].data()
                                                                          : nullptr;
     if (!open)
-        labels[index]->setText(text);
+        showText(index, text);
+}
+
+void ZSoftKey::showText(int index, const QString &text)
+{
+    labels[index]->setText(text);
+    balance();
+}
+
+// Each key has half the bar while both texts fit their half; a longer text
+// takes what the other's leaves, so that a key such as "Open phone folder"
+// is read whole beside "Exit". Texts that fit keep the halves, and with them
+// every pixel.
+void ZSoftKey::balance()
+{
+    const int room = width();
+    int need[2];
+    for (int i : {LEFT, RIGHT}) {
+        const QLabel *label = labels[i];
+        need[i] = label->fontMetrics().horizontalAdvance(label->text())
+                + (label->width() - label->contentsRect().width());
+    }
+    for (int i : {LEFT, RIGHT}) {
+        const int other = need[1 - i];
+        labels[i]->setMinimumWidth(need[i] > room / 2 ? qMin(need[i], room - qMin(other, room / 2)) : 0);
+    }
+}
+
+void ZSoftKey::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    balance();
 }
 
 QString ZSoftKey::text(int index) const
@@ -112,18 +144,18 @@ void ZSoftKey::pressKey(int index)
 void ZSoftKey::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        pressKey(event->position().x() < width() / 2 ? LEFT : RIGHT);
+        pressKey(event->position().x() < labels[RIGHT]->x() ? LEFT : RIGHT);
 }
 
 void ZSoftKey::menuShown()
 {
     // Without texts of its own for the open menu the bar says what the keys do.
-    labels[LEFT]->setText(menuTextSet ? menuText[LEFT] : ZTexts::word(ZTexts::Select));
-    labels[RIGHT]->setText(menuTextSet ? menuText[RIGHT] : ZTexts::word(ZTexts::Back));
+    showText(LEFT, menuTextSet ? menuText[LEFT] : ZTexts::word(ZTexts::Select));
+    showText(RIGHT, menuTextSet ? menuText[RIGHT] : ZTexts::word(ZTexts::Back));
 }
 
 void ZSoftKey::menuHidden()
 {
-    labels[LEFT]->setText(normalText[LEFT]);
-    labels[RIGHT]->setText(normalText[RIGHT]);
+    showText(LEFT, normalText[LEFT]);
+    showText(RIGHT, normalText[RIGHT]);
 }

@@ -43,12 +43,16 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void menuShown();
     void menuHidden();
 
 private:
+    void showText(int index, const QString &text);
+    void balance();
+
     QLabel *labels[2];
     QString normalText[2];
     QString menuText[2];

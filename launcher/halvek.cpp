@@ -187,7 +187,6 @@ void Halvek::buildContent()
     };
     for (int n = 1; n <= window.listCount(); ++n) {
         ZListBox *list = new ZListBox(QStringLiteral("%I%M"), this, 0, 40);
-        list->setFixedWidth(240);
         lists[n - 1] = list;
         // Into its tab while it is empty: moving a list restyles it, and a
         // list with rows lays every one of them out again.

@@ -1,7 +1,11 @@
 #include "halvek.h"
+#include "launchersettings.h"
+#include "settingslocation.h"
 #include "zapplication.h"
 
 #include <QByteArray>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -10,8 +14,20 @@ int main(int argc, char **argv)
     // trip through QString.
     Halvek::setExecutablePath(QByteArray(argv[0]));
     auto *app = new ZApplication(argc, argv, 1);
-    // The platform's and Qt's options are gone from argv by now.
-    auto *window = new Halvek(argc > 1 ? QByteArray(argv[1]) : QByteArray());
+    // The platform's and Qt's options are gone from argv by now. A folder
+    // named by the user is taken as given but for trailing "/".
+    QByteArray dir;
+    if (argc > 1 && argv[1][0] != '\0') {
+        dir = SettingsLocation::trimmed(QByteArray(argv[1]));
+    } else {
+        const QByteArray executable(argv[0]);
+        QString report;
+        dir = SettingsLocation::choose(LauncherSettings::programDirFromPath(executable),
+                                       executable.mid(executable.lastIndexOf('/') + 1), &report);
+        if (!report.isEmpty())
+            std::fprintf(stderr, "launcher: %s\n", report.toLocal8Bit().constData());
+    }
+    auto *window = new Halvek(dir);
     const int result = app->exec();
     delete window;
     delete app;

@@ -331,6 +331,14 @@ Association::Result Association::undo()
     }
     // Only the pair that the last change wrote is put back: a file changed
     // since by another program keeps that program's change.
+    const QByteArray changed = changedFile(record);
+    if (!changed.isEmpty()) {
+        discard();
+        result.outcome = ChangedSince;
+        result.reason = QStringLiteral("%1: changed since the last change; not undone")
+                                .arg(filePath(changed.constData()));
+        return result;
+    }
     QList<Commit::Change> changes;
     // mime.types first, as in every commit.
     for (const char *live : {"mime.types", "UserMime"}) {
@@ -339,13 +347,6 @@ Association::Result Association::undo()
                 continue;
             const bool types = entry.live == "mime.types";
             const Commit::Fingerprint &now = types ? reading.mimePrint : reading.userPrint;
-            if (entry.newHash.isEmpty() ? now.exists : !now.exists || now.hash != entry.newHash) {
-                discard();
-                result.outcome = ChangedSince;
-                result.reason = QStringLiteral("%1: changed since the last change; not undone")
-                                        .arg(filePath(live));
-                return result;
-            }
             Commit::Change change{entry.live, types ? "tempmime" : "tempuser", now, {}};
             change.removes = entry.oldHash.isEmpty();
             if (!change.removes) {
@@ -369,4 +370,38 @@ Association::Result Association::undo()
     intent.kind = Record::Undo;
     intent.usedRecord = bytes;
     return commitChanges(changes, intent);
+}
+
+QByteArray Association::changedFile(const Record &record) const
+{
+    for (const char *live : {"mime.types", "UserMime"}) {
+        for (const Record::Entry &entry : record.entries) {
+            if (entry.live != live)
+                continue;
+            const Commit::Fingerprint &now =
+                    entry.live == "mime.types" ? reading.mimePrint : reading.userPrint;
+            // A change that removed the file left none.
+            if (entry.newHash.isEmpty() ? now.exists : !now.exists || now.hash != entry.newHash)
+                return entry.live;
+        }
+    }
+    return QByteArray();
+}
+
+bool Association::changedSinceLastChange(QString *file)
+{
+    // The record first: without one the pair is not read, nor hashed.
+    QString error;
+    QByteArray bytes;
+    Commit::Fingerprint seen;
+    Record record;
+    QString why;
+    if (!Commit(directory, io).readLive(Commit::undoName, &bytes, &seen, &error) || !seen.exists
+        || !Record::parse(bytes, &record, &why) || !read(&error))
+        return false;
+    const QByteArray changed = changedFile(record);
+    discard();
+    if (file && !changed.isEmpty())
+        *file = filePath(changed.constData());
+    return !changed.isEmpty();
 }

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+class Record;
+
 // The association work on one association directory: what an application
 // claims, and adding or removing an extension, each change committed through
 // Commit. The window, the command line and the crash tests all go through
@@ -112,6 +114,12 @@ public:
     // undo record, provided the files are still the pair that change wrote.
     // One level: the record is used up.
     Result undo();
+    // Whether the pair is no longer the one that the last change (by the
+    // window, the command line or an Undo) wrote, as its undo record knows
+    // it: then another program changed it since, and undo() refuses. False
+    // without a record, or when a file cannot be read. file: the first file
+    // found changed.
+    bool changedSinceLastChange(QString *file = nullptr);
 
     // What appId is associated with now, read without writing.
     struct View
@@ -148,6 +156,9 @@ private:
     bool readPair(bool withFingerprints, QString *error, QString *unreadableFile);
     QString filePath(const char *name) const;
     QString noUsableType(const UserMime::Claim &claim) const;
+    // The first file of the record that the reading no longer matches, or
+    // empty when both still are what the record's change wrote.
+    QByteArray changedFile(const Record &record) const;
 
     QString directory;
     PosixIo *io;

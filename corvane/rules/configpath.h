@@ -29,4 +29,21 @@ QString corvaneConfigReadPath(const QString &programDir);
 // then works is for the writer to find out and report.
 QString corvaneConfigWritePath(const QString &programDir);
 
+// The phone folder chosen in the window, kept for the next start in
+// $XDG_CONFIG_HOME/corvane/phone.cfg (group PHONE, key ROOT): the user's
+// whatever the program's folder, since the phone is mounted for that user.
+// Apart from config.cfg so that the user's config.cfg, once there, does not
+// take the place of the folder's language.
+QString corvaneKeptRootFile();
+// The kept folder, or empty when none was kept.
+QString corvaneKeptRoot();
+// Keeps dir for the next start. False, with the file and the reason, when
+// it cannot be saved.
+bool corvaneKeepRoot(const QString &dir, QString *error);
+
+// Where no --root was given, the kept folder becomes the phone root. False
+// (with the reason) when a folder is kept that is no longer a directory:
+// the root is then left as it was.
+bool corvaneUseKeptRoot(QString *error);
+
 #endif

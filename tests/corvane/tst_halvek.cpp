@@ -42,7 +42,8 @@ const QStringList languageKeys{"EXIT", "MENUAPPS", "LANGUAJE", "APLY", "EDIT", "
                                "REMOVEWHICH", "REMOVED", "NOREMOVE", "UNDONE", "NOUNDO",
                                "VIEWTYPE", "VIEWEXT", "VIEWNONE", "VIEWCARD", "VIEWPHONE",
                                "NOAPPS", "UNREADABLE", "WHYUNREADABLE", "WHYBUSY", "WHYCHANGED",
-                               "WHYNOTYPE"};
+                               "WHYNOTYPE", "OPENPHONE", "OTHERFOLDER", "PHONEFOLDER", "NOPHONE",
+                               "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE"};
 
 
 
@@ -319,16 +320,18 @@ void TestHalvek::startsInTheConfiguredLanguage()
     // the first nineteen keys, English for the later ones.
     auto *menu = window->findChild<ZOptionsMenu *>();
     QVERIFY(menu);
-    QCOMPARE(menu->count(), 9);
+    // Phone folder follows Language, with the next id.
+    QCOMPARE(menu->count(), 10);
     const bool full = exitText == "Leave";
-    const QList<int> ids{0, 1, 2, 3, 7, 8, 4, 5, 6};
+    const QList<int> ids{0, 1, 2, 3, 7, 8, 4, 9, 5, 6};
     const QStringList texts{full ? "  ABOUT" : "  ", "", full ? "  APLY" : "  ",
                             full ? "  EDIT" : "  ", full ? "  REMOVE" : "  Remove",
-                            full ? "  UNDO" : "  Undo", full ? "  LANGUAJE" : "  ", "",
+                            full ? "  UNDO" : "  Undo", full ? "  LANGUAJE" : "  ",
+                            full ? "  PHONEFOLDER" : "  Phone folder", "",
                             "  " + exitText};
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         QCOMPARE(menu->idAt(i), ids[i]);
-        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 7);
+        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 8);
         if (!menu->isSeparatorAt(i))
             QCOMPARE(menu->textAt(i), texts[i]);
     }

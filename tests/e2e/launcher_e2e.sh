@@ -101,7 +101,7 @@ e2e_wait_line "$log" "^launcher: command ended with status 5: exit 5\$"
 e2e_key Right Down
 e2e_shot "$out/launcher_before.png"
 e2e_key Return
-e2e_wait_line "$marker" "^$dir//count.sh row2\$"
+e2e_wait_line "$marker" "^$dir/count.sh row2\$"
 e2e_wait_line "$dir/settings.cfg" "^Option2b=ran 1 times\$"
 # The list is redrawn once the command has ended; on a busy machine that
 # can take a moment, so look again for up to five seconds.

@@ -286,6 +286,15 @@ private slots:
         QCOMPARE(iconColour(combo, items - 1), QColor(Qt::green)); // never drawn: read now
         QCOMPARE(iconColour(combo, items), QColor(Qt::red));       // its file was read for item 0
         QCOMPARE(iconColour(combo, items + 1), QColor(Qt::blue));
+
+        // Cleared, a box drops its source with its items, and takes another.
+        if (how == 2) {
+            combo.clear();
+            QCOMPARE(combo.count(), 0);
+            combo.setItemSource(source, fallback);
+            QCOMPARE(combo.count(), items);
+            QCOMPARE(combo.currentItem(), 0);
+        }
     }
 };
 

@@ -1,0 +1,173 @@
+// Where the launcher started with no argument reads its settings: its own
+// folder while it may be written, else the user's copy of it, made once.
+// A folder that may not be written needs another user than root: the
+// choice then runs in a child as the user nobody (see unprivileged.h).
+
+#include "settingslocation.h"
+#include "testfiles.h"
+#include "unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool giveToNobody(const QString &path)
+{
+    return ::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+}
+
+} // namespace
+
+class TestSettingsLocation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void trimmed_data();
+    void trimmed();
+    void writableFolderStaysTheSettingsFolder();
+    void installedFolderIsCopiedOnce_data();
+    void installedFolderIsCopiedOnce();
+    void copyThatFailsIsReported();
+
+private:
+    QString path(const QString &name) const { return dir->path() + '/' + name; }
+    // Runs the choice as a user who may not write the installed folder;
+    // what it chose and reported are left in files for the test to read.
+    bool chooseAsUser();
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestSettingsLocation::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(setMode(dir->path(), 0755));
+    QVERIFY(writeFile(path("install/launcher"), "the executable"));
+    QVERIFY(writeFile(path("install/settings.cfg"), "[MAIN]\nTitle=Demo\n"));
+    QVERIFY(writeFile(path("install/icons/counter.png"), "png"));
+    QVERIFY(writeFile(path("install/scripts/counter.sh"), "#!/bin/sh\n"));
+    QVERIFY(setMode(path("install/scripts/counter.sh"), 0755));
+    for (const char *folder : {"install", "install/icons", "install/scripts"})
+        QVERIFY(setMode(path(folder), 0555));
+    QVERIFY(QDir().mkpath(path("home")));
+    QVERIFY(QDir().mkpath(path("result")));
+    QVERIFY(giveToNobody(path("home")) && giveToNobody(path("result")));
+    qputenv("HOME", QFile::encodeName(path("home")));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestSettingsLocation::cleanup()
+{
+    for (const char *folder : {"install", "install/icons", "install/scripts"})
+        setMode(path(folder), 0755);
+    dir.reset();
+}
+
+bool TestSettingsLocation::chooseAsUser()
+{
+    const QByteArray install = QFile::encodeName(path("install/"));
+    const QString result = path("result/");
+    const UnprivilegedRun run = runUnprivileged([&] {
+        QString report;
+        const QByteArray chosen = SettingsLocation::choose(install, "launcher", &report);
+        return writeFile(result + "chosen", chosen) && writeFile(result + "report", report.toUtf8());
+    });
+    if (run == UnprivilegedRun::CannotDropPrivileges)
+        qWarning("cannot run as the user nobody");
+    return run == UnprivilegedRun::Passed;
+}
+
+void TestSettingsLocation::trimmed_data()
+{
+    QTest::addColumn<QByteArray>("dir");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("trailing slash") << QByteArray("/usr/lib/launcher/") << QByteArray("/usr/lib/launcher");
+    QTest::newRow("several") << QByteArray("a//") << QByteArray("a");
+    QTest::newRow("none") << QByteArray("a/b") << QByteArray("a/b");
+    QTest::newRow("the root stays") << QByteArray("/") << QByteArray("/");
+    QTest::newRow("empty: the working directory") << QByteArray() << QByteArray();
+}
+
+void TestSettingsLocation::trimmed()
+{
+    QFETCH(QByteArray, dir);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(SettingsLocation::trimmed(dir), expected);
+}
+
+void TestSettingsLocation::writableFolderStaysTheSettingsFolder()
+{
+    QVERIFY(setMode(path("install"), 0755));
+    QString report;
+    const QByteArray chosen =
+            SettingsLocation::choose(QFile::encodeName(path("install/")), "launcher", &report);
+    QCOMPARE(chosen, QFile::encodeName(path("install")));
+    QVERIFY(report.isEmpty());
+    QVERIFY(!QFileInfo::exists(path("home/.config/launcher")));
+}
+
+void TestSettingsLocation::installedFolderIsCopiedOnce_data()
+{
+    QTest::addColumn<QByteArray>("configHome"); // empty: unset
+    QTest::addColumn<QString>("userFolder");
+    QTest::newRow("~/.config by default") << QByteArray() << "home/.config/launcher";
+    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("home/xdg") << "home/xdg/launcher";
+    QTest::newRow("a relative XDG_CONFIG_HOME is ignored") << QByteArray("xdg") << "home/.config/launcher";
+}
+
+void TestSettingsLocation::installedFolderIsCopiedOnce()
+{
+    QFETCH(QByteArray, configHome);
+    QFETCH(QString, userFolder);
+    if (!configHome.isEmpty())
+        qputenv("XDG_CONFIG_HOME", configHome.startsWith("home")
+                                           ? QFile::encodeName(path(QString::fromLatin1(configHome)))
+                                           : configHome);
+    QVERIFY(chooseAsUser());
+    const QString user = path(userFolder);
+    QCOMPARE(readFile(path("result/chosen")), QFile::encodeName(user));
+    QCOMPARE(readFile(path("result/report")), QByteArray());
+    QCOMPARE(readFile(user + "/settings.cfg"), QByteArray("[MAIN]\nTitle=Demo\n"));
+    QCOMPARE(readFile(user + "/icons/counter.png"), QByteArray("png"));
+    QVERIFY(QFileInfo(user + "/scripts/counter.sh").isExecutable());
+    QVERIFY(!QFileInfo::exists(user + "/launcher"));
+
+    // The user's edits stay: the folder is filled only while it has no
+    // settings.cfg.
+    QVERIFY(writeFile(user + "/settings.cfg", "[MAIN]\nTitle=Mine\n"));
+    QVERIFY(QFile::remove(user + "/icons/counter.png"));
+    QVERIFY(chooseAsUser());
+    QCOMPARE(readFile(path("result/chosen")), QFile::encodeName(user));
+    QCOMPARE(readFile(user + "/settings.cfg"), QByteArray("[MAIN]\nTitle=Mine\n"));
+    QVERIFY(!QFileInfo::exists(user + "/icons/counter.png"));
+}
+
+void TestSettingsLocation::copyThatFailsIsReported()
+{
+    // A file where the user's folder would be made.
+    QVERIFY(writeFile(path("home/.config/launcher"), "not a folder"));
+    QVERIFY(giveToNobody(path("home/.config")) && giveToNobody(path("home/.config/launcher")));
+    QVERIFY(chooseAsUser());
+    QCOMPARE(readFile(path("result/chosen")), QFile::encodeName(path("home/.config/launcher")));
+    const QByteArray report = readFile(path("result/report"));
+    QVERIFY2(report.startsWith("cannot copy the settings from " + QFile::encodeName(path("install"))),
+             report.constData());
+}
+
+QTEST_GUILESS_MAIN(TestSettingsLocation)
+#include "tst_settingslocation.moc"
