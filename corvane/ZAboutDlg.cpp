@@ -4,15 +4,23 @@
 #include "ztexts.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-ZAboutDialog::ZAboutDialog()
+namespace {
+QString orEnglish(const QString &text, const char *english)
+{
+    return text.isEmpty() ? QString::fromUtf8(english) : text;
+}
+} // namespace
+
+ZAboutDialog::ZAboutDialog(const Texts &texts)
 {
     // A title of its own, so the phone's title bar does not stand empty.
-    setMainWidgetTitle(QStringLiteral("About"));
+    setMainWidgetTitle(orEnglish(texts.title.trimmed(), "About"));
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     // The same margins as the main window's content.
@@ -33,7 +41,9 @@ ZAboutDialog::ZAboutDialog()
     // at the very end.
     auto *text = new QLabel(content);
     text->setTextFormat(Qt::RichText);
-    text->setText(QStringLiteral("<qt>Corvane 0.2<br><font size=\"-1\">Corvane a simple mime.types editor</font></qt>")
+    text->setText(QStringLiteral("<qt>Corvane 0.2<br><font size=\"-1\">")
+                  + orEnglish(texts.description, "Corvane a simple mime.types editor").toHtmlEscaped()
+                  + QStringLiteral("</font></qt>")
                   + QStringLiteral("<font size=\"-1\">Base GUI Halvek 0.7.4g")
                   + QStringLiteral("<br>by the Halvek authors</font></qt>"));
     top->addWidget(text, 1, Qt::Alignment());
@@ -41,7 +51,9 @@ ZAboutDialog::ZAboutDialog()
 
     auto *credit = new QLabel(content);
     credit->setTextFormat(Qt::RichText);
-    credit->setText(QStringLiteral("<font size=\"-1\">Written by the Corvane developers</font>"));
+    credit->setText(QStringLiteral("<font size=\"-1\">")
+                    + orEnglish(texts.credit, "Written by the Corvane developers").toHtmlEscaped()
+                    + QStringLiteral("</font>"));
     column->addWidget(credit, 0, Qt::Alignment());
 
     // Pushes the last line to the bottom of the screen.
@@ -49,7 +61,7 @@ ZAboutDialog::ZAboutDialog()
 
     auto *web = new QLabel(content);
     web->setTextFormat(Qt::PlainText);
-    web->setText(QStringLiteral("Free software, see the README"));
+    web->setText(orEnglish(texts.licence, "Free software, see the README"));
     column->addWidget(web, 0, Qt::Alignment());
 
     setContentWidget(content);
@@ -61,3 +73,19 @@ ZAboutDialog::ZAboutDialog()
 }
 
 ZAboutDialog::~ZAboutDialog() = default;
+
+// The one thing to do here is to close it: every key that closes a dialog
+// does (F1 reaches the soft key through the base class).
+void ZAboutDialog::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        accept();
+        return;
+    default:
+        MyBaseDlg::keyPressEvent(event);
+    }
+}

@@ -3,14 +3,28 @@
 
 #include "BaseDlg.h"
 
+#include <QString>
+
 // The editor's About window: icon, name, version and credits, closed with
-// the one soft key "OK" (exec() returns 1).
+// the soft key "OK" (F1), F2, Return or Escape (exec() returns 1).
 class ZAboutDialog : public MyBaseDlg
 {
     Q_OBJECT
 public:
-    ZAboutDialog();
+    // Its texts in the user's language; an empty one shows the English.
+    struct Texts
+    {
+        QString title;
+        QString description;
+        QString credit;
+        QString licence;
+    };
+
+    explicit ZAboutDialog(const Texts &texts = Texts());
     ~ZAboutDialog() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "configpath.h"
 #include "linesplitter.h"
 #include "mimetypes.h"
+#include "outcomereport.h"
 #include "phonefiles.h"
 #include "phoneroot.h"
 #include "usermime.h"
@@ -14,13 +15,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <tuple>
 
 namespace CommandLine {
@@ -29,10 +32,11 @@ const char *usage()
 {
     return "Usage: corvane [--root DIR] [--exit-after-first-paint] [--dump-geometry FILE]\n"
            "               [Qt options]\n"
-           "       corvane [--root DIR] --list\n"
-           "       corvane [--root DIR] --add APPID EXT [--description WORD] [--force]\n"
-           "       corvane [--root DIR] --remove APPID EXT\n"
-           "       corvane [--root DIR] --undo\n"
+           "       corvane [--root DIR] --list [APP]\n"
+           "       corvane [--root DIR] --which EXT\n"
+           "       corvane [--root DIR] --add APP EXT [--description WORD] [--force] [--dry-run]\n"
+           "       corvane [--root DIR] --remove APP EXT [--dry-run]\n"
+           "       corvane [--root DIR] --undo [--dry-run]\n"
            "       corvane [--root DIR] --check\n"
            "       corvane [--root DIR] --recover\n"
            "\n"
@@ -42,216 +46,485 @@ const char *usage()
            "                 phone folder last chosen in the window (kept in\n"
            "                 $XDG_CONFIG_HOME/corvane/phone.cfg), else /\n"
            "  --list         one line per registered application, tab-separated:\n"
-           "                 AppID, name, card or phone, its type or -, its extensions or -\n"
-           "  --add          what Edit then Apply would write for APPID; --description\n"
+           "                 AppID, name, card or phone, its type or -, its extensions or -;\n"
+           "                 with APP, that application's line only\n"
+           "  --which        which application opens files ending in EXT, and the lines\n"
+           "                 of the files that decide it\n"
+           "  --add          what Edit then Apply would write for APP; --description\n"
            "                 names the new type of an application that has none;\n"
            "                 --force adds an extension that another type lists\n"
-           "  --remove       takes EXT off the line of APPID's type\n"
+           "  --remove       takes EXT off the line of APP's type\n"
            "  --undo         puts back the files as they were before the last change\n"
            "  --check        lists every problem of the association files, with file\n"
            "                 and line; writes nothing\n"
            "  --recover      finishes or undoes an interrupted commit\n"
+           "  --dry-run      with --add, --remove or --undo: writes nothing, prints the\n"
+           "                 change as a unified diff (status as the command would give)\n"
            "  --exit-after-first-paint  quit as soon as the window has been drawn\n"
            "  --dump-geometry FILE  once the window has been drawn, write the place and\n"
            "                 size of each of its widgets to FILE\n"
            "  --help, --version\n"
            "\n"
-           "Exit status: 0 done (--check: nothing found), 1 refused or problems found\n"
-           "(the reason on standard error), 2 usage.\n"
+           "APP is an AppID, with or without its braces, or the name of exactly one\n"
+           "registered application.\n"
+           "\n"
+           "Exit status: 0 done (--check: nothing found), 1 refused, nothing found or\n"
+           "problems found (the reason on standard error), 2 usage, 3 saved but not\n"
+           "confirmed on disk (run --recover or start corvane).\n"
            "\n"
            "Keys: F1 left soft key, F2 right soft key, arrows navigate, Return selects.\n";
 }
 
 namespace {
 
-const char *const commands[] = {"--list", "--add", "--remove", "--undo", "--check", "--recover"};
+const char *const commands[] = {"--list", "--which", "--add",   "--remove",
+                                "--undo", "--check", "--recover"};
 
-QString hostPath(const QString &phonePath)
-{
-    return ezxPhonePath(phonePath);
-}
+// Qt's own options, which the window passes on; those of the first list
+// take a value.
+const char *const qtOptionsWithValue[] = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle", "geometry", "display", "style", "stylesheet", "session",
+        "name", "title", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button",
+        "ncols", "visual", "qmljsdebugger"};
+const char *const qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "cmap",
+                               "testability"};
 
-QString associationFile(const char *name)
-{
-    return hostPath(PhoneFiles::associationDirectory()) + QLatin1String(name);
-}
+// Set for --dry-run: the engine then fills it instead of committing.
+Association::Preview *preview = nullptr;
 
-void say(FILE *to, const QString &line)
-{
-    std::fprintf(to, "%s\n", ezxHostText(line).constData());
-}
 
 int refuse(const QString &reason)
 {
-    say(stderr, QStringLiteral("corvane: ") + reason);
+    OutcomeReport::warn(reason);
     return Refused;
 }
 
-int usageError(const char *what)
+int usageError(const QString &what)
 {
-    std::fprintf(stderr, "corvane: %s\n%s", what, usage());
+    OutcomeReport::warn(what);
+    std::fputs("Try 'corvane --help'.\n", stderr);
     return Usage;
-}
-
-QList<std::tuple<QString, AppRegistry::Source>> registries()
-{
-    return {{PhoneFiles::cardRegistry(), AppRegistry::Card},
-            {PhoneFiles::phoneRegistry(), AppRegistry::Phone}};
-}
-
-// A registry that is missing lists nothing; one that is there and cannot be
-// read is said so.
-void sayUnread(const QString &path, const QString &error)
-{
-    if (!error.isEmpty() && QFileInfo::exists(path))
-        say(stderr, QStringLiteral("corvane: ") + error);
-}
-
-AppIndex registeredApps()
-{
-    AppIndex apps;
-    for (const auto &[path, source] : registries()) {
-        QString error;
-        apps.addFile(hostPath(path), source, &error);
-        sayUnread(hostPath(path), error);
-    }
-    return apps;
-}
-
-// Which of appIds some registry lists; each registry is read no further
-// than it needs to be.
-QList<bool> listedApps(const QList<QByteArray> &appIds)
-{
-    QList<bool> listed(appIds.size(), false);
-    for (const auto &[path, source] : registries()) {
-        QString error;
-        const bool all = AppRegistry::findListed(hostPath(path), source, appIds, &listed, &error);
-        sayUnread(hostPath(path), error);
-        if (all)
-            break;
-    }
-    return listed;
 }
 
 QString registryPaths()
 {
-    return hostPath(PhoneFiles::cardRegistry()) + QStringLiteral(", ")
-            + hostPath(PhoneFiles::phoneRegistry());
+    return ezxPhonePath(PhoneFiles::cardRegistry()) + QStringLiteral(", ")
+            + ezxPhonePath(PhoneFiles::phoneRegistry());
 }
 
-int list(Association &association)
+struct Registries
 {
+    AppIndex apps;
+    bool found = false; // at least one registry is there
+};
+
+QList<std::tuple<QString, AppRegistry::Source>> registryFiles()
+{
+    return {{ezxPhonePath(PhoneFiles::cardRegistry()), AppRegistry::Card},
+            {ezxPhonePath(PhoneFiles::phoneRegistry()), AppRegistry::Phone}};
+}
+
+Registries registeredApps()
+{
+    Registries out;
+    for (const auto &[host, source] : registryFiles()) {
+        if (!QFileInfo::exists(host))
+            continue;
+        out.found = true;
+        // One that is there and cannot be read is said so.
+        QString error;
+        out.apps.addFile(host, source, &error);
+        if (!error.isEmpty())
+            OutcomeReport::warn(error);
+    }
+    return out;
+}
+
+// Whether a registry lists appId: each is read only as far as the entry
+// that lists it. *found tells whether any registry is there.
+bool listed(const QByteArray &appId, bool *found)
+{
+    QList<bool> listed;
+    *found = false;
+    for (const auto &[host, source] : registryFiles()) {
+        if (!QFileInfo::exists(host))
+            continue;
+        *found = true;
+        QString error;
+        const bool all = AppRegistry::findListed(host, source, {appId}, &listed, &error);
+        if (!error.isEmpty())
+            OutcomeReport::warn(error);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// A command that works on the phone's applications needs a registry: with
+// none, a wrong or missing --root would look like a phone with nothing on it.
+bool noRegistry(const Registries &registries)
+{
+    if (registries.found)
+        return false;
+    OutcomeReport::warn(QStringLiteral("no registry found: looked for %1").arg(registryPaths()));
+    return true;
+}
+
+// The AppID that APP stands for: an AppID (braces optional) that a registry
+// lists, else the name of exactly one application. Empty, with the reason
+// said, when there is none or more than one.
+QByteArray resolveApp(const AppIndex &apps, QByteArray typed, int *status)
+{
+    if (typed.startsWith('{') && typed.endsWith('}') && typed.size() >= 2)
+        typed = typed.sliced(1, typed.size() - 2);
+    if (typed.isEmpty()) {
+        *status = usageError(QStringLiteral("an empty AppID names no application"));
+        return {};
+    }
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        if (apps.appId(i) == typed)
+            return typed;
+    }
+    QList<qsizetype> named;
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        if (apps.name(i) == typed)
+            named.append(i);
+    }
+    if (named.size() == 1)
+        return apps.appId(named.front()).toByteArray();
+    if (named.size() > 1) {
+        QStringList ids;
+        for (const qsizetype i : std::as_const(named))
+            ids << OutcomeReport::shown(apps.appId(i).toByteArray());
+        *status = refuse(QStringLiteral("%1 is the name of %2 applications: %3; give the AppID")
+                                 .arg(OutcomeReport::shown(typed))
+                                 .arg(named.size())
+                                 .arg(ids.join(QStringLiteral(", "))));
+        return {};
+    }
+    *status = refuse(QStringLiteral("%1: no registry lists this application (%2)")
+                             .arg(OutcomeReport::shown(typed), registryPaths()));
+    return {};
+}
+
+// Whether a registry is there, said when none is (as noRegistry).
+bool registryFound()
+{
+    for (const auto &[host, source] : registryFiles()) {
+        if (QFileInfo::exists(host))
+            return true;
+    }
+    noRegistry(Registries());
+    return false;
+}
+
+// The AppID that APP stands for, as resolveApp finds it; an AppID that a
+// registry lists is found without reading the registries whole.
+QByteArray resolveTyped(const char *typedApp, int *status)
+{
+    QByteArray typed = typedApp;
+    if (typed.startsWith('{') && typed.endsWith('}') && typed.size() >= 2)
+        typed = typed.sliced(1, typed.size() - 2);
+    bool found = false;
+    if (!typed.isEmpty() && listed(typed, &found))
+        return typed;
+    const Registries registries = registeredApps();
+    if (noRegistry(registries)) {
+        *status = Refused;
+        return {};
+    }
+    return resolveApp(registries.apps, typedApp, status);
+}
+
+// Bytes that are not text, shown as \xNN: never rewritten into U+FFFD.
+QString escapedBytes(QByteArrayView bytes)
+{
+    QString out;
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if (u < 0x20 || u >= 0x7f)
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            out += QLatin1Char(c);
+    }
+    return out;
+}
+
+// An argument the user typed as a word of the files: it must be text of the
+// user's locale (its bytes go into the files unchanged, so they are never
+// rewritten), and a word by Association's rule. Empty, with the status set,
+// when it is refused.
+QByteArray typedWord(const char *argument, bool isExtension, int *status)
+{
+    const char *what = isExtension ? "an extension" : "a description";
+    std::mbstate_t state{};
+    const size_t length = std::strlen(argument);
+    QString text;
+    for (size_t at = 0; at < length;) {
+        wchar_t c;
+        const size_t n = std::mbrtowc(&c, argument + at, length - at, &state);
+        if (n == size_t(-1) || n == size_t(-2) || n == 0) {
+            *status = usageError(QStringLiteral("%1 is not valid text in this locale (%2): %3")
+                                         .arg(QLatin1String(isExtension ? "the extension"
+                                                                        : "the description"),
+                                              QString::fromLatin1(std::setlocale(LC_CTYPE, nullptr)),
+                                              escapedBytes(argument)));
+            return {};
+        }
+        // Not QString::fromUcs4, which would drop a byte-order mark.
+        text += QChar::fromUcs4(char32_t(c));
+        at += n;
+    }
+    const QString word = isExtension ? Association::extensionFrom(text) : Association::descriptionFrom(text);
+    if (word.isEmpty()) {
+        *status = usageError(QStringLiteral("%1 is one word without blanks, tabs, \"/\" or invisible "
+                                            "characters, and not \".\" or \"..\"")
+                                     .arg(QLatin1String(what)));
+        return {};
+    }
+    QByteArray bytes(argument);
+    if (isExtension && word.size() < text.size())
+        bytes.remove(0, 1); // the leading "."
+    return bytes;
+}
+
+int list(Association &association, const char *app)
+{
+    const Registries registries = registeredApps();
+    if (noRegistry(registries))
+        return Refused;
+    QByteArray only;
+    if (app) {
+        int status = Refused;
+        only = resolveApp(registries.apps, app, &status);
+        if (only.isEmpty())
+            return status;
+    }
     QString error;
     if (!association.peek(&error))
         return refuse(error);
-    const QByteArray out = AppListing::lines(registeredApps(), association.claimsBytes(),
-                                             association.typesBytes());
+    const QByteArray out = AppListing::lines(registries.apps, association.claimsBytes(),
+                                             association.typesBytes(), only);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }
 
-// Problems of the pair, one line each: "FILE:LINE: what".
-int check(Association &association)
+// The number (from 0) of the first line of a registry that is `wanted`;
+// -1 when none is (or the file is not a registry that could be read).
+qsizetype lineOf(const QString &registry, QByteArrayView wanted)
 {
+    QFile file(registry);
+    if (file.size() > AppRegistry::maxFileSize || !file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = file.readAll();
+    qsizetype number = 0;
+    QByteArrayView line;
+    LineSplitter lines(text);
+    for (; lines.next(&line); ++number) {
+        if (line == wanted)
+            return number;
+    }
+    return -1;
+}
+
+// Which application opens files ending in EXT: the lines of mime.types that
+// list it, the claims on the first such line's type, and the registry that
+// lists each claimant, each as FILE:LINE.
+int which(Association &association, const char *typed)
+{
+    int status = Refused;
+    const QByteArray extension = typedWord(typed, true, &status);
+    if (extension.isEmpty())
+        return status;
+    const Registries registries = registeredApps();
+    if (noRegistry(registries))
+        return Refused;
     QString error;
     if (!association.peek(&error))
         return refuse(error);
-    const QByteArray typesPath = QFile::encodeName(associationFile("mime.types"));
-    const QByteArray claimsPath = QFile::encodeName(associationFile("UserMime"));
-    QList<QByteArray> problems;
-    auto problem = [&](const QByteArray &file, qsizetype line, const QByteArray &what) {
-        problems.append(file + ':' + QByteArray::number(line + 1) + ": " + what);
-    };
-
-    struct Seen
-    {
-        QByteArray type;
-        qsizetype line;
-    };
-    QHash<QByteArray, Seen> extensionAt;
-    QSet<QByteArray> types;
-    {
-        qsizetype number = 0;
-        QByteArrayView line;
-        LineSplitter lines(association.typesBytes());
-        for (; lines.next(&line); ++number) {
-            if (line.trimmed().isEmpty() || line.startsWith('#'))
+    const QByteArray typesPath = ezxHostText(PhoneFiles::hostAssociationFile("mime.types"));
+    const QByteArray claimsPath = ezxHostText(PhoneFiles::hostAssociationFile("UserMime"));
+    QByteArray out;
+    QByteArray decidingType;
+    qsizetype number = 0;
+    QByteArrayView line;
+    LineSplitter lines(association.typesBytes());
+    for (; lines.next(&line); ++number) {
+        if (MimeTypes::isComment(line))
+            continue;
+        const QList<QByteArrayView> fields = MimeTypes::fields(line);
+        bool lists = false;
+        for (qsizetype i = 1; i < fields.size() && !lists; ++i)
+            lists = fields.at(i) == extension;
+        if (!lists)
+            continue;
+        const bool first = decidingType.isEmpty();
+        if (first)
+            decidingType = fields.at(0).toByteArray();
+        out += typesPath + ':' + QByteArray::number(number + 1) + ": " + line.toByteArray()
+                + (first ? QByteArray() : QByteArray("  (also lists it; the first line decides)"))
+                + '\n';
+    }
+    if (decidingType.isEmpty())
+        return refuse(QStringLiteral("%1: no line lists %2")
+                              .arg(QString::fromLocal8Bit(typesPath), OutcomeReport::shown(extension)));
+    QByteArray opener;
+    for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
+        if (entry.claim.type != decidingType)
+            continue;
+        out += claimsPath + ':' + QByteArray::number(entry.claim.line + 1) + ": AppID = {" + entry.appId
+                + "}\n";
+        bool registered = false;
+        const AppIndex &apps = registries.apps;
+        for (qsizetype i = 0; i < apps.size(); ++i) {
+            if (apps.appId(i) != entry.appId)
                 continue;
-            const QList<QByteArrayView> fields = MimeTypes::fields(line);
-            const QByteArray type = fields.value(0).toByteArray();
-            if (line.front() == ' ' || line.front() == '\t' || !type.contains('/')) {
-                problem(typesPath, number, "not a line of a type: " + line.toByteArray());
-                continue;
-            }
-            types.insert(type);
-            QSet<QByteArray> onLine;
-            for (qsizetype i = 1; i < fields.size(); ++i) {
-                const QByteArray extension = fields.at(i).toByteArray();
-                if (onLine.contains(extension)) {
-                    problem(typesPath, number, "extension " + extension + " twice on the line of " + type);
-                    continue;
-                }
-                onLine.insert(extension);
-                const auto known = extensionAt.constFind(extension);
-                if (known == extensionAt.constEnd()) {
-                    extensionAt.insert(extension, {type, number});
-                } else if (known->type != type) {
-                    problem(typesPath, number,
-                            "extension " + extension + " is listed under " + type + " and under "
-                                    + known->type + " (line " + QByteArray::number(known->line + 1)
-                                    + ")");
-                }
-            }
+            registered = true;
+            const QByteArray name = apps.name(i).toByteArray();
+            if (opener.isEmpty())
+                opener = name;
+            const QString registry = ezxPhonePath(apps.source(i) == AppRegistry::Card
+                                                          ? PhoneFiles::cardRegistry()
+                                                          : PhoneFiles::phoneRegistry());
+            const QByteArray appIdLine = "AppID = {" + entry.appId + '}';
+            out += ezxHostText(registry) + ':' + QByteArray::number(lineOf(registry, appIdLine) + 1)
+                    + ": " + appIdLine + " (" + name + ")\n";
         }
+        if (!registered)
+            out += "  no registry lists " + entry.appId + '\n';
     }
-
-    // The registries are searched for the AppIDs claimed, not listed whole.
-    const QList<UserMime::ClaimLine> claimLines = UserMime::claims(association.claimsBytes());
-    QList<QByteArray> claimed;
-    claimed.reserve(claimLines.size());
-    for (const UserMime::ClaimLine &entry : claimLines)
-        claimed.append(entry.appId);
-    const QList<bool> registered = listedApps(claimed);
-    {
-        qsizetype number = 0;
-        QByteArrayView line;
-        LineSplitter lines(association.claimsBytes());
-        for (; lines.next(&line); ++number) {
-            if (line.startsWith("AppID = {") && !line.endsWith('}'))
-                problem(claimsPath, number, "AppID line without its closing brace");
-        }
+    if (opener.isEmpty()) {
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return refuse(QStringLiteral("no registered application claims %1, the type of %2")
+                              .arg(QString::fromUtf8(decidingType), OutcomeReport::shown(extension)));
     }
-    for (qsizetype i = 0; i < claimLines.size(); ++i) {
-        const UserMime::ClaimLine &entry = claimLines.at(i);
-        const qsizetype line = entry.claim.line;
-        if (!entry.claim.hasUsableType())
-            problem(claimsPath, line,
-                    "the claim of " + entry.appId + " has no header two lines above it (no usable type)");
-        else if (!types.contains(entry.claim.type))
-            problem(claimsPath, line,
-                    "the claim of " + entry.appId + " is on " + entry.claim.type
-                            + ", which mime.types has no line for");
-        if (!registered.at(i))
-            problem(claimsPath, line,
-                    "the claim of " + entry.appId + " names an application no registry lists");
-    }
-
-    for (const QByteArray &line : std::as_const(problems)) {
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fputc('\n', stdout);
-    }
-    return problems.isEmpty() ? Done : Refused;
+    out.prepend(extension + ": " + opener + " (" + decidingType + ")\n");
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return Done;
 }
 
-int add(Association &association, const QByteArray &appId, const QString &typedExtension,
+// Problems of the pair, printed as found, one line each: "FILE:LINE: what".
+int check(Association &association)
+{
+    const Registries registries = registeredApps();
+    if (noRegistry(registries))
+        return Refused;
+    QString error;
+    if (!association.peek(&error))
+        return refuse(error);
+    qsizetype printed = 0;
+    auto printer = [&](const QByteArray &file) {
+        return [&printed, file](const FormatProblem &problem) {
+            QByteArray line = file + ':' + QByteArray::number(problem.line + 1) + ": "
+                    + (problem.warning ? "warning: " : "") + problem.what;
+            if (problem.count > 1)
+                line += " (" + QByteArray::number(problem.count) + " times)";
+            line += '\n';
+            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+            ++printed;
+        };
+    };
+    const QByteArray typesPath = ezxHostText(PhoneFiles::hostAssociationFile("mime.types"));
+    const QByteArray claimsPath = ezxHostText(PhoneFiles::hostAssociationFile("UserMime"));
+    QSet<QByteArrayView> types;
+    MimeTypes::check(association.typesBytes(), printer(typesPath), &types);
+    const auto claimsProblem = printer(claimsPath);
+    UserMime::check(association.claimsBytes(), claimsProblem);
+
+    // What one file says of the other.
+    QSet<QByteArrayView> registered;
+    for (qsizetype i = 0; i < registries.apps.size(); ++i)
+        registered.insert(registries.apps.appId(i));
+    for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
+        const qsizetype line = entry.claim.line;
+        if (entry.claim.hasUsableType() && !types.contains(entry.claim.type))
+            claimsProblem({line, "the claim of " + entry.appId + " is on " + entry.claim.type
+                                         + ", which mime.types has no line for"});
+        if (!registered.contains(entry.appId))
+            claimsProblem({line, "the claim of " + entry.appId + " names an application no registry lists"});
+    }
+    return printed == 0 ? Done : Refused;
+}
+
+// The lines of a text, each with its line feed (the last may have none).
+QList<QByteArrayView> linesOf(const QByteArray &text)
+{
+    QList<QByteArrayView> out;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype lf = text.indexOf('\n', from);
+        const qsizetype end = lf < 0 ? text.size() : lf + 1;
+        out.append(QByteArrayView(text).sliced(from, end - from));
+        from = end;
+    }
+    return out;
+}
+
+// A unified diff of one file, one hunk around what changed: the engine's
+// changes are an append or an edit of a few lines, so the lines the two
+// texts share at the start and at the end are all that needs comparing.
+QByteArray unifiedDiff(const QByteArray &path, const QByteArray &before, const QByteArray &after)
+{
+    if (before == after)
+        return {};
+    const QList<QByteArrayView> a = linesOf(before);
+    const QList<QByteArrayView> b = linesOf(after);
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a.at(head) == b.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head
+           && a.at(a.size() - 1 - tail) == b.at(b.size() - 1 - tail))
+        ++tail;
+    constexpr qsizetype context = 3;
+    const qsizetype from = qMax<qsizetype>(0, head - context);
+    const qsizetype aEnd = qMin(a.size(), a.size() - tail + context);
+    const qsizetype bEnd = qMin(b.size(), b.size() - tail + context);
+    auto range = [](qsizetype start, qsizetype count) {
+        // An empty range names the line before it.
+        return QByteArray::number(count == 0 ? start : start + 1) + ',' + QByteArray::number(count);
+    };
+    QByteArray out = "--- " + path + "\n+++ " + path + "\n@@ -" + range(from, aEnd - from) + " +"
+            + range(from, bEnd - from) + " @@\n";
+    auto line = [&out](char mark, QByteArrayView text) {
+        out += mark;
+        out += text;
+        if (!text.endsWith('\n'))
+            out += "\n\\ No newline at end of file\n";
+    };
+    for (qsizetype i = from; i < head; ++i)
+        line(' ', a.at(i));
+    for (qsizetype i = head; i < a.size() - tail; ++i)
+        line('-', a.at(i));
+    for (qsizetype i = head; i < b.size() - tail; ++i)
+        line('+', b.at(i));
+    for (qsizetype i = a.size() - tail; i < aEnd; ++i)
+        line(' ', a.at(i));
+    return out;
+}
+
+// What a dry run would have written, as diffs; then the status the command
+// would have given, or the refusal as the command would say it.
+int printPreview(const Association::Preview &preview)
+{
+    QByteArray out;
+    for (const Association::Preview::File &file : preview.files)
+        out += unifiedDiff(ezxHostText(PhoneFiles::hostAssociationFile(file.name.constData())), file.before, file.after);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return Done;
+}
+
+int add(Association &association, const char *typedApp, const char *typedExtension,
         const char *typedDescription, bool force)
 {
-    const QByteArray extension = Association::extensionFrom(typedExtension).toUtf8();
+    int status = Refused;
+    const QByteArray extension = typedWord(typedExtension, true, &status);
     if (extension.isEmpty())
-        return usageError("an extension is one word without blanks, tabs or \"/\"");
-    if (!listedApps({appId}).first())
-        return refuse(QStringLiteral("%1: no registry lists this application (%2)")
-                              .arg(QString::fromLocal8Bit(appId), registryPaths()));
+        return status;
+    const QByteArray appId = resolveTyped(typedApp, &status);
+    if (appId.isEmpty())
+        return status;
     // Whether a description is needed; add() then decides on its own reading.
     QString error;
     if (!association.peek(&error))
@@ -261,79 +534,56 @@ int add(Association &association, const QByteArray &appId, const QString &typedE
     QByteArray description;
     if (!claim.found) {
         if (!typedDescription)
-            return usageError("the application has no file type yet: --description WORD names it");
-        description = Association::descriptionFrom(QString::fromLocal8Bit(typedDescription)).toUtf8();
+            return usageError(QStringLiteral("the application has no file type yet: --description WORD names it"));
+        description = typedWord(typedDescription, false, &status);
         if (description.isEmpty())
-            return usageError("a description is one word without blanks, tabs or \"/\"");
+            return status;
     }
     const Association::Result result = association.add(appId, description, extension, force);
-    const QString types = associationFile("mime.types");
-    switch (result.outcome) {
-    case Association::Written:
-        say(stdout, QStringLiteral("%1: %2 added to %3")
-                            .arg(types, QString::fromUtf8(extension), QString::fromUtf8(result.type)));
-        return Done;
-    case Association::Unconfirmed:
-        return refuse(QStringLiteral("saved, but not yet confirmed on disk: %1").arg(result.reason));
-    case Association::NothingToApply:
-        return usageError("the application has no file type yet: --description WORD names it");
-    case Association::AlreadyListed:
-        return refuse(QStringLiteral("%1: %2 already lists %3; nothing written")
-                              .arg(types, QString::fromUtf8(result.type), QString::fromUtf8(extension)));
-    case Association::TypeTaken:
-        return refuse(QStringLiteral("%1: the type %2 already exists; nothing written")
-                              .arg(types, QString::fromUtf8(result.type)));
-    case Association::ListedElsewhere:
-        return refuse(QStringLiteral("%1: %2 already lists %3; --force adds it all the same")
-                              .arg(types, QString::fromUtf8(result.type), QString::fromUtf8(extension)));
-    default:
-        return refuse(result.reason);
-    }
+    if (preview && result.outcome == Association::Ready)
+        return printPreview(*preview);
+    OutcomeReport::Subject subject{QString(), appId, extension, !claim.found, PhoneFiles::hostAssociationDirectory()};
+    const OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Apply, result, subject);
+    if (words.status == Usage)
+        return usageError(words.line);
+    return OutcomeReport::print(words);
 }
 
-int remove(Association &association, const QByteArray &appId, const QString &typedExtension)
+int remove(Association &association, const char *typedApp, const char *typedExtension)
 {
-    const QByteArray extension = Association::extensionFrom(typedExtension).toUtf8();
+    int status = Refused;
+    const QByteArray extension = typedWord(typedExtension, true, &status);
     if (extension.isEmpty())
-        return usageError("an extension is one word without blanks, tabs or \"/\"");
-    const Association::Result result = association.remove(appId, extension);
-    const QString types = associationFile("mime.types");
-    switch (result.outcome) {
-    case Association::Written:
-        say(stdout, QStringLiteral("%1: %2 taken off %3")
-                            .arg(types, QString::fromUtf8(extension), QString::fromUtf8(result.type)));
-        return Done;
-    case Association::Unconfirmed:
-        return refuse(QStringLiteral("saved, but not yet confirmed on disk: %1").arg(result.reason));
-    case Association::NoType:
-        return refuse(QStringLiteral("%1: %2 claims no file type; nothing written")
-                              .arg(associationFile("UserMime"), QString::fromLocal8Bit(appId)));
-    case Association::NotListed:
-        return refuse(QStringLiteral("%1: %2 does not list %3; nothing written")
-                              .arg(types, QString::fromUtf8(result.type), QString::fromUtf8(extension)));
-    default:
-        return refuse(result.reason);
+        return status;
+    if (!registryFound())
+        return Refused;
+    // A claim may name an application that no registry lists any more: its
+    // AppID is taken as typed.
+    QByteArray appId = typedApp;
+    if (appId.startsWith('{') && appId.endsWith('}') && appId.size() >= 2)
+        appId = appId.sliced(1, appId.size() - 2);
+    if (appId.isEmpty())
+        return usageError(QStringLiteral("an empty AppID names no application"));
+    if (!association.lookup(appId).found) {
+        appId = resolveTyped(typedApp, &status);
+        if (appId.isEmpty())
+            return status;
     }
+    const Association::Result result = association.remove(appId, extension);
+    if (preview && result.outcome == Association::Ready)
+        return printPreview(*preview);
+    OutcomeReport::Subject subject{QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory()};
+    return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Remove, result, subject));
 }
 
 int undo(Association &association)
 {
     const Association::Result result = association.undo();
-    switch (result.outcome) {
-    case Association::Written:
-        say(stdout, QStringLiteral("%1: the last change is undone")
-                            .arg(hostPath(PhoneFiles::associationDirectory())));
-        return Done;
-    case Association::Unconfirmed:
-        return refuse(QStringLiteral("saved, but not yet confirmed on disk: %1").arg(result.reason));
-    case Association::NothingToUndo:
-        return refuse(result.reason.isEmpty()
-                              ? QStringLiteral("%1: nothing to undo")
-                                        .arg(hostPath(PhoneFiles::associationDirectory()))
-                              : result.reason);
-    default:
-        return refuse(result.reason);
-    }
+    if (preview && result.outcome == Association::Ready)
+        return printPreview(*preview);
+    OutcomeReport::Subject subject;
+    subject.directory = PhoneFiles::hostAssociationDirectory();
+    return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Undo, result, subject));
 }
 
 int recover(Association &association)
@@ -341,77 +591,173 @@ int recover(Association &association)
     QString report;
     const bool recovered = association.recover(&report);
     if (!report.isEmpty())
-        say(stderr, QStringLiteral("corvane: ") + report);
+        OutcomeReport::warn(report);
     return recovered ? Done : Refused;
+}
+
+bool isOneOf(const char *name, const char *const *list, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (std::strcmp(name, list[i]) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A Qt option, "-name" or "--name", "=value" or the next argument; steps
+// over its value. False when arg is none.
+bool skipQtOption(const char *arg, int *i, int argc)
+{
+    if (arg[0] != '-')
+        return false;
+    QByteArray name(arg + (arg[1] == '-' ? 2 : 1));
+    // Qt takes a value in the same word for the debugger only.
+    const bool inline_ = name.startsWith("qmljsdebugger=");
+    if (inline_)
+        name.truncate(name.indexOf('='));
+    if (isOneOf(name.constData(), qtFlags, std::size(qtFlags)))
+        return true;
+    if (!isOneOf(name.constData(), qtOptionsWithValue, std::size(qtOptionsWithValue)))
+        return false;
+    if (!inline_ && *i + 1 < argc)
+        ++*i;
+    return true;
+}
+
+// The window needs a display: without one, Qt would abort with a message
+// about reinstalling the application.
+bool hasDisplay(int argc, char **argv)
+{
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    bool displayOption = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        const char *name = arg + (std::strncmp(arg, "--", 2) == 0 ? 2 : 1);
+        if (std::strcmp(name, "platform") == 0 && i + 1 < argc)
+            platform = argv[i + 1];
+        else if (std::strcmp(name, "display") == 0)
+            displayOption = true;
+    }
+    if (platform.isEmpty() || platform.startsWith("xcb"))
+        return displayOption || !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (platform.startsWith("wayland"))
+        return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return true;
 }
 
 } // namespace
 
-int run(int argc, char **argv)
+int run(int &argc, char **argv)
 {
+    // The bytes typed are judged by the user's locale.
+    std::setlocale(LC_CTYPE, "");
     const char *command = nullptr;
-    for (int i = 1; i < argc && !command; ++i) {
-        for (const char *known : commands) {
-            if (std::strcmp(argv[i], known) == 0)
-                command = known;
-        }
-    }
-    if (!command)
-        return NotACommand;
-    // What is wrong with --root is said by the option's parser.
-    const int given = argc;
-    if (!ezxTakeRootOption(argc, argv)) {
-        std::fputs(usage(), stderr);
-        return Usage;
-    }
-    // Without --root, the phone folder chosen in the window, if one was.
-    QString keptError;
-    if (argc == given && !corvaneUseKeptRoot(&keptError))
-        return refuse(keptError + QStringLiteral("; give --root"));
-
     QList<const char *> operands;
     const char *description = nullptr;
     bool force = false;
+    bool dryRun = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
-        if (arg == command || std::strcmp(arg, command) == 0)
-            continue;
-        bool another = false;
-        for (const char *known : commands)
-            another = another || std::strcmp(arg, known) == 0;
-        if (another)
-            return usageError("one command at a time");
-        if (std::strcmp(arg, "--description") == 0 && i + 1 < argc)
-            description = argv[++i];
-        else if (std::strncmp(arg, "--description=", 14) == 0)
-            description = arg + 14;
-        else if (std::strcmp(arg, "--force") == 0)
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(usage(), stdout);
+            return Done;
+        }
+        if (isOneOf(arg, commands, std::size(commands))) {
+            if (command)
+                return usageError(QStringLiteral("one command at a time"));
+            command = arg;
+        } else if (std::strcmp(arg, "--dump-geometry") == 0 && i + 1 >= argc) {
+            return usageError(QStringLiteral("--dump-geometry needs a file"));
+        } else if (std::strcmp(arg, "--root") == 0 || std::strcmp(arg, "--dump-geometry") == 0) {
+            ++i; // the option's own parser reads the value
+        } else if (std::strcmp(arg, "--description") == 0 || std::strncmp(arg, "--description=", 14) == 0) {
+            const bool inline_ = arg[13] == '=';
+            const char *value = inline_ ? arg + 14 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (!value || (!inline_ && value[0] == '-'))
+                return usageError(value ? QStringLiteral("--description needs a word, not %1")
+                                                  .arg(OutcomeReport::shown(value))
+                                        : QStringLiteral("--description needs a word"));
+            description = value;
+        } else if (std::strcmp(arg, "--force") == 0) {
             force = true;
-        else if (arg[0] == '-' && arg[1] == '-')
-            return usageError("unknown option");
-        else
+        } else if (std::strcmp(arg, "--dry-run") == 0) {
+            dryRun = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            // Answered by the window's framework before any display is opened.
+            version = true;
+        } else if (std::strncmp(arg, "--root=", 7) == 0 || std::strcmp(arg, "--exit-after-first-paint") == 0
+                   || skipQtOption(arg, &i, argc)) {
+            continue;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            return usageError(QStringLiteral("unknown option %1").arg(OutcomeReport::shown(arg)));
+        } else {
             operands.append(arg);
+        }
     }
+    // --root is taken out of argv here, for the window as for the commands.
+    // Its parser names the program by argv[0], which may be a build path:
+    // the prefix is always "corvane:".
+    const int given = argc;
+    char *const program = argv[0];
+    argv[0] = const_cast<char *>("corvane");
+    const bool rootTaken = ezxTakeRootOption(argc, argv);
+    argv[0] = program;
+    if (!rootTaken) {
+        std::fputs("Try 'corvane --help'.\n", stderr);
+        return Usage;
+    }
+    // A command without --root works on the phone folder chosen in the
+    // window, if one was (the window decides its own at start).
+    QString keptError;
+    if (command && argc == given && !corvaneUseKeptRoot(&keptError))
+        return refuse(keptError + QStringLiteral("; give --root"));
+    if (!command) {
+        if (!operands.isEmpty())
+            return usageError(QStringLiteral("%1: no command takes it (the window takes no argument)")
+                                      .arg(OutcomeReport::shown(operands.front())));
+        if (description || force || dryRun)
+            return usageError(QStringLiteral("--description, --force and --dry-run go with a command"));
+        if (!version && !hasDisplay(argc, argv)) {
+            OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
+                                               "the commands work without one: corvane --help"));
+            return Usage;
+        }
+        return NotACommand;
+    }
+
     const bool adds = std::strcmp(command, "--add") == 0;
     const bool removes = std::strcmp(command, "--remove") == 0;
-    if ((adds || removes) ? operands.size() != 2 : !operands.isEmpty())
-        return usageError("wrong number of arguments");
+    const bool lists = std::strcmp(command, "--list") == 0;
+    const bool asks = std::strcmp(command, "--which") == 0;
+    const qsizetype wanted = adds || removes ? 2 : asks ? 1 : 0;
+    if (lists ? operands.size() > 1 : operands.size() != wanted)
+        return usageError(QStringLiteral("wrong number of arguments"));
     if ((description && !adds) || (force && !adds))
-        return usageError("--description and --force go with --add");
+        return usageError(QStringLiteral("--description and --force go with --add"));
 
-    Association association(hostPath(PhoneFiles::associationDirectory()));
-    if (std::strcmp(command, "--list") == 0)
-        return list(association);
+    const bool undoes = std::strcmp(command, "--undo") == 0;
+    if (dryRun && !(adds || removes || undoes))
+        return usageError(QStringLiteral("--dry-run goes with --add, --remove or --undo"));
+
+    Association association(PhoneFiles::hostAssociationDirectory());
+    Association::Preview dryRunPreview;
+    if (dryRun) {
+        preview = &dryRunPreview;
+        association.setPreview(preview);
+    }
+    if (lists)
+        return list(association, operands.value(0, nullptr));
+    if (asks)
+        return which(association, operands.at(0));
     if (std::strcmp(command, "--check") == 0)
         return check(association);
     if (std::strcmp(command, "--recover") == 0)
         return recover(association);
     if (std::strcmp(command, "--undo") == 0)
         return undo(association);
-    const QByteArray appId = operands.at(0);
-    const QString extension = QString::fromLocal8Bit(operands.at(1));
-    return adds ? add(association, appId, extension, description, force)
-                : remove(association, appId, extension);
+    return adds ? add(association, operands.at(0), operands.at(1), description, force)
+                : remove(association, operands.at(0), operands.at(1));
 }
 
 } // namespace CommandLine

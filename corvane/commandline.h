@@ -5,22 +5,26 @@
 // computer: the same association files, lock, journal and recovery as the
 // window, through the same engine.
 //
-//     corvane [--root DIR] --list
-//     corvane [--root DIR] --add APPID EXT [--description WORD] [--force]
-//     corvane [--root DIR] --remove APPID EXT
+//     corvane [--root DIR] --list [APP]
+//     corvane [--root DIR] --which EXT
+//     corvane [--root DIR] --add APP EXT [--description WORD] [--force]
+//     corvane [--root DIR] --remove APP EXT
 //     corvane [--root DIR] --undo
 //     corvane [--root DIR] --check
 //     corvane [--root DIR] --recover
 //
-// Exit status: 0 done, 1 refused (the reason on standard error), 2 usage.
+// Exit status: 0 done, 1 refused (the reason on standard error), 2 usage,
+// 3 saved but not confirmed on disk (see OutcomeReport).
 
 namespace CommandLine {
 
-enum Status { Done = 0, Refused = 1, Usage = 2, NotACommand = -1 };
+enum Status { Done = 0, Refused = 1, Usage = 2, Unconfirmed = 3, NotACommand = -1 };
 
-// Runs the command argv names; NotACommand when it names none (the window
-// is wanted), argv then left as it was.
-int run(int argc, char **argv);
+// Parses argv once: --help, the commands, and for the window its options
+// (ours and Qt's; anything else starting with "-" is a usage error).
+// NotACommand when the window is wanted and can be shown; --root is then
+// taken out of argc and argv, the rest left for the window.
+int run(int &argc, char **argv);
 
 // The help text, for --help.
 const char *usage();

@@ -57,11 +57,6 @@ private:
     std::shared_ptr<const AppIndex> apps;
 };
 
-QString associationFile(const char *name)
-{
-    return ezxPhonePath(PhoneFiles::associationDirectory() + QLatin1String(name));
-}
-
 // The texts beyond the first nineteen keys, with the English a language
 // file without them shows.
 struct MoreText
@@ -97,6 +92,30 @@ const MoreText moreTextKeys[] = {
     {"WHYBUSY", "Another corvane is saving"},
     {"WHYCHANGED", "Changed by another program"},
     {"WHYNOTYPE", "No usable file type"},
+    {"WHYDENIED", "Cannot write in the folder"},
+    {"WHYREADONLY", "Read-only file system"},
+    {"WHYFULL", "Disk full"},
+    {"WHYIO", "Input/output error"},
+    {"WHYTOOLARGE", "File too large"},
+    {"WHYOTHER", "Not saved"},
+    {"WHYEDITFIRST", "Choose Edit first"},
+    {"WHYWORD", "One word, without blanks, tabs or /"},
+    {"WHYTAKEN", "Choose another description"},
+    {"WHYNOUNDO", "No saved change to take back"},
+    {"WHYNOAPPLICATION", "No registry lists one"},
+    {"NOAPPLICATION", "No applications"},
+    {"DONENEW", "%1 for %2, new type %3"},
+    {"DONEADD", "%1 for %2, type %3"},
+    {"DONEREMOVE", "%1 no longer for %2, type %3"},
+    {"DONEUNDO", "Both files are as before it"},
+    {"DETAILLISTED", "%1 lists it"},
+    {"DETAILNOTLISTED", "%1 does not list %2"},
+    {"PENDINGNEW", "To apply: %1 for %2, new type %3"},
+    {"PENDINGADD", "To apply: %1 for %2, type %3"},
+    {"HEADER", "mime.types editor"},
+    {"ABOUTLINE", "Corvane a simple mime.types editor"},
+    {"ABOUTBY", "Written by the Corvane developers"},
+    {"ABOUTFREE", "Free software, see the README"},
     {"OPENPHONE", "Open phone folder"},
     {"OTHERFOLDER", "Other folder\u2026"},
     {"PHONEFOLDER", "Phone folder"},
@@ -107,10 +126,25 @@ const MoreText moreTextKeys[] = {
     {"ROOTGONE", "The phone folder kept from the last time is not there"},
 };
 
+// A text with its values: %1, %2, ... replaced; a text without them (a
+// language file that dropped them) gets the values after it, so that
+// nothing said is lost.
+QString filled(const QString &text, const QStringList &values)
+{
+    if (values.isEmpty())
+        return text;
+    if (!text.contains(QLatin1String("%1")))
+        return text + QLatin1Char(' ') + values.join(QLatin1Char(' '));
+    QString out = text;
+    for (int i = 0; i < values.size(); ++i)
+        out.replace(QStringLiteral("%%1").arg(i + 1), values.at(i));
+    return out;
+}
+
 void printRecoveryReport(const QString &report)
 {
     if (!report.isEmpty())
-        std::fprintf(stderr, "corvane: %s\n", ezxHostText(report).constData());
+        OutcomeReport::warn(report);
 }
 
 void traceLine(const QString &text)
@@ -124,7 +158,7 @@ void traceLine(const QString &text)
 
 Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
     : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 0),
-      association(ezxPhonePath(PhoneFiles::associationDirectory()))
+      association(PhoneFiles::hostAssociationDirectory())
 {
     // Finishes or undoes a commit that an earlier run (or another editor)
     // left unfinished, so that the files read next are a pair that belongs
@@ -151,7 +185,7 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
     // A setting or language file that is there but cannot be read leaves
     // defaults in place; the user learns why.
     for (const QString &problem : std::as_const(unreadSettings)) {
-        std::fprintf(stderr, "corvane: %s\n", ezxHostText(problem).constData());
+        OutcomeReport::warn(problem);
         raiseNotice(text("UNREADABLE") + QLatin1String(": ")
                             + QFileInfo(problem.section(QLatin1Char(':'), 0, 0)).fileName(),
                     txtError);
@@ -164,6 +198,11 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
 }
 
 Halvek::~Halvek() = default;
+
+void Halvek::setFileLayer(PosixIo *io)
+{
+    association = Association(PhoneFiles::hostAssociationDirectory(), io);
+}
 
 QString Halvek::programDirOf(const QString &argv0)
 {
@@ -217,6 +256,28 @@ void Halvek::loadLngFile(QString name)
     ZTexts::setWord(ZTexts::Back, text("SK_BACK"));
 }
 
+QString Halvek::words(const char *key) const
+{
+    if (!key)
+        return QString();
+    // The first nineteen keys have fields of their own.
+    static const struct
+    {
+        const char *key;
+        QString Halvek::*field;
+    } fields[] = {{"OK", &Halvek::txtOk},         {"ERROR", &Halvek::txtError},
+                  {"WRITE", &Halvek::txtWrite},   {"NOASO", &Halvek::txtNoAso},
+                  {"NEWEXT", &Halvek::txtNewExt}, {"NOEXT", &Halvek::txtNoExt},
+                  {"NEW", &Halvek::txtNew},       {"NODES", &Halvek::txtNoDes},
+                  {"ABOUT", &Halvek::txtAbout},   {"APLY", &Halvek::txtApply},
+                  {"LANGUAJE", &Halvek::txtLanguage}};
+    for (const auto &entry : fields) {
+        if (qstrcmp(entry.key, key) == 0)
+            return this->*entry.field;
+    }
+    return text(key);
+}
+
 QString Halvek::text(const char *key) const
 {
     const auto found = moreTexts.constFind(key);
@@ -251,6 +312,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     layout->addLayout(header);
     auto headerLine = [&](const QString &text, qreal scale) {
         auto *line = new QLabel(text, content);
+        headerSubtitle = line; // the last one made: the subtitle
         line->setTextFormat(Qt::PlainText);
         QFont lineFont = font;
         lineFont.setPointSizeF(font.pointSizeF() * scale);
@@ -259,7 +321,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
         header->addWidget(line);
     };
     headerLine(QStringLiteral("Corvane"), 1.2);
-    headerLine(QStringLiteral("mime.types editor"), 0.8);
+    headerLine(text("HEADER"), 0.8);
     // Hidden unless the phone was chosen in the window or kept from a
     // choice: a root given with --root is the user's own knowledge.
     rootLine = new ZElidedLabel(content);
@@ -317,7 +379,15 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     appCombo->setFocus();
 
     setContentWidget(content);
+    createSoftKeys();
+}
 
+void Halvek::createSoftKeys()
+{
+    // Made again with the keys in another language: the chooser of the old
+    // keys goes before they do.
+    delete phoneChooser;
+    phoneChooser = nullptr;
     auto *softKey = new ZSoftKey(nullptr, this, this);
     auto *menu = new ZOptionsMenu(QRect(), softKey, nullptr, 0, 2);
     // Each entry names its icon's file, which the menu reads when it is
@@ -360,9 +430,20 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
                         && PhoneChooser::source() == PhoneChooser::None);
 }
 
+void Halvek::retranslate()
+{
+    appLabel->setText(txtMenuApps);
+    headerSubtitle->setText(text("HEADER"));
+    showAssociation();
+    // The menu that ran the chooser is still on the stack: the new one
+    // replaces it once the event loop is back.
+    QMetaObject::invokeMethod(this, &Halvek::createSoftKeys, Qt::QueuedConnection);
+}
+
 void Halvek::about()
 {
-    auto *dialog = new ZAboutDialog;
+    auto *dialog = new ZAboutDialog(
+            {txtAbout, text("ABOUTLINE"), text("ABOUTBY"), text("ABOUTFREE")});
     dialog->exec();
     delete dialog;
 
@@ -405,11 +486,11 @@ void appendApps(const QString &path, AppRegistry::Source source, AppIndex *apps,
     // a user who sees an empty list on a computer learns that --root is
     // missing or wrong.
     if (!QFileInfo::exists(hostPath))
-        std::fprintf(stderr, "corvane: no registry at %s\n", ezxHostText(hostPath).constData());
+        OutcomeReport::warn(QStringLiteral("no registry at %1").arg(hostPath));
     QString error;
     apps->addFile(hostPath, source, &error);
     if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
-        std::fprintf(stderr, "corvane: %s\n", ezxHostText(error).constData());
+        OutcomeReport::warn(error);
         errors->append(hostPath);
     }
 }
@@ -444,7 +525,7 @@ void Halvek::checkusermime()
     claim = UserMime::Claim();
     // The log is a trace for whoever looks: a log that cannot be written
     // does not change the answer.
-    const QByteArray log = QFile::encodeName(associationFile("log"));
+    const QByteArray log = QFile::encodeName(PhoneFiles::hostAssociationFile("log"));
     writeTraceFile(log, QByteArray());
 
     // During Apply the answer comes from the one reading that Apply decides
@@ -508,11 +589,38 @@ void Halvek::raiseNotice(const QString &first, const QString &second)
     noticeDlg = nullptr;
 }
 
+void Halvek::report(const OutcomeReport::Words &said)
+{
+    for (const QString &note : said.notes)
+        OutcomeReport::warn(note);
+    if ((said.failed || said.status == OutcomeReport::Unconfirmed) && !said.line.isEmpty())
+        OutcomeReport::warn(said.line);
+    QString first = words(said.first);
+    if (!said.firstValue.isEmpty())
+        first += QLatin1String(": ") + said.firstValue;
+    noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? txtError : txtOk, this, "z", true, 0);
+    noticeDlg->setDetail(filled(words(said.detail), said.detailValues));
+    noticeDlg->show();
+    noticeDlg = nullptr;
+}
+
+OutcomeReport::Subject Halvek::subject(bool newType) const
+{
+    OutcomeReport::Subject about;
+    if (hasSelection())
+        about.app = AppRegistry::text(apps->name(appCombo->currentItem()));
+    about.appId = selectedAppId();
+    about.extension = extension.toUtf8();
+    about.newType = newType;
+    about.directory = PhoneFiles::hostAssociationDirectory();
+    return about;
+}
+
 void Halvek::dialogo()
 {
     // With no application listed there is nothing to ask about.
     if (!hasSelection()) {
-        raiseNotice(txtNoAso, txtError);
+        report(OutcomeReport::noApplication());
         return;
     }
     checkusermime();
@@ -529,23 +637,18 @@ void Halvek::dialogo()
         ZSingleCaptureDlg askExtension(txtExtension, txtIngExt, 0, nullptr, "dlg", true, 0, 0);
         if (askExtension.exec())
             extension = Association::extensionFrom(askExtension.getResultText());
-        editWaiting = !description.isEmpty() && !extension.isEmpty();
-        if (editWaiting)
-            raiseNotice(txtNew, txtOk);
-        else if (description.isEmpty())
-            raiseNotice(txtNoDes, txtError);
-        else
-            raiseNotice(txtNoExt, txtError);
     } else {
         ZSingleCaptureDlg askExtension(txtExtension, txtNewExt, 0, nullptr, "dlg", true, 0, 0);
         if (askExtension.exec())
             extension = Association::extensionFrom(askExtension.getResultText());
-        editWaiting = !extension.isEmpty();
-        if (editWaiting)
-            raiseNotice(txtNewExt, txtOk);
-        else
-            raiseNotice(txtNoExt, txtError);
     }
+    const QByteArray type = mode == 0 ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
+    const OutcomeReport::Words said = OutcomeReport::edited(
+            subject(mode == 0), type, mode == 0 && description.isEmpty(), extension.isEmpty());
+    // Only answers Apply can write wait for it.
+    editWaiting = said.status == OutcomeReport::Done;
+    report(said);
+    showAssociation();
 }
 
 bool Halvek::confirmElsewhere(const QByteArray &otherType)
@@ -557,63 +660,10 @@ bool Halvek::confirmElsewhere(const QByteArray &otherType)
     return question.exec() != 0;
 }
 
-QString Halvek::causeText(const Association::Result &result) const
-{
-    if (result.outcome == Association::NoUsableType)
-        return text("WHYNOTYPE");
-    switch (result.cause) {
-    case Commit::Unreadable:
-        return text("WHYUNREADABLE");
-    case Commit::Busy:
-        return text("WHYBUSY");
-    case Commit::ChangedByOther:
-        return text("WHYCHANGED");
-    default:
-        return QString();
-    }
-}
-
-// A failure: the notice keeps its two texts, a third line says why in the
-// user's language, and standard error has the file and the reason in full.
-void Halvek::failNotice(const QString &first, const Association::Result &result)
-{
-    if (!result.reason.isEmpty())
-        std::fprintf(stderr, "corvane: %s\n", ezxHostText(result.reason).constData());
-    noticeDlg = new ZNoticeDlg(1, 3000, first, txtError, this, "z", true, 0);
-    const QString why = causeText(result);
-    if (!why.isEmpty())
-        noticeDlg->setDetail(why);
-    noticeDlg->show();
-    noticeDlg = nullptr;
-}
-
-void Halvek::refuseApply(const Association::Result &vetted)
-{
-    switch (vetted.outcome) {
-    case Association::AlreadyListed:
-        raiseNotice(text("HASEXT") + QLatin1String(": ") + extension, txtOk);
-        return;
-    case Association::TypeTaken:
-        raiseNotice(text("TYPETAKEN") + QLatin1String(": ") + QString::fromUtf8(vetted.type),
-                    txtError);
-        return;
-    case Association::Unconfirmed:
-        // In place, but its last sync failed: recovery confirms it at the
-        // next start. A retry would find the extension listed already.
-        std::fprintf(stderr, "corvane: Apply not confirmed: %s\n",
-                     ezxHostText(vetted.reason).constData());
-        raiseNotice(text("UNCONFIRMED"), txtOk);
-        return;
-    default:
-        std::fprintf(stderr, "corvane: Apply failed\n");
-        failNotice(txtWrite, vetted);
-    }
-}
-
 void Halvek::aplicarcambios()
 {
     if (!hasSelection()) {
-        raiseNotice(txtNoAso, txtError);
+        report(OutcomeReport::noApplication());
         return;
     }
     // One reading decides: the files that say whether the application has a
@@ -626,14 +676,17 @@ void Halvek::aplicarcambios()
         Association::Result unread;
         unread.reason = error;
         unread.cause = Commit::Unreadable;
-        refuseApply(unread);
+        unread.error = association.lastReadError();
+        this->report(OutcomeReport::of(OutcomeReport::Apply, unread, subject()));
         return;
     }
     checkusermime();
     const bool fits = mode == 0 ? !description.isEmpty() && !extension.isEmpty() : !extension.isEmpty();
     if (!fits) {
         association.discard();
-        raiseNotice(txtNoAso, txtError);
+        Association::Result unfit;
+        unfit.outcome = Association::NothingToApply;
+        this->report(OutcomeReport::of(OutcomeReport::Apply, unfit, subject(mode == 0)));
         return;
     }
     const Association::Result vetted =
@@ -642,12 +695,13 @@ void Halvek::aplicarcambios()
         && !(vetted.outcome == Association::ListedElsewhere && confirmElsewhere(vetted.type))) {
         association.discard();
         if (vetted.outcome != Association::ListedElsewhere)
-            refuseApply(vetted);
+            this->report(OutcomeReport::of(OutcomeReport::Apply, vetted, subject(mode == 0)));
         return;
     }
     applied = Association::Result();
     editWaiting = false;
-    if (mode == 0) {
+    const bool newType = mode == 0;
+    if (newType) {
         editusermime();
         editmime();
         limpiar();
@@ -655,10 +709,8 @@ void Halvek::aplicarcambios()
         editmime();
         limpiaraso();
     }
-    if (applied.outcome == Association::Written)
-        raiseNotice(txtWrite, txtOk);
-    else
-        refuseApply(applied);
+    applied.type = newType ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
+    this->report(OutcomeReport::of(OutcomeReport::Apply, applied, subject(newType)));
     showAssociation();
 }
 
@@ -686,6 +738,17 @@ void Halvek::showAssociation()
                             + (listed.isEmpty() ? QStringLiteral("-") : listed.join(QLatin1Char(' ')));
         }
         lines << (apps->source(current) == AppRegistry::Card ? text("VIEWCARD") : text("VIEWPHONE"));
+        // What Apply would write for the application selected now: Apply
+        // decides on the selection it finds, so the line follows the list.
+        const bool newType = view.readable && !view.claim.found;
+        const bool fits = !extension.isEmpty() && (!newType || !description.isEmpty())
+                && (newType || view.claim.hasUsableType())
+                && !view.extensions.contains(extension.toUtf8());
+        if (fits) {
+            const OutcomeReport::Words pending = OutcomeReport::pending(
+                    subject(newType), newType ? MimeTypes::typeFor(description.toUtf8()) : view.claim.type);
+            lines << filled(text(pending.detail), pending.detailValues);
+        }
     }
     for (const QString &registry : std::as_const(registryErrors))
         lines << text("UNREADABLE") + QLatin1String(": ") + registry;
@@ -695,7 +758,7 @@ void Halvek::showAssociation()
 void Halvek::removeExtension()
 {
     if (!hasSelection()) {
-        raiseNotice(txtNoAso, txtError);
+        report(OutcomeReport::noApplication());
         return;
     }
     const QByteArray appId = selectedAppId();
@@ -704,11 +767,14 @@ void Halvek::removeExtension()
         Association::Result unread;
         unread.reason = view.reason;
         unread.cause = Commit::Unreadable;
-        failNotice(text("REMOVE"), unread);
+        unread.error = association.lastReadError();
+        report(OutcomeReport::of(OutcomeReport::Remove, unread, subject()));
         return;
     }
     if (view.extensions.isEmpty()) {
-        raiseNotice(text("NOREMOVE"), txtError);
+        Association::Result none;
+        none.outcome = Association::NoType;
+        report(OutcomeReport::of(OutcomeReport::Remove, none, subject()));
         return;
     }
     QStringList choices;
@@ -722,53 +788,25 @@ void Halvek::removeExtension()
     const int index = dialog.exec() ? dialog.getCheckedItemIndex() : -1;
     if (index < 0 || index >= choices.size())
         return;
-    const Association::Result result = association.remove(appId, choices.at(index).toUtf8());
-    switch (result.outcome) {
-    case Association::Written:
-        raiseNotice(text("REMOVED") + QLatin1String(": ") + choices.at(index), txtOk);
-        break;
-    case Association::Unconfirmed:
-        std::fprintf(stderr, "corvane: Remove not confirmed: %s\n",
-                     ezxHostText(result.reason).constData());
-        raiseNotice(text("UNCONFIRMED"), txtOk);
-        break;
-    case Association::NotListed:
-    case Association::NoType:
-        // Another program took it off meanwhile.
-        raiseNotice(text("NOREMOVE"), txtError);
-        break;
-    default:
-        failNotice(text("REMOVE"), result);
-    }
+    Association::Result result = association.remove(appId, choices.at(index).toUtf8());
+    if (result.type.isEmpty())
+        result.type = view.claim.type;
+    OutcomeReport::Subject about = subject();
+    about.extension = choices.at(index).toUtf8();
+    // Another program may have taken it off meanwhile: NotListed or NoType.
+    report(OutcomeReport::of(OutcomeReport::Remove, result, about));
     showAssociation();
 }
 
 void Halvek::undoLastChange()
 {
     const Association::Result result = association.undo();
-    switch (result.outcome) {
-    case Association::Written:
-        raiseNotice(text("UNDONE"), txtOk);
-        break;
-    case Association::Unconfirmed:
-        std::fprintf(stderr, "corvane: Undo not confirmed: %s\n",
-                     ezxHostText(result.reason).constData());
-        raiseNotice(text("UNCONFIRMED"), txtOk);
-        break;
-    case Association::NothingToUndo:
-        if (!result.reason.isEmpty())
-            std::fprintf(stderr, "corvane: %s\n", ezxHostText(result.reason).constData());
-        raiseNotice(text("NOUNDO"), txtError);
-        break;
-    case Association::ChangedSince: {
-        Association::Result changed = result;
-        changed.cause = Commit::ChangedByOther;
-        failNotice(text("UNDO"), changed);
-        break;
-    }
-    default:
-        failNotice(text("UNDO"), result);
-    }
+    OutcomeReport::Words said = OutcomeReport::of(OutcomeReport::Undo, result, subject());
+    // Nothing to undo is no failure, but its reason (a record that could
+    // not be read, say) is still worth a line.
+    if (result.outcome == Association::NothingToUndo && !result.reason.isEmpty())
+        OutcomeReport::warn(result.reason);
+    report(said);
     showAssociation();
 }
 
@@ -806,15 +844,37 @@ void Halvek::lngChoose()
     int index = -1;
     if (dialog->exec())
         index = dialog->getCheckedItemIndex();
+    // A language file that cannot be read would blank every text: it is
+    // not taken, and the setting stays.
+    if (index >= 0 && index < lngFiles.size()) {
+        ZConfig chosen(getProgramDir() + QLatin1String("lng/") + lngFiles.at(index), true);
+        if (chosen.status() == ZConfig::Unreadable || chosen.status() == ZConfig::TooLarge) {
+            OutcomeReport::Words unread;
+            unread.first = "LANGUAJE";
+            unread.firstValue = lngFiles.at(index);
+            unread.failed = true;
+            unread.detail = chosen.status() == ZConfig::TooLarge ? "WHYTOOLARGE" : "WHYUNREADABLE";
+            unread.line = chosen.errorString();
+            report(unread);
+            index = -1;
+        }
+    }
     if (index >= 0 && index < lngFiles.size()) {
         ZConfig config(corvaneConfigWritePath(getProgramDir()), false);
         config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), lngFiles.at(index));
         if (config.flush()) {
+            // The open window takes the language at once; the setting keeps
+            // it for the next start.
             lngFile = lngFiles.at(index);
+            loadLngFile(lngFile);
+            retranslate();
         } else {
-            std::fprintf(stderr, "corvane: language not saved: %s\n",
-                         ezxHostText(config.errorString()).constData());
-            raiseNotice(txtWrite, txtError);
+            OutcomeReport::Words unsaved;
+            unsaved.first = "LANGUAJE";
+            unsaved.failed = true;
+            unsaved.detail = "WHYOTHER";
+            unsaved.line = QStringLiteral("language not saved: %1").arg(config.errorString());
+            report(unsaved);
         }
     }
     lngListLoaded = true;
@@ -851,7 +911,7 @@ void Halvek::watchFiles()
         fileWatcher = new PhoneFileWatcher(this);
         connect(fileWatcher, &PhoneFileWatcher::changed, this, &Halvek::followFiles);
     }
-    fileWatcher->watch({associationFile("UserMime"), associationFile("mime.types"),
+    fileWatcher->watch({PhoneFiles::hostAssociationFile("UserMime"), PhoneFiles::hostAssociationFile("mime.types"),
                         ezxPhonePath(PhoneFiles::phoneRegistry()),
                         ezxPhonePath(PhoneFiles::cardRegistry())});
 }
@@ -861,8 +921,7 @@ void Halvek::noticeChangedSince()
     QString file;
     if (!association.changedSinceLastChange(&file))
         return;
-    std::fprintf(stderr, "corvane: %s changed by another program since the last change\n",
-                 ezxHostText(file).constData());
+    OutcomeReport::warn(QStringLiteral("%1 changed by another program since the last change").arg(file));
     raiseNotice(text("CHANGEDSINCE"), txtOk);
 }
 

@@ -3,6 +3,7 @@
 
 #include "appindex.h"
 #include "association.h"
+#include "outcomereport.h"
 #include "usermime.h"
 #include "zkbmainwidget.h"
 
@@ -41,6 +42,9 @@ public:
     QString getProgramDir();
     static QString programDirOf(const QString &argv0);
 
+    // The file layer under the association files (tests put faults in it).
+    void setFileLayer(PosixIo *io);
+
     void loadLngFile(QString name);
     void CreateWindow(QWidget *parent);
     void getLngList();
@@ -74,14 +78,21 @@ private:
     bool hasSelection() const;
     QByteArray selectedAppId() const;
     void raiseNotice(const QString &first, const QString &second);
-    // The notice and the standard error line of an Apply that wrote nothing.
-    void refuseApply(const Association::Result &vetted);
+    // The notice of an outcome, in the user's language; a failure's full
+    // reason goes to standard error too.
+    void report(const OutcomeReport::Words &words);
+    // What a command is about, for its words: the selected application.
+    OutcomeReport::Subject subject(bool newType = false) const;
     void commitPair(bool withClaims);
     bool confirmElsewhere(const QByteArray &otherType);
     // The text of a key beyond the first nineteen, or its English default.
     QString text(const char *key) const;
-    QString causeText(const Association::Result &result) const;
-    void failNotice(const QString &first, const Association::Result &result);
+    // The text of any key, the first nineteen included.
+    QString words(const char *key) const;
+    // The options menu and the soft keys, in the current language.
+    void createSoftKeys();
+    // Puts the current language's texts on the open window.
+    void retranslate();
     // The registries read again into the list, the selection kept by AppID.
     void reloadApplications();
     void watchFiles();
@@ -129,6 +140,7 @@ private:
     // them (text() falls back to English).
     QHash<QByteArray, QString> moreTexts;
     QLabel *associationView = nullptr;
+    QLabel *headerSubtitle = nullptr;
     // The setting and language files that were there but could not be read.
     QStringList unreadSettings;
 

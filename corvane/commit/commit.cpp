@@ -96,6 +96,7 @@ QByteArray Commit::path(const QByteArray &name) const
 
 QString Commit::failure(const QByteArray &name, const char *step, int error) const
 {
+    errorCode = error;
     QString reason;
     if (error == ELOOP)
         reason = QStringLiteral("is a symbolic link");
@@ -150,6 +151,7 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
     if (before.st_size > (isRecord ? Record::maxSize : maxFileSize)) {
         io->close(fd);
         cause = Unreadable;
+        errorCode = EFBIG;
         *error = isRecord ? QStringLiteral("%1: larger than %2 bytes, more than any record of "
                                            "ours; not read")
                                     .arg(QFile::decodeName(path(name)))
@@ -268,6 +270,7 @@ bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
 {
     const int fd = retryOnInterrupt([&] { return io->openDirectory(encodedDirectory); });
     if (fd < 0) {
+        errorCode = errno;
         *error = QStringLiteral("%1: open: %2")
                          .arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
@@ -278,6 +281,7 @@ bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
     const int code = errno;
     io->close(fd);
     if (!synced) {
+        errorCode = code;
         *error = QStringLiteral("%1: sync: %2")
                          .arg(directory, QString::fromLocal8Bit(std::strerror(code)));
     }
@@ -302,6 +306,7 @@ bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
 {
     struct stat dir;
     if (io->lstat(encodedDirectory, &dir) != 0 || io->access(encodedDirectory, W_OK | X_OK) != 0) {
+        errorCode = errno;
         *error = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }

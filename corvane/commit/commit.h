@@ -116,6 +116,9 @@ public:
     // user's message; the error text says it in full.
     enum Cause { NoCause, Unreadable, Busy, ChangedByOther, OtherCause };
     Cause lastCause() const { return cause; }
+    // The errno of the last failed call (EFBIG for a file above the size
+    // limit), 0 when none is known: the user's message names its cause.
+    int lastErrorCode() const { return errorCode; }
     // After commit(): what the recovery it ran first did (empty: nothing),
     // and why no undo record was kept for it (empty: one was, or none was
     // asked for).
@@ -158,6 +161,7 @@ private:
     QByteArray encodedDirectory;
     PosixIo *io;
     Cause cause = NoCause;
+    mutable int errorCode = 0;
     QString recovered;
     QString dropped;
 };

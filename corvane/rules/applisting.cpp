@@ -8,12 +8,16 @@
 #include <QList>
 
 QByteArray AppListing::lines(const AppIndex &apps, QByteArrayView userMime,
-                             QByteArrayView mimeTypes)
+                             QByteArrayView mimeTypes, QByteArrayView only)
 {
+    QList<qsizetype> shown;
     QList<QByteArrayView> appIds;
-    appIds.reserve(apps.size());
-    for (qsizetype i = 0; i < apps.size(); ++i)
-        appIds.append(apps.appId(i));
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        if (only.isEmpty() || apps.appId(i) == only) {
+            shown.append(i);
+            appIds.append(apps.appId(i));
+        }
+    }
     const QList<UserMime::Claim> claims = UserMime::findClaims(userMime, appIds);
     // Each type claimed is looked up once, however many claim it.
     QList<QByteArrayView> types;
@@ -27,8 +31,9 @@ QByteArray AppListing::lines(const AppIndex &apps, QByteArrayView userMime,
     const QList<QList<QByteArray>> extensions = MimeTypes::extensionsOf(mimeTypes, types);
 
     QByteArray out;
-    for (qsizetype i = 0; i < apps.size(); ++i) {
-        const UserMime::Claim &claim = claims.at(i);
+    for (qsizetype k = 0; k < shown.size(); ++k) {
+        const qsizetype i = shown.at(k);
+        const UserMime::Claim &claim = claims.at(k);
         out.append(apps.appId(i)).append('\t').append(apps.name(i)).append('\t');
         out.append(apps.source(i) == AppRegistry::Card ? "card\t" : "phone\t");
         if (!claim.hasUsableType()) {

@@ -11,12 +11,12 @@ class AppIndex;
 // claims or "-", the type's extensions (blank-separated) or "-". The
 // claims are looked up as UserMime::findClaim and the extensions as
 // MimeTypes::extensionsOf would, in one pass over each file however many
-// applications there are.
+// applications there are. With only, the lines of that AppID alone.
 class AppListing
 {
 public:
     static QByteArray lines(const AppIndex &apps, QByteArrayView userMime,
-                            QByteArrayView mimeTypes);
+                            QByteArrayView mimeTypes, QByteArrayView only = {});
 };
 
 #endif

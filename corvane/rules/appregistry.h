@@ -65,6 +65,10 @@ public:
     enum LineKind { OtherLine, AppIdLine, IconLine, EntryLine };
     static LineKind classify(QByteArrayView line, QByteArrayView download, QByteArrayView *value)
     {
+        // A CR-LF file without its last line feed leaves the CR on the last
+        // line; it is no part of a value.
+        if (line.endsWith('\r'))
+            line.chop(1);
         // Every marker starts with one of three bytes; most lines of a
         // registry start with another, and are passed over here, inline.
         if (line.isEmpty())

@@ -7,14 +7,27 @@
 
 namespace {
 
+// Characters that show nothing or break a line: typed into a word, they
+// would make an extension that looks like another, or split a line of the
+// files in a viewer that honours them.
+bool isInvisible(char16_t u)
+{
+    return u == 0xa0 || u == 0xad || (u >= 0x2000 && u <= 0x200f) || u == 0x2028 || u == 0x2029
+            || u == 0x202f || u == 0x2060 || u == 0xfeff;
+}
+
 bool isPlainText(const QString &text)
 {
+    // "." and ".." are folders' names, never words.
+    bool onlyDots = true;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == ' ' || u == '/')
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == ' ' || u == '/'
+            || isInvisible(u))
             return false;
+        onlyDots = onlyDots && u == '.';
     }
-    return true;
+    return !onlyDots;
 }
 
 } // namespace
@@ -54,9 +67,12 @@ bool Association::read(QString *error, QString *recoveryReport)
     // decides, and refuses if it must. A lock held by another editor means
     // that editor is committing and recovers first itself: nothing to say.
     QString report;
-    Commit commit(directory, io);
-    if (!commit.recover(&report) && commit.lastCause() == Commit::Busy)
-        report.clear();
+    // A dry run writes nothing, a recovery included.
+    if (!preview) {
+        Commit commit(directory, io);
+        if (!commit.recover(&report) && commit.lastCause() == Commit::Busy)
+            report.clear();
+    }
     if (recoveryReport)
         *recoveryReport = report;
     return readPair(true, error, nullptr);
@@ -74,6 +90,7 @@ bool Association::peek(QString *error, QString *unreadableFile)
 bool Association::readPair(bool withFingerprints, QString *error, QString *unreadableFile)
 {
     discard();
+    readError = 0;
     Commit commit(directory, io);
     for (const char *name : {"UserMime", "mime.types"}) {
         const bool claims = qstrcmp(name, "UserMime") == 0;
@@ -81,6 +98,7 @@ bool Association::readPair(bool withFingerprints, QString *error, QString *unrea
         if (!commit.readLive(name, claims ? &reading.userMime : &reading.mimeTypes,
                              withFingerprints ? print : nullptr, error)) {
             discard();
+            readError = commit.lastErrorCode();
             if (unreadableFile)
                 *unreadableFile = QString::fromLatin1(name);
             return false;
@@ -190,6 +208,19 @@ QString Association::noUsableType(const UserMime::Claim &claim) const
             .arg(claim.line + 1);
 }
 
+Association::Result Association::previewed(const QList<Commit::Change> &changes)
+{
+    preview->files.clear();
+    for (const Commit::Change &change : changes) {
+        const bool types = change.live == "mime.types";
+        preview->files.append({change.live, types ? reading.mimeTypes : reading.userMime, change.content});
+    }
+    discard();
+    Result result;
+    result.outcome = Ready;
+    return result;
+}
+
 Association::Result Association::refused(const QString &reason, Commit::Cause cause)
 {
     discard();
@@ -197,6 +228,8 @@ Association::Result Association::refused(const QString &reason, Commit::Cause ca
     result.outcome = Refused;
     result.reason = reason;
     result.cause = cause;
+    if (cause == Commit::Unreadable)
+        result.error = readError;
     return result;
 }
 
@@ -220,12 +253,15 @@ Association::Result Association::commitComposed(bool withClaims)
 Association::Result Association::commitChanges(const QList<Commit::Change> &changes,
                                                const Commit::Intent &intent)
 {
+    if (preview)
+        return previewed(changes);
     QString error;
     Commit commit(directory, io);
     const Commit::Result committed = commit.commit(changes, &error, intent);
     discard();
     Result result;
     result.reason = error;
+    result.error = commit.lastErrorCode();
     result.recovery = commit.recoveryReport();
     result.droppedRecord = commit.droppedRecord();
     if (committed == Commit::Refused)

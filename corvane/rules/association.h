@@ -52,6 +52,9 @@ public:
         QString reason;
         // For Refused: what stood in the way, for the user's message.
         Commit::Cause cause = Commit::NoCause;
+        // For Refused and Unconfirmed: the errno of the call that failed
+        // (EFBIG: a file above the size limit), 0 when none is known.
+        int error = 0;
         // What the recovery that the commit ran first did (empty: nothing);
         // and why no undo record was kept for the change (empty: one was).
         QString recovery;
@@ -60,11 +63,27 @@ public:
 
     explicit Association(const QString &directory, PosixIo *io = PosixIo::system());
 
+    // A dry run: with a preview set, add(), remove() and undo() write
+    // nothing (no recovery either) and, where they would commit, leave the
+    // files' contents before and after in the preview and give Ready.
+    struct Preview
+    {
+        struct File
+        {
+            QByteArray name;
+            QByteArray before;
+            QByteArray after;
+        };
+        QList<File> files;
+    };
+    void setPreview(Preview *preview) { this->preview = preview; }
+
     // What typed text stands for. An extension loses one leading "." (the
     // application manager matches extensions without it). Text holding a
-    // blank, a tab, a "/" or a control character counts as none: a blank
-    // would split it into several extensions, a "/" would make an invalid
-    // type name.
+    // blank, a tab, a "/", a control character or a character that is
+    // invisible or breaks lines (no-break space, U+2028, the byte-order
+    // mark) counts as none, and so does "." or "..": a blank would split it
+    // into several extensions, a "/" would make an invalid type name.
     static QString extensionFrom(const QString &typed);
     static QString descriptionFrom(const QString &typed);
 
@@ -83,6 +102,8 @@ public:
     // fingerprints, whose hashes a view need not pay for.
     bool peek(QString *error, QString *unreadableFile = nullptr);
     bool hasReading() const { return reading.valid; }
+    // The errno of the last read or peek that failed (see Result::error).
+    int lastReadError() const { return readError; }
     // Lets the reading go without committing anything.
     void discard();
     // The application's claim in that reading.
@@ -165,6 +186,9 @@ private:
     Reading reading;
     Copy userCopy;
     Copy mimeCopy;
+    int readError = 0;
+    Preview *preview = nullptr;
+    Result previewed(const QList<Commit::Change> &changes);
 };
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 QByteArray MimeTypes::typeFor(QByteArrayView description)
 {
     QByteArray type = QByteArrayLiteral("application/x-");
@@ -178,7 +180,7 @@ QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView exten
     QByteArrayView line;
     LineSplitter lines(mimeTypes);
     while (lines.next(&line)) {
-        if (line.startsWith('#') || (!skipType.isEmpty() && isLineOf(line, skipType)))
+        if (isComment(line) || (!skipType.isEmpty() && isLineOf(line, skipType)))
             continue;
         const QList<QByteArrayView> parts = fields(line);
         for (qsizetype i = 1; i < parts.size(); ++i) {
@@ -187,4 +189,175 @@ QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView exten
         }
     }
     return QByteArray();
+}
+
+bool MimeTypes::isComment(QByteArrayView line)
+{
+    return line.trimmed().isEmpty() || line.startsWith('#');
+}
+
+namespace {
+
+// An extension as the case-blind comparison sees it: "MD" and "md" are one
+// key, so that one table finds both the repeats and the case slips.
+struct FoldedExtension
+{
+    QByteArrayView bytes;
+    bool operator==(const FoldedExtension &other) const
+    {
+        return bytes.compare(other.bytes, Qt::CaseInsensitive) == 0;
+    }
+};
+
+size_t qHash(const FoldedExtension &key, size_t seed = 0)
+{
+    size_t h = seed;
+    for (const char c : key.bytes)
+        h = h * 31 + size_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return h;
+}
+
+// Where an extension was first seen: the key of the table is its first
+// spelling, and these two numbers say the rest, so that a table of millions
+// of extensions takes few bytes for each.
+struct FirstSeen
+{
+    quint32 type; // index into the types seen
+    quint32 line;
+};
+
+QByteArray lineNumber(qsizetype line)
+{
+    return QByteArray::number(line + 1);
+}
+
+// The problems of one line, each once with its count, in the order first
+// found: a line of a million repeats of one extension is one problem. A
+// problem is keyed by its kind and the bytes it is about, and worded only
+// once the line is done.
+class LineProblems
+{
+public:
+    struct Key
+    {
+        int kind;
+        QByteArrayView extension;
+        bool operator==(const Key &other) const
+        {
+            return kind == other.kind && extension == other.extension;
+        }
+    };
+    using Words = std::function<QByteArray()>;
+
+    // words is called once, when the problem is first found.
+    void add(const Key &key, const Words &words, bool warning = false)
+    {
+        const auto known = index.constFind(key);
+        if (known != index.constEnd()) {
+            ++found[*known].count;
+            return;
+        }
+        index.insert(key, found.size());
+        found.append({0, words(), 1, warning});
+    }
+    void flush(qsizetype line, const FormatProblem::Sink &report)
+    {
+        for (FormatProblem &problem : found) {
+            problem.line = line;
+            report(problem);
+        }
+        found.clear();
+        index.clear();
+    }
+
+private:
+    QList<FormatProblem> found;
+    QHash<Key, qsizetype> index;
+};
+
+size_t qHash(const LineProblems::Key &key, size_t seed = 0)
+{
+    return qHash(key.extension, seed) ^ size_t(key.kind);
+}
+
+} // namespace
+
+void MimeTypes::check(QByteArrayView mimeTypes, const FormatProblem::Sink &report,
+                      QSet<QByteArrayView> *typeNames)
+{
+    enum Kind { TypeTwice, CaseOnly, OtherType, TwiceOnLine, TwoLines };
+    // Views into the table: what is kept costs no copy of its bytes.
+    QHash<QByteArrayView, quint32> typeIndex;
+    QList<QByteArrayView> types;
+    QList<quint32> typeFirstLine;
+    QHash<FoldedExtension, FirstSeen> extensionAt;
+    LineProblems problems;
+    qsizetype number = 0;
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    for (; lines.next(&line); ++number) {
+        if (isComment(line))
+            continue;
+        qsizetype i = 0;
+        auto nextField = [&]() {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+            const qsizetype start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                ++i;
+            return line.sliced(start, i - start);
+        };
+        const QByteArrayView type = nextField();
+        if (line.front() == ' ' || line.front() == '\t' || !type.contains('/')) {
+            report({number, "not a line of a type: " + line.toByteArray()});
+            continue;
+        }
+        auto known = typeIndex.constFind(type);
+        if (known == typeIndex.constEnd()) {
+            known = typeIndex.insert(type, quint32(types.size()));
+            types.append(type);
+            typeFirstLine.append(quint32(number));
+            if (typeNames)
+                typeNames->insert(type);
+        } else {
+            const quint32 first = typeFirstLine.at(*known);
+            problems.add({TypeTwice, type}, [&] {
+                return "type " + type.toByteArray() + " has a line already (line " + lineNumber(first)
+                        + ")";
+            });
+        }
+        const quint32 here = *known;
+        for (QByteArrayView extension = nextField(); !extension.isEmpty(); extension = nextField()) {
+            const auto seen = extensionAt.constFind(FoldedExtension{extension});
+            if (seen == extensionAt.constEnd()) {
+                extensionAt.insert(FoldedExtension{extension}, {here, quint32(number)});
+                continue;
+            }
+            const QByteArrayView firstSpelling = seen.key().bytes;
+            const QByteArrayView firstType = types.at(seen->type);
+            const quint32 firstLine = seen->line;
+            auto name = [&] { return extension.toByteArray(); };
+            auto at = [&] { return " (line " + lineNumber(firstLine) + ")"; };
+            if (firstSpelling != extension) {
+                problems.add({CaseOnly, extension}, [&] {
+                    return "extension " + name() + " differs only in case from "
+                            + firstSpelling.toByteArray() + at();
+                }, true);
+            } else if (seen->type != here) {
+                problems.add({OtherType, extension}, [&] {
+                    return "extension " + name() + " is listed under " + type.toByteArray()
+                            + " and under " + firstType.toByteArray() + at();
+                });
+            } else if (seen->line == quint32(number)) {
+                problems.add({TwiceOnLine, extension}, [&] {
+                    return "extension " + name() + " twice on the line of " + type.toByteArray();
+                });
+            } else {
+                problems.add({TwoLines, extension}, [&] {
+                    return "extension " + name() + " on two lines of " + type.toByteArray() + at();
+                });
+            }
+        }
+        problems.flush(number, report);
+    }
 }

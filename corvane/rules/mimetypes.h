@@ -1,9 +1,12 @@
 #ifndef MIMETYPES_H
 #define MIMETYPES_H
 
+#include "formatproblem.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSet>
 
 // The application manager's table of file types, one type a line: the type
 // name, then its extensions, each after a blank ("application/x-abc def").
@@ -60,6 +63,17 @@ public:
     // The fields of a line: the type, then its extensions, split at blanks
     // and tabs (runs of them count as one).
     static QList<QByteArrayView> fields(QByteArrayView line);
+
+    // A line that holds no type: blank, or a comment ("#" first).
+    static bool isComment(QByteArrayView line);
+
+    // Hands every problem of the table to report, line by line: a line that
+    // is not a type's, a type on two lines, an extension twice on one line,
+    // on two lines of one type, or under two types, and (as a warning)
+    // extensions equal but for case. typeNames, when given, receives the
+    // types that have a line (views into mimeTypes).
+    static void check(QByteArrayView mimeTypes, const FormatProblem::Sink &report,
+                      QSet<QByteArrayView> *typeNames = nullptr);
 };
 
 #endif

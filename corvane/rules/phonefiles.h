@@ -1,6 +1,8 @@
 #ifndef PHONEFILES_H
 #define PHONEFILES_H
 
+#include "phoneroot.h"
+
 #include <QString>
 
 // The application manager's files, as phone paths: every use maps them
@@ -22,6 +24,18 @@ inline QString phoneRegistry()
 inline QString associationDirectory()
 {
     return QStringLiteral("/ezxlocal/download/appwrite/am/");
+}
+
+// The association directory and its files where this run finds them:
+// below the phone root (--root), as host paths.
+inline QString hostAssociationDirectory()
+{
+    return ezxPhonePath(associationDirectory());
+}
+
+inline QString hostAssociationFile(const char *name)
+{
+    return hostAssociationDirectory() + QLatin1String(name);
 }
 
 } // namespace PhoneFiles

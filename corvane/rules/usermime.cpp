@@ -76,9 +76,7 @@ UserMime::Claim UserMime::findClaim(QByteArrayView userMime, QByteArrayView appI
     }
     if (claim.found && claim.line >= 2) {
         const char *header = previousLineStart(begin, previousLineStart(begin, claimLine));
-        const QByteArrayView text = lineAt(userMime, header);
-        if (text.size() > 2)
-            claim.type = text.sliced(1, text.size() - 2).toByteArray();
+        claim.type = headerType(lineAt(userMime, header)).toByteArray();
     }
     return claim;
 }
@@ -153,9 +151,7 @@ QList<UserMime::Claim> UserMime::findClaims(QByteArrayView userMime,
         if (!claim.found || claim.line < 2)
             continue;
         const char *header = previousLineStart(begin, previousLineStart(begin, claimLines.at(i)));
-        const QByteArrayView text = lineAt(userMime, header);
-        if (text.size() > 2)
-            claim.type = text.sliced(1, text.size() - 2).toByteArray();
+        claim.type = headerType(lineAt(userMime, header)).toByteArray();
     }
     return out;
 }
@@ -174,15 +170,55 @@ QList<UserMime::ClaimLine> UserMime::claims(QByteArrayView userMime)
             found.appId = line.sliced(claimIdPosition, line.size() - claimIdPosition - 1).toByteArray();
             found.claim.found = true;
             found.claim.line = number;
-            const QByteArrayView header = before[0];
-            if (number >= 2 && header.size() > 2)
-                found.claim.type = header.sliced(1, header.size() - 2).toByteArray();
+            if (number >= 2)
+                found.claim.type = headerType(before[0]).toByteArray();
             out.append(found);
         }
         before[0] = before[1];
         before[1] = line;
     }
     return out;
+}
+
+// The claim takes its type from the line two above it whatever that line
+// is; only a real header gives one, so that "junk" there never becomes the
+// type "un".
+QByteArrayView UserMime::headerType(QByteArrayView line)
+{
+    if (line.size() <= 2 || line.front() != '[' || line.back() != ']')
+        return {};
+    return line.sliced(1, line.size() - 2);
+}
+
+void UserMime::check(QByteArrayView userMime, const FormatProblem::Sink &report)
+{
+    QByteArrayView before[2];
+    qsizetype number = 0;
+    QByteArrayView line;
+    LineSplitter lines(userMime);
+    for (; lines.next(&line); ++number) {
+        if (line.startsWith("AppID = {")) {
+            if (!line.endsWith('}')) {
+                report({number, "AppID line without its closing brace"});
+            } else if (line.size() > claimIdPosition + 1) {
+                const QByteArray appId =
+                        line.sliced(claimIdPosition, line.size() - claimIdPosition - 1).toByteArray();
+                const QByteArrayView type = number >= 2 ? headerType(before[0]) : QByteArrayView();
+                if (number < 2)
+                    report({number, "the claim of " + appId
+                                            + " has no header two lines above it (no usable type)"});
+                else if (type.isEmpty())
+                    report({number - 2, "not a [type] header, so the claim of " + appId + " on line "
+                                                + QByteArray::number(number + 1)
+                                                + " has no usable type: " + before[0].toByteArray()});
+                else if (!MimeTypes::isTypeName(type))
+                    report({number - 2, "the type of the claim of " + appId
+                                                + " holds a blank or a tab (no usable type)"});
+            }
+        }
+        before[0] = before[1];
+        before[1] = line;
+    }
 }
 
 UserMime::Claim UserMime::findClaim(QIODevice *device, QByteArrayView appId)

@@ -1,6 +1,8 @@
 #ifndef USERMIME_H
 #define USERMIME_H
 
+#include "formatproblem.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -26,9 +28,9 @@ public:
         bool found = false;
         // Number (from 0) of the last such line; -1 when none.
         qsizetype line = -1;
-        // The line two above the claim less its first and last byte (the
-        // brackets of the header); empty when the claim has fewer than two
-        // lines above it or that line has two bytes or fewer.
+        // What the line two above the claim holds between its brackets;
+        // empty when the claim has fewer than two lines above it or that
+        // line is not a header ("[" first, "]" last, something between).
         QByteArray type;
 
         // Whether the claim names a type this program can extend: it has a
@@ -55,6 +57,16 @@ public:
         Claim claim;
     };
     static QList<ClaimLine> claims(QByteArrayView userMime);
+
+    // The type a header line names: the bytes between its brackets; empty
+    // when the line is not "[type]".
+    static QByteArrayView headerType(QByteArrayView line);
+
+    // Hands every problem of the file to report, in line order: an AppID
+    // line without its closing brace, a claim with no header two lines
+    // above it, a header that is not "[type]" (named at its own line), a
+    // type name that cannot stand in mime.types.
+    static void check(QByteArrayView userMime, const FormatProblem::Sink &report);
 
     // The file with a new section for appId claiming type appended, every
     // line of the original kept in its order and ended by a line feed.

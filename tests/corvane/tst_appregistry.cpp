@@ -93,6 +93,8 @@ void TestAppRegistry::parse_data()
     QTest::newRow("CR LF line ends")
             << QByteArray("AppID = {ABC}\r\nBigIcon = /i.png\r\n" + phoneDir + "/T\r\n") << phone
             << QStringList{"ABC|T|/i.png"};
+    QTest::newRow("CR LF without the last line feed: no CR in the last name")
+            << QByteArray("AppID = {ABC}\r\n" + phoneDir + "/T\r") << phone << QStringList{"ABC|T|"};
     QTest::newRow("last line without terminator is read")
             << QByteArray("AppID = {A}\n" + phoneDir + "/T") << phone << QStringList{"A|T|"};
     QTest::newRow("empty registry") << QByteArray() << phone << QStringList{};
@@ -249,6 +251,8 @@ void TestAppRegistry::listing()
                         "P4\tHeadless\tphone\t-\t-\n"
                         "P1\tAgain\tphone\ta/one\tx y w\n"));
     QCOMPARE(AppListing::lines(AppIndex(), claims, types), QByteArray());
+    QCOMPARE(AppListing::lines(apps, claims, types, "P1"),
+             QByteArray("P1\tClaimed\tphone\ta/one\tx y w\nP1\tAgain\tphone\ta/one\tx y w\n"));
 }
 
 void TestAppRegistry::decodesUtf8()
@@ -330,6 +334,9 @@ void TestAppRegistry::linesAcrossReadPieces_data()
         const QByteArray unended = first + cardDir + "/Name";
         row("last line, without line end, ends the piece") << unended << unended.size()
                                                            << QStringList{"A|Name|"};
+        // A CR-LF file whose last line lost its line feed, read from a file.
+        const QByteArray lastCr = first + cardDir + "/Name\r";
+        row("last line ends in a CR alone") << lastCr << lastCr.size() << QStringList{"A|Name|"};
         const QByteArray longIcon(AppRegistry::pieceSize + 100, 'i');
         const QByteArray longLine = first + "BigIcon = " + longIcon + end + cardDir + "/Name" + end
                 + "AppID = {B}" + end + cardDir + "/Other" + end;

@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <utility>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,12 @@ const QByteArray claims = "[application/x-gamma]\nAppList = {3333};\nAppID = {33
 const QByteArray types = "text/plain txt\napplication/x-gamma gam\n";
 const QByteArray betaSection = "[application/x-abc]\nAppList = {2222};\nAppID = {2222}\n\n";
 
+QByteArray wordRule(const char *what)
+{
+    return "corvane: " + QByteArray(what)
+            + " is one word without blanks, tabs, \"/\" or invisible characters, and not \".\" or \"..\"";
+}
+
 // Alpha (1111) and Beta (2222) on the card, Gamma (3333) in the phone,
 // which claims application/x-gamma.
 struct Phone
@@ -39,12 +47,11 @@ struct Phone
     {
         return root() + QStringLiteral("/ezxlocal/download/appwrite/am/") + QLatin1String(name);
     }
-    bool make(const QByteArray &userMime, const QByteArray &mimeTypes)
+    bool make(const QByteArray &userMime, const QByteArray &mimeTypes,
+              const QByteArray &card = "AppID = {1111}\n" + cardDir + "Alpha\nAppID = {2222}\n"
+                      + cardDir + "Beta\n")
     {
-        return dir.isValid()
-                && writeFile(root() + "/mmc/mmca1/.system/java/CardRegistry",
-                             "AppID = {1111}\n" + cardDir + "Alpha\nAppID = {2222}\n" + cardDir
-                                     + "Beta\n")
+        return dir.isValid() && writeFile(root() + "/mmc/mmca1/.system/java/CardRegistry", card)
                 && writeFile(am("UserRegistry"), "AppID = {3333}\n" + phoneDir + "Gamma\n")
                 && writeFile(am("UserMime"), userMime) && writeFile(am("mime.types"), mimeTypes);
     }
@@ -66,6 +73,16 @@ private slots:
     void hugeFilesUnderAnAddressSpaceLimit();
     void rootNamedInLatin1();
     void badRoot();
+    void typedBytes_data();
+    void typedBytes();
+    void checkUnderAnAddressSpaceLimit();
+    void savedButNotConfirmed();
+    void droppedRecordIsSaid();
+    void noRegistry_data();
+    void noRegistry();
+    void nameOfSeveral();
+    void windowOptions_data();
+    void windowOptions();
 };
 
 void TestCommandLine::initTestCase()
@@ -80,8 +97,8 @@ void TestCommandLine::commands_data()
     QTest::addColumn<QByteArray>("mimeTypes");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    // ROOT stands for the phone's root; stderrFirst is the first line only
-    // (usage errors go on with the help text).
+    // ROOT stands for the phone's root; a usage error (status 2) is its
+    // one line of reason then "Try 'corvane --help'.".
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("stderrFirst");
     QTest::addColumn<QByteArray>("userAfter");
@@ -137,18 +154,16 @@ void TestCommandLine::commands_data()
             << claims << types;
     QTest::newRow("add: extension with blanks")
             << claims << types << QStringList{"--add", "3333", "t x t"} << 2 << QByteArray()
-            << QByteArray("corvane: an extension is one word without blanks, tabs or \"/\"")
-            << claims << types;
+            << wordRule("an extension") << claims << types;
     QTest::newRow("add: description with a slash")
             << claims << types << QStringList{"--add", "2222", "xyz", "--description", "a/b"} << 2
-            << QByteArray() << QByteArray("corvane: a description is one word without blanks, tabs or \"/\"")
-            << claims << types;
+            << QByteArray() << wordRule("a description") << claims << types;
     QTest::newRow("add: missing extension")
             << claims << types << QStringList{"--add", "3333"} << 2 << QByteArray()
             << QByteArray("corvane: wrong number of arguments") << claims << types;
     QTest::newRow("unknown option")
             << claims << types << QStringList{"--list", "--verbose"} << 2 << QByteArray()
-            << QByteArray("corvane: unknown option") << claims << types;
+            << QByteArray("corvane: unknown option --verbose") << claims << types;
     QTest::newRow("remove: the extension goes, the line stays")
             << claims << types << QStringList{"--remove", "3333", "gam"} << 0
             << typesPath + ": gam taken off application/x-gamma\n" << QByteArray() << claims
@@ -177,11 +192,169 @@ void TestCommandLine::commands_data()
             << typesPath + ":2: extension txt is listed under application/x-ghost and under text/plain (line 1)\n"
                     + typesPath + ":2: extension gh twice on the line of application/x-ghost\n"
                     + typesPath + ":3: not a line of a type:   indented\n"
-                    + claimsPath + ":8: AppID line without its closing brace\n"
                     + claimsPath + ":1: the claim of 1111 has no header two lines above it (no usable type)\n"
+                    + claimsPath + ":8: AppID line without its closing brace\n"
                     + claimsPath + ":4: the claim of 2222 is on application/x-lost, which mime.types has no line for\n"
                     + claimsPath + ":7: the claim of 7777 names an application no registry lists\n"
             << QByteArray() << badClaims << badTypes;
+
+    // What is typed: a wrong option never opens the window, and is named.
+    for (const char *option : {"--lsit", "-l", "--json"})
+        QTest::newRow(qPrintable(QStringLiteral("usage: %1").arg(option)))
+                << claims << types << QStringList{option} << 2 << QByteArray()
+                << "corvane: unknown option " + QByteArray(option) << claims << types;
+    QTest::newRow("usage: --description without its word")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description"} << 2
+            << QByteArray() << QByteArray("corvane: --description needs a word") << claims << types;
+    QTest::newRow("usage: --description takes no option for its word")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description", "--force"} << 2
+            << QByteArray() << QByteArray("corvane: --description needs a word, not --force") << claims
+            << types;
+    QTest::newRow("usage: two commands")
+            << claims << types << QStringList{"--list", "--check"} << 2 << QByteArray()
+            << QByteArray("corvane: one command at a time") << claims << types;
+    QTest::newRow("usage: --root without its folder")
+            << claims << types << QStringList{"--list", "--root"} << 2 << QByteArray()
+            << QByteArray("corvane: --root needs a directory") << claims << types;
+    QTest::newRow("usage: an empty AppID")
+            << claims << types << QStringList{"--add", "", "xyz"} << 2 << QByteArray()
+            << QByteArray("corvane: an empty AppID names no application") << claims << types;
+    QTest::newRow("usage: empty braces")
+            << claims << types << QStringList{"--remove", "{}", "xyz"} << 2 << QByteArray()
+            << QByteArray("corvane: an empty AppID names no application") << claims << types;
+    for (const char *dots : {".", ".."})
+        QTest::newRow(qPrintable(QStringLiteral("usage: the extension %1").arg(dots)))
+                << claims << types << QStringList{"--add", "3333", dots} << 2 << QByteArray()
+                << wordRule("an extension") << claims << types;
+    QTest::newRow("usage: a description of dots")
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description", ".."} << 2
+            << QByteArray() << wordRule("a description") << claims << types;
+    for (const auto &[name, invisible] :
+         {std::pair{"no-break space", 0xa0}, std::pair{"line separator", 0x2028},
+          std::pair{"byte-order mark", 0xfeff}}) {
+        const QString typed = QStringLiteral("ra") + QChar(invisible) + QStringLiteral("r");
+        QTest::newRow(qPrintable(QStringLiteral("usage: an extension with a %1").arg(name)))
+                << claims << types << QStringList{"--add", "3333", typed} << 2 << QByteArray()
+                << wordRule("an extension") << claims << types;
+        QTest::newRow(qPrintable(QStringLiteral("usage: a description with a %1").arg(name)))
+                << claims << types << QStringList{"--add", "2222", "xyz", "--description", typed} << 2
+                << QByteArray() << wordRule("a description") << claims << types;
+    }
+
+    // AppIDs as users have them.
+    QTest::newRow("add: AppID in braces")
+            << claims << types << QStringList{"--add", "{3333}", "g2"} << 0
+            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+    QTest::newRow("add: the application's name")
+            << claims << types << QStringList{"--add", "Gamma", "g2"} << 0
+            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+    QTest::newRow("remove: the application's name")
+            << claims << types << QStringList{"--remove", "Gamma", "gam"} << 0
+            << typesPath + ": gam taken off application/x-gamma\n" << QByteArray() << claims
+            << QByteArray("text/plain txt\napplication/x-gamma\n");
+    QTest::newRow("add: a line feed in the AppID is never printed raw")
+            << claims << types << QStringList{"--add", "33\n33", "g2"} << 1 << QByteArray()
+            << QByteArray("corvane: 33\\x0a33: no registry lists this application "
+                          "(ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                          "ROOT/ezxlocal/download/appwrite/am/UserRegistry)")
+            << claims << types;
+
+    // Queries.
+    QTest::newRow("list APP: one row")
+            << claims << types << QStringList{"--list", "Gamma"} << 0
+            << QByteArray("3333\tGamma\tphone\tapplication/x-gamma\tgam\n") << QByteArray() << claims
+            << types;
+    QTest::newRow("list APP: unknown application")
+            << claims << types << QStringList{"--list", "Delta"} << 1 << QByteArray()
+            << QByteArray("corvane: Delta: no registry lists this application "
+                          "(ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                          "ROOT/ezxlocal/download/appwrite/am/UserRegistry)")
+            << claims << types;
+    const QByteArray twoGammas = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n"
+                                 "[application/x-gamma]\nAppList = {2222};\nAppID = {2222}\n";
+    QTest::newRow("which: the chain and every competing line")
+            << twoGammas << QByteArray("application/x-gamma gam\ntext/x-other gam\n")
+            << QStringList{"--which", "gam"} << 0
+            << "gam: Gamma (application/x-gamma)\n" + typesPath + ":1: application/x-gamma gam\n"
+                    + typesPath + ":2: text/x-other gam  (also lists it; the first line decides)\n"
+                    + claimsPath + ":3: AppID = {3333}\n"
+                    + "ROOT/ezxlocal/download/appwrite/am/UserRegistry:1: AppID = {3333} (Gamma)\n"
+                    + claimsPath + ":7: AppID = {2222}\n"
+                    + "ROOT/mmc/mmca1/.system/java/CardRegistry:3: AppID = {2222} (Beta)\n"
+            << QByteArray() << twoGammas << QByteArray("application/x-gamma gam\ntext/x-other gam\n");
+    QTest::newRow("which: no line lists it")
+            << claims << types << QStringList{"--which", "zzz"} << 1 << QByteArray()
+            << "corvane: " + typesPath + ": no line lists zzz" << claims << types;
+    QTest::newRow("which: listed, claimed by nobody registered")
+            << claims << types << QStringList{"--which", "txt"} << 1
+            << typesPath + ":1: text/plain txt\n"
+            << QByteArray("corvane: no registered application claims text/plain, the type of txt")
+            << claims << types;
+
+    // A broken header is no type.
+    const QByteArray junkHeader = "junk\nAppList = {3333};\nAppID = {3333}\n";
+    QTest::newRow("list: a claim under a broken header has no type")
+            << junkHeader << types << QStringList{"--list", "3333"} << 0
+            << QByteArray("3333\tGamma\tphone\t-\t-\n") << QByteArray() << junkHeader << types;
+    QTest::newRow("add: a claim under a broken header writes nothing")
+            << junkHeader << types << QStringList{"--add", "3333", "rar"} << 1 << QByteArray()
+            << "corvane: " + claimsPath + ": the claim on line 3 names no usable type" << junkHeader
+            << types;
+    QTest::newRow("check: names the broken header's line")
+            << junkHeader << types << QStringList{"--check"} << 1
+            << claimsPath + ":1: not a [type] header, so the claim of 3333 on line 3 has no usable type: junk\n"
+            << QByteArray() << junkHeader << types;
+
+    // --check finds repeats, each with its line.
+    const QByteArray repeats = "text/plain txt\napplication/x-gamma gam MD\ntext/plain md\n"
+                               "application/x-gamma gam\n";
+    QTest::newRow("check: a type on two lines, an extension on two lines, case")
+            << claims << repeats << QStringList{"--check"} << 1
+            << typesPath + ":3: type text/plain has a line already (line 1)\n" + typesPath
+                    + ":3: warning: extension md differs only in case from MD (line 2)\n" + typesPath
+                    + ":4: type application/x-gamma has a line already (line 2)\n" + typesPath
+                    + ":4: extension gam on two lines of application/x-gamma (line 2)\n"
+            << QByteArray() << claims << repeats;
+    const QByteArray repeated = "a/b x x x x x\n";
+    QTest::newRow("check: one problem repeated on a line is one line with its count")
+            << claims << types + repeated << QStringList{"--check"} << 1
+            << typesPath + ":3: extension x twice on the line of a/b (4 times)\n" << QByteArray()
+            << claims << types + repeated;
+
+    // Dry runs write nothing and print the change as a unified diff.
+    QTest::newRow("dry run: add a new type")
+            << claims << types << QStringList{"--add", "Beta", "xyz", "--description", "abc", "--dry-run"}
+            << 0
+            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,2 +1,3 @@\n text/plain txt\n"
+                    " application/x-gamma gam\n+application/x-abc xyz\n"
+                    "--- " + claimsPath + "\n+++ " + claimsPath + "\n@@ -2,3 +2,7 @@\n"
+                    " AppList = {3333};\n AppID = {3333}\n \n+[application/x-abc]\n"
+                    "+AppList = {2222};\n+AppID = {2222}\n+\n"
+            << QByteArray() << claims << types;
+    QTest::newRow("dry run: remove")
+            << claims << types << QStringList{"--dry-run", "--remove", "3333", "gam"} << 0
+            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,2 +1,2 @@\n text/plain txt\n"
+                    "-application/x-gamma gam\n+application/x-gamma\n"
+            << QByteArray() << claims << types;
+    QTest::newRow("dry run: a last line without its line feed")
+            << claims << QByteArray("application/x-gamma gam") << QStringList{"--dry-run", "--add", "3333", "g2"}
+            << 0
+            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,1 +1,1 @@\n"
+                    "-application/x-gamma gam\n\\ No newline at end of file\n+application/x-gamma gam g2\n"
+            << QByteArray() << claims << QByteArray("application/x-gamma gam");
+    QTest::newRow("dry run: refused as the command is")
+            << claims << types << QStringList{"--dry-run", "--add", "3333", "gam"} << 1 << QByteArray()
+            << "corvane: " + typesPath + ": application/x-gamma already lists gam; nothing written"
+            << claims << types;
+    QTest::newRow("dry run: nothing to undo")
+            << claims << types << QStringList{"--undo", "--dry-run"} << 1 << QByteArray()
+            << QByteArray("corvane: ROOT/ezxlocal/download/appwrite/am/: nothing to undo") << claims
+            << types;
+    QTest::newRow("usage: --dry-run with --list")
+            << claims << types << QStringList{"--list", "--dry-run"} << 2 << QByteArray()
+            << QByteArray("corvane: --dry-run goes with --add, --remove or --undo") << claims << types;
 }
 
 void TestCommandLine::commands()
@@ -199,7 +372,10 @@ void TestCommandLine::commands()
     const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments);
     const QByteArray root = QFile::encodeName(phone.root());
     QCOMPARE(QByteArray(run.out).replace(root, "ROOT"), out);
-    QCOMPARE(QByteArray(run.err).replace(root, "ROOT").split('\n').first(), stderrFirst);
+    QByteArray err = stderrFirst;
+    if (!err.isEmpty())
+        err += status == 2 ? "\nTry 'corvane --help'.\n" : "\n";
+    QCOMPARE(QByteArray(run.err).replace(root, "ROOT"), err);
     QCOMPARE(run.status, status);
     QCOMPARE(readFile(phone.am("UserMime")), userAfter);
     QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
@@ -255,6 +431,15 @@ void TestCommandLine::undoOfTheLastChange()
     QCOMPARE(run.out, dir + "/: the last change is undone\n");
     QCOMPARE(readFile(phone.am("UserMime")), claims);
     QCOMPARE(readFile(phone.am("mime.types")), types);
+    // A dry run of Undo shows the change back and leaves the record.
+    QCOMPARE(runTestProgram(corvane, root + QStringList{"--add", "2222", "xyz", "--description", "abc"}).status, 0);
+    run = runTestProgram(corvane, root + QStringList{"--undo", "--dry-run"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith("--- " + dir + "/mime.types\n+++ " + dir + "/mime.types\n@@ -1,3 +1,2 @@\n"),
+             run.out);
+    QVERIFY(run.out.contains("\n-application/x-abc xyz\n"));
+    QCOMPARE(readFile(phone.am("mime.types")), types + "application/x-abc xyz\n");
+    QCOMPARE(runTestProgram(corvane, root + QStringList{"--undo"}).status, 0);
     // One level: a second Undo has nothing left.
     QCOMPARE(runTestProgram(corvane, root + QStringList{"--undo"}).status, 1);
 
@@ -361,6 +546,236 @@ void TestCommandLine::badRoot()
     const TestRun run = runTestProgram(corvane, {"--root", "/nonexistent/phone", "--list"});
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains("--root: /nonexistent/phone is not a directory"), run.err);
+}
+
+// Arguments are bytes: what is not text of the user's locale is refused,
+// named as its bytes, and never written rewritten.
+void TestCommandLine::typedBytes_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("mimeAfter");
+    const QByteArray invalid = "corvane: the extension is not valid text in this locale (%1): caf\\xe9\n"
+                               "Try 'corvane --help'.\n";
+    QTest::newRow("Latin-1 extension under UTF-8")
+            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
+            << QByteArray(invalid).replace("%1", "C.UTF-8") << types;
+    QTest::newRow("Latin-1 extension under C")
+            << QByteArray("C") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
+            << QByteArray(invalid).replace("%1", "C") << types;
+    QTest::newRow("Latin-1 description under UTF-8")
+            << QByteArray("C.UTF-8")
+            << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"} << 2
+            << QByteArray("corvane: the description is not valid text in this locale (C.UTF-8): "
+                          "caf\\xe9\nTry 'corvane --help'.\n")
+            << types;
+    QTest::newRow("Latin-1 AppID is named as its bytes")
+            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "caf\xe9", "xyz"} << 1
+            << QByteArray("corvane: caf\\xe9: no registry lists this application (ROOT/mmc/mmca1/"
+                          ".system/java/CardRegistry, ROOT/ezxlocal/download/appwrite/am/UserRegistry)\n")
+            << types;
+    QTest::newRow("UTF-8 extension under UTF-8 goes in as typed")
+            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
+            << QByteArray() << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
+}
+
+void TestCommandLine::typedBytes()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, mimeAfter);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", QString::fromLatin1(locale));
+    const TestRun run = runTestProgramBytes(
+            corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments, environment);
+    QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"), err);
+    QCOMPARE(run.status, status);
+    QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
+}
+
+// --check prints each problem as it finds it and keeps no list: one line of
+// 30 million repeats is one line, well inside an address-space limit.
+void TestCommandLine::checkUnderAnAddressSpaceLimit()
+{
+    if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
+        QSKIP("the emulator needs more address space than the limit leaves");
+#ifdef ADDRESS_SPACE_RESERVED
+    QSKIP("the sanitizers' address space cannot be limited");
+#endif
+    Phone phone;
+    QByteArray line = "a/b";
+    const qsizetype repeats = 30 * 1024 * 1024;
+    line.reserve(3 + 2 * repeats + 1);
+    for (qsizetype i = 0; i < repeats; ++i)
+        line += " x";
+    line += '\n';
+    QVERIFY(phone.make(claims, types + line));
+    line.clear();
+    const TestRun run = runTestProgram(QStringLiteral("prlimit"),
+                                       {"--as=1000000000", corvane, "--root", phone.root(), "--check"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(QByteArray(run.out).replace(QFile::encodeName(phone.root()), "ROOT"),
+             "ROOT/ezxlocal/download/appwrite/am/mime.types:3: extension x twice on the line of a/b ("
+                     + QByteArray::number(repeats - 1) + " times)\n");
+}
+
+// A commit whose last sync fails is saved, not confirmed: its own status,
+// 3, and never the 1 of a refusal, which would tell a script that nothing
+// changed. Every failing sync of --add is tried in turn.
+void TestCommandLine::savedButNotConfirmed()
+{
+    if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
+        QSKIP("strace would trace the emulator");
+    if (QStandardPaths::findExecutable("strace").isEmpty())
+        QSKIP("strace is not installed");
+    int unconfirmed = 0;
+    for (int nth = 1; nth <= 12; ++nth) {
+        Phone phone;
+        QVERIFY(phone.make(claims, types));
+        const TestRun run = runTestProgram(
+                QStringLiteral("strace"),
+                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
+                 "-e", QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth), corvane, "--root",
+                 phone.root(), "--add", "3333", "g2"});
+        const bool changed = readFile(phone.am("mime.types")).contains(" g2");
+        if (run.status == 3) {
+            ++unconfirmed;
+            QVERIFY2(run.err.startsWith("corvane: saved, not confirmed: run --recover or start corvane ("),
+                     run.err);
+            QVERIFY(changed);
+        } else if (run.status == 1) {
+            QVERIFY2(!changed, qPrintable(QStringLiteral("fsync %1: refused, yet written").arg(nth)));
+        } else {
+            QCOMPARE(run.status, 0);
+            QVERIFY(changed);
+        }
+    }
+    QVERIFY(unconfirmed > 0);
+}
+
+// A wrong or missing --root finds no registry: never "nothing found" and 0.
+void TestCommandLine::noRegistry_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("list") << QStringList{"--list"};
+    QTest::newRow("check") << QStringList{"--check"};
+    QTest::newRow("which") << QStringList{"--which", "gam"};
+    QTest::newRow("add") << QStringList{"--add", "3333", "g2"};
+    QTest::newRow("remove") << QStringList{"--remove", "3333", "gam"};
+}
+
+void TestCommandLine::noRegistry()
+{
+    QFETCH(QStringList, arguments);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QVERIFY(QFile::remove(phone.root() + "/mmc/mmca1/.system/java/CardRegistry"));
+    QVERIFY(QFile::remove(phone.am("UserRegistry")));
+    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"),
+             QByteArray("corvane: no registry found: looked for ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                        "ROOT/ezxlocal/download/appwrite/am/UserRegistry\n"));
+    QCOMPARE(readFile(phone.am("mime.types")), types);
+}
+
+// A name that two applications have names neither: refused, with both
+// AppIDs to choose from.
+void TestCommandLine::nameOfSeveral()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types,
+                       "AppID = {1111}\n" + cardDir + "Twin\nAppID = {2222}\n" + cardDir + "Twin\n"));
+    TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--add", "Twin", "xyz",
+                                           "--description", "abc"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QByteArray("corvane: Twin is the name of 2 applications: 1111, 2222; give the AppID\n"));
+    QCOMPARE(readFile(phone.am("mime.types")), types);
+    run = runTestProgram(corvane, {"--root", phone.root(), "--list", "Twin"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+}
+
+// A change whose undo record cannot be placed is done all the same, and
+// says in one line that Undo will not have it.
+void TestCommandLine::droppedRecordIsSaid()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QVERIFY(QDir().mkdir(phone.am(".corvane.undo")));
+    const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g2"});
+    const QByteArray am = QFile::encodeName(phone.am(""));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, am + "mime.types: g2 added to application/x-gamma\n");
+    QCOMPARE(run.err, "corvane: " + am + ".corvane.undo: rename: Is a directory; no undo record is kept "
+                      "for this change\n");
+}
+
+// Without a command the window's options are checked before any window:
+// Qt's own pass, anything else is named; no display is said in one line.
+void TestCommandLine::windowOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("platform"); // QT_QPA_PLATFORM; DISPLAY is unset
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("Qt's option and its value pass")
+            << QStringList{"-platform", "offscreen", "--exit-after-first-paint"} << QByteArray() << 0
+            << QByteArray();
+    QTest::newRow("Qt's flag and its double-dash form pass")
+            << QStringList{"--platform", "offscreen", "-reverse", "--exit-after-first-paint"}
+            << QByteArray() << 0 << QByteArray();
+    // Qt would not take it, and would abort without a display.
+    QTest::newRow("Qt's option with its value in one word is unknown")
+            << QStringList{"-platform=offscreen"} << QByteArray() << 2
+            << QByteArray("corvane: unknown option -platform=offscreen\nTry 'corvane --help'.\n");
+    QTest::newRow("--version needs no display")
+            << QStringList{"--version"} << QByteArray() << 0 << QByteArray();
+    QTest::newRow("no display")
+            << QStringList{} << QByteArray() << 2
+            << QByteArray("corvane: no display for the window (DISPLAY is not set); the commands work "
+                          "without one: corvane --help\n");
+    QTest::newRow("unknown option, no window tried")
+            << QStringList{"--verbose"} << QByteArray("offscreen") << 2
+            << QByteArray("corvane: unknown option --verbose\nTry 'corvane --help'.\n");
+    QTest::newRow("--dump-geometry without its file")
+            << QStringList{"--dump-geometry"} << QByteArray("offscreen") << 2
+            << QByteArray("corvane: --dump-geometry needs a file\nTry 'corvane --help'.\n");
+    QTest::newRow("an argument the window does not take")
+            << QStringList{"extra"} << QByteArray("offscreen") << 2
+            << QByteArray("corvane: extra: no command takes it (the window takes no argument)\n"
+                          "Try 'corvane --help'.\n");
+}
+
+void TestCommandLine::windowOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, platform);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", QString::fromLatin1(platform));
+    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
+    if (status == 0) {
+        QCOMPARE(run.status, 0);
+        return; // the window's own lines on standard error are not ours to fix
+    }
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, status);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

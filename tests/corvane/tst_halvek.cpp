@@ -3,6 +3,8 @@
 // written files, their failures, and the language chooser.
 
 #include "halvek.h"
+#include "phonechooser.h"
+#include "posixio.h"
 #include "phoneroot.h"
 #include "testfiles.h"
 #include "zapplication.h"
@@ -25,7 +27,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +46,12 @@ const QStringList languageKeys{"EXIT", "MENUAPPS", "LANGUAJE", "APLY", "EDIT", "
                                "REMOVEWHICH", "REMOVED", "NOREMOVE", "UNDONE", "NOUNDO",
                                "VIEWTYPE", "VIEWEXT", "VIEWNONE", "VIEWCARD", "VIEWPHONE",
                                "NOAPPS", "UNREADABLE", "WHYUNREADABLE", "WHYBUSY", "WHYCHANGED",
-                               "WHYNOTYPE", "OPENPHONE", "OTHERFOLDER", "PHONEFOLDER", "NOPHONE",
+                               "WHYNOTYPE", "WHYDENIED", "WHYREADONLY", "WHYFULL", "WHYIO",
+                               "WHYTOOLARGE", "WHYOTHER", "WHYEDITFIRST", "WHYWORD", "WHYTAKEN",
+                               "WHYNOUNDO", "WHYNOAPPLICATION", "NOAPPLICATION", "DONENEW",
+                               "DONEADD", "DONEREMOVE", "DONEUNDO", "DETAILLISTED",
+                               "DETAILNOTLISTED", "PENDINGNEW", "PENDINGADD", "HEADER",
+                               "OPENPHONE", "OTHERFOLDER", "PHONEFOLDER", "NOPHONE",
                                "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE"};
 
 
@@ -159,6 +168,80 @@ private:
     QPointer<QDialog> last;
 };
 
+// The real file layer with one fault in it, as a failing disk, a full one
+// or a read-only one would give.
+class FaultIo : public PosixIo
+{
+public:
+    enum Fault { None, Access, Write, OpenForReading, Lock, ChangeAtLock, LargeFile, LastSync };
+    Fault fault = None;
+    int error = 0;
+    QByteArray target = "mime.types"; // the file OpenForReading and LargeFile aim at
+
+    int open(const QByteArray &path, int flags, mode_t mode) override
+    {
+        const bool reading = (flags & O_CREAT) == 0 && path.endsWith("/" + target);
+        if (fault == OpenForReading && reading)
+            return fail();
+        const int fd = real->open(path, flags, mode);
+        if (reading)
+            largeFd = fd;
+        return fd;
+    }
+    ssize_t read(int fd, void *buffer, size_t size) override { return real->read(fd, buffer, size); }
+    ssize_t write(int fd, const void *buffer, size_t size) override
+    {
+        return fault == Write ? fail() : real->write(fd, buffer, size);
+    }
+    int fsync(int fd, SyncPoint point) override
+    {
+        return fault == LastSync && point == LiveReplaced ? fail() : real->fsync(fd, point);
+    }
+    int close(int fd) override { return real->close(fd); }
+    int fstat(int fd, struct stat *st) override
+    {
+        const int result = real->fstat(fd, st);
+        if (fault == LargeFile && fd == largeFd && result == 0)
+            st->st_size = qint64(65) * 1024 * 1024;
+        return result;
+    }
+    int lstat(const QByteArray &path, struct stat *st) override { return real->lstat(path, st); }
+    int fchmod(int fd, mode_t mode) override { return real->fchmod(fd, mode); }
+    int fchown(int fd, uid_t owner, gid_t group) override { return real->fchown(fd, owner, group); }
+    int flock(int fd, int operation) override
+    {
+        if (fault == Lock)
+            return fail();
+        if (fault == ChangeAtLock) {
+            // Another program writes between the reading and the commit.
+            QFile file(changed);
+            if (file.open(QIODevice::Append))
+                file.write("image/png png\n");
+        }
+        return real->flock(fd, operation);
+    }
+    int rename(const QByteArray &from, const QByteArray &to) override { return real->rename(from, to); }
+    int unlink(const QByteArray &path) override { return real->unlink(path); }
+    int link(const QByteArray &from, const QByteArray &to) override { return real->link(from, to); }
+    int openDirectory(const QByteArray &path) override { return real->openDirectory(path); }
+    int access(const QByteArray &path, int mode) override
+    {
+        return fault == Access ? fail() : real->access(path, mode);
+    }
+    uid_t effectiveUser() override { return real->effectiveUser(); }
+
+    QString changed; // the file ChangeAtLock appends to
+
+private:
+    int fail()
+    {
+        errno = error;
+        return -1;
+    }
+    PosixIo *real = PosixIo::system();
+    int largeFd = -1;
+};
+
 Answerer::Answer typed(const QString &text)
 {
     return {true, text, {}};
@@ -207,6 +290,9 @@ private slots:
     void languageChooserLeavesSetting_data();
     void languageChooserLeavesSetting();
     void languageNotSaved();
+    void unreadableLanguageNotTaken();
+    void applyNotices_data();
+    void applyNotices();
 
 private:
     Halvek *start();
@@ -503,10 +589,10 @@ void TestHalvek::removeAndUndo_data()
             << types << QStringList{"remove 2 gam"} << QStringList{"REMOVED: gam/OK"}
             << QByteArray("text/plain txt\napplication/x-gamma\n") << true;
     QTest::newRow("nothing to remove: no type")
-            << types << QStringList{"remove 1 -"} << QStringList{"NOREMOVE/ERROR"} << types << true;
+            << types << QStringList{"remove 1 -"} << QStringList{"NOREMOVE/OK"} << types << true;
     QTest::newRow("nothing to remove: a type without extensions")
             << QByteArray("application/x-gamma\n") << QStringList{"remove 2 -"}
-            << QStringList{"NOREMOVE/ERROR"} << QByteArray("application/x-gamma\n") << true;
+            << QStringList{"NOREMOVE/OK"} << QByteArray("application/x-gamma\n") << true;
     QTest::newRow("undo after apply")
             << types << QStringList{"apply 1 abc xyz", "undo"} << QStringList{"WRITE/OK", "UNDONE/OK"}
             << types << true;
@@ -519,9 +605,9 @@ void TestHalvek::removeAndUndo_data()
             << types + "application/x-abc xyz\n" + outside << false;
     QTest::newRow("undo twice")
             << types << QStringList{"apply 1 abc xyz", "undo", "undo"}
-            << QStringList{"WRITE/OK", "UNDONE/OK", "NOUNDO/ERROR"} << types << true;
+            << QStringList{"WRITE/OK", "UNDONE/OK", "NOUNDO/OK"} << types << true;
     QTest::newRow("undo with nothing done")
-            << types << QStringList{"undo"} << QStringList{"NOUNDO/ERROR"} << types << true;
+            << types << QStringList{"undo"} << QStringList{"NOUNDO/OK"} << types << true;
 }
 
 void TestHalvek::removeAndUndo()
@@ -718,13 +804,18 @@ void TestHalvek::selectionChangedBeforeApply_data()
     QTest::addColumn<int>("applyFor");
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QByteArray>("mimeAfter");
+    // The view's last line after Edit, and after the list moved.
+    QTest::addColumn<QString>("waitingAtEdit");
+    QTest::addColumn<QString>("waitingAtApply");
 
     QTest::newRow("new type's answers applied to an application with a type")
             << 0 << QList<Answerer::Answer>{typed("abc"), typed("xyz")} << 2 << "WRITE/OK"
-            << QByteArray("text/plain txt\napplication/x-gamma gam xyz\n");
+            << QByteArray("text/plain txt\napplication/x-gamma gam xyz\n")
+            << "PENDINGNEW xyz Alpha application/x-abc" << "PENDINGADD xyz Gamma application/x-gamma";
     QTest::newRow("extension alone for an application without a type")
             << 2 << QList<Answerer::Answer>{typed("xyz")} << 0 << "NOASO/ERROR"
-            << QByteArray("text/plain txt\napplication/x-gamma gam\n");
+            << QByteArray("text/plain txt\napplication/x-gamma gam\n")
+            << "PENDINGADD xyz Gamma application/x-gamma" << "VIEWCARD";
 }
 
 void TestHalvek::selectionChangedBeforeApply()
@@ -734,12 +825,18 @@ void TestHalvek::selectionChangedBeforeApply()
     QFETCH(int, applyFor);
     QFETCH(QString, notice);
     QFETCH(QByteArray, mimeAfter);
+    QFETCH(QString, waitingAtEdit);
+    QFETCH(QString, waitingAtApply);
     Phone phone;
     QVERIFY(phone.make());
     start();
     select(editFor);
     run(&Halvek::dialogo, answers);
+    // Nothing is written yet: the notice and the view say what waits.
+    QCOMPARE(details(), QStringList{waitingAtEdit});
+    QCOMPARE(view().split('\n').last(), waitingAtEdit);
     select(applyFor);
+    QCOMPARE(view().split('\n').last(), waitingAtApply);
     run(&Halvek::aplicarcambios);
     QCOMPARE(notices(), QStringList{notice});
     // Decided by the application selected at Apply: Gamma's line gains the
@@ -845,9 +942,13 @@ void TestHalvek::nothingToSelect()
     QStringList seen;
     run(&Halvek::dialogo, {typed("abc"), typed("xyz")}, &seen);
     QVERIFY(seen.isEmpty());
-    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    // Nothing to work on is no error.
+    QCOMPARE(notices(), QStringList{"NOAPPLICATION/OK"});
+    QCOMPARE(details(), QStringList{"WHYNOAPPLICATION"});
     run(&Halvek::aplicarcambios);
-    QCOMPARE(notices(), QStringList{"NOASO/ERROR"});
+    QCOMPARE(notices(), QStringList{"NOAPPLICATION/OK"});
+    run(&Halvek::removeExtension);
+    QCOMPARE(notices(), QStringList{"NOAPPLICATION/OK"});
     QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
     QVERIFY(!QFile::exists(phone.am("log")));
@@ -882,6 +983,9 @@ void TestHalvek::claimWithoutHeader_data()
     QTest::newRow("claim on the first line")
             << QByteArray("AppID = {1111}\n\n[application/x-gamma]\nAppList = {3333};\n"
                           "AppID = {3333}\n");
+    QTest::newRow("claim under a line that is no header")
+            << QByteArray("junk\nAppList = {1111};\nAppID = {1111}\n\n[application/x-gamma]\n"
+                          "AppList = {3333};\nAppID = {3333}\n");
 }
 
 void TestHalvek::claimWithoutHeader()
@@ -896,9 +1000,13 @@ void TestHalvek::claimWithoutHeader()
     run(&Halvek::dialogo, {typed("g")}); // Gamma's type is now the last one found
     select(0);
     run(&Halvek::dialogo, {typed("xyz")});
-    QCOMPARE(notices(), QStringList{"NEWEXT/OK"});
+    // Said at Edit already: no type to add the extension to.
+    QCOMPARE(notices(), QStringList{"NEWEXT/ERROR"});
+    QCOMPARE(details(), QStringList{"WHYNOTYPE"});
+    QVERIFY(!view().contains("PENDING"));
     run(&Halvek::aplicarcambios);
     QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    QCOMPARE(details(), QStringList{"WHYNOTYPE"});
     QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
     QCOMPARE(readFile(phone.am("UserMime")), phone.userMime);
     QVERIFY(!QFile::exists(phone.am("tempmime")));
@@ -1018,8 +1126,12 @@ void TestHalvek::chosenLanguageAfterRestart()
         QCOMPARE(notices(), QStringList{});
     }
     QCOMPARE(readFile(phone.app("config.cfg")), QByteArray(config).replace("test.lng", "other.lng"));
-    // The running window keeps its language.
-    QCOMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("EXIT"));
+    // The running window takes the language at once, menu included.
+    QTRY_COMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Leave"));
+    ZOptionsMenu *menu = window->getSoftKey()->optMenu(ZSoftKey::LEFT);
+    QCOMPARE(menu->textAt(menu->count() - 1), QStringLiteral("  Leave"));
+    // The phone chooser of the old keys went with them.
+    QCOMPARE(window->findChildren<PhoneChooser *>().size(), 1);
 
     // A second use lists the files of the first, even with one more there.
     QVERIFY(writeFile(phone.app("lng/new.lng"), Phone::language("New")));
@@ -1077,8 +1189,129 @@ void TestHalvek::languageNotSaved()
     qDeleteAll(window->findChildren<ZNoticeDlg *>());
     Answerer answerer({Answerer::Answer{true, {}, "other.lng"}});
     window->lngChoose();
-    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    QCOMPARE(notices(), QStringList{"LANGUAJE/ERROR"});
+    QCOMPARE(details(), QStringList{"WHYOTHER"});
     QVERIFY(QFileInfo(phone.app("config.cfg")).isDir());
+}
+
+void TestHalvek::unreadableLanguageNotTaken()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    // A directory named like a language file cannot be read.
+    QVERIFY(QDir().mkpath(phone.app("lng/broken.lng/inside")));
+    start();
+    const QByteArray config = readFile(phone.app("config.cfg"));
+    qDeleteAll(window->findChildren<ZNoticeDlg *>());
+    Answerer answerer({Answerer::Answer{true, {}, "broken.lng"}});
+    window->lngChoose();
+    QCOMPARE(notices(), QStringList{"LANGUAJE: broken.lng/ERROR"});
+    QCOMPARE(details(), QStringList{"WHYUNREADABLE"});
+    QCOMPARE(readFile(phone.app("config.cfg")), config);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("EXIT"));
+}
+
+// Each outcome of Apply in the shipped languages: the three texts of its
+// notice, the cause injected through the file layer.
+void TestHalvek::applyNotices_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("userMime");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("third");
+    QTest::addColumn<bool>("written");
+
+    const QByteArray claims = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n";
+    const QByteArray junk = "junk\nAppList = {3333};\nAppID = {3333}\n\n";
+    struct Case
+    {
+        const char *name;
+        FaultIo::Fault fault;
+        int error;
+        bool junkHeader;
+        const char *english[3];
+        const char *spanish[3];
+        bool written;
+    };
+    const Case cases[] = {
+            {"written", FaultIo::None, 0, false,
+             {"Saving the association", "OK", "xyz for Gamma, type application/x-gamma"},
+             {"Guardando la asociación", "Correcto", "xyz para Gamma, tipo application/x-gamma"}, true},
+            {"folder not writable", FaultIo::Access, EACCES, false,
+             {"Saving the association", "Error", "Cannot write in the folder"},
+             {"Guardando la asociación", "Error", "No se puede escribir en la carpeta"}, false},
+            {"read-only file system", FaultIo::Access, EROFS, false,
+             {"Saving the association", "Error", "Read-only file system"},
+             {"Guardando la asociación", "Error", "Sistema de archivos de solo lectura"}, false},
+            {"disk full", FaultIo::Write, ENOSPC, false,
+             {"Saving the association", "Error", "Disk full"},
+             {"Guardando la asociación", "Error", "Disco lleno"}, false},
+            {"input/output error", FaultIo::Write, EIO, false,
+             {"Saving the association", "Error", "Input/output error"},
+             {"Guardando la asociación", "Error", "Error de entrada/salida"}, false},
+            {"file cannot be read", FaultIo::OpenForReading, EACCES, false,
+             {"Saving the association", "Error", "A file cannot be read"},
+             {"Guardando la asociación", "Error", "No se puede leer un archivo"}, false},
+            {"file too large", FaultIo::LargeFile, 0, false,
+             {"Saving the association", "Error", "File too large"},
+             {"Guardando la asociación", "Error", "Archivo demasiado grande"}, false},
+            {"another corvane is saving", FaultIo::Lock, EWOULDBLOCK, false,
+             {"Saving the association", "Error", "Another corvane is saving"},
+             {"Guardando la asociación", "Error", "Otro corvane está guardando"}, false},
+            {"changed by another program", FaultIo::ChangeAtLock, 0, false,
+             {"Saving the association", "Error", "Changed by another program"},
+             {"Guardando la asociación", "Error", "Otro programa lo cambió"}, false},
+            {"no usable type", FaultIo::None, 0, true,
+             {"Saving the association", "Error", "No usable file type"},
+             {"Guardando la asociación", "Error", "Sin tipo de archivo utilizable"}, false},
+            {"saved, not confirmed", FaultIo::LastSync, EIO, false,
+             {"Saved, but not yet confirmed on disk", "OK", "Input/output error"},
+             {"Guardado, pero aún sin confirmar en el disco", "Correcto", "Error de entrada/salida"},
+             true},
+    };
+    for (const Case &c : cases) {
+        for (const bool spanish : {false, true}) {
+            const char *const *texts = spanish ? c.spanish : c.english;
+            QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(c.name, spanish ? "es" : "en")))
+                    << (spanish ? "espanol.lng" : "english.lng") << int(c.fault) << c.error
+                    << (c.junkHeader ? junk : claims) << QString::fromUtf8(texts[0])
+                    << QString::fromUtf8(texts[1]) << QString::fromUtf8(texts[2]) << c.written;
+        }
+    }
+}
+
+void TestHalvek::applyNotices()
+{
+    QFETCH(QString, language);
+    QFETCH(int, fault);
+    QFETCH(int, error);
+    QFETCH(QByteArray, userMime);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, third);
+    QFETCH(bool, written);
+    Phone phone;
+    phone.userMime = userMime;
+    QVERIFY(phone.make());
+    QVERIFY(QFile::copy(QStringLiteral(CORVANE_LNG_DIR "/") + language, phone.app("lng/") + language));
+    QVERIFY(writeFile(phone.app("config.cfg"), "[IDIOMA]\nLEER = " + language.toUtf8() + "\n"));
+    start();
+    FaultIo io;
+    io.fault = FaultIo::Fault(fault);
+    io.error = error;
+    io.changed = phone.am("mime.types");
+    select(2);
+    run(&Halvek::dialogo, {typed("xyz")});
+    window->setFileLayer(&io);
+    run(&Halvek::aplicarcambios);
+    window->setFileLayer(PosixIo::system());
+    QCOMPARE(notices(), QStringList{first + '/' + second});
+    QCOMPARE(details(), QStringList{third});
+    QCOMPARE(readFile(phone.am("mime.types")).contains(" xyz"), written);
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,7 @@
 #include "mimetypes.h"
 
+#include <QSet>
+#include <QStringList>
 #include <QTest>
 
 class TestMimeTypes : public QObject
@@ -14,6 +16,8 @@ private slots:
     void addType();
     void extensionsOf_data();
     void extensionsOf();
+    void check_data();
+    void check();
 };
 
 void TestMimeTypes::isTypeName_data()
@@ -146,6 +150,64 @@ void TestMimeTypes::extensionsOf()
     QCOMPARE(all.at(3), extensions);
     QCOMPARE(all.at(0), MimeTypes::extensionsOf(table, "application/x-abcd"));
     QCOMPARE(all.at(2), MimeTypes::extensionsOf(table, ""));
+}
+
+// Each problem as "line: what", then " xN" for a count, " (warning)".
+QStringList problemsOf(const QByteArray &table, QSet<QByteArrayView> *types = nullptr)
+{
+    QStringList out;
+    MimeTypes::check(
+            table,
+            [&](const FormatProblem &problem) {
+                QString line = QString::number(problem.line + 1) + ": " + QString::fromUtf8(problem.what);
+                if (problem.count > 1)
+                    line += " x" + QString::number(problem.count);
+                if (problem.warning)
+                    line += " (warning)";
+                out << line;
+            },
+            types);
+    return out;
+}
+
+void TestMimeTypes::check_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("clean, with comments and blank lines")
+            << QByteArray("# types\n\ntext/plain txt text\napplication/x-a a\n") << QStringList{};
+    QTest::newRow("indented line")
+            << QByteArray("  text/plain txt\n") << QStringList{"1: not a line of a type:   text/plain txt"};
+    QTest::newRow("first field without a slash")
+            << QByteArray("plain txt\n") << QStringList{"1: not a line of a type: plain txt"};
+    QTest::newRow("type on two lines")
+            << QByteArray("a/b x\nc/d y\na/b z\n")
+            << QStringList{"3: type a/b has a line already (line 1)"};
+    QTest::newRow("extension twice on one line, once with its count")
+            << QByteArray("a/b x x x\n") << QStringList{"1: extension x twice on the line of a/b x2"};
+    QTest::newRow("extension on two lines of one type")
+            << QByteArray("a/b x\na/b x\n")
+            << QStringList{"2: type a/b has a line already (line 1)",
+                           "2: extension x on two lines of a/b (line 1)"};
+    QTest::newRow("extension under two types")
+            << QByteArray("a/b x\nc/d x\n")
+            << QStringList{"2: extension x is listed under c/d and under a/b (line 1)"};
+    QTest::newRow("extensions equal but for case: a warning")
+            << QByteArray("a/b md\nc/d MD\n")
+            << QStringList{"2: extension MD differs only in case from md (line 1) (warning)"};
+    QTest::newRow("CR LF lines read as plain ones")
+            << QByteArray("a/b x\r\na/b y\r\n") << QStringList{"2: type a/b has a line already (line 1)"};
+}
+
+void TestMimeTypes::check()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, problems);
+    QSet<QByteArrayView> types;
+    QCOMPARE(problemsOf(table, &types), problems);
+    // Every type with a line is handed back, for the claims' check.
+    for (const QByteArrayView type : std::as_const(types))
+        QVERIFY(MimeTypes::hasLineOf(table, type));
 }
 
 QTEST_GUILESS_MAIN(TestMimeTypes)

@@ -1,6 +1,7 @@
 #include "usermime.h"
 
 #include <QBuffer>
+#include <QStringList>
 #include <QTest>
 
 class TestUserMime : public QObject
@@ -12,6 +13,8 @@ private slots:
     void findClaimOnDevice();
     void addClaim_data();
     void addClaim();
+    void check_data();
+    void check();
 };
 
 void TestUserMime::findClaim_data()
@@ -49,9 +52,15 @@ void TestUserMime::findClaim_data()
     QTest::newRow("two sections for the same application: the later counts")
             << QByteArray("[a/first]\nx\nAppID = {7}\n\n[a/second]\nx\nAppID = {7}\n")
             << QByteArray("7") << true << 6 << QByteArray("a/second") << true;
-    QTest::newRow("line two above that is no header is cut the same way")
+    QTest::newRow("line two above without brackets is no header: no type")
             << QByteArray("Xnot a headerY\nx\nAppID = {7}\n") << QByteArray("7") << true << 2
-            << QByteArray("not a header") << false;
+            << QByteArray() << false;
+    QTest::newRow("junk two above does not give the type un")
+            << QByteArray("junk\nx\nAppID = {7}\n") << QByteArray("7") << true << 2 << QByteArray()
+            << false;
+    QTest::newRow("header with only its opening bracket is no header")
+            << QByteArray("[a/b\nx\nAppID = {7}\n") << QByteArray("7") << true << 2 << QByteArray()
+            << false;
     QTest::newRow("empty AppID never matches")
             << QByteArray("[a/b]\nx\nAppID = {}\n") << QByteArray() << false << -1 << QByteArray()
             << false;
@@ -138,6 +147,42 @@ void TestUserMime::addClaim()
     QFETCH(QByteArray, live);
     QFETCH(QByteArray, expected);
     QCOMPARE(UserMime::addClaim(live, "application/x-abc", "1234"), expected);
+}
+
+void TestUserMime::check_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("clean")
+            << QByteArray("[a/b]\nAppList = {1};\nAppID = {1}\n\n[c/d]\nAppList = {2};\nAppID = {2}\n")
+            << QStringList{};
+    QTest::newRow("AppID line without its closing brace")
+            << QByteArray("[a/b]\nAppList = {1};\nAppID = {1\n")
+            << QStringList{"3: AppID line without its closing brace"};
+    QTest::newRow("claim on the first line")
+            << QByteArray("AppID = {1}\n")
+            << QStringList{"1: the claim of 1 has no header two lines above it (no usable type)"};
+    QTest::newRow("broken header named at its own line")
+            << QByteArray("x\njunk\nAppList = {1};\nAppID = {1}\n")
+            << QStringList{"2: not a [type] header, so the claim of 1 on line 4 has no usable type: junk"};
+    QTest::newRow("header holding a blank")
+            << QByteArray("[a b]\nAppList = {1};\nAppID = {1}\n")
+            << QStringList{"1: the type of the claim of 1 holds a blank or a tab (no usable type)"};
+    QTest::newRow("problems in line order")
+            << QByteArray("AppID = {9\nAppID = {1}\n")
+            << QStringList{"1: AppID line without its closing brace",
+                           "2: the claim of 1 has no header two lines above it (no usable type)"};
+}
+
+void TestUserMime::check()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, problems);
+    QStringList found;
+    UserMime::check(text, [&](const FormatProblem &problem) {
+        found << QString::number(problem.line + 1) + ": " + QString::fromUtf8(problem.what);
+    });
+    QCOMPARE(found, problems);
 }
 
 QTEST_GUILESS_MAIN(TestUserMime)

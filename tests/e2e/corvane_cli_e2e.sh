@@ -3,11 +3,11 @@
 #   - `corvane --add` gives Beta the new type application/x-abc with xyz;
 #   - the window started then sees it: Edit for Beta asks only for an
 #     extension to add to its type (the question for an existing type);
-#   - that window runs under strace, which fails the ninth read() of
+#   - that window runs under strace, which fails the eleventh read() of
 #     UserMime, the first one of Apply (each reading makes two: the check
 #     at start against the last change, the view at start, the view after
-#     Down, Edit's lookup): Apply shows the error
-#     notice, and both files stay as --add left them.
+#     Down, Edit's lookup, the view showing what waits): Apply shows the
+#     error notice, and both files stay as --add left them.
 # Usage: corvane_cli_e2e.sh CORVANE OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -30,7 +30,7 @@ grep -qx 'application/x-abc xyz' "$am/mime.types" || e2e_fail "no line for the n
 
 log="$out/corvane_cli_e2e.log"
 e2e_start_app "$log" strace -f -qq -o /dev/null -P "$am/UserMime" -e trace=read \
-    -e inject=read:error=EIO:when=9 "$app/corvane" --root "$phone"
+    -e inject=read:error=EIO:when=11 "$app/corvane" --root "$phone"
 e2e_wait_window "Corvane"
 # Keys go to the windows of the program, not of strace.
 E2E_PID=$(pgrep -f -n -- "$app/corvane --root") || e2e_fail "corvane did not start"

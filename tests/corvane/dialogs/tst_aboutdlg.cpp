@@ -18,7 +18,8 @@ private slots:
     void iconFromWorkingDirectory_data();
     void iconFromWorkingDirectory();
     void texts();
-    void onlyOkEndsIt();
+    void everyClosingKeyEndsIt_data();
+    void everyClosingKeyEndsIt();
 
 private:
     // The content's labels in the order they were made: icon, About text,
@@ -105,18 +106,30 @@ void TestAboutDlg::texts()
     QCOMPARE(dialog.getSoftKey()->text(ZSoftKey::RIGHT), QString());
 }
 
-void TestAboutDlg::onlyOkEndsIt()
+// As every dialog: the soft key OK (F1), F2, Return and Escape close it,
+// accepted; another key leaves it open.
+void TestAboutDlg::everyClosingKeyEndsIt_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::newRow("F1") << int(Qt::Key_F1);
+    QTest::newRow("F2") << int(Qt::Key_F2);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestAboutDlg::everyClosingKeyEndsIt()
+{
+    QFETCH(int, key);
     ZAboutDialog dialog;
-    bool openAfterRight = false;
+    bool openAfterOther = false;
     QTimer::singleShot(0, &dialog, [&] {
-        QTest::keyClick(&dialog, Qt::Key_F2);
-        openAfterRight = dialog.isVisible();
-        QTest::keyClick(&dialog, Qt::Key_F1);
+        QTest::keyClick(&dialog, Qt::Key_Down);
+        openAfterOther = dialog.isVisible();
+        QTest::keyClick(&dialog, Qt::Key(key));
     });
     QTimer::singleShot(10000, &dialog, [&] { dialog.close(); });
     QCOMPARE(dialog.exec(), 1);
-    QVERIFY(openAfterRight);
+    QVERIFY(openAfterOther);
 }
 
 QTEST_MAIN(TestAboutDlg)

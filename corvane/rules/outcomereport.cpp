@@ -1,0 +1,276 @@
+#include "outcomereport.h"
+
+#include "phoneroot.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+QString text(QByteArrayView bytes)
+{
+    return OutcomeReport::shown(bytes);
+}
+
+// Saved, not known to be on disk: recovery confirms it (or takes it back)
+// at the next start or --recover, so a script must not read it as refused.
+OutcomeReport::Words unconfirmed(const Association::Result &result)
+{
+    OutcomeReport::Words words;
+    // In place, but its last sync failed: no error (a retry would find the
+    // extension listed), yet not a plain success either.
+    words.first = "UNCONFIRMED";
+    words.detail = OutcomeReport::causeKey(result);
+    words.line = QStringLiteral("saved, not confirmed: run --recover or start corvane");
+    if (!result.reason.isEmpty())
+        words.line += QLatin1String(" (") + result.reason + QLatin1Char(')');
+    words.status = OutcomeReport::Unconfirmed;
+    return words;
+}
+
+OutcomeReport::Words failed(const char *first, const Association::Result &result)
+{
+    OutcomeReport::Words words;
+    words.first = first;
+    words.failed = true;
+    words.detail = OutcomeReport::causeKey(result);
+    words.line = result.reason;
+    words.status = OutcomeReport::Refused;
+    return words;
+}
+
+} // namespace
+
+QString OutcomeReport::shown(QByteArrayView bytes)
+{
+    // Bytes that are not UTF-8 are shown as \xNN too, never as U+FFFD.
+    const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && !utf8))
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return QString::fromUtf8(out);
+}
+
+const char *OutcomeReport::causeKey(const Association::Result &result)
+{
+    if (result.outcome == Association::NoUsableType)
+        return "WHYNOTYPE";
+    if (result.outcome == Association::ChangedSince || result.cause == Commit::ChangedByOther)
+        return "WHYCHANGED";
+    if (result.cause == Commit::Busy)
+        return "WHYBUSY";
+    switch (result.error) {
+    case EFBIG:
+        return "WHYTOOLARGE";
+    case EROFS:
+        return "WHYREADONLY";
+    case ENOSPC:
+    case EDQUOT:
+        return "WHYFULL";
+    case EIO:
+        return "WHYIO";
+    case EACCES:
+    case EPERM:
+        if (result.cause != Commit::Unreadable)
+            return "WHYDENIED";
+        break;
+    default:
+        break;
+    }
+    if (result.cause == Commit::Unreadable)
+        return "WHYUNREADABLE";
+    return "WHYOTHER";
+}
+
+namespace {
+OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::Result &result,
+                             const OutcomeReport::Subject &subject);
+}
+
+OutcomeReport::Words OutcomeReport::of(Command command, const Association::Result &result,
+                                       const Subject &subject)
+{
+    Words words = wordsOf(command, result, subject);
+    for (const QString &note : {result.recovery, result.droppedRecord}) {
+        if (!note.isEmpty())
+            words.notes << note;
+    }
+    return words;
+}
+
+namespace {
+OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::Result &result,
+                             const OutcomeReport::Subject &subject)
+{
+    using Words = OutcomeReport::Words;
+    constexpr auto Done = OutcomeReport::Done;
+    constexpr auto Refused = OutcomeReport::Refused;
+    constexpr auto Usage = OutcomeReport::Usage;
+    constexpr auto Apply = OutcomeReport::Apply;
+    constexpr auto Remove = OutcomeReport::Remove;
+    constexpr auto Undo = OutcomeReport::Undo;
+    const QString types = subject.directory + QLatin1String("mime.types");
+    const QString claims = subject.directory + QLatin1String("UserMime");
+    const QString extension = text(subject.extension);
+    const QString type = text(result.type);
+    if (result.outcome == Association::Unconfirmed)
+        return unconfirmed(result);
+    Words words;
+    words.status = Refused;
+    switch (command) {
+    case Apply:
+        switch (result.outcome) {
+        case Association::Written:
+            words.first = "WRITE";
+            words.detail = subject.newType ? "DONENEW" : "DONEADD";
+            words.detailValues = QStringList{extension, subject.app, type};
+            words.line = QStringLiteral("%1: %2 added to %3").arg(types, extension, type);
+            words.status = Done;
+            return words;
+        case Association::NothingToApply:
+            words.first = "NOASO";
+            words.failed = true;
+            words.detail = "WHYEDITFIRST";
+            words.line = QStringLiteral("the application has no file type yet: --description WORD names it");
+            words.status = Usage;
+            return words;
+        case Association::AlreadyListed:
+            // Nothing to do is no error: the extension is there.
+            words.first = "HASEXT";
+            words.firstValue = extension;
+            words.detail = "DETAILLISTED";
+            words.detailValues = QStringList{type};
+            words.line = QStringLiteral("%1: %2 already lists %3; nothing written").arg(types, type, extension);
+            return words;
+        case Association::TypeTaken:
+            words.first = "TYPETAKEN";
+            words.firstValue = type;
+            words.failed = true;
+            words.detail = "WHYTAKEN";
+            words.line = QStringLiteral("%1: the type %2 already exists; nothing written").arg(types, type);
+            return words;
+        case Association::ListedElsewhere:
+            words.first = "ELSEWHERE";
+            words.failed = true;
+            words.detail = "DETAILLISTED";
+            words.detailValues = QStringList{type};
+            words.line = QStringLiteral("%1: %2 already lists %3; --force adds it all the same")
+                                 .arg(types, type, extension);
+            return words;
+        default:
+            return failed("WRITE", result);
+        }
+    case Remove:
+        switch (result.outcome) {
+        case Association::Written:
+            words.first = "REMOVED";
+            words.firstValue = extension;
+            words.detail = "DONEREMOVE";
+            words.detailValues = QStringList{extension, subject.app, type};
+            words.line = QStringLiteral("%1: %2 taken off %3").arg(types, extension, type);
+            words.status = Done;
+            return words;
+        case Association::NoType:
+            words.first = "NOREMOVE";
+            words.detail = "VIEWNONE";
+            words.line = QStringLiteral("%1: %2 claims no file type; nothing written")
+                                 .arg(claims, text(subject.appId));
+            return words;
+        case Association::NotListed:
+            words.first = "NOREMOVE";
+            words.detail = "DETAILNOTLISTED";
+            words.detailValues = QStringList{type, extension};
+            words.line = QStringLiteral("%1: %2 does not list %3; nothing written").arg(types, type, extension);
+            return words;
+        default:
+            return failed("REMOVE", result);
+        }
+    case Undo:
+        switch (result.outcome) {
+        case Association::Written:
+            words.first = "UNDONE";
+            words.detail = "DONEUNDO";
+            words.line = QStringLiteral("%1: the last change is undone").arg(subject.directory);
+            words.status = Done;
+            return words;
+        case Association::NothingToUndo:
+            words.first = "NOUNDO";
+            words.detail = "WHYNOUNDO";
+            words.line = result.reason.isEmpty()
+                    ? QStringLiteral("%1: nothing to undo").arg(subject.directory)
+                    : result.reason;
+            return words;
+        default:
+            return failed("UNDO", result);
+        }
+    }
+    return failed("WRITE", result);
+}
+} // namespace
+
+OutcomeReport::Words OutcomeReport::noApplication()
+{
+    Words words;
+    words.first = "NOAPPLICATION";
+    words.detail = "WHYNOAPPLICATION";
+    words.status = Refused;
+    return words;
+}
+
+OutcomeReport::Words OutcomeReport::pending(const Subject &subject, const QByteArray &typeName)
+{
+    Words words;
+    words.detail = subject.newType ? "PENDINGNEW" : "PENDINGADD";
+    words.detailValues = QStringList{text(subject.extension), subject.app, text(typeName)};
+    return words;
+}
+
+OutcomeReport::Words OutcomeReport::edited(const Subject &subject, const QByteArray &typeName,
+                                           bool descriptionMissing, bool extensionMissing)
+{
+    if (descriptionMissing || extensionMissing) {
+        Words words;
+        words.first = descriptionMissing ? "NODES" : "NOEXT";
+        words.failed = true;
+        words.detail = "WHYWORD";
+        words.status = Usage;
+        return words;
+    }
+    if (!subject.newType && typeName.isEmpty()) {
+        // A claim under a broken header: Apply will refuse, say so now.
+        Words words;
+        words.first = "NEWEXT";
+        words.failed = true;
+        words.detail = "WHYNOTYPE";
+        words.status = Refused;
+        return words;
+    }
+    Words words = pending(subject, typeName);
+    words.first = subject.newType ? "NEW" : "NEWEXT";
+    words.status = Done;
+    return words;
+}
+
+int OutcomeReport::print(const Words &words)
+{
+    for (const QString &note : words.notes)
+        warn(note);
+    if (words.status == Done) {
+        std::fprintf(stdout, "%s\n", ezxHostText(words.line).constData());
+        std::fflush(stdout);
+    } else if (!words.line.isEmpty()) {
+        warn(words.line);
+    }
+    return words.status;
+}
+
+void OutcomeReport::warn(const QString &line)
+{
+    std::fprintf(stderr, "corvane: %s\n", ezxHostText(line).constData());
+}
