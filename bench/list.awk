@@ -8,7 +8,7 @@
 FNR == 1 { for (i = 1; i < ARGC; i++) if (ARGV[i] == FILENAME) file = i }
 file == 1 {
     if (index($0, "AppID = {") == 1 && substr($0, length($0)) == "}" && length($0) > 10 && FNR > 2 &&
-        length(before2) > 2) {
+        length(before2) > 2 && substr(before2, 1, 1) == "[" && substr(before2, length(before2)) == "]") {
         type = substr(before2, 2, length(before2) - 2)
         if (type !~ /[ \t]/) { claim[substr($0, 10, length($0) - 10)] = type; claimed[type] = 1 }
     }
