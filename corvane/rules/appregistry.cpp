@@ -12,64 +12,11 @@
 
 namespace {
 
-constexpr QByteArrayView appIdMarker("AppID = {");
-constexpr QByteArrayView iconMarker("BigIcon = ");
-constexpr QByteArrayView programsMarker("Directory = ../../mmc/mmca1/.Programs");
 constexpr QByteArrayView cardDownloadMarker("Directory = ../../mmc/mmca1/.system/QTDownLoad");
 constexpr QByteArrayView phoneDownloadMarker(
         "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad");
 
-// QByteArrayView::startsWith, without the call into the library: a
-// million lines come through here.
-inline bool startsWith(QByteArrayView line, QByteArrayView marker)
-{
-    return line.size() >= marker.size()
-            && std::memcmp(line.data(), marker.data(), size_t(marker.size())) == 0;
-}
-
-// The bytes from `from` up to `to` (exclusive), empty when the line is too
-// short to hold them.
-QByteArrayView cut(QByteArrayView line, qsizetype from, qsizetype to)
-{
-    if (to <= from)
-        return {};
-    return line.sliced(from, to - from);
-}
-
 } // namespace
-
-AppRegistry::LineKind AppRegistry::classifyMarked(QByteArrayView line, QByteArrayView download,
-                                                  QByteArrayView *value)
-{
-    switch (line.front()) {
-    case 'A':
-        if (!startsWith(line, appIdMarker))
-            return OtherLine;
-        // The value ends one byte before the line does: that byte is the
-        // closing brace, and it is dropped without a look.
-        *value = cut(line, appIdMarker.size(), line.size() - 1);
-        return AppIdLine;
-    case 'B':
-        if (!startsWith(line, iconMarker))
-            return OtherLine;
-        *value = line.sliced(iconMarker.size());
-        return IconLine;
-    case 'D':
-        if (startsWith(line, programsMarker)) {
-            // "/Name/": the separator after the marker and the trailing
-            // slash of the folder are both skipped unchecked.
-            *value = cut(line, programsMarker.size() + 1, line.size() - 1);
-        } else if (startsWith(line, download)) {
-            // "/Name": only the separator is skipped.
-            *value = cut(line, download.size() + 1, line.size());
-        } else {
-            return OtherLine;
-        }
-        return EntryLine;
-    default:
-        return OtherLine;
-    }
-}
 
 // Registries are nearly all ASCII, for which Latin-1 gives the same
 // characters as UTF-8 with a much cheaper conversion.

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstring>
+
 class QFile;
 class QIODevice;
 
@@ -65,10 +67,6 @@ public:
     enum LineKind { OtherLine, AppIdLine, IconLine, EntryLine };
     static LineKind classify(QByteArrayView line, QByteArrayView download, QByteArrayView *value)
     {
-        // A CR-LF file without its last line feed leaves the CR on the last
-        // line; it is no part of a value.
-        if (line.endsWith('\r'))
-            line.chop(1);
         // Every marker starts with one of three bytes; most lines of a
         // registry start with another, and are passed over here, inline.
         if (line.isEmpty())
@@ -76,7 +74,36 @@ public:
         const char first = line.front();
         if (first != 'A' && first != 'B' && first != 'D')
             return OtherLine;
-        return classifyMarked(line, download, value);
+        // A CR-LF file without its last line feed leaves the CR on the last
+        // line; it is no part of a value.
+        if (line.endsWith('\r'))
+            line.chop(1);
+        switch (first) {
+        case 'A':
+            if (!startsWith(line, appIdMarker))
+                return OtherLine;
+            // The value ends one byte before the line does: that byte is the
+            // closing brace, and it is dropped without a look.
+            *value = cut(line, appIdMarker.size(), line.size() - 1);
+            return AppIdLine;
+        case 'B':
+            if (!startsWith(line, iconMarker))
+                return OtherLine;
+            *value = line.sliced(iconMarker.size());
+            return IconLine;
+        default:
+            if (startsWith(line, programsMarker)) {
+                // "/Name/": the separator after the marker and the trailing
+                // slash of the folder are both skipped unchecked.
+                *value = cut(line, programsMarker.size() + 1, line.size() - 1);
+            } else if (startsWith(line, download)) {
+                // "/Name": only the separator is skipped.
+                *value = cut(line, download.size() + 1, line.size());
+            } else {
+                return OtherLine;
+            }
+            return EntryLine;
+        }
     }
 
     // Opens the registry at path to read (only a regular file not above
@@ -97,8 +124,23 @@ public:
     static QByteArrayView downloadMarker(Source source);
 
 private:
-    static LineKind classifyMarked(QByteArrayView line, QByteArrayView download,
-                                   QByteArrayView *value);
+    // Inline, with classify: a million lines come through here.
+    static constexpr QByteArrayView appIdMarker{"AppID = {"};
+    static constexpr QByteArrayView iconMarker{"BigIcon = "};
+    static constexpr QByteArrayView programsMarker{"Directory = ../../mmc/mmca1/.Programs"};
+
+    static bool startsWith(QByteArrayView line, QByteArrayView marker)
+    {
+        return line.size() >= marker.size()
+                && std::memcmp(line.data(), marker.data(), size_t(marker.size())) == 0;
+    }
+
+    // The bytes from `from` up to `to` (exclusive), empty when the line is
+    // too short to hold them.
+    static QByteArrayView cut(QByteArrayView line, qsizetype from, qsizetype to)
+    {
+        return to <= from ? QByteArrayView() : line.sliced(from, to - from);
+    }
 };
 
 #endif
