@@ -23,6 +23,24 @@ class ZLabel;
 class ZNoticeDlg;
 class ZScrollPanel;
 
+// The window's names kept from its first authors, in Spanish, and what each
+// stands for:
+//   leercr, leerpr   read the card registry (leer: read; cr: card registry),
+//                    the phone registry (pr), into the list
+//   checkusermime    look up the selected application's claim in UserMime
+//   dialogo          Edit: ask for the description and the extension
+//   aplicarcambios   Apply: write the changes (aplicar cambios)
+//   editusermime     compose the new UserMime (a claim for a new type)
+//   editmime         compose the new mime.types
+//   limpiar          commit both copies (limpiar: clean up the copies)
+//   limpiaraso       commit the mime.types copy alone (aso: association)
+//   lngChoose        the Language command
+//   mode             0: the application claims no type, 1: it claims one
+//   txtIngDes, txtIngExt  the questions for a description, an extension
+//                    (ingresar: enter)
+//   txtNoAso         "nothing to apply" (no association); txtNoDes, txtNoExt:
+//                    no description, no extension entered
+//
 // The association editor's one window. It lists the installed applications
 // and, through its options menu, asks for a file extension (and, for an
 // application that claims no type yet, a description) and writes the

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <cerrno>
@@ -392,9 +393,50 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
     if (g < 0)
         return def;
     if (const Write *write = findWrite(g, key))
-        return write->value;
+        return write->removed ? def : write->value;
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
     return entry ? QString::fromUtf8(index->value(*entry)) : def;
+}
+
+QString ZConfig::readEntry(const QString &group, const QString &key, const QString &def,
+                           bool *valid) const
+{
+    *valid = true;
+    const qsizetype g = groupOf(group);
+    if (g >= 0 && !findWrite(g, key)) {
+        if (const ZConfigIndex::Entry *entry = fileEntry(g, key)) {
+            const QByteArrayView bytes = index->value(*entry);
+            *valid = QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
+            return QString::fromUtf8(bytes);
+        }
+    }
+    return readEntry(group, key, def);
+}
+
+QList<ZConfig::FileEntry> ZConfig::fileEntries() const
+{
+    QList<FileEntry> result;
+    result.reserve(index->entryCount());
+    // Entries lie in the order of the bytes: lines are counted in one pass.
+    const QByteArray &data = index->bytes();
+    qsizetype at = 0;
+    int line = 1;
+    for (qsizetype i = 0; i < index->entryCount(); ++i) {
+        const ZConfigIndex::Entry &entry = index->entryAt(i);
+        for (; at < qsizetype(entry.valueStart); ++at)
+            line += data.at(at) == '\n';
+        result.append({index->groupName(entry.group), index->keyName(entry),
+                       QString::fromUtf8(index->value(entry)), line});
+    }
+    return result;
+}
+
+QList<ZConfig::FileGroup> ZConfig::fileGroups() const
+{
+    QList<FileGroup> result;
+    for (qsizetype g = 0; g < index->groupCount(); ++g)
+        result.append({index->groupName(g), int(index->group(g).line)});
+    return result;
 }
 
 int ZConfig::readNumEntry(const QString &group, const QString &key, int def) const
@@ -404,7 +446,7 @@ int ZConfig::readNumEntry(const QString &group, const QString &key, int def) con
         return def;
     int value = 0;
     if (const Write *write = findWrite(g, key))
-        return parseInt(write->value, &value) ? value : def;
+        return !write->removed && parseInt(write->value, &value) ? value : def;
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
     return entry && parseInt(index->value(*entry), &value) ? value : def;
 }
@@ -431,6 +473,7 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
     const auto known = writeIndex.constFind(qMakePair(g, key));
     if (known != writeIndex.constEnd()) {
         writes[known.value()].value = v;
+        writes[known.value()].removed = false;
         return true;
     }
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
@@ -438,6 +481,27 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
         return true;
     writeIndex.insert(qMakePair(g, key), writes.size());
     writes.append({g, key, v, entry});
+    return true;
+}
+
+bool ZConfig::removeEntry(const QString &group, const QString &key)
+{
+    if (!isStorableGroup(group) || !isStorableKey(key))
+        return false;
+    const qsizetype g = groupOf(group);
+    if (g < 0)
+        return true;
+    const auto known = writeIndex.constFind(qMakePair(g, key));
+    if (known != writeIndex.constEnd()) {
+        writes[known.value()].removed = true;
+        writes[known.value()].value.clear();
+        return true;
+    }
+    const ZConfigIndex::Entry *entry = fileEntry(g, key);
+    if (!entry)
+        return true;
+    writeIndex.insert(qMakePair(g, key), writes.size());
+    writes.append({g, key, QString(), entry, true});
     return true;
 }
 
@@ -477,6 +541,23 @@ QByteArray ZConfig::toBytes() const
     };
 
     for (const Write &write : writes) {
+        if (write.removed) {
+            if (!write.entry)
+                continue; // added and taken out again
+            // Every line of the key in its group, line end and all.
+            for (qsizetype i = 0; i < index->entryCount(); ++i) {
+                const ZConfigIndex::Entry &e = index->entryAt(i);
+                if (qsizetype(e.group) != write.group || index->keyName(e) != write.key)
+                    continue;
+                qsizetype start = e.valueStart;
+                while (start > bomLength && data.at(start - 1) != '\n')
+                    --start;
+                const qsizetype newline = data.indexOf('\n', e.valueStart);
+                const qsizetype end = newline < 0 ? data.size() : newline + 1;
+                splices.append({start, end, false, QByteArray()});
+            }
+            continue;
+        }
         if (write.entry) {
             QByteArray text = write.value.toUtf8();
             // "key =" becomes "key = value", not "key =value".
@@ -570,6 +651,17 @@ bool ZConfig::flush()
     if (!syncDirectory(QFileInfo(path).absolutePath(), &reason))
         return fail(QStringLiteral("the file was replaced, but its directory could not be synced: ")
                     + reason);
+    return true;
+}
+
+bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QString reason;
+    if (!replaceFile(path, bytes, &reason)
+        || !syncDirectory(QFileInfo(path).absolutePath(), &reason)) {
+        *error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
+        return false;
+    }
     return true;
 }
 

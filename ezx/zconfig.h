@@ -50,11 +50,20 @@ public:
 
     QString readEntry(const QString &group, const QString &key,
                       const QString &def = QString()) const;
+    // The same; *valid is false when the value in the file is not valid
+    // UTF-8, so that its text holds U+FFFD where the file has other bytes.
+    QString readEntry(const QString &group, const QString &key, const QString &def,
+                      bool *valid) const;
     // A value that is not a whole decimal number gives the default.
     int readNumEntry(const QString &group, const QString &key, int def = 0) const;
 
     // Sets the entry in memory; it reaches the file at flush() or destruction.
     bool writeEntry(const QString &group, const QString &key, const QString &value);
+
+    // Takes the key out of the group: every line that sets it goes when
+    // saved, so that no earlier line of it wins instead. False for names
+    // that could not be stored.
+    bool removeEntry(const QString &group, const QString &key);
 
     // Saves pending writes now. False when the save failed or was refused;
     // the old file is then left as it was and errorString() says why. Only
@@ -65,8 +74,34 @@ public:
     bool flush();
     QString errorString() const;
 
+    // The lines the reader could not take as written, and keys set twice,
+    // with their line numbers, as the file was read (not the writes).
+    using Diagnostic = ZConfigIndex::Diagnostic;
+    const QList<Diagnostic> &diagnostics() const { return index->diagnostics(); }
+    // All of them, also those past the ones kept.
+    qsizetype diagnosticCount() const { return index->diagnosticCount(); }
+
+    // The file as read, in its own order, for a caller that checks it.
+    struct FileEntry {
+        QString group;
+        QString key;
+        QString value;
+        int line;
+    };
+    struct FileGroup {
+        QString name;
+        int line; // of its first header; 0 for the group "" before any
+    };
+    QList<FileEntry> fileEntries() const;
+    QList<FileGroup> fileGroups() const;
+
     // The file's bytes as they would be saved.
     QByteArray toBytes() const;
+
+    // Puts bytes in the place of the file at path as flush() does: a new
+    // file, synced, renamed over it. For giving a file back the bytes it
+    // had before an edit.
+    static bool replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error);
 
 private:
     // A written entry. The entries of the file stay in the index; writes
@@ -77,6 +112,7 @@ private:
         QString value;
         // The file's entry that the write replaces, or none for a new key.
         const ZConfigIndex::Entry *entry;
+        bool removed = false;
     };
 
     void setBytes(const QByteArray &bytes);

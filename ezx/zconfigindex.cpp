@@ -1,5 +1,7 @@
 #include "zconfigindex.h"
 
+#include <QUtf8StringView>
+
 #include <cstring>
 
 // The file format as read is described in zconfig.cpp; this is its parser.
@@ -138,7 +140,33 @@ const ZConfigIndex::Entry *ZConfigIndex::findEntry(qsizetype group, QStringView 
     }
 }
 
-qsizetype ZConfigIndex::addGroup(quint32 hash, quint32 nameStart, quint32 nameSize)
+QString ZConfigIndex::nameOf(quint32 start, quint32 size) const
+{
+    if (size & NameInNames)
+        return QString(names.constData() + start, size & ~NameInNames);
+    return QString::fromLatin1(data.constData() + start, size);
+}
+
+int ZConfigIndex::lineAt(qsizetype offset) const
+{
+    const char *p = data.constData();
+    const char *const stop = p + qBound<qsizetype>(0, offset, data.size());
+    int line = 1;
+    while ((p = static_cast<const char *>(std::memchr(p, '\n', stop - p)))) {
+        ++line;
+        ++p;
+    }
+    return line;
+}
+
+void ZConfigIndex::addProblem(int line, const QString &reason)
+{
+    ++problemCount;
+    if (problems.size() < MaxDiagnostics)
+        problems.append({line, reason});
+}
+
+qsizetype ZConfigIndex::addGroup(quint32 hash, quint32 nameStart, quint32 nameSize, quint32 line)
 {
     if (2 * (groups.size() + 1) > groupSlots.size())
         grow(&groupSlots, groups);
@@ -149,13 +177,13 @@ qsizetype ZConfigIndex::addGroup(quint32 hash, quint32 nameStart, quint32 nameSi
         if (g.hash == hash && sameNames(g.nameStart, g.nameSize, nameStart, nameSize))
             return groupSlots.at(s) - 1; // a repeated group: merged
     }
-    groups.append({hash, nameStart, nameSize, 0});
+    groups.append({hash, nameStart, nameSize, 0, line});
     groupSlots[s] = quint32(groups.size());
     return groups.size() - 1;
 }
 
 // A repeated key takes the slot of the one before it: the last one wins.
-void ZConfigIndex::addEntry(const Entry &entry)
+bool ZConfigIndex::addEntry(const Entry &entry)
 {
     if (2 * (entries.size() + 1) > entrySlots.size())
         grow(&entrySlots, entries);
@@ -166,13 +194,13 @@ void ZConfigIndex::addEntry(const Entry &entry)
         const quint32 old = entrySlots.at(s);
         if (!old) {
             entrySlots[s] = id;
-            return;
+            return true;
         }
         const Entry &e = entries.at(old - 1);
         if (e.hash == entry.hash && e.group == entry.group
             && sameNames(e.keyStart, e.keySize, entry.keyStart, entry.keySize)) {
             entrySlots[s] = id;
-            return;
+            return false;
         }
     }
 }
@@ -204,12 +232,14 @@ void ZConfigIndex::parse()
 
     // The group "" always exists; until it has an entry, keys written to it
     // go to the very start of the file.
-    addGroup(hashName(QStringView()), quint32(bom), 0);
+    addGroup(hashName(QStringView()), quint32(bom), 0, 0);
     groups[0].insertPos = quint32(bom);
     qsizetype current = 0;
 
     const char *p = begin + bom;
+    int line = 0;
     while (p < end) {
+        ++line;
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
         const char *lineStop = nl ? nl : end;
         const char *next = nl ? nl + 1 : end;
@@ -221,6 +251,10 @@ void ZConfigIndex::parse()
         while (e > b && isBlank(e[-1]))
             --e;
 
+        // Read as it stands, but said: the value reads with U+FFFD in
+        // place of the bytes, which is not what the file holds.
+        if (b != e && *b != '#' && *b != ';' && !QUtf8StringView(b, e - b).isValidUtf8())
+            addProblem(line, QStringLiteral("not valid UTF-8 text"));
         if (b == e || *b == '#' || *b == ';') {
             // blank line or comment
         } else if (*b == '[') {
@@ -236,6 +270,11 @@ void ZConfigIndex::parse()
                 ++rest;
             if (close - b < 2 || (rest < e && *rest != '#' && *rest != ';')) {
                 current = -1;
+                addProblem(line, close - b < 2
+                                   ? QStringLiteral("a group header without its closing \"]\"; "
+                                                    "the keys below it are ignored")
+                                   : QStringLiteral("text after the group header's \"]\"; "
+                                                    "the keys below it are ignored"));
             } else {
                 const char *nb = b + 1;
                 const char *ne = close - 1;
@@ -245,14 +284,18 @@ void ZConfigIndex::parse()
                     --ne;
                 quint32 size = 0;
                 const quint32 start = storeName(nb, ne, &size);
-                current = addGroup(nameHash(start, size), start, size);
+                current = addGroup(nameHash(start, size), start, size, quint32(line));
                 groups[current].insertPos = quint32(next - begin);
             }
         } else if (const char *eq = static_cast<const char *>(std::memchr(b, '=', e - b))) {
             const char *ke = eq;
             while (ke > b && isBlank(ke[-1]))
                 --ke;
-            if (ke > b && current >= 0) {
+            if (ke == b) {
+                addProblem(line, QStringLiteral("a value without a key; ignored"));
+            } else if (current < 0) {
+                addProblem(line, QStringLiteral("ignored: the group header above it is broken"));
+            } else {
                 const char *vb = eq + 1;
                 while (vb < e && isBlank(*vb))
                     ++vb;
@@ -269,9 +312,14 @@ void ZConfigIndex::parse()
                 }
                 entry.keyStart = storeName(b, ke, &entry.keySize);
                 entry.hash = entryHash(nameHash(entry.keyStart, entry.keySize), entry.group);
-                addEntry(entry);
+                if (!addEntry(entry)) {
+                    addProblem(line, QStringLiteral("\"%1\" is set again in [%2]; this value is the one used")
+                                             .arg(keyName(entry), groupName(current)));
+                }
                 groups[current].insertPos = quint32(next - begin);
             }
+        } else {
+            addProblem(line, QStringLiteral("neither a group, a key, a comment nor blank; ignored"));
         }
         p = next;
     }

@@ -45,7 +45,16 @@ public:
         // last entry line (or of its header when it has none), in its last
         // part when it appears more than once.
         quint32 insertPos;
+        quint32 line; // of its first header, from 1 (0 for the group "")
     };
+    // A line the parser could not take as written, or a key set twice.
+    struct Diagnostic {
+        int line; // from 1
+        QString reason;
+    };
+    // The most diagnostics kept; diagnosticCount() counts them all, so
+    // that a file of a million bad lines costs no more than a few.
+    static constexpr int MaxDiagnostics = 1000;
 
     explicit ZConfigIndex(const QByteArray &bytes);
 
@@ -73,6 +82,21 @@ public:
         return QByteArrayView(data.constData() + entry.valueStart, entry.valueEnd - entry.valueStart);
     }
 
+    // What could not be read, in the order of the lines.
+    const QList<Diagnostic> &diagnostics() const { return problems; }
+    qsizetype diagnosticCount() const { return problemCount; }
+
+    // Every key line in the order of the file, repeated keys too.
+    qsizetype entryCount() const { return entries.size(); }
+    const Entry &entryAt(qsizetype i) const { return entries.at(i); }
+    QString keyName(const Entry &entry) const { return nameOf(entry.keyStart, entry.keySize); }
+    QString groupName(qsizetype group) const
+    {
+        return nameOf(groups.at(group).nameStart, groups.at(group).nameSize);
+    }
+    // The line (from 1) holding this offset of the bytes.
+    int lineAt(qsizetype offset) const;
+
     // The parse of these bytes, shared with earlier openings of the same
     // bytes in this thread when one is kept. Every opening of a file by path
     // reads the whole file and compares its bytes with those kept, so a
@@ -93,8 +117,11 @@ private:
     bool sameNames(quint32 start1, quint32 size1, quint32 start2, quint32 size2) const;
     quint32 nameHash(quint32 start, quint32 size) const;
     quint32 storeName(const char *begin, const char *end, quint32 *size);
-    qsizetype addGroup(quint32 hash, quint32 nameStart, quint32 nameSize);
-    void addEntry(const Entry &entry);
+    QString nameOf(quint32 start, quint32 size) const;
+    qsizetype addGroup(quint32 hash, quint32 nameStart, quint32 nameSize, quint32 line);
+    // False when the key was already set in its group.
+    bool addEntry(const Entry &entry);
+    void addProblem(int line, const QString &reason);
     void parse();
 
     QByteArray data;
@@ -107,6 +134,8 @@ private:
     // one, 0 for an empty slot; sizes are powers of two, at most half full.
     QList<quint32> groupSlots;
     QList<quint32> entrySlots;
+    QList<Diagnostic> problems;
+    qsizetype problemCount = 0;
 };
 
 #endif

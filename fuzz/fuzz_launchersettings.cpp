@@ -3,6 +3,8 @@
 
 #include "fuzzcheck.h"
 #include "launchersettings.h"
+#include "settingscheck.h"
+#include "zconfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,10 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(list.items.size() == qBound(0, list.requested, MaxListItems));
         for (int row = 0; row < qMin<qsizetype>(list.items.size(), 3); ++row) {
             const Launch launch = readListLaunch(programDir, n, row);
-            const ShellCommand command = shellCommand(programDir, launch.command);
+            const ShellCommand command =
+                    shellCommand(programDir, launch.command, launch.commandIsText);
+            if (!launch.commandIsText)
+                FUZZ_CHECK(command.refusal == ShellCommand::NotValidText);
             if (launch.command.startsWith(QLatin1Char('!')) && command.refusal == ShellCommand::None)
                 FUZZ_CHECK(command.line == launch.command.mid(1).toUtf8());
-            if (launch.command.contains(QChar(0)))
+            if (launch.commandIsText && launch.command.contains(QChar(0)))
                 FUZZ_CHECK(command.refusal == ShellCommand::HoldsNul);
         }
         const Menu menu = readMenu(programDir, n);
@@ -42,5 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     (void)readSoftKeys(programDir);
+
+    // The check of the same file: every problem on a line of the file (or
+    // the file as a whole), in the order of the lines.
+    const Reading reading = takeReading(programDir);
+    const auto problems = SettingsCheck::check(*reading, programDir);
+    const qsizetype lines = QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)).count('\n') + 1;
+    int last = 0;
+    for (const SettingsCheck::Problem &problem : problems) {
+        FUZZ_CHECK(problem.line >= 0 && problem.line <= lines);
+        FUZZ_CHECK(problem.line >= last);
+        last = problem.line;
+        FUZZ_CHECK(!problem.reason.isEmpty());
+    }
     return 0;
 }

@@ -52,6 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::unique_ptr<ZConfig> config(parse(file));
     // Read and written back unchanged, the file is the same bytes.
     FUZZ_CHECK(config->toBytes() == file);
+    // Diagnostics name lines of the file, in order, at most the kept number.
+    {
+        const qsizetype lines = file.count('\n') + 1;
+        int last = 0;
+        for (const ZConfig::Diagnostic &d : config->diagnostics()) {
+            FUZZ_CHECK(d.line >= 1 && d.line <= lines && d.line >= last);
+            last = d.line;
+        }
+        FUZZ_CHECK(config->diagnosticCount() >= config->diagnostics().size());
+        FUZZ_CHECK(config->diagnostics().size() <= ZConfigIndex::MaxDiagnostics);
+        int entryLine = 0;
+        for (const ZConfig::FileEntry &e : config->fileEntries()) {
+            FUZZ_CHECK(e.line >= entryLine && e.line <= lines);
+            entryLine = e.line;
+        }
+    }
     const QString none = QStringLiteral("\x01none");
     const bool existed = config->readEntry(group, key, none) != none;
     (void)config->readNumEntry(group, key, 7);

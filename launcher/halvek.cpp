@@ -1,20 +1,28 @@
 #include "halvek.h"
 
 #include "bytepath.h"
+#include "commandrunner.h"
 #include "commandstatus.h"
+#include "entryeditor.h"
 #include "inputgate.h"
 #include "launchersettings.h"
 #include "listactivation.h"
+#include "listtyping.h"
 #include "localeencoding.h"
 #include "res_icon_reader.h"
+#include "rowfilter.h"
+#include "settingscheck.h"
 #include "settingswatcher.h"
 #include "zapplication.h"
+#include "zconfig.h"
 #include "zlabel.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
 #include "znavtabwidget.h"
 #include "znoticedlg.h"
 #include "zoptionsmenu.h"
+#include "zsinglecapturedlg.h"
+#include "zsingleselectdlg.h"
 #include "zsoftkey.h"
 
 #include <QFile>
@@ -22,10 +30,14 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QTimer>
+#include <QVBoxLayout>
 
-#include <cstdlib>
+#include <functional>
 #include <sys/wait.h>
 
 using namespace LauncherSettings;
@@ -67,6 +79,30 @@ QString shownPath(const QByteArray &path)
     return LocaleEncoding::decode(path);
 }
 
+// Calls back once its window has been painted, after the paint.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QObject *parent, std::function<void()> then)
+        : QObject(parent), then(std::move(then))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), then);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then;
+};
+
 } // namespace
 
 Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
@@ -78,11 +114,18 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
     if (!dir.isEmpty())
         programDir = dir;
     inputGate = new InputGate(this);
+    runner = new CommandRunner(this);
+    editor = new EntryEditor(this, programDir);
+    connect(editor, &EntryEditor::edited, this, &Halvek::showEdit);
+    connect(editor, &EntryEditor::refused, this, &Halvek::editRefused);
+    connect(inputGate, &InputGate::stopPressed, runner, &CommandRunner::stop);
     CreateWindow(parent);
     if (auto *app = qobject_cast<ZApplication *>(qApp))
         app->showMainWidget(this);
     else
         show();
+    // Once the window has been drawn, so that the notice shows over it.
+    installEventFilter(new FirstPaint(this, [this] { noticeProblems(); }));
 }
 
 Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
@@ -113,6 +156,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     buildOptionsMenu();
     setupSoftKeys();
     setSoftKey(softKey);
+    inputGate->setStopBar(softKey);
 
     if (tabWidget)
         connect(tabWidget, SIGNAL(currentChanged(QWidget*)), this,
@@ -128,9 +172,15 @@ void Halvek::buildContent()
 {
     for (ZListBox *&list : lists)
         list = nullptr;
+    for (int i = 0; i < MaxTabs; ++i) {
+        typing[i] = nullptr;
+        emptyNotes[i] = nullptr;
+    }
     tabWidget = nullptr;
 
     const SettingsFile file = checkSettingsFile(programDir);
+    reading = takeReading(programDir);
+    problemLines.clear();
     settingsUsable = file.state == SettingsFile::Usable;
     const QString path = shownPath(settingsPath(programDir));
     if (reportedState != int(file.state)) {
@@ -169,12 +219,13 @@ void Halvek::buildContent()
         page->setTextFormat(Qt::PlainText);
         page->setAlignment(Qt::AlignCenter);
         page->setMargin(12);
-        setMainWidgetTitle(tr("Launcher"));
+        title = tr("Launcher");
+        setMainWidgetTitle(title);
         setContentWidget(page);
         return;
     }
 
-    const Window window = readWindow(programDir);
+    const Window window = readWindow(*reading, programDir);
     if (window.hasNavigator())
         tabWidget = new ZNavTabWidget(1, false, false, this, nullptr, 52);
 
@@ -192,21 +243,50 @@ void Halvek::buildContent()
         // list with rows lays every one of them out again.
         if (n <= window.tabCount())
             addTab(n);
+        // Said on the list itself when it has no row to show.
+        auto *note = new QLabel(list->viewport());
+        note->setAlignment(Qt::AlignCenter);
+        note->setWordWrap(true);
+        note->setObjectName(QStringLiteral("launcherEmptyNote"));
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        (new QVBoxLayout(list->viewport()))->addWidget(note);
+        emptyNotes[n - 1] = note;
         fillList(n, pictures);
         connect(list, SIGNAL(returnPressed(ZListBoxItem*)), this, SLOT(appClicked()));
         connect(new ListActivation(list), &ListActivation::activated, this, &Halvek::appClicked);
+        // Installed after the activation, so that it sees the keys first.
+        typing[n - 1] = new ListTyping(list);
+        typing[n - 1]->setText(filters[n - 1]);
+        connect(typing[n - 1], &ListTyping::changed, this, [this, n](const QString &text) {
+            filters[n - 1] = text;
+            applyFilter(n);
+        });
+        applyFilter(n);
     }
     for (int n = window.listCount() + 1; n <= window.tabCount(); ++n)
         addTab(n);
 
-    setMainWidgetTitle(window.title);
+    // A file without a title still names the window.
+    title = window.title.isEmpty() ? tr("Launcher") : window.title;
+    showTitle();
     setContentWidget(tabWidget ? static_cast<QWidget *>(tabWidget) : lists[0]);
 }
 
+// The list in the file's present state. A file changed since the window
+// read it is read whole: the rest of the window follows once the slot that
+// ran a command has returned (it may be the list's own key). Until then
+// each list and the menu run what they show, from the reading that filled
+// them.
 void Halvek::CargarMenu(int n)
 {
+    const Reading fresh = takeReading(programDir);
+    if (bytesOf(*fresh) != bytesOf(*reading)) {
+        reading = fresh;
+        QTimer::singleShot(0, this, &Halvek::reloadSettings);
+    }
     RowPictures pictures;
     fillList(n, pictures);
+    applyFilter(n);
 }
 
 void Halvek::fillList(int n, RowPictures &known)
@@ -216,7 +296,9 @@ void Halvek::fillList(int n, RowPictures &known)
     ZListBox *list = lists[n - 1];
     list->clear();
 
-    const List settings = readList(programDir, n);
+    // What the rows show is what they run: the list keeps its reading.
+    listReadings[n - 1] = reading;
+    const List settings = readList(*reading, programDir, n);
     // Reported once: the lists are filled again at every reload.
     if (settings.isCut() && !cutReported[n - 1]) {
         cutReported[n - 1] = true;
@@ -260,7 +342,8 @@ int Halvek::currentListNumber() const
 
 void Halvek::buildOptionsMenu()
 {
-    const Menu menu = settingsUsable ? readMenu(programDir, currentListNumber()) : Menu();
+    menuReading = reading;
+    const Menu menu = settingsUsable ? readMenu(*reading, programDir, currentListNumber()) : Menu();
 
     // Only the newest menu is ever shown; the one it replaces may still be
     // on the call stack (a tab change while its entry runs), so it goes later.
@@ -279,16 +362,38 @@ void Halvek::buildOptionsMenu()
         optionsMenu->insertItem(entry.text, nullptr, &icon, true, id, id);
         optionsMenu->connectItem(id, this, SLOT(MenuClick()));
     }
+    if (!settingsUsable)
+        return;
+    // An empty group still opens a menu that says so, not an empty sliver.
+    if (menu.entries.isEmpty())
+        optionsMenu->insertItem(tr("No entries"), nullptr, nullptr, true, NoEntriesId, -1);
+    optionsMenu->insertSeparator(SeparatorId, -1);
+    optionsMenu->insertItem(tr("Find"), nullptr, nullptr, true, FindId, -1);
+    optionsMenu->connectItem(FindId, this, SLOT(findClicked()));
+    optionsMenu->insertItem(tr("Edit entries"), nullptr, nullptr, true, EditId, -1);
+    optionsMenu->connectItem(EditId, this, SLOT(editClicked()));
+    if (!problemLines.isEmpty()) {
+        optionsMenu->insertItem(tr("Problems"), nullptr, nullptr, true, ProblemsId, -1);
+        optionsMenu->connectItem(ProblemsId, this, SLOT(problemsClicked()));
+    }
 }
 
 void Halvek::setupSoftKeys()
 {
     SoftKeys keys;
-    if (settingsUsable) {
-        keys = readSoftKeys(programDir);
-    } else {
-        // Without settings the window still needs a way out.
+    if (settingsUsable)
+        keys = readSoftKeys(*reading);
+    // Whatever the file says or leaves out, the keys say what they do: the
+    // right one always quits.
+    if (keys.right.isEmpty())
         keys.right = tr("Exit");
+    if (settingsUsable) {
+        if (keys.left.isEmpty())
+            keys.left = tr("Options");
+        if (keys.leftOpen.isEmpty())
+            keys.leftOpen = tr("Select");
+        if (keys.rightOpen.isEmpty())
+            keys.rightOpen = tr("Back");
     }
     softKey->setOptMenu(ZSoftKey::LEFT, settingsUsable ? optionsMenu : nullptr);
     softKey->setText(ZSoftKey::LEFT, keys.left, ZSoftKey::PRIORITY_NORMAL);
@@ -302,6 +407,7 @@ void Halvek::slotCurrentChanged(QWidget * /*page*/)
 {
     buildOptionsMenu();
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    showTitle();
 }
 
 void Halvek::reloadSettings()
@@ -328,12 +434,17 @@ void Halvek::reloadSettings()
     for (int i = 0; i < MaxTabs; ++i) {
         if (lists[i] && rows[i] >= 0)
             lists[i]->setCurrentItem(qMin(rows[i], lists[i]->count() - 1), true);
+        // A row the filter now hides gives the highlight to one it shows.
+        if (lists[i] && !filters[i].isEmpty())
+            applyFilter(i + 1);
     }
     buildOptionsMenu();
     setupSoftKeys();
+    showTitle();
     if (settingsUsable)
         lists[currentListNumber() - 1]->setFocus();
     watcher->watchFile();
+    noticeProblems();
 }
 
 void Halvek::appClicked()
@@ -342,10 +453,11 @@ void Halvek::appClicked()
         return;
     const int n = currentListNumber();
     const int row = lists[n - 1]->currentItem();
-    if (row < 0)
+    // A row the filter hides is not the one the user sees highlighted.
+    if (row < 0 || lists[n - 1]->isRowHidden(row))
         return;
-    const Launch launch = readListLaunch(programDir, n, row);
-    runCommand(launch.command, launch.showStatus);
+    const Launch launch = readListLaunch(*listReadings[n - 1], n, row);
+    runCommand(launch);
     if (launch.refresh)
         refreshCurrentList(n, row);
 }
@@ -355,68 +467,37 @@ void Halvek::MenuClick()
     if (running || !settingsUsable)
         return;
     const int n = currentListNumber();
-    const Launch launch = readMenuLaunch(programDir, n, optionsMenu->getActiveItemId());
-    runCommand(launch.command, launch.showStatus);
+    const Launch launch = readMenuLaunch(*menuReading, n, optionsMenu->getActiveItemId());
+    runCommand(launch);
     if (launch.refresh)
         refreshCurrentList(n, lists[n - 1]->currentItem());
 }
 
 // Every command of the launcher runs here, and the launcher waits for it: a
 // command meant to run beside the launcher puts itself in the background.
-// The window cannot redraw while the shell runs, so pending work (the
-// closing menu, a new highlight) and the busy sign are drawn first; input
-// that arrives meanwhile is dropped, not replayed.
-void Halvek::runCommand(const QString &value, bool showStatus)
+// While it runs the window redraws, and the right soft key (F2, or a click
+// on it) stops it; all other input that arrives meanwhile is dropped, not
+// replayed, so that one activation is one run.
+void Halvek::runCommand(const Launch &launch)
 {
-    const ShellCommand command = shellCommand(programDir, value);
+    const ShellCommand command = shellCommand(programDir, launch.command, launch.commandIsText);
     if (command.refusal != ShellCommand::None) {
-        const bool nul = command.refusal == ShellCommand::HoldsNul;
-        const QString encoding = QString::fromLatin1(LocaleEncoding::codeset());
-        qWarning("launcher: refused a command %s, nothing was run: %s",
-                 nul ? "holding a NUL byte"
-                     : qPrintable(QStringLiteral("that %1 cannot hold").arg(encoding)),
-                 qPrintable(command.text));
-        showNotice(nul ? tr("Refused: the command holds a NUL byte. Nothing was run.")
-                       : tr("Refused: the command has characters that %1 cannot hold. "
-                            "Nothing was run.").arg(encoding),
-                   command.name);
+        refuseCommand(command);
         return;
     }
 
     running = true;
     inputGate->close();
     showBusy(true);
-    QCoreApplication::processEvents();
-    const int status = std::system(command.line.constData());
+    const int status = runner->run(command.line);
     inputGate->drainAndOpen();
     showBusy(false);
     running = false;
+    reportCommandEnd(command, status, launch.showStatus);
 
-    const QString report = commandStatusReport(command.text, status);
-    if (!report.isEmpty())
-        qWarning("%s", qPrintable(report));
-    const CommandEnd end = commandEnd(status);
-    if (commandDidNotRun(end) || (showStatus && end != CommandEnd::Success)) {
-        QString first;
-        switch (end) {
-        case CommandEnd::NoShell:
-            first = tr("The shell could not be started");
-            break;
-        case CommandEnd::NotFound:
-            first = tr("Command not found");
-            break;
-        case CommandEnd::CannotRun:
-            first = command.namesDirectory ? tr("This entry has no command")
-                                           : tr("Command cannot be run");
-            break;
-        case CommandEnd::Killed:
-            first = tr("Command stopped by signal %1").arg(WTERMSIG(status));
-            break;
-        default:
-            first = tr("Command ended with status %1").arg(WEXITSTATUS(status));
-            break;
-        }
-        showNotice(first, command.name.isEmpty() ? command.text : command.name);
+    if (problemsPending) {
+        problemsPending = false;
+        QTimer::singleShot(0, this, &Halvek::noticeProblems);
     }
     if (reloadPending) {
         reloadPending = false;
@@ -426,12 +507,80 @@ void Halvek::runCommand(const QString &value, bool showStatus)
     }
 }
 
+// A command that would not run as written: nothing runs, and the user is
+// told why.
+void Halvek::refuseCommand(const ShellCommand &command)
+{
+    const QString encoding = QString::fromLatin1(LocaleEncoding::codeset());
+    QString why;
+    QString notice;
+    switch (command.refusal) {
+    case ShellCommand::HoldsNul:
+        why = QStringLiteral("holding a NUL byte");
+        notice = tr("Refused: the command holds a NUL byte. Nothing was run.");
+        break;
+    case ShellCommand::NotValidText:
+        why = QStringLiteral("whose bytes in settings.cfg are not valid UTF-8");
+        notice = tr("Refused: the command holds bytes that are not valid UTF-8 text. "
+                    "Nothing was run.");
+        break;
+    default:
+        why = QStringLiteral("that %1 cannot hold").arg(encoding);
+        notice = tr("Refused: the command has characters that %1 cannot hold. "
+                    "Nothing was run.").arg(encoding);
+        break;
+    }
+    qWarning("launcher: refused a command %s, nothing was run: %s", qPrintable(why),
+             qPrintable(command.text));
+    showNotice(notice, command.name);
+}
+
+// How the command ended, on standard error and, when it never ran or the
+// settings ask for every failure, in the window.
+void Halvek::reportCommandEnd(const ShellCommand &command, int status, bool showStatus)
+{
+    const QString shown = command.name.isEmpty() ? command.text : command.name;
+    if (runner->wasStopped()) {
+        qWarning("launcher: stopped: %s", qPrintable(command.text));
+        showNotice(tr("Stopped"), shown);
+        return;
+    }
+    const QString report = commandStatusReport(command.text, status);
+    if (!report.isEmpty())
+        qWarning("%s", qPrintable(report));
+    const CommandEnd end = commandEnd(status);
+    if (!commandDidNotRun(end) && !(showStatus && end != CommandEnd::Success))
+        return;
+    QString first;
+    switch (end) {
+    case CommandEnd::NoShell:
+        first = tr("The shell could not be started");
+        break;
+    case CommandEnd::NotFound:
+        first = tr("Command not found");
+        break;
+    case CommandEnd::CannotRun:
+        first = command.namesDirectory ? tr("This entry has no command")
+                                       : tr("Command cannot be run");
+        break;
+    case CommandEnd::Killed:
+        first = tr("Command stopped by signal %1").arg(WTERMSIG(status));
+        break;
+    default:
+        first = tr("Command ended with status %1").arg(WEXITSTATUS(status));
+        break;
+    }
+    showNotice(first, shown);
+}
+
 void Halvek::refreshCurrentList(int n, int row)
 {
     CargarMenu(n);
     ZListBox *list = lists[n - 1];
     // A list that has become shorter keeps its highlight on its last row.
     list->setCurrentItem(qMin(row, list->count() - 1), true);
+    if (!filters[n - 1].isEmpty())
+        applyFilter(n);
 }
 
 // The soft-key bar says that the launcher is busy, and the pointer waits;
@@ -442,7 +591,7 @@ void Halvek::showBusy(bool busy)
         for (int key : {ZSoftKey::LEFT, ZSoftKey::RIGHT})
             textsBeforeBusy[key] = softKey->text(key);
         softKey->setText(ZSoftKey::LEFT, tr("Running…"));
-        softKey->setText(ZSoftKey::RIGHT, QString());
+        softKey->setText(ZSoftKey::RIGHT, tr("Stop"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         softKey->repaint();
     } else {
@@ -456,4 +605,148 @@ void Halvek::showNotice(const QString &first, const QString &second)
 {
     auto *notice = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
     notice->show();
+}
+
+QString Halvek::filter() const
+{
+    return filters[currentListNumber() - 1];
+}
+
+void Halvek::setFilter(const QString &text)
+{
+    const int n = currentListNumber();
+    filters[n - 1] = text;
+    if (typing[n - 1])
+        typing[n - 1]->setText(text);
+    applyFilter(n);
+}
+
+// Hides the rows of list n that its filter does not find, and keeps the
+// highlight on a row that is shown.
+void Halvek::applyFilter(int n)
+{
+    ZListBox *list = lists[n - 1];
+    if (!list)
+        return;
+    const QString &wanted = filters[n - 1];
+    int firstShown = -1;
+    for (int row = 0; row < list->count(); ++row) {
+        const ZListBoxItem *item = list->item(row);
+        const bool shown = RowFilter::matches(wanted, item->getSubItemText(1, 0),
+                                              item->getSubItemText(1, 1));
+        list->setRowHidden(row, !shown);
+        if (shown && firstShown < 0)
+            firstShown = row;
+    }
+    const int current = list->currentItem();
+    if (firstShown >= 0 && (current < 0 || list->isRowHidden(current)))
+        list->setCurrentItem(firstShown, true);
+    if (QLabel *note = emptyNotes[n - 1]) {
+        note->setText(list->count() == 0 ? tr("No entries")
+                                         : tr("Nothing matches \u201c%1\u201d").arg(wanted));
+        note->setVisible(firstShown < 0);
+    }
+    if (n == currentListNumber())
+        showTitle();
+}
+
+// The title bar shows the current tab's filter while there is one.
+void Halvek::showTitle()
+{
+    const QString typed = settingsUsable ? filter() : QString();
+    setMainWidgetTitle(typed.isEmpty() ? title : tr("Find: %1").arg(typed));
+}
+
+QString Halvek::problemCount() const
+{
+    return problemLines.size() == 1 ? tr("settings.cfg: 1 problem")
+                                    : tr("settings.cfg: %1 problems").arg(problemLines.size());
+}
+
+// The check looks at every row's icon and program: it runs once the window
+// has been drawn, not before, so that a long file does not hold the start.
+void Halvek::noticeProblems()
+{
+    // The window is drawn while a command runs; the menu whose entry runs
+    // it must not be replaced under it.
+    if (running) {
+        problemsPending = true;
+        return;
+    }
+    problemLines = settingsUsable ? SettingsCheck::format(SettingsCheck::check(*reading, programDir))
+                                  : QStringList();
+    if (!problemLines.isEmpty() && !(optionsMenu && optionsMenu->isOpen())) {
+        buildOptionsMenu();
+        softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    }
+    // Once for each number of problems: a reload that only moves them to
+    // other lines says nothing again.
+    if (problemLines.size() == problemsNoticed)
+        return;
+    problemsNoticed = problemLines.size();
+    if (!problemLines.isEmpty())
+        showNotice(problemCount(), tr("Options menu, Problems"));
+}
+
+void Halvek::findClicked()
+{
+    // For a keypad without letters: the same filter, asked for.
+    ZSingleCaptureDlg dialog(tr("Find"), tr("Rows holding:"), 0, this);
+    dialog.getLineEdit()->setText(filter());
+    if (dialog.exec())
+        setFilter(dialog.getResultText());
+}
+
+void Halvek::problemsClicked()
+{
+    ZSingleSelectDlg dialog(tr("Problems"), problemCount(), this);
+    dialog.addItemsList(problemLines);
+    // A list to read, not to choose from: whole lines, wrapped to the
+    // screen's width, and no boxes to tick.
+    QListWidget *list = dialog.listBox();
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setUniformItemSizes(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setData(Qt::CheckStateRole, QVariant());
+    dialog.exec();
+}
+
+void Halvek::editClicked()
+{
+    if (!settingsUsable || running)
+        return;
+    const int n = currentListNumber();
+    ZListBox *list = lists[n - 1];
+    const int row = list->currentItem();
+    editor->edit(reading, n, row >= 0 && !list->isRowHidden(row) ? row : -1);
+}
+
+// The file as the edit left it is read at once, through the same path as
+// a change made by another program, and the edited row is highlighted.
+void Halvek::showEdit(int n, int row, const QString &done)
+{
+    reloadSettings();
+    if (ZListBox *list = lists[n - 1]; list && row >= 0 && row < list->count()) {
+        // A row the filter would hide is shown: it is the one just edited.
+        if (list->isRowHidden(row)) {
+            filters[n - 1].clear();
+            if (typing[n - 1])
+                typing[n - 1]->setText(QString());
+            applyFilter(n);
+        }
+        list->setCurrentItem(row, true);
+    }
+    showNotice(done, QString());
+}
+
+void Halvek::editRefused(bool changedOnDisk, const QString &reason)
+{
+    qWarning("launcher: edit not saved: %s", qPrintable(reason));
+    showNotice(changedOnDisk ? tr("settings.cfg has changed since it was read: nothing was changed")
+                             : tr("Not saved"),
+               reason);
+    if (changedOnDisk)
+        reloadSettings();
 }

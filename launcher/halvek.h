@@ -3,12 +3,19 @@
 
 #include "zkbmainwidget.h"
 
+#include "launchersettings.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
+class CommandRunner;
+class EntryEditor;
 class InputGate;
+class ListTyping;
+class QLabel;
 class SettingsWatcher;
 class ZListBox;
 class ZNavTabWidget;
@@ -17,9 +24,10 @@ class ZSoftKey;
 
 // The launcher's window: up to five icon-only tabs, each a list of two-line
 // rows, with an options menu per tab. Choosing a row or a menu entry runs
-// its command through the shell and waits for it. Every operation reads
-// "settings.cfg" anew, so a command may edit the file that describes it,
-// and a change that another program makes to the file is shown at once.
+// its command through the shell and waits for it, with Stop on the right
+// soft key. What the window shows and what it runs come from one reading
+// of "settings.cfg": a change to the file (by another program, by a
+// command, or by Edit entries) is read whole and shown within a moment.
 class Halvek : public ZKbMainWidget
 {
     Q_OBJECT
@@ -52,6 +60,22 @@ public slots:
     // keys and title, keeping the current tab and rows where they still
     // exist. While a command runs it waits until the command has ended.
     void reloadSettings();
+    // The options menu's own entries, after those of the settings.
+    void findClicked();
+    void problemsClicked();
+    void editClicked();
+
+public:
+    // The lines of "launcher --check" for the file the window shows.
+    QStringList problems() const { return problemLines; }
+    // The current tab's filter, as typed.
+    QString filter() const;
+    void setFilter(const QString &text);
+    // The command runner, for a test that stops what runs.
+    CommandRunner *commandRunner() const { return runner; }
+
+    // Ids of the menu's own entries: far above any entry of the file.
+    enum BuiltInId { SeparatorId = 100000, FindId, EditId, ProblemsId, NoEntriesId };
 
 private:
     // The pictures of list rows read in one filling of the window, each
@@ -69,12 +93,34 @@ private:
     void setupSoftKeys();
     // The number of the list on screen: the current tab's, or 1 without tabs.
     int currentListNumber() const;
-    void runCommand(const QString &value, bool showStatus);
+    void runCommand(const LauncherSettings::Launch &launch);
+    void refuseCommand(const LauncherSettings::ShellCommand &command);
+    void reportCommandEnd(const LauncherSettings::ShellCommand &command, int status, bool showStatus);
+    void applyFilter(int n);
+    void showTitle();
+    void noticeProblems();
+    QString problemCount() const;
+    // After an edit of list n: the file read again, row highlighted.
+    void showEdit(int n, int row, const QString &done);
+    void editRefused(bool changedOnDisk, const QString &reason);
     void refreshCurrentList(int n, int row);
     void showBusy(bool busy);
     void showNotice(const QString &first, const QString &second);
 
     QByteArray programDir;
+    // The reading of the file that the window shows and runs from.
+    LauncherSettings::Reading reading;
+    // The reading each list and the options menu were filled from.
+    LauncherSettings::Reading listReadings[5];
+    LauncherSettings::Reading menuReading;
+    QString title;
+    QStringList problemLines;
+    qsizetype problemsNoticed = 0;
+    QString filters[5];
+    ListTyping *typing[5] = {};
+    QLabel *emptyNotes[5] = {};
+    CommandRunner *runner = nullptr;
+    EntryEditor *editor = nullptr;
     ZListBox *lists[5] = {};
     ZNavTabWidget *tabWidget = nullptr;
     ZSoftKey *softKey = nullptr;
@@ -91,6 +137,7 @@ private:
     bool cutReported[5] = {};
     bool running = false;
     bool reloadPending = false;
+    bool problemsPending = false;
     QString textsBeforeBusy[2];
 };
 

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
 
 InputGate::InputGate(QObject *parent)
     : QObject(parent)
@@ -59,9 +63,39 @@ bool InputGate::isUserInput(int eventType)
     }
 }
 
+bool InputGate::isStop(QObject *watched, QEvent *event) const
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        return key->key() == Qt::Key_F2 && !key->isAutoRepeat();
+    }
+    if (event->type() != QEvent::MouseButtonPress || !stopBar)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    // From the window system the press comes to the window first, in its
+    // coordinates; a press sent to a widget comes to it alone.
+    QPoint at;
+    if (auto *widget = qobject_cast<QWidget *>(watched)) {
+        if (widget != stopBar && !stopBar->isAncestorOf(widget))
+            return false;
+        at = widget->mapTo(stopBar, mouse->position().toPoint());
+    } else if (watched == stopBar->window()->windowHandle()) {
+        at = stopBar->mapFrom(stopBar->window(), mouse->position().toPoint());
+    } else {
+        return false;
+    }
+    return stopBar->rect().contains(at) && at.x() >= stopBar->width() / 2;
+}
+
 bool InputGate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (closed && isUserInput(event->type()))
+    if (closed && isUserInput(event->type())) {
+        // Dropped at its first receiver, an event is seen here once.
+        if (isStop(watched, event))
+            emit stopPressed();
         return true;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -26,19 +26,23 @@ bool ListActivation::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-// The phone's shortcut: 1 runs the first row, 9 the ninth. A number beyond
-// the list's end is used up and does nothing (the list would otherwise
-// search its rows for one whose text begins with that digit).
+// The phone's shortcut: 1 runs the first row shown, 9 the ninth (rows that
+// a filter hides do not count). A number beyond the list's end is used up
+// and does nothing (the list would otherwise search its rows for one whose
+// text begins with that digit).
 bool ListActivation::numberKey(QEvent *event)
 {
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() < Qt::Key_1 || key->key() > Qt::Key_9
         || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    const int row = key->key() - Qt::Key_1;
-    if (row < list->count()) {
+    int shown = key->key() - Qt::Key_1;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->isRowHidden(row) || shown-- > 0)
+            continue;
         list->setCurrentItem(row, true);
         emit activated();
+        break;
     }
     return true;
 }

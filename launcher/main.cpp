@@ -1,15 +1,22 @@
 #include "halvek.h"
 #include "launchersettings.h"
+#include "settingscheck.h"
 #include "settingslocation.h"
 #include "zapplication.h"
 
 #include <QByteArray>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
-    ZApplication::setUsageArguments("[SETTINGS-DIR]");
+    // No window and no display: the settings file's problems, one a line.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0)
+            return SettingsCheck::runCheckCommand(argc, argv);
+    }
+    ZApplication::setUsageArguments("[SETTINGS-DIR]\n       launcher --check [SETTINGS-DIR]");
     // The paths stay as bytes: a name that is not UTF-8 would not survive a
     // trip through QString.
     Halvek::setExecutablePath(QByteArray(argv[0]));

@@ -5,16 +5,39 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const char FileName[] = "settings.cfg";
 
 constexpr uint32_t FileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB;
+constexpr uint32_t SelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr uint32_t DirectoryEvents = FileEvents | IN_CREATE | IN_DELETE | IN_MOVED_FROM
-        | IN_MOVED_TO | IN_ONLYDIR;
+        | IN_MOVED_TO | SelfEvents | IN_ONLYDIR;
+constexpr uint32_t AncestorEvents = IN_CREATE | IN_MOVED_TO | SelfEvents | IN_ONLYDIR;
+
+bool isDirectory(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder above path: "/a/b/" gives "/a", "b" gives ".", "/a" gives "/".
+QByteArray above(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArray(".");
+    if (slash == 0)
+        return QByteArray("/");
+    return path.left(slash);
+}
 } // namespace
 
 SettingsWatcher::SettingsWatcher(const QByteArray &programDir, QObject *parent)
@@ -27,13 +50,13 @@ SettingsWatcher::SettingsWatcher(const QByteArray &programDir, QObject *parent)
     fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0)
         return;
-    directoryWatch = inotify_add_watch(fd, directory.constData(), DirectoryEvents);
     quiet = new QTimer(this);
     quiet->setSingleShot(true);
     quiet->setInterval(QuietMs);
     connect(quiet, &QTimer::timeout, this, &SettingsWatcher::changed);
     notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &SettingsWatcher::readEvents);
+    arm();
     watchFile();
 }
 
@@ -41,6 +64,38 @@ SettingsWatcher::~SettingsWatcher()
 {
     if (fd >= 0)
         ::close(fd);
+}
+
+bool SettingsWatcher::arm()
+{
+    for (int *watch : {&directoryWatch, &ancestorWatch}) {
+        if (*watch >= 0)
+            inotify_rm_watch(fd, *watch);
+        *watch = -1;
+    }
+    directoryWatch = inotify_add_watch(fd, directory.constData(), DirectoryEvents);
+    if (directoryWatch >= 0)
+        return true;
+    // A folder that is there but cannot be watched (no right to read it,
+    // the system's limit of watches) is read at each operation only.
+    if (errno != ENOENT && errno != ENOTDIR)
+        return false;
+    // Not there (yet): the nearest folder above that is, for the making of
+    // the next folder down; each one made moves the watch down a step.
+    QByteArray folder = directory;
+    do {
+        folder = above(folder);
+        if (isDirectory(folder))
+            ancestorWatch = inotify_add_watch(fd, folder.constData(), AncestorEvents);
+    } while (ancestorWatch < 0 && folder != "/" && folder != ".");
+    // Made while the loop looked for a folder above: watched after all.
+    directoryWatch = inotify_add_watch(fd, directory.constData(), DirectoryEvents);
+    if (directoryWatch < 0)
+        return false;
+    if (ancestorWatch >= 0)
+        inotify_rm_watch(fd, ancestorWatch);
+    ancestorWatch = -1;
+    return true;
 }
 
 void SettingsWatcher::watchFile()
@@ -55,6 +110,7 @@ void SettingsWatcher::readEvents()
 {
     alignas(inotify_event) char buffer[4096];
     bool relevant = false;
+    bool rearm = false;
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got <= 0)
@@ -62,6 +118,17 @@ void SettingsWatcher::readEvents()
         for (ssize_t at = 0; at < got;) {
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->wd == ancestorWatch) {
+                // Something made above: perhaps the next folder down.
+                rearm = true;
+                continue;
+            }
+            if (event->wd == directoryWatch && (event->mask & (SelfEvents | IN_IGNORED))) {
+                // The folder went: whatever holds its name now is the one.
+                rearm = true;
+                relevant = true;
+                continue;
+            }
             if (event->mask & IN_IGNORED)
                 continue;
             // Events of the directory name their file; other files of
@@ -71,6 +138,10 @@ void SettingsWatcher::readEvents()
             else
                 relevant = true;
         }
+    }
+    if (rearm && arm()) {
+        watchFile();
+        relevant = true;
     }
     if (relevant)
         quiet->start();

@@ -11,8 +11,12 @@ class QTimer;
 // by a rename, made, removed or given other rights. It watches the settings
 // directory (a rename over the file changes the directory, not the old
 // file) and the file itself (which may be a link to a file elsewhere), by
-// the paths' own bytes. A burst of changes (a shell writing the file in
-// pieces) gives one changed(), once it has been quiet for a moment.
+// the paths' own bytes. The directory is followed by its path, not by the
+// folder that first had it: when it is moved away or removed, or does not
+// exist yet, the nearest folder above it that exists is watched until a
+// folder of that name is there again. A burst of changes (a shell writing
+// the file in pieces) gives one changed(), once it has been quiet for a
+// moment.
 class SettingsWatcher : public QObject
 {
     Q_OBJECT
@@ -35,11 +39,16 @@ signals:
 
 private:
     void readEvents();
+    // Watches the directory when it exists, else its nearest existing
+    // folder above; true when the directory is watched.
+    bool arm();
 
     QByteArray directory;
     QByteArray filePath;
     int fd = -1;
     int directoryWatch = -1;
+    // The folder above that is watched while the directory is not there.
+    int ancestorWatch = -1;
     QSocketNotifier *notifier = nullptr;
     QTimer *quiet = nullptr;
 };

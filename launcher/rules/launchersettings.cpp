@@ -28,7 +28,7 @@ bool isOn(const ZConfig &config, const QString &key)
 Launch launch(const ZConfig &config, const QString &group, int k)
 {
     Launch result;
-    result.command = config.readEntry(group, execKey(k), QString());
+    result.command = config.readEntry(group, execKey(k), QString(), &result.commandIsText);
     result.refresh = isOn(config, QStringLiteral("Refresh"));
     result.showStatus = isOn(config, QStringLiteral("ShowStatus"));
     return result;
@@ -67,6 +67,16 @@ std::unique_ptr<ZConfig> openSettings(const QByteArray &programDir)
     QFile file;
     BytePath::openForReading(path, file);
     return std::make_unique<ZConfig>(&file);
+}
+
+Reading takeReading(const QByteArray &programDir)
+{
+    return Reading(openSettings(programDir));
+}
+
+QByteArray bytesOf(const ZConfig &config)
+{
+    return config.toBytes();
 }
 
 SettingsFile checkSettingsFile(const QByteArray &programDir)
@@ -198,7 +208,7 @@ QByteArray shellQuoted(const QByteArray &bytes)
     return '\'' + quoted + '\'';
 }
 
-ShellCommand shellCommand(const QByteArray &programDir, const QString &value)
+ShellCommand shellCommand(const QByteArray &programDir, const QString &value, bool valueIsText)
 {
     ShellCommand command;
     const bool joined = !value.startsWith(QLatin1Char('!'));
@@ -218,7 +228,9 @@ ShellCommand shellCommand(const QByteArray &programDir, const QString &value)
         command.text = shownRest;
     }
     command.name = shownRest;
-    if (rest.contains(QChar(0)))
+    if (!valueIsText)
+        command.refusal = ShellCommand::NotValidText;
+    else if (rest.contains(QChar(0)))
         command.refusal = ShellCommand::HoldsNul;
     else if (!ok)
         command.refusal = ShellCommand::NotInEncoding;
@@ -237,8 +249,11 @@ int Window::listCount() const
 
 Window readWindow(const QByteArray &programDir)
 {
-    const auto settings = openSettings(programDir);
-    const ZConfig &config = *settings;
+    return readWindow(*openSettings(programDir), programDir);
+}
+
+Window readWindow(const ZConfig &config, const QByteArray &programDir)
+{
     Window window;
     window.tabs = config.readNumEntry(Main, QStringLiteral("Tabs"), 2);
     window.title = config.readEntry(Main, QStringLiteral("Title"), QString());
@@ -250,8 +265,11 @@ Window readWindow(const QByteArray &programDir)
 
 List readList(const QByteArray &programDir, int n)
 {
-    const auto settings = openSettings(programDir);
-    const ZConfig &config = *settings;
+    return readList(*openSettings(programDir), programDir, n);
+}
+
+List readList(const ZConfig &config, const QByteArray &programDir, int n)
+{
     const QString group = listGroup(n);
     List list;
     list.requested = config.readNumEntry(group, QStringLiteral("Items"), 2);
@@ -275,8 +293,11 @@ List readList(const QByteArray &programDir, int n)
 
 Menu readMenu(const QByteArray &programDir, int n)
 {
-    const auto settings = openSettings(programDir);
-    const ZConfig &config = *settings;
+    return readMenu(*openSettings(programDir), programDir, n);
+}
+
+Menu readMenu(const ZConfig &config, const QByteArray &programDir, int n)
+{
     Menu menu;
     menu.group = menuGroup(config, n);
     // The menu ends at the first number without text; a separator uses up
@@ -296,8 +317,11 @@ Menu readMenu(const QByteArray &programDir, int n)
 
 SoftKeys readSoftKeys(const QByteArray &programDir)
 {
-    const auto settings = openSettings(programDir);
-    const ZConfig &config = *settings;
+    return readSoftKeys(*openSettings(programDir));
+}
+
+SoftKeys readSoftKeys(const ZConfig &config)
+{
     SoftKeys keys;
     keys.left = config.readEntry(Main, QStringLiteral("Soft1"), QString());
     keys.right = config.readEntry(Main, QStringLiteral("Soft2"), QString());
@@ -308,14 +332,22 @@ SoftKeys readSoftKeys(const QByteArray &programDir)
 
 Launch readListLaunch(const QByteArray &programDir, int n, int row)
 {
-    const auto settings = openSettings(programDir);
-    return launch(*settings, listGroup(n), row + 1);
+    return readListLaunch(*openSettings(programDir), n, row);
+}
+
+Launch readListLaunch(const ZConfig &config, int n, int row)
+{
+    return launch(config, listGroup(n), row + 1);
 }
 
 Launch readMenuLaunch(const QByteArray &programDir, int n, int id)
 {
-    const auto settings = openSettings(programDir);
-    return launch(*settings, menuGroup(*settings, n), id + 1);
+    return readMenuLaunch(*openSettings(programDir), n, id);
+}
+
+Launch readMenuLaunch(const ZConfig &config, int n, int id)
+{
+    return launch(config, menuGroup(config, n), id + 1);
 }
 
 } // namespace LauncherSettings

@@ -14,9 +14,9 @@ class ZConfig;
 // where it lies, the names of its groups and keys, their defaults, and how
 // icon and command values become paths and shell lines.
 //
-// Every read* function opens the file anew, reads what one operation of the
-// window needs and closes it again: nothing is held from one operation to
-// the next, so a command that edits the file is seen by the next read.
+// Each read* function reads what one operation of the window needs, from a
+// reading of the file that the caller holds (the window shows and runs from
+// one reading), or, given only the directory, from the file read anew.
 //
 // Paths are bytes, as the command line and the file system hold them: a
 // settings directory whose name is not UTF-8 reaches every system call
@@ -45,6 +45,12 @@ QByteArray settingsPath(const QByteArray &programDir);
 // Opens the settings file for one operation. A missing or unreadable file
 // reads as a file without entries.
 std::unique_ptr<ZConfig> openSettings(const QByteArray &programDir);
+// One reading of the file, shared: the window shows and runs from the same
+// reading, so that what a row shows is what it runs.
+using Reading = std::shared_ptr<const ZConfig>;
+Reading takeReading(const QByteArray &programDir);
+// The bytes a reading was made from.
+QByteArray bytesOf(const ZConfig &config);
 
 // Whether there is anything to show: a missing, unreadable or blank file
 // would give a window of empty defaults.
@@ -89,7 +95,9 @@ struct ShellCommand {
     // A line that would not run as written is refused: the C library ends
     // it at a NUL (running a different, shorter command), and a character
     // with no form in the locale encoding would reach the shell changed.
-    enum Refusal { None, HoldsNul, NotInEncoding };
+    // A value whose bytes in the file are not UTF-8 was read with U+FFFD
+    // in their place: running it would run another command than written.
+    enum Refusal { None, HoldsNul, NotInEncoding, NotValidText };
     QByteArray line; // for the shell, in the locale encoding
     QString text;    // the same line as the user reads it, a NUL shown as \0
     QString name;    // the command as the settings name it: the value, less its "!"
@@ -98,7 +106,9 @@ struct ShellCommand {
     // the line names the settings directory, which cannot be run.
     bool namesDirectory = false;
 };
-ShellCommand shellCommand(const QByteArray &programDir, const QString &value);
+// valueIsText: false when the file's bytes of the value were not UTF-8.
+ShellCommand shellCommand(const QByteArray &programDir, const QString &value,
+                          bool valueIsText = true);
 // bytes in single quotes for a POSIX shell, a single quote as '\''.
 QByteArray shellQuoted(const QByteArray &bytes);
 
@@ -113,6 +123,7 @@ struct Window {
     int listCount() const; // lists made, 1 to MaxTabs
 };
 Window readWindow(const QByteArray &programDir);
+Window readWindow(const ZConfig &config, const QByteArray &programDir);
 
 struct ListItem {
     ListIcon icon;
@@ -127,6 +138,7 @@ struct List {
     bool isCut() const { return requested > items.size(); }
 };
 List readList(const QByteArray &programDir, int n);
+List readList(const ZConfig &config, const QByteArray &programDir, int n);
 
 struct MenuEntry {
     QString text;
@@ -139,6 +151,7 @@ struct Menu {
     QList<MenuEntry> entries;
 };
 Menu readMenu(const QByteArray &programDir, int n);
+Menu readMenu(const ZConfig &config, const QByteArray &programDir, int n);
 
 struct SoftKeys {
     QString left;      // "Soft1", menu closed
@@ -147,6 +160,7 @@ struct SoftKeys {
     QString rightOpen; // "Soft2s"
 };
 SoftKeys readSoftKeys(const QByteArray &programDir);
+SoftKeys readSoftKeys(const ZConfig &config);
 
 // What running one row or entry needs, read in one opening of the file:
 // its command value, whether the list is to be reloaded afterwards, and
@@ -154,13 +168,16 @@ SoftKeys readSoftKeys(const QByteArray &programDir);
 // otherwise only a command that could not be run at all is).
 struct Launch {
     QString command;
+    bool commandIsText = true; // its bytes in the file are UTF-8
     bool refresh = false;
     bool showStatus = false;
 };
 // Row r (from 0) of list n.
 Launch readListLaunch(const QByteArray &programDir, int n, int row);
+Launch readListLaunch(const ZConfig &config, int n, int row);
 // The menu entry with id i of tab n.
 Launch readMenuLaunch(const QByteArray &programDir, int n, int id);
+Launch readMenuLaunch(const ZConfig &config, int n, int id);
 
 } // namespace LauncherSettings
 

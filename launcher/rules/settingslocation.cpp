@@ -80,8 +80,9 @@ bool copyInstalled(const QString &from, const QString &to, const QString &execut
     return true;
 }
 
-QByteArray choose(const QByteArray &programDir, const QByteArray &executable, QString *report)
+QByteArray currentFolder(const QByteArray &programDir, bool *needsCopy)
 {
+    *needsCopy = false;
     const QByteArray own = trimmed(programDir);
     // access() asks the kernel: a read-only mount or the folder's owner
     // count as they will for the commands that write there.
@@ -90,6 +91,18 @@ QByteArray choose(const QByteArray &programDir, const QByteArray &executable, QS
     const QByteArray user = userDirectory();
     if (QFileInfo::exists(QFile::decodeName(user + '/' + settingsName)))
         return user;
+    *needsCopy = true;
+    return own;
+}
+
+QByteArray choose(const QByteArray &programDir, const QByteArray &executable, QString *report)
+{
+    bool needsCopy = false;
+    const QByteArray found = currentFolder(programDir, &needsCopy);
+    if (!needsCopy)
+        return found;
+    const QByteArray own = found;
+    const QByteArray user = userDirectory();
     const QString from = BytePath::asQString(own.isEmpty() ? QByteArray(".") : own);
     const QString to = BytePath::asQString(user);
     if (from.isNull() || to.isNull()) {

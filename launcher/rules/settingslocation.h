@@ -21,6 +21,12 @@ QByteArray userDirectory();
 // launcher's joins make no "//".
 QByteArray trimmed(const QByteArray &dir);
 
+// The folder that holds the settings now, with nothing copied: the
+// program's own when it can be written, else the user's when it has a
+// settings.cfg; else the program's own again, with *needsCopy set (a
+// start of the window would fill the user's folder from it).
+QByteArray currentFolder(const QByteArray &programDir, bool *needsCopy);
+
 // The settings directory for programDir (the executable's folder, with or
 // without its trailing "/"; empty for the working directory). executable is
 // the program's own file name, which is never copied. When the user's

@@ -112,6 +112,9 @@ private slots:
     void readEntry();
     void readNumEntry_data();
     void readNumEntry();
+    void diagnostics_data();
+    void diagnostics();
+    void fileOrderAndLines();
     void writeEntry_data();
     void writeEntry();
     void unstorableNames_data();
@@ -299,6 +302,24 @@ void TestZConfig::writeEntry_data()
     QTest::addColumn<QStringList>("writes"); // group, key, value, group, key, value, ...
     QTest::addColumn<QByteArray>("expected");
 
+    // The value REMOVE takes the key out (removeEntry).
+    QTest::newRow("remove: the key's line goes, comments and order stay")
+        << QByteArray("# top\n[G]\na=1\n; about b\n  b = 2\nc=3\n") << true
+        << QStringList{"G", "b", "REMOVE"}
+        << QByteArray("# top\n[G]\na=1\n; about b\nc=3\n");
+    QTest::newRow("remove a key set twice: no earlier line wins instead")
+        << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nk=2\n") << true
+        << QStringList{"G", "k", "REMOVE"} << QByteArray("[G]\n[H]\nk=x\n[G]\n");
+    QTest::newRow("remove, then write again: the value in its old place")
+        << QByteArray("[G]\na=1\nb=2\n") << true
+        << QStringList{"G", "a", "REMOVE", "G", "a", "3"} << QByteArray("[G]\na=3\nb=2\n");
+    QTest::newRow("remove a last line without its line end, CR-LF file")
+        << QByteArray("[G]\r\na=1\r\nb=2") << true
+        << QStringList{"G", "b", "REMOVE"} << QByteArray("[G]\r\na=1\r\n");
+    QTest::newRow("remove a key that is not there, and one just added")
+        << QByteArray("[G]\na=1\n") << true
+        << QStringList{"G", "x", "REMOVE", "G", "n", "new", "G", "n", "REMOVE", "K", "z", "REMOVE"}
+        << QByteArray("[G]\na=1\n");
     QTest::newRow("replace value, keep indent, key spelling and trailing blanks")
         << QByteArray("# top\n[G]\n  Key\t=  old ; x  \nz=1\n") << true
         << QStringList{"G", "Key", "new"}
@@ -420,8 +441,12 @@ void TestZConfig::writeEntry()
         QVERIFY(writeFile(path, input));
 
     ZConfig config(path);
-    for (int i = 0; i < writes.size(); i += 3)
-        QVERIFY(config.writeEntry(writes.at(i), writes.at(i + 1), writes.at(i + 2)));
+    for (int i = 0; i < writes.size(); i += 3) {
+        if (writes.at(i + 2) == QLatin1String("REMOVE"))
+            QVERIFY(config.removeEntry(writes.at(i), writes.at(i + 1)));
+        else
+            QVERIFY(config.writeEntry(writes.at(i), writes.at(i + 1), writes.at(i + 2)));
+    }
     QCOMPARE(config.toBytes(), expected);
     QVERIFY2(config.flush(), qPrintable(config.errorString()));
     QCOMPARE(readFile(path), expected);
@@ -429,8 +454,9 @@ void TestZConfig::writeEntry()
     // What the object holds is what the file gives back.
     ZConfig saved(path);
     for (int i = 0; i < writes.size(); i += 3) {
-        QCOMPARE(saved.readEntry(writes.at(i), writes.at(i + 1), QStringLiteral("missing")),
-                 config.readEntry(writes.at(i), writes.at(i + 1)));
+        const QString none = QStringLiteral("missing");
+        QCOMPARE(saved.readEntry(writes.at(i), writes.at(i + 1), none),
+                 config.readEntry(writes.at(i), writes.at(i + 1), none));
     }
 }
 
@@ -897,6 +923,78 @@ void TestZConfig::sameBytesParsedOnce()
     ZConfig config(path);
     QCOMPARE(config.readEntry(QStringLiteral("LIST1"), QStringLiteral("Option1")), QStringLiteral("new"));
     QVERIFY(ZConfigIndex::shared(path, readFile(path)).get() != first.get());
+}
+
+// Each line the reader cannot take as written says so with its number, and
+// the good lines around it are still read.
+void TestZConfig::diagnostics_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected"); // "line: reason"
+
+    QTest::newRow("clean file with comments and blanks")
+            << QByteArray("; top\n[G]\n# c\n\nk = v\n  \t\n") << QStringList();
+    QTest::newRow("a line that is nothing")
+            << QByteArray("[G]\nk=v\nItems 3\nj=w\n")
+            << QStringList{"3: neither a group, a key, a comment nor blank; ignored"};
+    QTest::newRow("a value without a key")
+            << QByteArray("[G]\n = 4\n")
+            << QStringList{"2: a value without a key; ignored"};
+    QTest::newRow("header without its bracket, and the keys it loses")
+            << QByteArray("[G]\nk=1\n[H\nk=2\n[I]\nk=3\n")
+            << QStringList{"3: a group header without its closing \"]\"; the keys below it are ignored",
+                           "4: ignored: the group header above it is broken"};
+    QTest::newRow("text after a header")
+            << QByteArray("[G] x\n")
+            << QStringList{"1: text after the group header's \"]\"; the keys below it are ignored"};
+    QTest::newRow("key set twice, CR-LF lines")
+            << QByteArray("[G]\r\nk=1\r\nj=2\r\nk=3\r\n")
+            << QStringList{"4: \"k\" is set again in [G]; this value is the one used"};
+    QTest::newRow("the same key in two groups is no repeat")
+            << QByteArray("[G]\nk=1\n[H]\nk=1\n") << QStringList();
+    QTest::newRow("a merged group repeats its key")
+            << QByteArray("[G]\nk=1\n[H]\n[G]\nk=2\n")
+            << QStringList{"5: \"k\" is set again in [G]; this value is the one used"};
+    QTest::newRow("Latin-1 byte in a value, not in a comment")
+            << QByteArray("# caf\xe9\n[G]\nk=caf\xe9\n")
+            << QStringList{"3: not valid UTF-8 text"};
+    QTest::newRow("last line without a line end")
+            << QByteArray("[G]\nk=1\nbroken") 
+            << QStringList{"3: neither a group, a key, a comment nor blank; ignored"};
+}
+
+void TestZConfig::diagnostics()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    std::unique_ptr<ZConfig> config(reread(file));
+    QStringList got;
+    for (const ZConfig::Diagnostic &d : config->diagnostics())
+        got << QString::number(d.line) + QStringLiteral(": ") + d.reason;
+    QCOMPARE(got, expected);
+    QCOMPARE(config->diagnosticCount(), qsizetype(expected.size()));
+    // Saved unchanged: a diagnostic never alters the bytes.
+    QCOMPARE(config->toBytes(), file);
+}
+
+// A file of a million bad lines keeps a bounded list but counts them all;
+// entries and groups come in the file's order with their lines.
+void TestZConfig::fileOrderAndLines()
+{
+    std::unique_ptr<ZConfig> config(reread("a=0\n[G]\n\nk=1\n[H]\nx=\n[G]\nk=2\n"));
+    QStringList entries;
+    for (const ZConfig::FileEntry &e : config->fileEntries())
+        entries << QStringLiteral("%1 %2=%3 @%4").arg(e.group, e.key, e.value).arg(e.line);
+    QCOMPARE(entries, (QStringList{" a=0 @1", "G k=1 @4", "H x= @6", "G k=2 @8"}));
+    QStringList groups;
+    for (const ZConfig::FileGroup &g : config->fileGroups())
+        groups << QStringLiteral("%1@%2").arg(g.name).arg(g.line);
+    QCOMPARE(groups, (QStringList{"@0", "G@2", "H@5"}));
+
+    std::unique_ptr<ZConfig> bad(reread(QByteArray(200000 * 2, 'x').replace("xx", "x\n")));
+    QCOMPARE(bad->diagnosticCount(), qsizetype(200000));
+    QCOMPARE(bad->diagnostics().size(), qsizetype(ZConfigIndex::MaxDiagnostics));
+    QCOMPARE(bad->diagnostics().last().line, ZConfigIndex::MaxDiagnostics);
 }
 
 QTEST_GUILESS_MAIN(TestZConfig)

@@ -1,7 +1,10 @@
 #include "halvek.h"
 
+#include "commandrunner.h"
 #include "launchersettings.h"
 #include "res_icon_reader.h"
+#include "settingswatcher.h"
+#include "zsingleselectdlg.h"
 #include "zapplication.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
@@ -11,9 +14,14 @@
 #include "zsoftkey.h"
 
 #include "testfiles.h"
+#include "unprivileged.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,9 +34,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The window on small settings files. Each test gets a settings directory
 // whose name holds a space and a quote, so that every command in the joined
@@ -66,6 +76,23 @@ private slots:
     void inputDuringRunIsDropped();
     void clicksTapsAndNumberKeys_data();
     void clicksTapsAndNumberKeys();
+    // Before withoutSettings: after its quit(), dialogs' loops return at once.
+    void filterAsYouType_data();
+    void filterAsYouType();
+    void filterFollowsReloadsAndTabs();
+    void findAsksForTheFilter();
+    void reloadUnderAMenuDialog();
+    void problemsAndDefaults();
+    void emptyMenuAndList();
+    void stopEndsTheProcessGroup_data();
+    void stopEndsTheProcessGroup();
+    void folderMadeLater();
+    void folderReplaced();
+    void folderThatCannotBeWatched();
+    void runsWhatItShows();
+    void refreshKeepsOtherListsTrue();
+    void editEntries();
+    void editRefusedWhenFileChanged();
     void withoutSettings_data();
     void withoutSettings();
     void followsTheFile_data();
@@ -85,6 +112,8 @@ private:
     static QList<ZListBox *> listsOf(Halvek &window);
     static ZNavTabWidget *tabsOf(Halvek &window);
     static ZOptionsMenu *menuOf(Halvek &window);
+    // The entries of the file's menu group, before the menu's own.
+    static int fileEntries(ZOptionsMenu *menu);
     // The first and second texts of the notices the window shows.
     static QStringList noticesOf(Halvek &window);
 
@@ -167,11 +196,20 @@ ZOptionsMenu *TestHalvek::menuOf(Halvek &window)
     return window.getSoftKey() ? window.getSoftKey()->optMenu(ZSoftKey::LEFT) : nullptr;
 }
 
+int TestHalvek::fileEntries(ZOptionsMenu *menu)
+{
+    int i = 0;
+    while (i < menu->count() && menu->idAt(i) < Halvek::SeparatorId)
+        ++i;
+    return i;
+}
+
+// Besides the one that says how many problems the file has.
 QStringList TestHalvek::noticesOf(Halvek &window)
 {
     QStringList texts;
     for (ZNoticeDlg *notice : window.findChildren<ZNoticeDlg *>()) {
-        if (notice->isVisible())
+        if (notice->isVisible() && !notice->firstText().startsWith(QLatin1String("settings.cfg: ")))
             texts << notice->firstText() << notice->secondText();
     }
     return texts;
@@ -324,7 +362,7 @@ void TestHalvek::menuPerTab()
     Halvek window(dir);
 
     ZOptionsMenu *menu = menuOf(window);
-    QCOMPARE(menu->count(), 3);
+    QCOMPARE(fileEntries(menu), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(menu->idAt(i), i);
     QCOMPARE(menu->textAt(0), QStringLiteral("Start"));
@@ -332,14 +370,15 @@ void TestHalvek::menuPerTab()
     QCOMPARE(menu->textAt(2), QStringLiteral("Stop"));
 
     tabsOf(window)->setCurrentPage(1);
-    QCOMPARE(menuOf(window)->count(), 1);
+    QCOMPARE(fileEntries(menuOf(window)), 1);
     QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("Only"));
 
-    // Back on tab 1 the menu is read again from the file as it is now.
+    // Back on tab 1 the menu is of the reading the lists show; the change
+    // of the file comes with the reload that follows it.
     writeSettings("[NAVTAB]\nTab1Menu=A\n[A]\nItem1=Changed\n");
     tabsOf(window)->setCurrentPage(0);
-    QCOMPARE(menuOf(window)->count(), 1);
-    QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("Changed"));
+    QTRY_COMPARE(menuOf(window)->textAt(0), QStringLiteral("Changed"));
+    QCOMPARE(fileEntries(menuOf(window)), 1);
 }
 
 void TestHalvek::launchRow_data()
@@ -354,6 +393,17 @@ void TestHalvek::launchRow_data()
             << QByteArray("!printf '%s' bang > marker") << QByteArray("bang");
     QTest::newRow("command line reaches the shell as UTF-8")
             << QByteArray("!printf '%s' 'Grüße ☺' > marker") << QByteArray("Grüße ☺");
+    // The launcher's own environment and directory, the POSIX shell, and
+    // none of the standard signals 1 to 31 ignored, as system() gave them
+    // (the real-time ones are as the launcher itself got them).
+    QTest::newRow("the launcher's environment and working directory")
+            << QByteArray("!printf '%s|%s' \"$LAUNCHER_TEST_VALUE\" \"$(pwd)\" > marker")
+            << QByteArray("set for the test|%DIR%");
+    QTest::newRow("/bin/sh, a process group of its own, no signal ignored")
+            << QByteArray("!printf '%s|%s|%s' \"$0\" \"$(ps -o pgid= -p $$ | tr -d ' ')\" "
+                          "\"$(( 0x$(grep SigIgn /proc/$$/status | tr -dc 0-9a-f) & 0x7fffffff ))\" "
+                          "> marker")
+            << QByteArray("sh|%PGID%|0");
 }
 
 void TestHalvek::launchRow()
@@ -363,6 +413,7 @@ void TestHalvek::launchRow()
 
     // The data function runs before init() makes the directory.
     written.replace("%DIR%", dir.toUtf8());
+    qputenv("LAUNCHER_TEST_VALUE", "set for the test");
     writeScript(QStringLiteral("mark.sh"), "printf '%s|%s\\n' \"$0\" \"$*\" >> marker\n");
     writeSettings("[LIST2]\nItems=2\nExec1=!printf wrong > marker\nExec2=" + command + "\n");
     Halvek window(dir);
@@ -370,7 +421,10 @@ void TestHalvek::launchRow()
     tabsOf(window)->setCurrentPage(1);
     ZListBox *list = listsOf(window).at(1);
     list->setCurrentItem(1, true);
+    qint64 group = 0;
+    connect(window.commandRunner(), &CommandRunner::started, this, [&group](qint64 pid) { group = pid; });
     QTest::keyClick(list, Qt::Key_Return);
+    written.replace("%PGID%", QByteArray::number(group));
     QCOMPARE(marker(), written);
 }
 
@@ -491,7 +545,7 @@ void TestHalvek::withoutTabsListOneIsCurrent()
     QCOMPARE(marker(), QByteArray("row"));
 
     QTest::keyClick(&window, Qt::Key_F1);
-    QCOMPARE(menuOf(window)->count(), 1);
+    QCOMPARE(fileEntries(menuOf(window)), 1);
     QTest::keyClick(menuOf(window), Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("rowmenu"));
 }
@@ -577,6 +631,20 @@ void TestHalvek::refusedCommands_data()
                "%1/mark.sh\\0 && printf b > marker"
             << QStringList({"Refused: the command holds a NUL byte. Nothing was run.",
                             "mark.sh\\0 && printf b > marker"});
+    // Read as text the byte would become U+FFFD, and the shell would be
+    // given another command than the file holds.
+    QTest::newRow("Latin-1 byte in a ! value")
+            << QByteArray("!printf %s caf\xe9 > marker")
+            << "launcher: refused a command whose bytes in settings.cfg are not valid UTF-8, "
+               "nothing was run: printf %s caf\uFFFD > marker"
+            << QStringList({"Refused: the command holds bytes that are not valid UTF-8 text. "
+                            "Nothing was run.", "printf %s caf\uFFFD > marker"});
+    QTest::newRow("Latin-1 byte in a joined value")
+            << QByteArray("mark.sh caf\xe9")
+            << "launcher: refused a command whose bytes in settings.cfg are not valid UTF-8, "
+               "nothing was run: %1/mark.sh caf\uFFFD"
+            << QStringList({"Refused: the command holds bytes that are not valid UTF-8 text. "
+                            "Nothing was run.", "mark.sh caf\uFFFD"});
 }
 
 void TestHalvek::refusedCommands()
@@ -836,7 +904,7 @@ void TestHalvek::followsTheFile()
     QCOMPARE(listsOf(window).at(0)->currentItem(), 1);
     QVERIFY(list->hasFocus() || !window.isActiveWindow());
     QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Options"));
-    QCOMPARE(menuOf(window)->count(), 2);
+    QCOMPARE(fileEntries(menuOf(window)), 2);
     QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("New entry"));
 }
 
@@ -899,6 +967,475 @@ void TestHalvek::listBound()
     QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Reloaded"));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
     QCOMPARE(listsOf(window).first()->count(), 10000);
+}
+
+void TestHalvek::filterAsYouType_data()
+{
+    QTest::addColumn<QString>("keys");   // typed on the list; \b Backspace, \x1b Escape
+    QTest::addColumn<QList<int>>("shown"); // rows left
+    QTest::addColumn<QString>("title");
+
+    // Text from inside the rows: the list's own jump by first letter would
+    // pass a test that typed only first letters.
+    QTest::newRow("first line, letter case aside") << "LAT" << QList<int>{1} << "Find: LAT";
+    QTest::newRow("accents aside") << "cafe" << QList<int>{1} << "Find: cafe";
+    QTest::newRow("accent typed finds the plain letter") << "réad" << QList<int>{2} << "Find: réad";
+    QTest::newRow("second line") << "ond" << QList<int>{0, 2} << "Find: ond";
+    QTest::newRow("nothing matches") << "zzz" << QList<int>{} << "Find: zzz";
+    QTest::newRow("Backspace edits") << "latx\b" << QList<int>{1} << "Find: lat";
+    QTest::newRow("Escape clears") << "lat\x1b" << QList<int>{0, 1, 2} << "Menu";
+    QTest::newRow("Backspace on no filter does nothing") << "\b" << QList<int>{0, 1, 2} << "Menu";
+}
+
+void TestHalvek::filterAsYouType()
+{
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, shown);
+    QFETCH(QString, title);
+
+    writeSettings("[MAIN]\nTitle=Menu\n[LIST1]\nItems=3\n"
+                  "Option1=Alpha one\nOption1b=Second\nExec1=!printf 1 > marker\n"
+                  "Option2=Caf\xc3\xa9 latte\nExec2=!printf 2 > marker\n"
+                  "Option3=Bread\nOption3b=Londoner\nExec3=!printf 3 > marker\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(list, Qt::Key_Backspace);
+        else if (c == QChar(0x1b))
+            QTest::keyClick(list, Qt::Key_Escape);
+        else
+            QTest::sendKeyEvent(QTest::Click, list, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QList<int> visible;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->isRowHidden(row))
+            visible << row;
+    }
+    QCOMPARE(visible, shown);
+    QCOMPARE(window.mainWidgetTitle(), title);
+    auto *note = list->viewport()->findChild<QLabel *>(QStringLiteral("launcherEmptyNote"));
+    QVERIFY(note);
+    QCOMPARE(note->isVisibleTo(list), shown.isEmpty());
+
+    // Return runs the highlighted match, 1 the first row shown; with no
+    // match neither runs anything.
+    QVERIFY(shown.isEmpty() || shown.contains(list->currentItem()));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), shown.isEmpty() ? QByteArray() : QByteArray::number(list->currentItem() + 1));
+    QFile::remove(dir + QStringLiteral("/marker"));
+    QTest::keyClick(list, Qt::Key_1);
+    QCOMPARE(marker(), shown.isEmpty() ? QByteArray() : QByteArray::number(shown.first() + 1));
+}
+
+// The filter stays on its tab through a reload of the file, and each tab
+// has its own.
+void TestHalvek::filterFollowsReloadsAndTabs()
+{
+    writeSettings("[MAIN]\nTitle=T\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n"
+                  "[LIST2]\nItems=1\nOption1=plum\n");
+    Halvek window(dir);
+    window.setFilter(QStringLiteral("ear"));
+    QVERIFY(listsOf(window).at(0)->isRowHidden(0));
+    QCOMPARE(listsOf(window).at(0)->currentItem(), 1);
+    // The highlighted row becomes one that the filter hides: the highlight
+    // goes to a row it shows.
+    writeSettings("[MAIN]\nTitle=T2\n[LIST1]\nItems=3\nOption1=apple\nOption2=grape\nOption3=bear\n"
+                  "[LIST2]\nItems=1\nOption1=plum\n");
+    QTRY_COMPARE(listsOf(window).at(0)->count(), 3);
+    ZListBox *list = listsOf(window).at(0);
+    QVERIFY(list->isRowHidden(0));
+    QVERIFY(list->isRowHidden(1));
+    QVERIFY(!list->isRowHidden(2));
+    QCOMPARE(list->currentItem(), 2);
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Find: ear"));
+
+    tabsOf(window)->setCurrentPage(1);
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("T2"));
+    QVERIFY(!listsOf(window).at(1)->isRowHidden(0));
+    tabsOf(window)->setCurrentPage(0);
+    QCOMPARE(window.filter(), QStringLiteral("ear"));
+}
+
+// Run the dialog that opens next: fill its line, and accept it.
+static void answerNextDialog(const QString &text, bool accept = true)
+{
+    QTimer::singleShot(0, [text, accept] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (auto *edit = dialog->findChild<QLineEdit *>())
+                edit->setText(text);
+            accept ? dialog->accept() : dialog->reject();
+            return;
+        }
+        QFAIL("no dialog");
+    });
+}
+
+void TestHalvek::findAsksForTheFilter()
+{
+    writeSettings("[MAIN]\nTitle=T\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
+    Halvek window(dir);
+    ZOptionsMenu *menu = menuOf(window);
+    QStringList texts;
+    for (int i = 0; i < menu->count(); ++i)
+        texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
+    QCOMPARE(texts, (QStringList{"No entries", "--", "Find", "Edit entries"}));
+    answerNextDialog(QStringLiteral("PEA"));
+    window.findClicked();
+    QCOMPARE(window.filter(), QStringLiteral("PEA"));
+    QVERIFY(listsOf(window).first()->isRowHidden(0));
+    QCOMPARE(listsOf(window).first()->currentItem(), 1);
+}
+
+// The file changes while a dialog opened from the options menu is open:
+// the window is read again under the dialog, which replaces the menu whose
+// entry opened it; the dialog's answer still reaches the new window.
+void TestHalvek::reloadUnderAMenuDialog()
+{
+    writeSettings("[MAIN]\nTitle=Before\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
+    Halvek window(dir);
+    QTest::keyClick(&window, Qt::Key_F1);
+    ZOptionsMenu *menu = menuOf(window);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->textAt(menu->currentIndex()), QStringLiteral("Find"));
+    ZOptionsMenu *before = menu;
+    bool replaced = false;
+    QTimer::singleShot(100, this, [this, &window, &replaced, before] {
+        writeSettings("[MAIN]\nTitle=After\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
+        QTest::qWait(SettingsWatcher::QuietMs * 3);
+        replaced = menuOf(window) != before && window.mainWidgetTitle() == QLatin1String("After");
+        answerNextDialog(QStringLiteral("pea"));
+    });
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(window.filter(), QStringLiteral("pea"));
+    QVERIFY(replaced);
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Find: pea"));
+    QVERIFY(listsOf(window).first()->isRowHidden(0));
+}
+
+// A file with problems says how many once the window is drawn, and lists
+// them under Problems as --check prints them; a file without title and
+// soft-key texts still labels them.
+void TestHalvek::problemsAndDefaults()
+{
+    writeSettings("[MAIN]\nTabs=1\n[LIST1]\nItmes=3\nExec1=!no-such-program-here\n");
+    Halvek window(dir);
+    QTRY_VERIFY(!window.findChildren<ZNoticeDlg *>().isEmpty());
+    QStringList firsts;
+    for (ZNoticeDlg *notice : window.findChildren<ZNoticeDlg *>())
+        firsts << notice->firstText();
+    QCOMPARE(firsts, QStringList{"settings.cfg: 2 problems"});
+    QCOMPARE(window.problems(),
+             (QStringList{"settings.cfg:4: unknown key \"Itmes\" in [LIST1]; did you mean \"Items\"?",
+                          "settings.cfg:5: Exec1: the program \"no-such-program-here\" is not found on PATH"}));
+    ZOptionsMenu *menu = menuOf(window);
+    QCOMPARE(menu->textAt(menu->count() - 1), QStringLiteral("Problems"));
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *dialog = qobject_cast<ZSingleSelectDlg *>(w); dialog && dialog->isVisible()) {
+                for (int i = 0; i < dialog->listBox()->count(); ++i)
+                    listed << dialog->listBox()->item(i)->text();
+                dialog->reject();
+            }
+        }
+    });
+    window.problemsClicked();
+    QCOMPARE(listed, window.problems());
+
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Launcher"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Options"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Exit"));
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(menu->isOpen());
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Select"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Back"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+
+    // A reload with the same problems says nothing more.
+    writeSettings("[MAIN]\nTabs=1\nTitle=Again\n[LIST1]\nItmes=3\nExec1=!no-such-program-here\n");
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Again"));
+    QCOMPARE(window.findChildren<ZNoticeDlg *>().size(), 1);
+}
+
+void TestHalvek::emptyMenuAndList()
+{
+    writeSettings("[MAIN]\nTabs=2\n[LIST1]\nItems=1\nOption1=x\n[LIST2]\nItems=0\n");
+    Halvek window(dir);
+    ZListBox *second = listsOf(window).at(1);
+    auto *note = second->viewport()->findChild<QLabel *>(QStringLiteral("launcherEmptyNote"));
+    QVERIFY(note && note->isVisibleTo(second));
+    QCOMPARE(note->text(), QStringLiteral("No entries"));
+    QCOMPARE(menuOf(window)->textAt(0), QStringLiteral("No entries"));
+    // Choosing it runs nothing.
+    QTest::keyClick(&window, Qt::Key_F1);
+    QTest::keyClick(menuOf(window), Qt::Key_Return);
+    QVERIFY(noticesOf(window).isEmpty());
+}
+
+static bool groupAlive(qint64 group)
+{
+    return ::kill(-pid_t(group), 0) == 0;
+}
+
+void TestHalvek::stopEndsTheProcessGroup_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F2") << "F2";
+    QTest::newRow("a click on Stop") << "click";
+}
+
+// F2 or a click on Stop while a command runs ends its whole process group
+// (the shell and what it started), says so, and the window works at once;
+// a click on the left key does not stop it.
+void TestHalvek::stopEndsTheProcessGroup()
+{
+    QFETCH(QString, how);
+    writeSettings("[MAIN]\nSoft2=Quit\n[LIST1]\nItems=2\nExec1=!sleep 600 & sleep 600; printf x > marker\n"
+                  "Exec2=!printf two > marker\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    qint64 group = 0;
+    QString rightDuringRun;
+    connect(window.commandRunner(), &CommandRunner::started, this, [&](qint64 pid) {
+        group = pid;
+        QTimer::singleShot(200, &window, [&] {
+            rightDuringRun = window.getSoftKey()->text(ZSoftKey::RIGHT);
+            ZSoftKey *bar = window.getSoftKey();
+            QTest::keyClick(list, Qt::Key_Down); // dropped
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, bar->height() / 2)); // dropped
+            QTest::keyClick(list, Qt::Key_Escape); // dropped
+            if (how == QLatin1String("F2"))
+                QTest::keyClick(&window, Qt::Key_F2);
+            else
+                QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+        });
+    });
+    QTest::ignoreMessage(QtWarningMsg, "launcher: stopped: sleep 600 & sleep 600; printf x > marker");
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(rightDuringRun, QStringLiteral("Stop"));
+    QCOMPARE(noticesOf(window), (QStringList{"Stopped", "sleep 600 & sleep 600; printf x > marker"}));
+    QVERIFY(group > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(group), 4000);
+    QCOMPARE(marker(), QByteArray());
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Quit"));
+    QCOMPARE(list->currentItem(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("two"));
+}
+
+// A settings folder two levels below what exists is waited for.
+void TestHalvek::folderMadeLater()
+{
+    const QString later = dir + QStringLiteral("/a/b");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no settings file")));
+    Halvek window(later);
+    QVERIFY(QDir().mkpath(dir + QStringLiteral("/a")));
+    QTest::qWait(SettingsWatcher::QuietMs / 2);
+    QVERIFY(QDir().mkpath(later));
+    QVERIFY(writeFile(later + QStringLiteral("/settings.cfg"),
+                      "[MAIN]\nTitle=Made later\n[LIST1]\nItems=1\nOption1=here\n"));
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Made later"));
+}
+
+// mv S S.old; mkdir S with a new file: the window shows the new file, and
+// its rows run the new file's commands.
+void TestHalvek::folderReplaced()
+{
+    const QString folder = dir + QStringLiteral("/S");
+    QVERIFY(writeFile(folder + QStringLiteral("/settings.cfg"),
+                      "[MAIN]\nTitle=Old\n[LIST1]\nItems=1\nOption1=old\nExec1=!printf old > marker\n"));
+    Halvek window(folder);
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral(".old")));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(writeFile(folder + QStringLiteral("/settings.cfg"),
+                      "[MAIN]\nTitle=New\n[LIST1]\nItems=1\nOption1=new\nExec1=!printf new > marker\n"));
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("New"));
+    QCOMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("new"));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("new"));
+    // And watched there: a change of the new file shows.
+    QVERIFY(writeFile(folder + QStringLiteral("/settings.cfg"), "[MAIN]\nTitle=Newer\n"));
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Newer"));
+}
+
+// A folder that is there but that this user may not read cannot be
+// watched: the watcher gives up on it, and does not look for it again and
+// again.
+void TestHalvek::folderThatCannotBeWatched()
+{
+    const QString folder = dir + QStringLiteral("/closed");
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ExeOther));
+    // Every folder above may be passed through by anyone.
+    for (QString up = dir; up != tmp->path(); up = QFileInfo(up).path())
+        QVERIFY(QFile::setPermissions(up, QFile::permissions(up) | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(tmp->path(), QFile::permissions(tmp->path()) | QFile::ExeOther));
+    const UnprivilegedRun run = runUnprivileged([&folder] {
+        // A watcher that never gives up would hold the test for good.
+        ::alarm(10);
+        SettingsWatcher watcher(QFile::encodeName(folder));
+        // The file is still read at each operation: only the watch is gone.
+        return watcher.isWatching();
+    });
+    if (run == UnprivilegedRun::CannotDropPrivileges)
+        QSKIP("cannot run as another user here");
+    QCOMPARE(run, UnprivilegedRun::Passed);
+}
+
+// The file changes and the window has not reloaded yet: Return runs the
+// command of the row on screen, not the new file's; after the reload, the
+// new one.
+void TestHalvek::runsWhatItShows()
+{
+    writeSettings("[LIST1]\nItems=1\nOption1=old\nExec1=!printf old > marker\n");
+    Halvek window(dir);
+    writeSettings("[LIST1]\nItems=1\nOption1=new\nExec1=!printf new > marker\n");
+    ZListBox *list = listsOf(window).first();
+    QCOMPARE(list->item(0)->getSubItemText(1, 0), QStringLiteral("old"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("old"));
+    QTRY_COMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("new"));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("new"));
+}
+
+// A refresh reads the changed file for its own list; until the rest of
+// the window follows, another list still runs what it shows.
+void TestHalvek::refreshKeepsOtherListsTrue()
+{
+    writeScript(QStringLiteral("change.sh"),
+                "sed -e 's/^Option1=old$/Option1=new/' -e 's/printf old/printf new/' settings.cfg"
+                " > settings.new && mv settings.new settings.cfg\n");
+    writeSettings("[SETTINGS]\nRefresh=YES\n[LIST1]\nItems=1\nExec1=change.sh\n"
+                  "[LIST2]\nItems=1\nOption1=old\nExec1=!printf old > marker\n");
+    Halvek window(dir);
+    QTest::keyClick(listsOf(window).at(0), Qt::Key_Return);
+    QVERIFY(readFile(dir + QStringLiteral("/settings.cfg")).contains("Option1=new"));
+    // No event has been handled since: list 2 is the one filled before.
+    ZListBox *second = listsOf(window).at(1);
+    QCOMPARE(second->item(0)->getSubItemText(1, 0), QStringLiteral("old"));
+    tabsOf(window)->setCurrentPage(1);
+    QTest::keyClick(second, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("old"));
+    QTRY_COMPARE(listsOf(window).at(1)->item(0)->getSubItemText(1, 0), QStringLiteral("new"));
+    QTest::keyClick(listsOf(window).at(1), Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("new"));
+}
+
+// Edit entries through its dialogs: add a row after the current one, then
+// delete the row before it, then undo; the file byte for byte after each,
+// and the added row runs.
+void TestHalvek::editEntries()
+{
+    const QByteArray start = "# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 2\n"
+                             "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+                             "Option2=two\nExec2=!printf 2 > marker\n\n# the end\n";
+    writeSettings(start);
+    const QString path = dir + QStringLiteral("/settings.cfg");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+
+    auto choose = [&](const QString &action) {
+        QTimer::singleShot(0, [action] {
+            for (QWidget *w : QApplication::allWidgets()) {
+                auto *dialog = qobject_cast<ZSingleSelectDlg *>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                const auto found = dialog->listBox()->findItems(action, Qt::MatchExactly);
+                QVERIFY2(!found.isEmpty(), qPrintable(action));
+                dialog->setCheckedItemIndex(dialog->listBox()->row(found.first()));
+                dialog->accept();
+                return;
+            }
+        });
+    };
+
+    // Add after row 1: the rows below move down a number.
+    list->setCurrentItem(0, true);
+    choose(QStringLiteral("Add a row after this one"));
+    QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("Added")); });
+    window.editClicked();
+    const QByteArray added = "# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
+                             "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+                             "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n\n# the end\n";
+    QCOMPARE(readFile(path), added);
+    list = listsOf(window).first();
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->currentItem(), 1);
+    QCOMPARE(list->item(1)->getSubItemText(1, 0), QStringLiteral("Added"));
+
+    // Its command, then it runs.
+    choose(QStringLiteral("Command"));
+    QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("!printf added > marker")); });
+    window.editClicked();
+    // A new key goes after its group's last key; the rest stays as typed.
+    QCOMPARE(readFile(path), QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
+                                        "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+                                        "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n"
+                                        "Exec2 = !printf added > marker\n\n# the end\n"));
+    list = listsOf(window).first();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("added"));
+
+    // Undo gives back the file before the last edit, byte for byte.
+    choose(QStringLiteral("Undo the last edit"));
+    window.editClicked();
+    QCOMPARE(readFile(path), added);
+
+    // Delete row 1, asked first.
+    list = listsOf(window).first();
+    list->setCurrentItem(0, true);
+    choose(QStringLiteral("Delete"));
+    QTimer::singleShot(50, [] { answerNextDialog(QString()); });
+    window.editClicked();
+    QCOMPARE(readFile(path), QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 2\n"
+                                        "Option1 = Added\nOption2=two\nExec2 = !printf 2 > marker\n"
+                                        "\n# the end\n"));
+
+    // Move the second row up.
+    list = listsOf(window).first();
+    list->setCurrentItem(1, true);
+    choose(QStringLiteral("Move up"));
+    window.editClicked();
+    QCOMPARE(readFile(path), QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 2\n"
+                                        "Option1 = two\nOption2=Added\nExec1 = !printf 2 > marker\n"
+                                        "\n# the end\n"));
+    QCOMPARE(listsOf(window).first()->currentItem(), 0);
+}
+
+// The file changed on disk and the window has not read it yet: the edit
+// is refused with a notice, the other program's file is kept.
+void TestHalvek::editRefusedWhenFileChanged()
+{
+    writeSettings("[LIST1]\nItems=1\nOption1=one\n");
+    Halvek window(dir);
+    const QByteArray theirs = "[LIST1]\nItems=1\nOption1=theirs\n";
+    writeSettings(theirs);
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *dialog = qobject_cast<ZSingleSelectDlg *>(w); dialog && dialog->isVisible()) {
+                dialog->setCheckedItemIndex(1); // First line
+                dialog->accept();
+            }
+        }
+    });
+    QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("mine")); });
+    QTest::ignoreMessage(QtWarningMsg, "launcher: edit not saved: settings.cfg has changed since it "
+                                       "was read; nothing was changed");
+    window.editClicked();
+    QCOMPARE(readFile(dir + QStringLiteral("/settings.cfg")), theirs);
+    QCOMPARE(noticesOf(window).value(0),
+             QStringLiteral("settings.cfg has changed since it was read: nothing was changed"));
+    QCOMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("theirs"));
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,196 @@
+#include "listedit.h"
+
+#include "bytepath.h"
+#include "launchersettings.h"
+#include "zconfig.h"
+
+#include <functional>
+#include <memory>
+
+namespace ListEdit {
+
+namespace {
+
+using namespace LauncherSettings;
+
+const QString Items = QStringLiteral("Items");
+
+// The four keys of row k, in the order a new row's are written.
+QStringList rowKeys(int k)
+{
+    return {firstLineKey(k), secondLineKey(k), execKey(k), iconKey(k)};
+}
+
+// One key of the file: its value, or none.
+struct Value {
+    bool present = false;
+    QString text;
+};
+
+Value valueOf(const ZConfig &config, const QString &group, const QString &key)
+{
+    const QString none = QStringLiteral("\x01none");
+    const QString text = config.readEntry(group, key, none);
+    return text == none ? Value() : Value{true, text};
+}
+
+void put(ZConfig &config, const QString &group, const QString &key, const Value &value)
+{
+    if (value.present)
+        config.writeEntry(group, key, value.text);
+    else
+        config.removeEntry(group, key);
+}
+
+// Row `from`'s keys as row `to`'s.
+void copyRow(ZConfig &config, const QString &group, int from, int to)
+{
+    const QStringList source = rowKeys(from);
+    const QStringList target = rowKeys(to);
+    for (int i = 0; i < source.size(); ++i)
+        put(config, group, target.at(i), valueOf(config, group, source.at(i)));
+}
+
+int itemCount(const ZConfig &config, const QString &group)
+{
+    return qBound(0, config.readNumEntry(group, Items, 2), MaxListItems);
+}
+
+// What an edit returns when it has nothing to change (a row moved past an
+// end); otherwise it returns the row to highlight, -1 for none.
+constexpr int NoChange = -2;
+
+// Opens the file, checks it is what the window read, runs edit on it and
+// saves.
+Result edit(const QByteArray &programDir, const QByteArray &expected,
+            const std::function<int(ZConfig &)> &change)
+{
+    Result result;
+    const QString path = BytePath::asQString(settingsPath(programDir));
+    if (path.isNull()) {
+        result.error = QStringLiteral("the settings folder's name is not UTF-8: it cannot be edited here");
+        return result;
+    }
+    ZConfig config(path, false);
+    if (config.status() != ZConfig::Ok && config.status() != ZConfig::Missing) {
+        result.error = config.errorString();
+        return result;
+    }
+    result.before = config.toBytes();
+    if (result.before != expected) {
+        result.changedOnDisk = true;
+        result.error = QStringLiteral("settings.cfg has changed since it was read; nothing was changed");
+        return result;
+    }
+    result.row = change(config);
+    if (result.row == NoChange) {
+        // The object holds no write, so nothing is saved when it goes.
+        result.row = -1;
+        result.after = result.before;
+        result.ok = true;
+        return result;
+    }
+    result.after = config.toBytes();
+    if (!config.flush()) {
+        result.error = config.errorString();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+Result addRow(const QByteArray &programDir, const QByteArray &expected, int n, int row,
+              const QString &firstLine)
+{
+    return edit(programDir, expected, [&](ZConfig &config) {
+        const QString group = listGroup(n);
+        const int count = itemCount(config, group);
+        // After the current row, or at the end of a list with none.
+        const int k = row < 0 || row >= count ? count + 1 : row + 2;
+        for (int j = count; j >= k; --j)
+            copyRow(config, group, j, j + 1);
+        for (const QString &key : rowKeys(k))
+            config.removeEntry(group, key);
+        config.writeEntry(group, firstLineKey(k), firstLine);
+        config.writeEntry(group, Items, QString::number(count + 1));
+        return k - 1;
+    });
+}
+
+Result setField(const QByteArray &programDir, const QByteArray &expected, int n, int row,
+                Field field, const QString &value)
+{
+    return edit(programDir, expected, [&](ZConfig &config) {
+        const int k = row + 1;
+        const QString key = field == Field::FirstLine    ? firstLineKey(k)
+                          : field == Field::SecondLine ? secondLineKey(k)
+                          : field == Field::Command    ? execKey(k)
+                                                       : iconKey(k);
+        config.writeEntry(listGroup(n), key, value);
+        return row;
+    });
+}
+
+Result moveRow(const QByteArray &programDir, const QByteArray &expected, int n, int row, int by)
+{
+    return edit(programDir, expected, [&](ZConfig &config) {
+        const QString group = listGroup(n);
+        const int other = row + by;
+        if (other < 0 || other >= itemCount(config, group) || row < 0)
+            return NoChange;
+        const int a = row + 1;
+        const int b = other + 1;
+        QList<Value> kept;
+        for (const QString &key : rowKeys(a))
+            kept << valueOf(config, group, key);
+        copyRow(config, group, b, a);
+        const QStringList target = rowKeys(b);
+        for (int i = 0; i < target.size(); ++i)
+            put(config, group, target.at(i), kept.at(i));
+        return other;
+    });
+}
+
+Result removeRow(const QByteArray &programDir, const QByteArray &expected, int n, int row)
+{
+    return edit(programDir, expected, [&](ZConfig &config) {
+        const QString group = listGroup(n);
+        const int count = itemCount(config, group);
+        if (row < 0 || row >= count)
+            return NoChange;
+        for (int j = row + 1; j < count; ++j)
+            copyRow(config, group, j + 1, j);
+        for (const QString &key : rowKeys(count))
+            config.removeEntry(group, key);
+        config.writeEntry(group, Items, QString::number(count - 1));
+        return qMin(row, count - 2);
+    });
+}
+
+Result undo(const QByteArray &programDir, const QByteArray &expected, const QByteArray &before,
+            int row)
+{
+    Result result;
+    const QString path = BytePath::asQString(settingsPath(programDir));
+    if (path.isNull()) {
+        result.error = QStringLiteral("the settings folder's name is not UTF-8: it cannot be edited here");
+        return result;
+    }
+    ZConfig config(path, false);
+    result.before = config.toBytes();
+    if (result.before != expected) {
+        result.changedOnDisk = true;
+        result.error = QStringLiteral("settings.cfg has changed since it was read; nothing was changed");
+        return result;
+    }
+    if (!ZConfig::replaceWithBytes(path, before, &result.error))
+        return result;
+    result.after = before;
+    result.row = row;
+    result.ok = true;
+    return result;
+}
+
+} // namespace ListEdit

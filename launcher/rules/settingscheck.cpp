@@ -1,0 +1,576 @@
+#include "settingscheck.h"
+
+#include "launchersettings.h"
+#include "localeencoding.h"
+#include "settingslocation.h"
+#include "zconfig.h"
+
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SettingsCheck {
+
+namespace {
+
+using namespace LauncherSettings;
+
+const QStringList MainKeys{"Tabs", "Title", "Soft1", "Soft2", "Soft1s", "Soft2s"};
+const QStringList SettingsKeys{"SysIconSize", "Refresh", "ShowStatus"};
+
+// The words a command line may start with that name no file to look for.
+const QSet<QString> ShellWords{
+        // keywords
+        "if", "then", "else", "elif", "fi", "case", "esac", "for", "while", "until", "do",
+        "done", "in", "function", "select", "time",
+        // built-ins of a POSIX shell
+        ":", ".", "[", "alias", "bg", "break", "cd", "command", "continue", "echo", "eval",
+        "exec", "exit", "export", "false", "fc", "fg", "getopts", "hash", "jobs", "kill",
+        "local", "printf", "pwd", "read", "readonly", "return", "set", "shift", "test",
+        "times", "trap", "true", "type", "ulimit", "umask", "unalias", "unset", "wait"};
+
+// A numbered key of a list or a menu: its kind, number and the "b" of a
+// second line. Leading zeros make no number: "Option01" is not read.
+struct Numbered {
+    QString kind; // "Icon", "Option", "Optionb", "Exec", "Item"
+    int number = 0;
+};
+bool numbered(const QString &key, Numbered *out)
+{
+    static const QLatin1String kinds[] = {QLatin1String("Icon"), QLatin1String("Option"),
+                                          QLatin1String("Exec"), QLatin1String("Item")};
+    for (QLatin1String kind : kinds) {
+        if (!key.startsWith(kind))
+            continue;
+        qsizetype i = kind.size();
+        const qsizetype digits = i;
+        int number = 0;
+        while (i < key.size() && i - digits < 9 && key.at(i) >= QLatin1Char('0')
+               && key.at(i) <= QLatin1Char('9')) {
+            number = number * 10 + (key.at(i).unicode() - '0');
+            ++i;
+        }
+        if (i == digits || key.at(digits) == QLatin1Char('0'))
+            return false;
+        const bool second = i + 1 == key.size() && key.at(i) == QLatin1Char('b')
+                && kind == QLatin1String("Option");
+        if (i != key.size() && !second)
+            return false;
+        out->kind = second ? QStringLiteral("Optionb") : QString(kind);
+        out->number = number;
+        return true;
+    }
+    return false;
+}
+
+int listNumber(const QString &group)
+{
+    if (group.size() != 5 || !group.startsWith(QLatin1String("LIST")))
+        return 0;
+    const char16_t n = group.at(4).unicode();
+    return n >= u'1' && n <= u'5' ? int(n - u'0') : 0;
+}
+
+bool isRegularFile(const QByteArray &path, bool executable)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return !executable || ::access(path.constData(), X_OK) == 0;
+}
+
+QString shown(const QByteArray &path)
+{
+    return LocaleEncoding::decode(path);
+}
+
+// The program a command line starts, or "" when the line's first word is
+// no file to look for: a built-in, a keyword, or a word that the shell
+// would first expand (quotes, variables, patterns, an assignment).
+QString firstWord(const QString &line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line.at(i).isSpace())
+        ++i;
+    qsizetype e = i;
+    while (e < line.size() && !line.at(e).isSpace()
+           && !QStringLiteral(";&|<>()").contains(line.at(e)))
+        ++e;
+    const QString word = line.mid(i, e - i);
+    if (word.isEmpty() || ShellWords.contains(word))
+        return QString();
+    for (QChar c : word) {
+        if (QStringLiteral("$`'\"\\*?[~={}!").contains(c))
+            return QString();
+    }
+    return word;
+}
+
+// Why the command of value would not start, or "" when it would (as far as
+// can be told without running it).
+QString commandProblem(const QByteArray &programDir, const QString &value)
+{
+    if (value.startsWith(QLatin1Char('!'))) {
+        const QString word = firstWord(value.mid(1));
+        if (word.isEmpty())
+            return QString();
+        bool ok = false;
+        const QByteArray bytes = LocaleEncoding::encode(word, &ok);
+        if (!ok)
+            return QString(); // refused when run, with its own notice
+        if (word.contains(QLatin1Char('/'))) {
+            if (!isRegularFile(bytes, false))
+                return QStringLiteral("the program %1 is not there").arg(word);
+            if (!isRegularFile(bytes, true))
+                return QStringLiteral("the program %1 is not executable").arg(word);
+            return QString();
+        }
+        const QByteArray path = qgetenv("PATH");
+        for (const QByteArray &dir : path.split(':')) {
+            const QByteArray candidate = (dir.isEmpty() ? QByteArray(".") : dir) + '/' + bytes;
+            if (isRegularFile(candidate, true))
+                return QString();
+        }
+        return QStringLiteral("the program \"%1\" is not found on PATH").arg(word);
+    }
+    const QString word = firstWord(value);
+    if (word.isEmpty())
+        return value.trimmed().isEmpty() ? QStringLiteral("no command: the entry runs nothing")
+                                         : QString();
+    const QByteArray path = fileIconPath(programDir, word);
+    if (path.isEmpty())
+        return QString();
+    if (!isRegularFile(path, false))
+        return QStringLiteral("the program %1 is not there").arg(shown(path));
+    if (!isRegularFile(path, true))
+        return QStringLiteral("the program %1 is not executable").arg(shown(path));
+    return QString();
+}
+
+class Checker
+{
+public:
+    Checker(const ZConfig &config, const QByteArray &programDir)
+        : config(config), programDir(programDir), entries(config.fileEntries())
+    {
+    }
+
+    QList<Problem> run();
+
+private:
+    void add(int line, const QString &reason) { problems.append({line, reason}); }
+    // The line of the key's value that is used (its last), 0 for none.
+    // For the few single keys looked up; the rows go through entriesOf().
+    int lineOf(const QString &group, const QString &key) const
+    {
+        const QList<const ZConfig::FileEntry *> &all = byGroup[group];
+        for (qsizetype i = all.size() - 1; i >= 0; --i) {
+            if (all.at(i)->key == key)
+                return all.at(i)->line;
+        }
+        return 0;
+    }
+    QString value(const QString &group, const QString &key) const
+    {
+        return config.readEntry(group, key, QString());
+    }
+    void checkIcon(int line, const QString &key, const QByteArray &path);
+    void checkCommand(int line, const QString &key, const QString &command);
+    void checkList(const QString &group, int n);
+    void checkMenu(const QString &group);
+    QStringList knownKeys(const QString &group, int number) const;
+    bool isKnownKey(const QString &group, const QString &key) const;
+    // The entries of one group, in file order.
+    QList<const ZConfig::FileEntry *> entriesOf(const QString &group) const
+    {
+        return byGroup.value(group);
+    }
+
+    const ZConfig &config;
+    QByteArray programDir;
+    QList<ZConfig::FileEntry> entries;
+    QHash<QString, QList<const ZConfig::FileEntry *>> byGroup;
+    QHash<QString, int> groupLines;
+    QSet<QString> menuGroups;
+    int listCount = 2;
+    QList<Problem> problems;
+    QHash<QString, QString> commandProblems;
+    QHash<QByteArray, bool> iconsThere;
+};
+
+bool Checker::isKnownKey(const QString &group, const QString &key) const
+{
+    Numbered k;
+    if (numbered(key, &k)) {
+        if (listNumber(group) && k.kind != QLatin1String("Item"))
+            return true;
+        return menuGroups.contains(group) && k.kind != QLatin1String("Option")
+                && k.kind != QLatin1String("Optionb");
+    }
+    if (listNumber(group) && key == QLatin1String("Items"))
+        return true;
+    return knownKeys(group, 1).contains(key);
+}
+
+QStringList Checker::knownKeys(const QString &group, int number) const
+{
+    const QString k = QString::number(number);
+    QStringList keys;
+    if (group == QLatin1String("MAIN"))
+        keys << MainKeys;
+    if (group == QLatin1String("SETTINGS"))
+        keys << SettingsKeys;
+    if (group == QLatin1String("NAVTAB")) {
+        for (int n = 1; n <= MaxTabs; ++n)
+            keys << tabIconKey(n) << tabMenuKey(n);
+    }
+    if (listNumber(group)) {
+        keys << QStringLiteral("Items") << iconKey(number) << firstLineKey(number)
+             << secondLineKey(number) << execKey(number);
+    }
+    if (menuGroups.contains(group))
+        keys << menuItemKey(number) << iconKey(number) << execKey(number);
+    keys.removeDuplicates();
+    return keys;
+}
+
+void Checker::checkIcon(int line, const QString &key, const QByteArray &path)
+{
+    auto known = iconsThere.constFind(path);
+    if (known == iconsThere.constEnd())
+        known = iconsThere.insert(path, isRegularFile(path, false));
+    if (!known.value())
+        add(line, QStringLiteral("%1: the icon file %2 is not there").arg(key, shown(path)));
+}
+
+void Checker::checkCommand(int line, const QString &key, const QString &command)
+{
+    // Thousands of rows often run a few programs: each is looked for once.
+    auto known = commandProblems.constFind(command);
+    if (known == commandProblems.constEnd())
+        known = commandProblems.insert(command, commandProblem(programDir, command));
+    const QString &why = known.value();
+    if (!why.isEmpty())
+        add(line, QStringLiteral("%1: %2").arg(key, why));
+}
+
+void Checker::checkList(const QString &group, int n)
+{
+    if (n > listCount) {
+        add(groupLines.value(group),
+            QStringLiteral("[%1] is not shown: \"Tabs\" gives %2 lists").arg(group).arg(listCount));
+        return;
+    }
+    const int itemsLine = lineOf(group, QStringLiteral("Items"));
+    const int items = config.readNumEntry(group, QStringLiteral("Items"), 2);
+    if (itemsLine && value(group, QStringLiteral("Items")).toInt() != items)
+        add(itemsLine, QStringLiteral("Items = %1 is not a number; 2 rows are shown")
+                               .arg(value(group, QStringLiteral("Items"))));
+    if (items > MaxListItems)
+        add(itemsLine, QStringLiteral("Items = %1: only the first %2 rows are shown")
+                               .arg(items).arg(MaxListItems));
+
+    int highest = 0;
+    bool hiddenSaid = false;
+    QSet<int> rows;
+    // The icons and commands of the rows, by number: the last line of a
+    // key is the one that wins.
+    QMap<int, const ZConfig::FileEntry *> icons;
+    QMap<int, const ZConfig::FileEntry *> commands;
+    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
+        const ZConfig::FileEntry &e = *entry;
+        Numbered key;
+        if (!numbered(e.key, &key) || key.kind == QLatin1String("Item"))
+            continue;
+        if (key.kind == QLatin1String("Icon"))
+            icons.insert(key.number, entry);
+        else if (key.kind == QLatin1String("Exec"))
+            commands.insert(key.number, entry);
+        rows.insert(key.number);
+        highest = qMax(highest, key.number);
+        if (key.number > items && !hiddenSaid) {
+            hiddenSaid = true;
+            add(e.line, QStringLiteral("%1 is past Items = %2: rows from %3 on are not shown")
+                                .arg(e.key).arg(items).arg(items + 1));
+        }
+    }
+    if (items > highest && itemsLine)
+        add(itemsLine, highest ? QStringLiteral("Items = %1, but rows are set only up to %2: "
+                                                "the rest show empty").arg(items).arg(highest)
+                               : QStringLiteral("Items = %1, but no row is set").arg(items));
+    for (int k = 1; k < qMin(items, highest); ++k) {
+        if (!rows.contains(k)) {
+            add(groupLines.value(group),
+                QStringLiteral("[%1]: row %2 has no keys: it shows empty").arg(group).arg(k));
+            break;
+        }
+    }
+    const int count = qBound(0, items, MaxListItems);
+    for (auto it = icons.cbegin(); it != icons.cend() && it.key() <= count; ++it) {
+        const ListIcon resolved = listIcon(programDir, it.value()->value);
+        if (!it.value()->value.isEmpty() && resolved.kind == ListIcon::File)
+            checkIcon(it.value()->line, it.value()->key, resolved.path);
+    }
+    for (auto it = commands.cbegin(); it != commands.cend() && it.key() <= count; ++it)
+        checkCommand(it.value()->line, it.value()->key, it.value()->value);
+}
+
+void Checker::checkMenu(const QString &group)
+{
+    int end = 1; // the first number without text: the menu ends before it
+    while (!value(group, menuItemKey(end)).isEmpty())
+        ++end;
+    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
+        const ZConfig::FileEntry &e = *entry;
+        Numbered key;
+        if (numbered(e.key, &key) && key.number > end
+            && key.kind != QLatin1String("Option") && key.kind != QLatin1String("Optionb")) {
+            add(e.line, QStringLiteral("%1 is not shown: %2 is missing, and the menu ends there")
+                                .arg(e.key, menuItemKey(end)));
+            break;
+        }
+    }
+    for (int k = 1; k < end; ++k) {
+        const QString icon = value(group, iconKey(k));
+        if (!icon.isEmpty())
+            checkIcon(lineOf(group, iconKey(k)), iconKey(k), fileIconPath(programDir, icon));
+        if (value(group, menuItemKey(k)) != QLatin1String("!sep") && lineOf(group, execKey(k)))
+            checkCommand(lineOf(group, execKey(k)), execKey(k), value(group, execKey(k)));
+    }
+}
+
+QList<Problem> Checker::run()
+{
+    for (const ZConfig::Diagnostic &d : config.diagnostics())
+        add(d.line, d.reason);
+    const qsizetype more = config.diagnosticCount() - config.diagnostics().size();
+    if (more > 0)
+        add(0, QStringLiteral("%1 more lines could not be read").arg(more));
+
+    for (const ZConfig::FileEntry &e : entries)
+        byGroup[e.group].append(&e);
+    for (const ZConfig::FileGroup &g : config.fileGroups())
+        groupLines.insert(g.name, g.line);
+
+    // MAIN
+    const QString tabsText = value(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
+    const int tabs = config.readNumEntry(QStringLiteral("MAIN"), QStringLiteral("Tabs"), 2);
+    const int tabsLine = lineOf(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
+    if (tabsLine && tabsText.toInt() != tabs)
+        add(tabsLine, QStringLiteral("Tabs = %1 is not a number; 2 tabs are shown").arg(tabsText));
+    if (tabs > MaxTabs)
+        add(tabsLine, QStringLiteral("Tabs = %1: at most %2 tabs are shown").arg(tabs).arg(MaxTabs));
+    Window window;
+    window.tabs = tabs;
+    listCount = window.listCount();
+
+    // SETTINGS: the switches have one spelling.
+    for (const char *key : {"Refresh", "ShowStatus"}) {
+        const QString k = QLatin1String(key);
+        const QString v = value(QStringLiteral("SETTINGS"), k);
+        if (v != QLatin1String("YES") && v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
+            add(lineOf(QStringLiteral("SETTINGS"), k),
+                QStringLiteral("%1 = %2 is off: only \"YES\" in capitals turns it on").arg(k, v));
+    }
+
+    // NAVTAB: tab icons and the menu groups they name.
+    QSet<QString> groupNames;
+    for (const ZConfig::FileGroup &g : config.fileGroups())
+        groupNames.insert(g.name);
+
+    // A list without its group is not empty: "Items" defaults to 2.
+    for (int n = 1; n <= listCount; ++n) {
+        if (!groupNames.contains(listGroup(n)))
+            add(tabsLine, QStringLiteral("[%1] is not in the file: list %2 shows two empty rows")
+                                  .arg(listGroup(n)).arg(n));
+    }
+    for (int n = 1; n <= MaxTabs; ++n) {
+        const QString menu = value(QStringLiteral("NAVTAB"), tabMenuKey(n));
+        if (!menu.isEmpty()) {
+            menuGroups.insert(menu);
+            if (!groupNames.contains(menu))
+                add(lineOf(QStringLiteral("NAVTAB"), tabMenuKey(n)),
+                    QStringLiteral("%1 names [%2], which is not in the file").arg(tabMenuKey(n), menu));
+        }
+        const QString icon = value(QStringLiteral("NAVTAB"), tabIconKey(n));
+        if (n <= window.tabCount() && !icon.isEmpty())
+            checkIcon(lineOf(QStringLiteral("NAVTAB"), tabIconKey(n)), tabIconKey(n),
+                      fileIconPath(programDir, icon));
+    }
+
+    // Groups and keys that nothing reads.
+    QStringList knownGroups{"MAIN", "SETTINGS", "NAVTAB"};
+    for (int n = 1; n <= MaxTabs; ++n)
+        knownGroups << listGroup(n);
+    knownGroups << QStringList(menuGroups.cbegin(), menuGroups.cend());
+    QSet<QString> unknownGroups;
+    for (const ZConfig::FileGroup &g : config.fileGroups()) {
+        if (g.name.isEmpty() || knownGroups.contains(g.name))
+            continue;
+        unknownGroups.insert(g.name);
+        const QString near = closest(g.name, knownGroups);
+        add(g.line, near.isEmpty() ? QStringLiteral("unknown group [%1]").arg(g.name)
+                                   : QStringLiteral("unknown group [%1]; did you mean [%2]?")
+                                             .arg(g.name, near));
+    }
+    for (const ZConfig::FileEntry &e : entries) {
+        if (e.group.isEmpty()) {
+            add(e.line, QStringLiteral("\"%1\" is outside any group: not read").arg(e.key));
+            continue;
+        }
+        if (unknownGroups.contains(e.group) || isKnownKey(e.group, e.key))
+            continue;
+        Numbered key;
+        const bool isNumbered = numbered(e.key, &key);
+        static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+        const QRegularExpressionMatch m = digits.match(e.key);
+        const int number = isNumbered ? key.number : m.hasMatch() ? qMax(1, m.captured().toInt()) : 1;
+        const QStringList known = knownKeys(e.group, number);
+        if (known.contains(e.key))
+            continue;
+        const QString near = closest(e.key, known);
+        add(e.line, near.isEmpty()
+                    ? QStringLiteral("unknown key \"%1\" in [%2]").arg(e.key, e.group)
+                    : QStringLiteral("unknown key \"%1\" in [%2]; did you mean \"%3\"?")
+                              .arg(e.key, e.group, near));
+    }
+
+    for (const ZConfig::FileGroup &g : config.fileGroups()) {
+        if (const int n = listNumber(g.name))
+            checkList(g.name, n);
+    }
+    for (const QString &menu : std::as_const(knownGroups)) {
+        if (menuGroups.contains(menu) && groupNames.contains(menu))
+            checkMenu(menu);
+    }
+
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem &a, const Problem &b) { return a.line < b.line; });
+    return problems;
+}
+
+// Letters changed, added, dropped or swapped ("Itmes" is one swap from
+// "Items"), letter case aside.
+int distance(const QString &a, const QString &b)
+{
+    const qsizetype w = b.size() + 1;
+    QList<int> d((a.size() + 1) * w);
+    auto at = [&](qsizetype i, qsizetype j) -> int & { return d[i * w + j]; };
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        at(i, 0) = int(i);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        at(0, j) = int(j);
+    auto same = [](QChar x, QChar y) { return x.toCaseFolded() == y.toCaseFolded(); };
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            int v = qMin(at(i - 1, j) + 1, at(i, j - 1) + 1);
+            v = qMin(v, at(i - 1, j - 1) + (same(a.at(i - 1), b.at(j - 1)) ? 0 : 1));
+            if (i > 1 && j > 1 && same(a.at(i - 1), b.at(j - 2)) && same(a.at(i - 2), b.at(j - 1)))
+                v = qMin(v, at(i - 2, j - 2) + 1);
+            at(i, j) = v;
+        }
+    }
+    return at(a.size(), b.size());
+}
+
+} // namespace
+
+QString closest(const QString &name, const QStringList &known)
+{
+    QString best;
+    int bestDistance = INT_MAX;
+    for (const QString &candidate : known) {
+        const int d = distance(name, candidate);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = candidate;
+        }
+    }
+    // A typo changes a letter or two, not half the name.
+    const int allowed = name.size() >= 6 ? 2 : 1;
+    return bestDistance <= allowed ? best : QString();
+}
+
+QList<Problem> check(const ZConfig &config, const QByteArray &programDir)
+{
+    return Checker(config, programDir).run();
+}
+
+QString format(const Problem &problem)
+{
+    if (problem.line <= 0)
+        return QStringLiteral("settings.cfg: ") + problem.reason;
+    return QStringLiteral("settings.cfg:%1: %2").arg(problem.line).arg(problem.reason);
+}
+
+QStringList format(const QList<Problem> &problems)
+{
+    QStringList lines;
+    for (const Problem &p : problems)
+        lines << format(p);
+    return lines;
+}
+
+int runCheck(const QByteArray &programDir)
+{
+    const SettingsFile file = checkSettingsFile(programDir);
+    const QByteArray path = settingsPath(programDir);
+    if (file.state != SettingsFile::Usable) {
+        const QString why = file.state == SettingsFile::Blank ? QStringLiteral("the file is empty")
+                                                              : file.reason;
+        std::fprintf(stdout, "%s: %s\n", path.constData(), qPrintable(why));
+        return 1;
+    }
+    const auto config = openSettings(programDir);
+    const QList<Problem> problems = check(*config, programDir);
+    for (const Problem &p : problems) {
+        bool ok = false;
+        QByteArray line = LocaleEncoding::encode(format(p), &ok);
+        if (!ok)
+            line = format(p).toUtf8();
+        line += '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    }
+    std::fflush(stdout);
+    return problems.isEmpty() ? 0 : 1;
+}
+
+int runCheckCommand(int argc, char **argv)
+{
+    const char *program = argc > 0 ? argv[0] : "launcher";
+    QList<QByteArray> folders;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--check")
+            continue;
+        // The window's options mean nothing here; a folder whose name
+        // starts with "-" is given as ./-name.
+        if (arg.startsWith('-') && arg.size() > 1)
+            usage = true;
+        else
+            folders << arg;
+    }
+    if (usage || folders.size() > 1) {
+        std::fprintf(stderr, "Usage: %s --check [SETTINGS-DIR]\n", program);
+        return 2;
+    }
+    if (!folders.isEmpty())
+        return runCheck(SettingsLocation::trimmed(folders.first()));
+    // The folder a window started the same way would read, but nothing is
+    // copied for a check: before the first start, the installed one.
+    bool needsCopy = false;
+    return runCheck(SettingsLocation::currentFolder(
+            programDirFromPath(QByteArray(program)), &needsCopy));
+}
+
+} // namespace SettingsCheck

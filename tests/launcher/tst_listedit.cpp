@@ -1,0 +1,138 @@
+// Edits of a list's rows in settings.cfg: the file byte for byte after
+// each, on small files that show one rule each.
+
+#include "launchersettings.h"
+#include "listedit.h"
+
+#include "testfiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ListEdit;
+
+class TestListEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void edits_data();
+    void edits();
+    void changedOnDisk();
+    void undoGivesBackTheBytes();
+};
+
+void TestListEdit::edits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("edit"); // add, first, command, icon, up, down, delete
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("highlight");
+
+    const QByteArray two = "; mine\n[LIST1]\nItems=2\nOption1=a\nExec1=!x\n\n; between\nOption2=b\n[MAIN]\nTitle=T\n";
+    QTest::newRow("add after the last row")
+            << two << "add" << 1
+            << QByteArray("; mine\n[LIST1]\nItems=3\nOption1=a\nExec1=!x\n\n; between\nOption2=b\n"
+                          "Option3 = new\n[MAIN]\nTitle=T\n") << 2;
+    QTest::newRow("add after the first row: the second moves down")
+            << two << "add" << 0
+            << QByteArray("; mine\n[LIST1]\nItems=3\nOption1=a\nExec1=!x\n\n; between\nOption2=new\n"
+                          "Option3 = b\n[MAIN]\nTitle=T\n") << 1;
+    QTest::newRow("add to a list the file does not name: Items was 2")
+            << QByteArray("[MAIN]\nTitle=T\n") << "add" << -1
+            << QByteArray("[MAIN]\nTitle=T\n\n[LIST1]\nOption3 = new\nItems = 3\n") << 2;
+    QTest::newRow("change a first line in its place, comment-like text and all")
+            << QByteArray("[LIST1]\nItems=1\n  Option1 = old ; not a comment\n") << "first" << 0
+            << QByteArray("[LIST1]\nItems=1\n  Option1 = new\n") << 0;
+    QTest::newRow("a command for a row without one")
+            << two << "command" << 1
+            << QByteArray("; mine\n[LIST1]\nItems=2\nOption1=a\nExec1=!x\n\n; between\nOption2=b\n"
+                          "Exec2 = new\n[MAIN]\nTitle=T\n") << 1;
+    QTest::newRow("move down swaps the rows' keys")
+            << two << "down" << 0
+            << QByteArray("; mine\n[LIST1]\nItems=2\nOption1=b\n\n; between\nOption2=a\n"
+                          "Exec2 = !x\n[MAIN]\nTitle=T\n") << 1;
+    QTest::newRow("move the first row up: nothing changes")
+            << two << "up" << 0 << two << -1;
+    QTest::newRow("delete the first row: the second moves up")
+            << two << "delete" << 0
+            << QByteArray("; mine\n[LIST1]\nItems=1\nOption1=b\n\n; between\n[MAIN]\nTitle=T\n") << 0;
+    QTest::newRow("delete the only row")
+            << QByteArray("[LIST1]\nItems=1\nOption1=a\nOption1b=b\nIcon1=i.png\n") << "delete" << 0
+            << QByteArray("[LIST1]\nItems=0\n") << -1;
+    QTest::newRow("delete a row whose key is set twice: no earlier line comes back")
+            << QByteArray("[LIST1]\nItems=1\nOption1=old\nOption1=a\n") << "delete" << 0
+            << QByteArray("[LIST1]\nItems=0\n") << -1;
+    QTest::newRow("CR-LF file: new lines end the same way")
+            << QByteArray("[LIST1]\r\nItems=1\r\nOption1=a\r\n") << "add" << 0
+            << QByteArray("[LIST1]\r\nItems=2\r\nOption1=a\r\nOption2 = new\r\n") << 1;
+}
+
+void TestListEdit::edits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, edit);
+    QFETCH(int, row);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, highlight);
+
+    QTemporaryDir dir;
+    const QByteArray programDir = QFile::encodeName(dir.path());
+    const QString path = dir.filePath(QStringLiteral("settings.cfg"));
+    QVERIFY(writeFile(path, file));
+    Result result;
+    const QString value = QStringLiteral("new");
+    if (edit == QLatin1String("add"))
+        result = addRow(programDir, file, 1, row, value);
+    else if (edit == QLatin1String("first"))
+        result = setField(programDir, file, 1, row, Field::FirstLine, value);
+    else if (edit == QLatin1String("command"))
+        result = setField(programDir, file, 1, row, Field::Command, value);
+    else if (edit == QLatin1String("up") || edit == QLatin1String("down"))
+        result = moveRow(programDir, file, 1, row, edit == QLatin1String("up") ? -1 : 1);
+    else
+        result = removeRow(programDir, file, 1, row);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(result.before, file);
+    QCOMPARE(result.after, expected);
+    QCOMPARE(result.row, highlight);
+}
+
+// Another program wrote the file after the window read it: no edit, and
+// the other program's bytes stay.
+void TestListEdit::changedOnDisk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.cfg"));
+    QVERIFY(writeFile(path, "[LIST1]\nItems=1\nOption1=theirs\n"));
+    const Result result = setField(QFile::encodeName(dir.path()), "[LIST1]\nItems=1\nOption1=read\n",
+                                   1, 0, Field::FirstLine, QStringLiteral("mine"));
+    QVERIFY(!result.ok);
+    QVERIFY(result.changedOnDisk);
+    QCOMPARE(readFile(path), QByteArray("[LIST1]\nItems=1\nOption1=theirs\n"));
+}
+
+void TestListEdit::undoGivesBackTheBytes()
+{
+    QTemporaryDir dir;
+    const QByteArray programDir = QFile::encodeName(dir.path());
+    const QString path = dir.filePath(QStringLiteral("settings.cfg"));
+    const QByteArray start = "#x\n[LIST1]\nItems = 1\n Option1= a \n";
+    QVERIFY(writeFile(path, start));
+    const Result edit = addRow(programDir, start, 1, 0, QStringLiteral("b"));
+    QVERIFY(edit.ok);
+    // Not over a file that changed since the edit.
+    QVERIFY(writeFile(path, "other\n"));
+    QVERIFY(undo(programDir, edit.after, edit.before, 0).changedOnDisk);
+    QCOMPARE(readFile(path), QByteArray("other\n"));
+    QVERIFY(writeFile(path, edit.after));
+    const Result undone = undo(programDir, edit.after, edit.before, 0);
+    QVERIFY(undone.ok);
+    QCOMPARE(readFile(path), start);
+}
+
+QTEST_GUILESS_MAIN(TestListEdit)
+
+#include "tst_listedit.moc"
