@@ -125,7 +125,11 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
     else
         show();
     // Once the window has been drawn, so that the notice shows over it.
-    installEventFilter(new FirstPaint(this, [this] { noticeProblems(); }));
+    installEventFilter(new FirstPaint(this, [this] {
+        if (!startupReport.isEmpty())
+            showNotice(tr("Settings not copied"), startupReport);
+        noticeProblems();
+    }));
 }
 
 Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::WindowFlags f)

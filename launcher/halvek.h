@@ -51,6 +51,9 @@ public:
     void CreateWindow(QWidget *parent);
 
 public slots:
+    // Runs the command of the options-menu entry just chosen: every entry
+    // from the settings is connected here, and the menu's active item id,
+    // counted from 0, tells which (entry id + 1 in the tab's menu group).
     void MenuClick();
     // Clears list n (1 to 5) and fills it again from its group.
     void CargarMenu(int n);
@@ -68,6 +71,10 @@ public slots:
 public:
     // The lines of "launcher --check" for the file the window shows.
     QStringList problems() const { return problemLines; }
+    // Something the start went without (the first copy of the installed
+    // settings), told once the window is drawn: nobody reads stderr on a
+    // phone.
+    void setStartupReport(const QString &report) { startupReport = report; }
     // The current tab's filter, as typed.
     QString filter() const;
     void setFilter(const QString &text);
@@ -116,6 +123,7 @@ private:
     QString title;
     QStringList problemLines;
     qsizetype problemsNoticed = 0;
+    QString startupReport;
     QString filters[5];
     ListTyping *typing[5] = {};
     QLabel *emptyNotes[5] = {};

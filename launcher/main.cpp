@@ -24,17 +24,18 @@ int main(int argc, char **argv)
     // The platform's and Qt's options are gone from argv by now. A folder
     // named by the user is taken as given but for trailing "/".
     QByteArray dir;
+    QString report;
     if (argc > 1 && argv[1][0] != '\0') {
         dir = SettingsLocation::trimmed(QByteArray(argv[1]));
     } else {
         const QByteArray executable(argv[0]);
-        QString report;
         dir = SettingsLocation::choose(LauncherSettings::programDirFromPath(executable),
                                        executable.mid(executable.lastIndexOf('/') + 1), &report);
         if (!report.isEmpty())
             std::fprintf(stderr, "launcher: %s\n", report.toLocal8Bit().constData());
     }
     auto *window = new Halvek(dir);
+    window->setStartupReport(report);
     const int result = app->exec();
     delete window;
     delete app;

@@ -83,6 +83,7 @@ private slots:
     void findAsksForTheFilter();
     void reloadUnderAMenuDialog();
     void problemsAndDefaults();
+    void startupReportShown();
     void emptyMenuAndList();
     void stopEndsTheProcessGroup_data();
     void stopEndsTheProcessGroup();
@@ -1159,6 +1160,18 @@ void TestHalvek::problemsAndDefaults()
     writeSettings("[MAIN]\nTabs=1\nTitle=Again\n[LIST1]\nItmes=3\nExec1=!no-such-program-here\n");
     QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Again"));
     QCOMPARE(window.findChildren<ZNoticeDlg *>().size(), 1);
+}
+
+// What the start went without is told in the window once it is drawn.
+void TestHalvek::startupReportShown()
+{
+    writeSettings("[MAIN]\nTabs=1\n[LIST1]\nItems=0\n");
+    Halvek window(dir);
+    window.setStartupReport(QStringLiteral("cannot copy a to b: Permission denied"));
+    QTRY_VERIFY(!window.findChildren<ZNoticeDlg *>().isEmpty());
+    const ZNoticeDlg *notice = window.findChildren<ZNoticeDlg *>().first();
+    QCOMPARE(notice->firstText(), QStringLiteral("Settings not copied"));
+    QCOMPARE(notice->secondText(), QStringLiteral("cannot copy a to b: Permission denied"));
 }
 
 void TestHalvek::emptyMenuAndList()
