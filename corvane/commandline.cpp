@@ -10,6 +10,7 @@
 #include "outcomereport.h"
 #include "phonefiles.h"
 #include "phoneroot.h"
+#include "posixio.h"
 #include "usermime.h"
 
 #include <QByteArray>
@@ -314,10 +315,11 @@ int list(Association &association, const char *app)
 // -1 when none is (or the file is not a registry that could be read).
 qsizetype lineOf(const QString &registry, QByteArrayView wanted)
 {
-    QFile file(registry);
-    if (file.size() > AppRegistry::maxFileSize || !file.open(QIODevice::ReadOnly))
+    const PosixIo::RegularFile file =
+            PosixIo::system()->readRegular(QFile::encodeName(registry), PosixIo::FollowLinks);
+    if (file.outcome != PosixIo::RegularFile::Ok)
         return -1;
-    const QByteArray text = file.readAll();
+    const QByteArray &text = file.bytes;
     qsizetype number = 0;
     QByteArrayView line;
     LineSplitter lines(text);

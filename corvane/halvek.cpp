@@ -13,6 +13,7 @@
 #include "zapplication.h"
 #include "zcombobox.h"
 #include "zconfig.h"
+#include "zelidedlabel.h"
 #include "zlabel.h"
 #include "zmessagedlg.h"
 #include "znoticedlg.h"
@@ -124,6 +125,7 @@ const MoreText moreTextKeys[] = {
     {"EDITCHANGED", "The file type of the application in Edit changed meanwhile"},
     {"CHANGEDSINCE", "Another program changed the files since corvane's last change"},
     {"ROOTGONE", "The phone folder kept from the last time is not there"},
+    {"VIEWNAME", "File type"},
 };
 
 // A text with its values: %1, %2, ... replaced; a text without them (a
@@ -349,6 +351,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     scrollPanel->addChild(appLabel, 10, 5);
 
     appCombo = new ZComboBox(inPanel, "ZComboBox", true);
+    appCombo->setAccessibleName(txtMenuApps);
 
     leercr();
     leerpr();
@@ -362,8 +365,10 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     // What the selected application is associated with, read again after
     // every change; with no application listed, where they were looked for.
-    associationView = new QLabel(inPanel);
+    // A ZLabel with a name is read as a labelled text, line by line.
+    associationView = new ZLabel(QString(), inPanel);
     associationView->setObjectName(QStringLiteral("associationView"));
+    associationView->setAccessibleName(text("VIEWNAME"));
     associationView->setTextFormat(Qt::PlainText);
     associationView->setWordWrap(true);
     associationView->setAlignment(Qt::AlignLeft | Qt::AlignTop);

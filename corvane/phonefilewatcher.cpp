@@ -1,5 +1,7 @@
 #include "phonefilewatcher.h"
 
+#include "posixio.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -38,8 +40,8 @@ PhoneFileWatcher::Stamp PhoneFileWatcher::stampOf(const QString &file)
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
-    stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp.modified = PosixIo::nanoseconds(st.st_mtim);
+    stamp.changed = PosixIo::nanoseconds(st.st_ctim);
     return stamp;
 }
 

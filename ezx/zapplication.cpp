@@ -1,6 +1,7 @@
 #include "zapplication.h"
 
 #include "phoneroot.h"
+#include "zaccessiblefactory.h"
 #include "zstyle.h"
 
 #include <QDir>
@@ -135,6 +136,7 @@ protected:
 ZApplication::ZApplication(int &argc, char **argv, int /*type*/)
     : QApplication(takePlatformOptions(argc, argv), argv)
 {
+    ezxInstallAccessibility();
     ezxApplyLook(this);
 }
 

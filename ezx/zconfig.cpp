@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 // File format, as read:
 // - The file is UTF-8; a leading byte-order mark is skipped (and kept on
@@ -29,7 +28,7 @@
 // - "key = value" splits at the first '='; a line without '=' or with an
 //   empty key is ignored. Entries before the first group belong to the
 //   group "". Names are case-sensitive; the last of repeated keys wins.
-// Nothing is unescaped or unquoted. A file of more than MaxFileSize bytes
+// Nothing is unescaped or unquoted. A file of more than PosixIo::maxFileSize bytes
 // is not read at all. The parser itself is ZConfigIndex.
 
 namespace {
@@ -137,80 +136,33 @@ bool isStorableGroup(const QString &group)
     return !group.contains(QLatin1Char('\n')) && !group.contains(QLatin1Char('\r'));
 }
 
-// The rule of corvane's commit (Commit::syncDirectory), which sits above
-// the framework and cannot be called from here; the commit's goes through
-// its own file layer so that tests can cut power under it.
-bool syncDirectory(const QString &dir, QString *reason)
+// Reads a regular file whole, up to PosixIo::maxFileSize bytes. A FIFO or
+// a device node is not read (it could block or never end). A link is
+// followed: a settings file may be one.
+ZConfig::Status readFile(PosixIo *io, const QString &path, QByteArray *bytes, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        *reason = qt_error_string(errno);
-        return false;
-    }
-    // EINVAL: the file system cannot sync directories; nothing more to do.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!ok)
-        *reason = qt_error_string(errno);
-    ::close(fd);
-    return ok;
-}
-
-
-// Reads a regular file whole, up to ZConfig::MaxFileSize bytes. A FIFO or a
-// device node is not read (it could block or never end); O_NONBLOCK keeps
-// even the opening of a FIFO from waiting for a writer.
-ZConfig::Status readFile(const QString &path, QByteArray *bytes, QString *error)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(name.constData(), &st) != 0)
-        return ZConfig::Missing;
+    PosixIo::RegularFile file =
+            io->readRegular(QFile::encodeName(path), PosixIo::FollowLinks);
     auto unreadable = [&](const QString &reason) {
         *error = QStringLiteral("Cannot read %1: %2").arg(path, reason);
         return ZConfig::Unreadable;
     };
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return unreadable(qt_error_string(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &st) != 0)
-        return unreadable(qt_error_string(errno));
-    if (!S_ISREG(st.st_mode))
+    switch (file.outcome) {
+    case PosixIo::RegularFile::Ok:
+        *bytes = std::move(file.bytes);
+        return ZConfig::Ok;
+    case PosixIo::RegularFile::Failed:
+        if (qstrcmp(file.step, "open") == 0 && (file.error == ENOENT || file.error == ENOTDIR))
+            return ZConfig::Missing;
+        return unreadable(qt_error_string(file.error));
+    case PosixIo::RegularFile::NotRegular:
         return unreadable(QStringLiteral("not a regular file"));
-    const auto tooLarge = [&] {
-        *error = QStringLiteral("Cannot read %1: it is larger than %2 MiB, the most an ini file may hold")
-                         .arg(path).arg(ZConfig::MaxFileSize / (1024 * 1024));
-        return ZConfig::TooLarge;
-    };
-    if (st.st_size > ZConfig::MaxFileSize)
-        return tooLarge();
-    // One byte more than the size, so that the end shows without a second
-    // buffer; a file that grows meanwhile, or one that tells no size (as
-    // in /proc), is read on in larger pieces up to the limit.
-    QByteArray buffer(qsizetype(st.st_size) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == buffer.size()) {
-            if (got > ZConfig::MaxFileSize)
-                return tooLarge();
-            buffer.resize(qsizetype(qMin<qint64>(qMax<qint64>(2 * got, 64 * 1024),
-                                                 ZConfig::MaxFileSize + 1)));
-        }
-        const ssize_t n = ::read(fd, buffer.data() + got, size_t(buffer.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return unreadable(qt_error_string(errno));
-        if (n == 0)
-            break;
-        got += n;
+    case PosixIo::RegularFile::TooLarge:
+        break;
     }
-    buffer.truncate(got);
-    *bytes = std::move(buffer);
-    return ZConfig::Ok;
+    *error = QStringLiteral("Cannot read %1: it is larger than %2 MiB, the most an ini file may hold")
+                     .arg(path).arg(PosixIo::maxFileSize / (1024 * 1024));
+    return ZConfig::TooLarge;
 }
 
 // Puts a file holding `bytes` in the place of `path`: a new file beside it
@@ -220,12 +172,12 @@ ZConfig::Status readFile(const QString &path, QByteArray *bytes, QString *error)
 // replaced: a rename over a name with further hard links would cut it off
 // from the others, and one over a symbolic link would leave the file it
 // names behind. Nothing is ever written through the old name.
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *reason)
+bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QString *reason)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
     bool exists = false;
-    if (::lstat(name.constData(), &st) == 0) {
+    if (io->lstat(name, &st) == 0) {
         if (S_ISLNK(st.st_mode)) {
             *reason = QStringLiteral("it is a symbolic link; the file it names is left as it is");
             return false;
@@ -252,7 +204,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *reason)
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temp = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".new";
         // Mode 0666 less the umask for a new file, as open() makes it.
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = retryOnInterrupt([&] { return io->open(temp, O_WRONLY | O_CREAT | O_EXCL, 0666); });
         if (fd < 0 && errno != EEXIST) {
             *reason = qt_error_string(errno);
             return false;
@@ -265,40 +217,34 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *reason)
     auto failed = [&](int code) {
         *reason = qt_error_string(code);
         if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.constData());
+            io->close(fd);
+        io->unlink(temp);
         return false;
     };
-    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0)
+    if (exists && io->fchmod(fd, st.st_mode & 07777) != 0)
         return failed(errno);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failed(errno);
-        done += n;
-    }
+    if (io->writeAll(fd, bytes) != 0)
+        return failed(errno);
     // A copy that may not be on disk must not replace the old file.
     // EINVAL: the file system cannot sync; nothing more to do.
-    if (::fsync(fd) != 0 && errno != EINVAL)
+    if (io->fsync(fd, PosixIo::Unmarked) != 0 && errno != EINVAL)
         return failed(errno);
-    const int closed = ::close(fd);
+    const int closed = io->close(fd);
     fd = -1;
     if (closed != 0)
         return failed(errno);
-    if (::rename(temp.constData(), name.constData()) != 0)
+    if (io->rename(temp, name) != 0)
         return failed(errno);
     return true;
 }
 
 } // namespace
 
-ZConfig::ZConfig(const QString &path, bool /*flag*/)
-    : path(path)
+ZConfig::ZConfig(const QString &path, bool /*flag*/, PosixIo *io)
+    : path(path), io(io)
 {
     QByteArray bytes;
-    readStatus = readFile(path, &bytes, &error);
+    readStatus = readFile(io, path, &bytes, &error);
     index = ZConfigIndex::shared(path, bytes);
 }
 
@@ -309,28 +255,28 @@ ZConfig::ZConfig(QIODevice *device)
     if (device) {
         const bool openedHere = !device->isOpen() && device->open(QIODevice::ReadOnly);
         if (device->isReadable()) {
-            // read(MaxFileSize + 1) would allocate that much whatever the
+            // read(PosixIo::maxFileSize + 1) would allocate that much whatever the
             // device holds.
             if (!device->isSequential()) {
-                if (device->size() - device->pos() > MaxFileSize)
+                if (device->size() - device->pos() > PosixIo::maxFileSize)
                     readStatus = TooLarge;
                 else
                     bytes = device->readAll();
             } else {
-                while (bytes.size() <= MaxFileSize) {
+                while (bytes.size() <= PosixIo::maxFileSize) {
                     const QByteArray piece = device->read(64 * 1024);
                     if (piece.isEmpty())
                         break;
                     bytes += piece;
                 }
             }
-            if (bytes.size() > MaxFileSize) {
+            if (bytes.size() > PosixIo::maxFileSize) {
                 readStatus = TooLarge;
                 bytes.clear();
             }
             if (readStatus == TooLarge)
                 error = QStringLiteral("Cannot read the device: it holds more than %1 MiB")
-                                .arg(MaxFileSize / (1024 * 1024));
+                                .arg(PosixIo::maxFileSize / (1024 * 1024));
         }
         if (openedHere)
             device->close();
@@ -638,7 +584,7 @@ bool ZConfig::flush()
 
     const QByteArray bytes = toBytes();
     QString reason;
-    if (!replaceFile(path, bytes, &reason))
+    if (!replaceFile(io, path, bytes, &reason))
         return fail(reason);
 
     // The new copy is now the file: offsets of later writes refer to it.
@@ -648,18 +594,24 @@ bool ZConfig::flush()
 
     // The new directory entry is only safe on disk once the directory
     // itself has been synced.
-    if (!syncDirectory(QFileInfo(path).absolutePath(), &reason))
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (io->syncDirectory(folder, PosixIo::Unmarked) != 0)
         return fail(QStringLiteral("the file was replaced, but its directory could not be synced: ")
-                    + reason);
+                    + qt_error_string(errno));
     return true;
 }
 
 bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
+    PosixIo *io = PosixIo::system();
     QString reason;
-    if (!replaceFile(path, bytes, &reason)
-        || !syncDirectory(QFileInfo(path).absolutePath(), &reason)) {
+    if (!replaceFile(io, path, bytes, &reason)) {
         *error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
+        return false;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (io->syncDirectory(folder, PosixIo::Unmarked) != 0) {
+        *error = QStringLiteral("Cannot save %1: %2").arg(path, qt_error_string(errno));
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "posixio.h"
 #include "zconfigindex.h"
 
 class QIODevice;
@@ -21,23 +22,19 @@ class QIODevice;
 class ZConfig
 {
 public:
-    // The largest file read, far above any real settings or language file.
-    // A larger one is not read (its entries are the defaults, and it is
-    // never saved over): status() says TooLarge.
-    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-
     enum Status {
         Ok,         // read whole (or read from a device)
         Missing,    // no file by that name: every entry has its default
         Unreadable, // there, but not a regular file or it could not be read
-        TooLarge,   // larger than MaxFileSize
+        TooLarge,   // larger than PosixIo::maxFileSize: never saved over
     };
 
     // A missing or unreadable file behaves as a file without entries. The
-    // flag is accepted for the callers' sake and changes nothing.
-    explicit ZConfig(const QString &path, bool flag = false);
+    // flag is accepted for the callers' sake and changes nothing. io is
+    // where the file is read and saved (a test puts faults there).
+    explicit ZConfig(const QString &path, bool flag = false, PosixIo *io = PosixIo::system());
     // Parses the bytes of a device (a QBuffer in tests), at most
-    // MaxFileSize of them; such an object is never saved.
+    // PosixIo::maxFileSize of them; such an object is never saved.
     explicit ZConfig(QIODevice *device);
     ~ZConfig();
 
@@ -121,6 +118,7 @@ private:
     const Write *findWrite(qsizetype group, const QString &key) const;
 
     QString path;
+    PosixIo *io = PosixIo::system();
     bool fromDevice = false;
     Status readStatus = Ok;
     // A save was asked for and failed: the caller has been told, and the

@@ -3,6 +3,7 @@
 #include "zlistboxitem.h"
 #include "zstyle.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -145,17 +146,75 @@ void ZListBox::setCurrentItem(int index, bool /*highlight*/)
     scrollToItem(QListWidget::item(index));
 }
 
+void ZListBox::activate(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (index != currentRow())
+        setCurrentItem(index);
+    emit returnPressed(item(index));
+    emit selected(index);
+}
+
+// A list that takes the focus (its tab shown, a menu closed) says which row
+// has it; Qt tells of the list alone, once this handler has returned.
+void ZListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    if (!QAccessible::isActive())
+        return;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus() || currentRow() < 0)
+                    return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(currentRow());
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+}
+
+// QListView tells assistive technology of these by a row's place among the
+// rows shown; this list's interface has every row as a child, the hidden
+// ones (a filter's) invisible, so the events name the row itself.
+void ZListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void ZListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (QAccessible::isActive()) {
+        const QModelIndex added = selected.indexes().value(0);
+        if (added.isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionAdd);
+            event.setChild(added.row());
+            QAccessible::updateAccessibility(&event);
+        }
+        const QModelIndex removed = deselected.indexes().value(0);
+        if (removed.isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionRemove);
+            event.setChild(removed.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
 void ZListBox::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Select:
-        if (currentRow() >= 0) {
-            const int row = currentRow();
-            emit returnPressed(item(row));
-            emit selected(row);
-        }
+        if (currentRow() >= 0)
+            activate(currentRow());
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:

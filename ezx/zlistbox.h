@@ -27,6 +27,9 @@ public:
     int currentItem() const;
     // An index past the end, or below 0, leaves no row current.
     void setCurrentItem(int index, bool highlight = true);
+    // Makes row index current and selects it, as the select key does on
+    // the current row.
+    void activate(int index);
 
 signals:
     void highlighted(int index);
@@ -36,6 +39,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 };
 
 #endif

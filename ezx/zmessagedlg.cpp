@@ -21,6 +21,7 @@ ZMessageDlg::ZMessageDlg(const QString &title, const QString &text, int type, in
     row->addWidget(iconLabel);
     row->addWidget(textLabel, 1);
     body()->addLayout(row);
+    setAccessibleDescription(text);
     body()->addStretch(1);
     // A plain message has one way to dismiss it.
     if (type != TypeConfirm)

@@ -51,6 +51,11 @@ int ZNavTabWidget::addTab(QWidget *page, const QIcon &iconSet, const QString &la
     return index;
 }
 
+void ZNavTabWidget::setTabAccessibleName(int index, const QString &name)
+{
+    bar->setAccessibleTabName(index, name);
+}
+
 int ZNavTabWidget::currentPageIndex() const
 {
     return bar->currentIndex();
@@ -65,6 +70,11 @@ void ZNavTabWidget::setCurrentPage(int index)
 QWidget *ZNavTabWidget::currentPage() const
 {
     return stack->currentWidget();
+}
+
+int ZNavTabWidget::indexOf(QWidget *page) const
+{
+    return page ? stack->indexOf(page) : -1;
 }
 
 int ZNavTabWidget::count() const

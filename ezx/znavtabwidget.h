@@ -23,8 +23,12 @@ public:
     // Pages count from 0 in the order added. The widget owns the page.
     int addTab(QWidget *page, const QIcon &iconSet, const QString &label);
     int currentPageIndex() const;
+    // What assistive technology calls tab index, which may show an icon only.
+    void setTabAccessibleName(int index, const QString &name);
     void setCurrentPage(int index);
     QWidget *currentPage() const;
+    // The index of page, -1 when it is not one of this widget's pages.
+    int indexOf(QWidget *page) const;
     int count() const;
 
 signals:

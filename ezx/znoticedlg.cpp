@@ -1,5 +1,6 @@
 #include "znoticedlg.h"
 
+#include "zaccessiblealert.h"
 #include "zstyle.h"
 
 #include <QLabel>
@@ -68,6 +69,14 @@ QString ZNoticeDlg::detailText() const
     return detail;
 }
 
+QStringList ZNoticeDlg::texts() const
+{
+    QStringList lines{first, second};
+    if (!detail.isEmpty())
+        lines << detail;
+    return lines;
+}
+
 int ZNoticeDlg::timeout() const
 {
     return timeoutMs;
@@ -80,6 +89,7 @@ void ZNoticeDlg::showEvent(QShowEvent *event)
     if (timeoutMs > 0)
         timer->start(timeoutMs);
     QFrame::showEvent(event);
+    ezxAccessibleAlert(this, texts().join(QLatin1Char('\n')));
 }
 
 void ZNoticeDlg::mousePressEvent(QMouseEvent *)

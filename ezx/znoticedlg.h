@@ -2,6 +2,7 @@
 #define ZNOTICEDLG_H
 
 #include <QFrame>
+#include <QStringList>
 
 class QTimer;
 
@@ -22,6 +23,8 @@ public:
     // A short third line under the two texts (the reason of a failure, say).
     void setDetail(const QString &text);
     QString detailText() const;
+    // The texts shown, top to bottom: the two texts and any detail.
+    QStringList texts() const;
     int timeout() const;
 
 protected:

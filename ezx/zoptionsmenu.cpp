@@ -2,6 +2,7 @@
 
 #include "zstyle.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -139,6 +140,11 @@ void ZOptionsMenu::popup()
     show();
     raise();
     setFocus(Qt::PopupFocusReason);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent start(this, QAccessible::PopupMenuStart);
+        QAccessible::updateAccessibility(&start);
+    }
+    announceCurrent();
     emit shown();
 }
 
@@ -152,11 +158,41 @@ void ZOptionsMenu::chooseCurrent()
     choose(current);
 }
 
+void ZOptionsMenu::chooseAt(int index)
+{
+    choose(index);
+}
+
+QRect ZOptionsMenu::itemRect(int index) const
+{
+    if (!isVisible() || index < first || index >= entries.size())
+        return QRect();
+    const QRect panel = panelRect();
+    int y = panel.top() + Padding;
+    for (int i = first; i < index; ++i)
+        y += rowHeight(i);
+    const QRect row(panel.left() + Padding, y, panel.width() - 2 * Padding, rowHeight(index));
+    return row.top() < panel.bottom() - Padding ? row : QRect();
+}
+
+void ZOptionsMenu::announceCurrent()
+{
+    if (!QAccessible::isActive() || !isVisible() || current < 0)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current);
+    QAccessible::updateAccessibility(&focus);
+}
+
 void ZOptionsMenu::closeMenu()
 {
     if (!isVisible())
         return;
     hide();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent end(this, QAccessible::PopupMenuEnd);
+        QAccessible::updateAccessibility(&end);
+    }
     if (focusBefore)
         focusBefore->setFocus(Qt::PopupFocusReason);
     emit hidden();
@@ -186,6 +222,7 @@ void ZOptionsMenu::moveCurrent(int step)
             current = i;
             scrollToCurrent();
             update();
+            announceCurrent();
             return;
         }
     }

@@ -51,6 +51,11 @@ public:
     bool isOpen() const;
     // Chooses the highlighted entry, as Return does.
     void chooseCurrent();
+    // Chooses entry index, as a click on it does; a separator does nothing.
+    void chooseAt(int index);
+    // Where row index is drawn, in the menu's coordinates; empty while the
+    // menu is closed or the row is scrolled out of its panel.
+    QRect itemRect(int index) const;
     void closeMenu();
 
 signals:
@@ -74,6 +79,8 @@ private:
     };
     static QPixmap menuIcon(const QPixmap &picture);
     void moveCurrent(int step);
+    // Tells assistive technology which entry is highlighted.
+    void announceCurrent();
     void scrollToCurrent();
     void choose(int index);
     int rowAt(const QPoint &pos) const;

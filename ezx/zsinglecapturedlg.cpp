@@ -12,6 +12,9 @@ ZSingleCaptureDlg::ZSingleCaptureDlg(const QString &first, const QString &second
     prompt = new QLabel(second, this);
     prompt->setWordWrap(true);
     edit = new QLineEdit(this);
+    // The prompt is the field's label (a buddy would take a "&" in it as a
+    // shortcut mark and hide it).
+    edit->setAccessibleName(second);
     body()->addWidget(prompt);
     body()->addWidget(edit);
     body()->addStretch(1);

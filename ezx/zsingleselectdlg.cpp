@@ -11,6 +11,7 @@ ZSingleSelectDlg::ZSingleSelectDlg(const QString &first, const QString &second, 
     prompt = new QLabel(second, this);
     prompt->setWordWrap(true);
     list = new QListWidget(this);
+    list->setAccessibleName(second);
     body()->addWidget(prompt);
     body()->addWidget(list, 1);
     // The highlighted entry is the checked one, as on the phone's radio lists.

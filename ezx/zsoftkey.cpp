@@ -1,9 +1,12 @@
 #include "zsoftkey.h"
 
+#include "zaccessiblealert.h"
 #include "zoptionsmenu.h"
+#include "zelidedlabel.h"
 #include "zstyle.h"
 #include "ztexts.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -43,10 +46,16 @@ void ZSoftKey::setText(int index, const QString &text, int /*priority*/)
         showText(index, text);
 }
 
+// A key is a button named by its text: a new text is a new name.
 void ZSoftKey::showText(int index, const QString &text)
 {
+    const bool changed = labels[index]->text() != text;
     labels[index]->setText(text);
     balance();
+    if (changed && QAccessible::isActive()) {
+        QAccessibleEvent event(labels[index], QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // Each key has half the bar while both texts fit their half; a longer text
@@ -158,4 +167,15 @@ void ZSoftKey::menuHidden()
 {
     showText(LEFT, normalText[LEFT]);
     showText(RIGHT, normalText[RIGHT]);
+}
+
+QLabel *ZSoftKey::keyLabel(int index) const
+{
+    return (index == LEFT || index == RIGHT) ? labels[index] : nullptr;
+}
+
+void ZSoftKey::announce(int index)
+{
+    if (index == LEFT || index == RIGHT)
+        ezxAccessibleAlert(labels[index], labels[index]->text());
 }

@@ -37,6 +37,12 @@ public:
     // What F1/F2 and a click do.
     void pressKey(int index);
 
+    // The label that shows key index's text.
+    QLabel *keyLabel(int index) const;
+    // Tells assistive technology the key's text as an alert: a sign that
+    // the user should hear without moving to it.
+    void announce(int index);
+
 signals:
     void leftClicked();
     void rightClicked();
@@ -53,7 +59,7 @@ private:
     void showText(int index, const QString &text);
     void balance();
 
-    QLabel *labels[2];
+    QLabel *labels[2] = {};
     QString normalText[2];
     QString menuText[2];
     bool menuTextSet = false;

@@ -1,10 +1,11 @@
 #include "zstyle.h"
 
+#include "zelidedlabel.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -86,24 +87,4 @@ QFrame *ezxMakeTitleBar(QWidget *parent, QLabel **icon, QLabel **text)
     row->addWidget(*text, 1);
     bar->setFixedHeight(24);
     return bar;
-}
-
-ZElidedLabel::ZElidedLabel(QWidget *parent)
-    : QLabel(parent)
-{
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
-QSize ZElidedLabel::minimumSizeHint() const
-{
-    return QSize(0, QLabel::minimumSizeHint().height());
-}
-
-void ZElidedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRect room = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
-    style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown,
-                          foregroundRole());
 }

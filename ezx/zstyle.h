@@ -3,11 +3,11 @@
 
 #include <QColor>
 #include <QFont>
-#include <QLabel>
 #include <QString>
 
 class QApplication;
 class QFrame;
+class QLabel;
 class QWidget;
 
 // The framework's colours: the style sheet and the widgets that paint
@@ -50,19 +50,6 @@ void ezxApplyLook(QApplication *app);
 // Logical size of a phone screen.
 constexpr int EzxScreenWidth = 240;
 constexpr int EzxScreenHeight = 320;
-
-// A one-line label that never widens its window: a text longer than the
-// room it gets ends in "…". Titles and soft-key texts come from settings
-// files, and a 240-pixel screen cannot grow.
-class ZElidedLabel : public QLabel
-{
-public:
-    explicit ZElidedLabel(QWidget *parent = nullptr);
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // The title bar of a phone screen: an icon and a text.
 QFrame *ezxMakeTitleBar(QWidget *parent, QLabel **icon, QLabel **text);

@@ -239,6 +239,9 @@ void Halvek::buildContent()
     RowPictures pictures;
     auto addTab = [&](int n) {
         tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
+        // The tabs show icons only; a screen reader says the menu's name.
+        const QString menu = readMenu(programDir, n).group;
+        tabWidget->setTabAccessibleName(n - 1, menu.isEmpty() ? tr("Tab %1").arg(n) : menu);
     };
     for (int n = 1; n <= window.listCount(); ++n) {
         ZListBox *list = new ZListBox(QStringLiteral("%I%M"), this, 0, 40);
@@ -596,6 +599,7 @@ void Halvek::showBusy(bool busy)
             textsBeforeBusy[key] = softKey->text(key);
         softKey->setText(ZSoftKey::LEFT, tr("Running…"));
         softKey->setText(ZSoftKey::RIGHT, tr("Stop"));
+        softKey->announce(ZSoftKey::LEFT);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         softKey->repaint();
     } else {

@@ -15,11 +15,6 @@ const QByteArray journalFile = Commit::journalName;
 const QByteArray undoFile = Commit::undoName;
 const QList<QByteArray> liveNames{"mime.types", "UserMime"};
 
-qint64 nanoseconds(const struct timespec &t)
-{
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 void append(QString *text, const QString &line)
 {
     if (line.isEmpty())
@@ -121,78 +116,54 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
     content->clear();
     if (fingerprint)
         *fingerprint = Fingerprint();
-    // O_NONBLOCK: a FIFO planted under the name must not stop us here.
-    const int fd = retryOnInterrupt(
-            [&] { return io->open(path(name), O_RDONLY | O_NOFOLLOW | O_NONBLOCK); });
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
+    const bool isRecord = name == journalFile || name == undoFile;
+    const qint64 limit = isRecord ? Record::maxSize : PosixIo::maxFileSize;
+    PosixIo::RegularFile file = io->readRegular(path(name), PosixIo::NoLinks, limit);
+    auto unreadable = [&](const QString &why) {
         cause = Unreadable;
-        *error = failure(name, "open", errno);
-        return false;
-    }
-    auto fail = [&](const char *step, int code) {
-        cause = Unreadable;
-        *error = failure(name, step, code);
-        io->close(fd);
-        content->clear();
+        *error = why;
         return false;
     };
-    struct stat before;
-    if (io->fstat(fd, &before) != 0)
-        return fail("stat", errno);
-    if (!S_ISREG(before.st_mode)) {
-        io->close(fd);
-        cause = Unreadable;
-        *error = QStringLiteral("%1: not a regular file").arg(QFile::decodeName(path(name)));
-        return false;
-    }
-    const bool isRecord = name == journalFile || name == undoFile;
-    if (before.st_size > (isRecord ? Record::maxSize : maxFileSize)) {
-        io->close(fd);
-        cause = Unreadable;
+    switch (file.outcome) {
+    case PosixIo::RegularFile::Ok:
+        break;
+    case PosixIo::RegularFile::Failed:
+        if (file.error == ENOENT && qstrcmp(file.step, "open") == 0)
+            return true;
+        return unreadable(failure(name, file.step, file.error));
+    case PosixIo::RegularFile::NotRegular:
+        return unreadable(
+                QStringLiteral("%1: not a regular file").arg(QFile::decodeName(path(name))));
+    case PosixIo::RegularFile::TooLarge:
+        // One that grew past the limit while it was read changed under us.
+        if (file.opened.st_size <= limit)
+            return unreadable(QStringLiteral("%1: changed while it was being read")
+                                      .arg(QFile::decodeName(path(name))));
         errorCode = EFBIG;
-        *error = isRecord ? QStringLiteral("%1: larger than %2 bytes, more than any record of "
-                                           "ours; not read")
-                                    .arg(QFile::decodeName(path(name)))
-                                    .arg(Record::maxSize)
-                          : QStringLiteral("%1: larger than %2 MiB, more than any phone's file; "
-                                           "not read")
-                                    .arg(QFile::decodeName(path(name)))
-                                    .arg(maxFileSize / (1024 * 1024));
-        return false;
+        return unreadable(isRecord ? QStringLiteral("%1: larger than %2 bytes, more than any "
+                                                    "record of ours; not read")
+                                             .arg(QFile::decodeName(path(name)))
+                                             .arg(Record::maxSize)
+                                   : QStringLiteral("%1: larger than %2 MiB, more than any "
+                                                    "phone's file; not read")
+                                             .arg(QFile::decodeName(path(name)))
+                                             .arg(PosixIo::maxFileSize / (1024 * 1024)));
     }
-    content->reserve(qsizetype(before.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = retryOnInterrupt([&] { return io->read(fd, buffer, sizeof buffer); });
-        if (n == 0)
-            break;
-        if (n < 0)
-            return fail("read", errno);
-        content->append(buffer, n);
+    const struct stat &before = file.opened;
+    const struct stat &after = file.ended;
+    if (after.st_size != file.bytes.size() || after.st_size != before.st_size
+        || PosixIo::nanoseconds(after.st_mtim) != PosixIo::nanoseconds(before.st_mtim)) {
+        return unreadable(QStringLiteral("%1: changed while it was being read")
+                                  .arg(QFile::decodeName(path(name))));
     }
-    struct stat after;
-    if (io->fstat(fd, &after) != 0)
-        return fail("stat", errno);
-    if (after.st_size != content->size() || after.st_size != before.st_size
-        || nanoseconds(after.st_mtim) != nanoseconds(before.st_mtim)) {
-        io->close(fd);
-        content->clear();
-        cause = Unreadable;
-        *error = QStringLiteral("%1: changed while it was being read")
-                         .arg(QFile::decodeName(path(name)));
-        return false;
-    }
-    // Nothing was written through it: its close cannot lose anything.
-    io->close(fd);
+    *content = std::move(file.bytes);
     if (!fingerprint)
         return true;
     fingerprint->exists = true;
     fingerprint->device = after.st_dev;
     fingerprint->inode = after.st_ino;
     fingerprint->size = after.st_size;
-    fingerprint->modified = nanoseconds(after.st_mtim);
+    fingerprint->modified = PosixIo::nanoseconds(after.st_mtim);
     fingerprint->mode = after.st_mode & 07777;
     fingerprint->owner = after.st_uid;
     fingerprint->group = after.st_gid;
@@ -264,28 +235,16 @@ bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const F
     return true;
 }
 
-// ZConfig syncs its folder after a save by the same rule; it lives in the
-// framework, below this layer, and cannot call it.
 bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
 {
-    const int fd = retryOnInterrupt([&] { return io->openDirectory(encodedDirectory); });
-    if (fd < 0) {
-        errorCode = errno;
-        *error = QStringLiteral("%1: open: %2")
-                         .arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    // EINVAL: a file system that cannot sync directories; there is nothing
-    // more that could be done there.
-    const bool synced = io->fsync(fd, point) == 0 || errno == EINVAL;
-    const int code = errno;
-    io->close(fd);
-    if (!synced) {
-        errorCode = code;
-        *error = QStringLiteral("%1: sync: %2")
-                         .arg(directory, QString::fromLocal8Bit(std::strerror(code)));
-    }
-    return synced;
+    const char *step = nullptr;
+    if (io->syncDirectory(encodedDirectory, point, &step) == 0)
+        return true;
+    errorCode = errno;
+    *error = QStringLiteral("%1: %2: %3")
+                     .arg(directory, QLatin1String(step),
+                          QString::fromLocal8Bit(std::strerror(errorCode)));
+    return false;
 }
 
 bool Commit::stillAsRead(const Change &change, QString *error)

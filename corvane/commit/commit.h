@@ -84,10 +84,6 @@ public:
     static constexpr const char *lockName = ".corvane.lock";
     static constexpr const char *journalName = ".corvane.journal";
     static constexpr const char *undoName = ".corvane.undo";
-    // The largest association file read: far above any phone's, and small
-    // enough that a commit's copies of it fit in memory.
-    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
-
     // Where a record keeps the old content of a live file: the journal's
     // (".corvane.journal.mime.types") while the commit is under way, the
     // undo record's once it is complete.
@@ -99,7 +95,7 @@ public:
     // read that decides nothing (a view), which then skips the hash. A
     // missing file reads as empty and does not exist; anything that is not
     // a regular file read to its end (a directory, a link, a FIFO, a read
-    // error, a file growing meanwhile, a file above its limit: maxFileSize,
+    // error, a file growing meanwhile, a file above its limit: PosixIo::maxFileSize,
     // Record::maxSize for the journal and the undo record) fails with the
     // file and the reason, before anything is read.
     bool readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,

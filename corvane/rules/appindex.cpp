@@ -1,5 +1,7 @@
 #include "appindex.h"
 
+#include "posixio.h"
+
 #include "linesplitter.h"
 
 #include <QFile>
@@ -24,7 +26,7 @@ void AppIndex::addFile(const QString &path, AppRegistry::Source source, QString 
 void AppIndex::addText(const QByteArray &text, AppRegistry::Source source)
 {
     // Block offsets are 32 bits: the reader refuses files far smaller.
-    if (text.isEmpty() || text.size() > AppRegistry::maxFileSize)
+    if (text.isEmpty() || text.size() > PosixIo::maxFileSize)
         return;
     blocks.append({text, entries.size(), source});
     const char *const begin = text.constData();

@@ -1,10 +1,10 @@
 #include "appregistry.h"
 
 #include "linesplitter.h"
+#include "posixio.h"
 
 #include <QFile>
 #include <QHash>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstring>
@@ -115,33 +115,35 @@ bool scan(QIODevice *device, Lines *scanner)
 } // namespace
 
 // Opens a registry to read, or says why not: a missing or unreadable file,
-// or one that is not regular or is above maxFileSize, lists nothing.
+// or one that is not regular or is above PosixIo::maxFileSize, lists nothing.
 bool AppRegistry::openRegistry(const QString &path, QFile *file, QString *errorString,
                                qint64 *size)
 {
-    // Only a regular file is opened: a FIFO under the name would keep the
+    // Only a regular file is read: a FIFO under the name would keep the
     // open waiting for a writer, and the editor would never start.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        if (errorString)
-            *errorString = path + QLatin1String(": not a regular file");
-        return false;
+    const PosixIo::RegularFile opened =
+            PosixIo::system()->openRegular(QFile::encodeName(path), PosixIo::FollowLinks);
+    QString why;
+    if (opened.outcome == PosixIo::RegularFile::NotRegular)
+        why = QLatin1String(": not a regular file");
+    else if (opened.outcome == PosixIo::RegularFile::TooLarge)
+        why = QStringLiteral(": larger than %1 MiB, more than any phone's registry; not read")
+                      .arg(PosixIo::maxFileSize / (1024 * 1024));
+    else if (opened.outcome == PosixIo::RegularFile::Failed)
+        why = QLatin1String(": ") + qt_error_string(opened.error);
+    if (why.isEmpty()
+        && !file->open(opened.fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
+        PosixIo::system()->close(opened.fd);
+        why = QLatin1String(": ") + file->errorString();
     }
-    if (info.size() > maxFileSize) {
+    if (!why.isEmpty()) {
         if (errorString)
-            *errorString = path + QStringLiteral(": larger than %1 MiB, more than any phone's "
-                                                 "registry; not read")
-                                          .arg(maxFileSize / (1024 * 1024));
-        return false;
-    }
-    file->setFileName(path);
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (errorString)
-            *errorString = path + QLatin1String(": ") + file->errorString();
+            *errorString = path + why;
         return false;
     }
     if (size)
-        *size = info.size();
+        *size = opened.opened.st_size;
     return true;
 }
 

@@ -49,7 +49,8 @@ public:
 
     static QList<RegisteredApp> parse(QByteArrayView text, Source source);
     static QList<RegisteredApp> read(QIODevice *device, Source source);
-    // A missing or unreadable file, or one above maxFileSize, lists nothing;
+    // A missing or unreadable file, or one above PosixIo::maxFileSize (or
+    // not a regular file), lists nothing;
     // errorString, when given, then says why (it is emptied on success).
     static QList<RegisteredApp> readFile(const QString &path, Source source,
                                          QString *errorString = nullptr);
@@ -107,16 +108,13 @@ public:
     }
 
     // Opens the registry at path to read (only a regular file not above
-    // maxFileSize), or says why not; *size, when given, gets its size.
+    // PosixIo::maxFileSize), or says why not; *size, when given, gets its size.
     static bool openRegistry(const QString &path, QFile *file, QString *errorString,
                              qint64 *size = nullptr);
 
     // A file is read in pieces of this many bytes (a longer line grows the
     // buffer): a registry of a million lines is never held whole.
     static constexpr qsizetype pieceSize = 256 * 1024;
-
-    // Far above any phone's registry; a larger file is refused.
-    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
     // Registry bytes as text to show: UTF-8.
     static QString text(QByteArrayView bytes);

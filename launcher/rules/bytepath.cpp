@@ -1,11 +1,11 @@
 #include "bytepath.h"
 
+#include "posixio.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace BytePath {
 
@@ -15,32 +15,30 @@ QString asQString(const QByteArray &path)
     return QFile::encodeName(name) == path ? name : QString();
 }
 
-bool openForReading(const QByteArray &path, QFile &file, int *error)
+bool openForReading(const QByteArray &path, QFile &file, int *error, qint64 limit)
 {
-    auto fail = [error](int code) {
-        if (error)
-            *error = code;
-        return false;
-    };
-    // Not blocking, so that opening a FIFO does not wait for a writer.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return fail(errno);
-    struct stat info;
-    const int code = ::fstat(fd, &info) != 0 ? errno
-                   : S_ISDIR(info.st_mode)   ? EISDIR
-                   : !S_ISREG(info.st_mode)  ? EINVAL
-                                             : 0;
-    if (code != 0) {
-        ::close(fd);
-        return fail(code);
+    const PosixIo::RegularFile opened =
+            PosixIo::system()->openRegular(path, PosixIo::FollowLinks, limit);
+    int code = opened.error;
+    switch (opened.outcome) {
+    case PosixIo::RegularFile::Ok:
+        if (file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return true;
+        PosixIo::system()->close(opened.fd);
+        code = EIO;
+        break;
+    case PosixIo::RegularFile::Failed:
+        break;
+    case PosixIo::RegularFile::NotRegular:
+        code = S_ISDIR(opened.opened.st_mode) ? EISDIR : EINVAL;
+        break;
+    case PosixIo::RegularFile::TooLarge:
+        code = EFBIG;
+        break;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(EIO);
-    }
-    return true;
+    if (error)
+        *error = code;
+    return false;
 }
 
 } // namespace BytePath

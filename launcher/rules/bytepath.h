@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 class QFile;
 
 // Files named by the bytes of their path. Qt 6 turns every file name into
@@ -17,9 +19,11 @@ namespace BytePath {
 QString asQString(const QByteArray &path);
 
 // Opens a regular file for reading into file, which closes it again. A
-// directory, a FIFO or a device is refused rather than read or waited on.
-// On failure *error holds the errno value that says why.
-bool openForReading(const QByteArray &path, QFile &file, int *error = nullptr);
+// directory, a FIFO or a device is refused rather than read or waited on,
+// and so is a file above limit (EFBIG). On failure *error holds the errno
+// value that says why.
+bool openForReading(const QByteArray &path, QFile &file, int *error = nullptr,
+                    qint64 limit = std::numeric_limits<qint64>::max());
 
 } // namespace BytePath
 

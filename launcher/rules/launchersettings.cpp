@@ -84,15 +84,12 @@ SettingsFile checkSettingsFile(const QByteArray &programDir)
     SettingsFile result;
     QFile file;
     int code = 0;
-    if (!BytePath::openForReading(settingsPath(programDir), file, &code)) {
+    if (!BytePath::openForReading(settingsPath(programDir), file, &code, PosixIo::maxFileSize)) {
         result.state = code == ENOENT || code == ENOTDIR ? SettingsFile::Missing
                                                          : SettingsFile::Unreadable;
-        result.reason = QString::fromLocal8Bit(std::strerror(code));
-        return result;
-    }
-    if (file.size() > ZConfig::MaxFileSize) {
-        result.state = SettingsFile::Unreadable;
-        result.reason = QStringLiteral("larger than %1 MiB").arg(ZConfig::MaxFileSize / (1024 * 1024));
+        result.reason = code == EFBIG
+                ? QStringLiteral("larger than %1 MiB").arg(PosixIo::maxFileSize / (1024 * 1024))
+                : QString::fromLocal8Bit(std::strerror(code));
         return result;
     }
     // Blank as long as nothing but white space has come; a file of real

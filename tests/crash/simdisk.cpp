@@ -209,29 +209,30 @@ QList<SimDisk::State> SimDisk::survivors(int limit, quint32 seed) const
     return states;
 }
 
-bool SimDisk::enter(Op op, int *error)
+// Every call starts here: it is counted, another process may act before
+// it, and a cut or a fault fails it with errno set. True: the call goes on.
+bool SimDisk::enter(Op op)
 {
     ++callCount;
     ++kindCount[op];
     if (beforeCall)
         beforeCall(callCount, op);
     if (cut) {
-        *error = EIO;
+        errno = EIO;
         return false;
     }
     if (cutAt > 0 && callCount == cutAt) {
         atCut = survivors(survivorLimit, survivorSeed + quint32(callCount));
         cut = true;
-        *error = EIO;
+        errno = EIO;
         return false;
     }
     if (faultApplies(op)) {
         if (!firedAt)
             firedAt = callCount;
-        *error = faultError;
+        errno = faultError;
         return faultError == 0; // a short write goes on, shortened
     }
-    *error = 0;
     return true;
 }
 
@@ -245,11 +246,8 @@ bool SimDisk::nameOf(const QByteArray &path, QByteArray *name) const
 
 int SimDisk::open(const QByteArray &path, int flags, mode_t mode)
 {
-    int error;
-    if (!enter(Open, &error)) {
-        errno = error;
+    if (!enter(Open))
         return -1;
-    }
     QByteArray name;
     if (!nameOf(path, &name)) {
         errno = ENOENT;
@@ -298,11 +296,8 @@ int SimDisk::open(const QByteArray &path, int flags, mode_t mode)
 
 ssize_t SimDisk::read(int fd, void *buffer, size_t size)
 {
-    int error;
-    if (!enter(Read, &error)) {
-        errno = error;
+    if (!enter(Read))
         return -1;
-    }
     auto it = fds.find(fd);
     if (it == fds.end()) {
         errno = EBADF;
@@ -321,12 +316,8 @@ ssize_t SimDisk::read(int fd, void *buffer, size_t size)
 
 ssize_t SimDisk::write(int fd, const void *buffer, size_t size)
 {
-    int error;
-    const bool go = enter(Write, &error);
-    if (!go) {
-        errno = error;
+    if (!enter(Write))
         return -1;
-    }
     auto it = fds.find(fd);
     if (it == fds.end() || it->inode == directoryInode) {
         errno = EBADF;
@@ -348,11 +339,8 @@ ssize_t SimDisk::write(int fd, const void *buffer, size_t size)
 
 int SimDisk::fsync(int fd, SyncPoint point)
 {
-    int error;
-    if (!enter(Fsync, &error)) {
-        errno = error;
+    if (!enter(Fsync))
         return -1;
-    }
     auto it = fds.constFind(fd);
     if (it == fds.constEnd()) {
         errno = EBADF;
@@ -368,23 +356,21 @@ int SimDisk::fsync(int fd, SyncPoint point)
         inode.durable = inode.data;
         inode.pending.clear();
     }
-    lastSync[point] = callCount;
+    if (point < SyncPointCount)
+        lastSync[point] = callCount;
     return 0;
 }
 
 int SimDisk::close(int fd)
 {
-    int error;
-    const bool go = enter(Close, &error);
+    const bool go = enter(Close);
     // close() gives the descriptor up whatever it reports.
     const bool known = fds.contains(fd);
     if (!go && known && firedAt && fds.value(fd).written)
         firedOnWritten = true;
     fds.remove(fd);
-    if (!go) {
-        errno = error;
+    if (!go)
         return -1;
-    }
     if (!known) {
         errno = EBADF;
         return -1;
@@ -409,11 +395,8 @@ void fill(struct stat *st, int ino, SimDisk::Kind kind, mode_t mode, qint64 size
 
 int SimDisk::fstat(int fd, struct stat *st)
 {
-    int error;
-    if (!enter(Fstat, &error)) {
-        errno = error;
+    if (!enter(Fstat))
         return -1;
-    }
     auto it = fds.constFind(fd);
     if (it == fds.constEnd()) {
         errno = EBADF;
@@ -430,11 +413,8 @@ int SimDisk::fstat(int fd, struct stat *st)
 
 int SimDisk::lstat(const QByteArray &path, struct stat *st)
 {
-    int error;
-    if (!enter(Lstat, &error)) {
-        errno = error;
+    if (!enter(Lstat))
         return -1;
-    }
     if (path == dir) {
         fill(st, directoryInode, Directory, 0755, 0, 0);
         return 0;
@@ -452,11 +432,8 @@ int SimDisk::lstat(const QByteArray &path, struct stat *st)
 
 int SimDisk::fchmod(int fd, mode_t mode)
 {
-    int error;
-    if (!enter(Fchmod, &error)) {
-        errno = error;
+    if (!enter(Fchmod))
         return -1;
-    }
     auto it = fds.constFind(fd);
     if (it == fds.constEnd() || it->inode == directoryInode) {
         errno = EBADF;
@@ -468,11 +445,8 @@ int SimDisk::fchmod(int fd, mode_t mode)
 
 int SimDisk::fchown(int fd, uid_t, gid_t)
 {
-    int error;
-    if (!enter(Fchown, &error)) {
-        errno = error;
+    if (!enter(Fchown))
         return -1;
-    }
     if (!fds.contains(fd)) {
         errno = EBADF;
         return -1;
@@ -482,11 +456,8 @@ int SimDisk::fchown(int fd, uid_t, gid_t)
 
 int SimDisk::flock(int fd, int)
 {
-    int error;
-    if (!enter(Flock, &error)) {
-        errno = error;
+    if (!enter(Flock))
         return -1;
-    }
     if (!fds.contains(fd)) {
         errno = EBADF;
         return -1;
@@ -496,11 +467,8 @@ int SimDisk::flock(int fd, int)
 
 int SimDisk::rename(const QByteArray &from, const QByteArray &to)
 {
-    int error;
-    if (!enter(Rename, &error)) {
-        errno = error;
+    if (!enter(Rename))
         return -1;
-    }
     QByteArray a, b;
     if (!nameOf(from, &a) || !nameOf(to, &b) || !entries.contains(a)) {
         errno = ENOENT;
@@ -531,11 +499,8 @@ int SimDisk::rename(const QByteArray &from, const QByteArray &to)
 
 int SimDisk::unlink(const QByteArray &path)
 {
-    int error;
-    if (!enter(Unlink, &error)) {
-        errno = error;
+    if (!enter(Unlink))
         return -1;
-    }
     QByteArray name;
     if (!nameOf(path, &name) || !entries.contains(name)) {
         errno = ENOENT;
@@ -552,11 +517,8 @@ int SimDisk::unlink(const QByteArray &path)
 
 int SimDisk::link(const QByteArray &from, const QByteArray &to)
 {
-    int error;
-    if (!enter(HardLink, &error)) {
-        errno = error;
+    if (!enter(HardLink))
         return -1;
-    }
     QByteArray a, b;
     if (!nameOf(from, &a) || !nameOf(to, &b) || !entries.contains(a)) {
         errno = ENOENT;
@@ -593,11 +555,8 @@ uid_t SimDisk::effectiveUser()
 
 int SimDisk::openDirectory(const QByteArray &path)
 {
-    int error;
-    if (!enter(OpenDirectory, &error)) {
-        errno = error;
+    if (!enter(OpenDirectory))
         return -1;
-    }
     if (path != dir) {
         errno = ENOENT;
         return -1;

@@ -154,7 +154,7 @@ private:
         bool written = false;
     };
 
-    bool enter(Op op, int *error);
+    bool enter(Op op);
     bool faultApplies(Op op) const;
     bool nameOf(const QByteArray &path, QByteArray *name) const;
     int newInode(Kind kind, mode_t mode);

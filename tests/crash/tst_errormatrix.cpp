@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -29,6 +30,34 @@ struct Fault
 const QList<Fault> faults{{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
                           {"EACCES", EACCES}, {"EROFS", EROFS},   {"EINTR", EINTR},
                           {"short write", 0}};
+
+// Runs run() once for every fault at every call: each kind of call with
+// each error (short writes for writes only), once and from then on (for
+// EINTR: five in a row, as a burst of signals; without end no retry could
+// ever finish), at the first call of that kind, the second, and so on until
+// a run in which the fault no longer fires (run() says so in *goOn). Stops
+// at the first failed check.
+void forEveryFault(
+        const std::function<void(SimDisk::Op, const Fault &, int times, int nth, bool *goOn)> &run)
+{
+    for (int op = 0; op < SimDisk::OpCount; ++op) {
+        const auto kind = SimDisk::Op(op);
+        for (const Fault &fault : faults) {
+            if (fault.error == 0 && kind != SimDisk::Write)
+                continue;
+            for (const int times : {1, fault.error == EINTR ? 5 : -1}) {
+                for (int nth = 1;; ++nth) {
+                    bool goOn = false;
+                    run(kind, fault, times, nth, &goOn);
+                    if (QTest::currentTestFailed() || !goOn)
+                        break;
+                }
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
+}
 
 // The calls that the commit retries on EINTR, or that cannot fail it.
 bool retriedOnInterrupt(SimDisk::Op op)
@@ -123,109 +152,101 @@ void TestErrorMatrix::applyFailing()
         Commit(directory, &disk).recover(&report);
         lookupRecovery = disk.calls();
     }
-    for (int op = 0; op < SimDisk::OpCount; ++op) {
-        const auto kind = SimDisk::Op(op);
-        for (const Fault &fault : faults) {
-            if (fault.error == 0 && kind != SimDisk::Write)
-                continue;
-            // Once, and from then on (for EINTR: five in a row, as a burst
-            // of signals; without end no retry could ever finish).
-            for (const int times : {1, fault.error == EINTR ? 5 : -1}) {
-                for (int nth = 1;; ++nth) {
-                    const QString row = QStringLiteral("%1 #%2 %3 %4")
-                                                .arg(SimDisk::opName(kind)).arg(nth)
-                                                .arg(fault.name)
-                                                .arg(times == 1 ? "once" : "from then on");
-                    SimDisk disk(directory.toUtf8(), s.initial);
-                    // Inode numbers are given in the same order on every
-                    // disk made from the same state; asked here, the calls
-                    // would shift the count.
-                    SimDisk probe(directory.toUtf8(), s.initial);
-                    const ino_t mimeInode = inodeOf(probe, "mime.types");
-                    const ino_t userInode = inodeOf(probe, "UserMime");
-                    disk.failAt(kind, nth, fault.error, times);
-                    QString error;
-                    const Commit::Result result =
-                            applyRequest(&disk, directory, s.request, &error);
-                    const int fired = disk.faultFiredAt();
-                    if (!fired) {
-                        // The commit no longer gets that far: it must have
-                        // committed untouched.
-                        QVERIFY2(result == Commit::Committed, qPrintable(row + ": " + error));
-                        break;
-                    }
-                    ++cases;
-                    const bool written = disk.faultHitWrittenFile();
-                    disk.clearFaults();
-                    const SimDisk::State after = disk.current();
-                    // One file has no sync at its commit point: the rename
-                    // is, the call after the journal's sync and close.
-                    const bool oneFile = s.versions.oldUser == s.versions.newUser;
-                    const int journalSynced = disk.syncedAt(PosixIo::JournalWritten);
-                    const int decidedAt = !oneFile     ? disk.syncedAt(PosixIo::CommitPoint)
-                            : journalSynced ? journalSynced + 2
-                                            : 0;
-                    const bool beforeCommitPoint = decidedAt == 0 || decidedAt > fired;
-                    const bool harmless = fault.error == 0
-                            || (fault.error == EINTR && retriedOnInterrupt(kind))
-                            || (kind == SimDisk::Close && !written);
-
-                    if (harmless && beforeCommitPoint)
-                        QVERIFY2(result == Commit::Committed, qPrintable(row + ": " + error));
-                    if (!harmless && beforeCommitPoint && fired > lookupRecovery)
-                        QVERIFY2(result == Commit::Refused,
-                                 qPrintable(row + QStringLiteral(" (call %1 of %2)")
-                                                          .arg(fired).arg(disk.calls())));
-                    // Decided, a commit ends complete, or turned round when a
-                    // rename is refused for good.
-                    if (!beforeCommitPoint)
-                        QVERIFY2(result != Commit::Refused
-                                         || error.contains("the files are back as they were"),
-                                 qPrintable(row + ": " + error));
-
-                    if (result == Commit::Committed) {
-                        const QString why = pairViolation(after, s.versions, true);
-                        QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
-                        continue;
-                    }
-                    // Not a success: the user is told why, with the file.
-                    QVERIFY2(error.contains(directory + '/') || error.contains(directory + ':'),
-                             qPrintable(row + ": " + error));
-                    if (result == Commit::Refused) {
-                        ++refused;
-                        // Copies are removed, unless removing is what keeps
-                        // failing: then the recovery below removes them.
-                        if (!(kind == SimDisk::Unlink && times != 1))
-                            QVERIFY2(leftOver(after, s.initial).isEmpty(),
-                                     qPrintable(row + ": " + leftOver(after, s.initial)));
-                        QCOMPARE(after.value("mime.types"), s.initial.value("mime.types"));
-                        QCOMPARE(after.value("UserMime"), s.initial.value("UserMime"));
-                        QCOMPARE(after.contains("mime.types"), s.initial.contains("mime.types"));
-                        QCOMPARE(after.contains("UserMime"), s.initial.contains("UserMime"));
-                        QCOMPARE(inodeOf(disk, "mime.types"), mimeInode);
-                        QCOMPARE(inodeOf(disk, "UserMime"), userInode);
-                    } else {
-                        ++unconfirmed;
-                    }
-                    // Whatever happened, the next recovery ends in the pair
-                    // the outcome promised.
-                    QString report;
-                    QVERIFY2(Commit(directory, &disk).recover(&report),
-                             qPrintable(row + ": " + report));
-                    const QString why = pairViolation(disk.current(), s.versions,
-                                                      result == Commit::Unconfirmed);
-                    QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
-                    if (result == Commit::Refused)
-                        QVERIFY2(pairViolation(disk.current(), {s.versions.oldMime,
-                                                                s.versions.oldMime,
-                                                                s.versions.oldUser,
-                                                                s.versions.oldUser},
-                                               false).isEmpty(),
-                                 qPrintable(row));
-                }
-            }
+    forEveryFault([&](SimDisk::Op kind, const Fault &fault, int times, int nth, bool *goOn) {
+        const QString row = QStringLiteral("%1 #%2 %3 %4")
+                                    .arg(SimDisk::opName(kind)).arg(nth)
+                                    .arg(fault.name)
+                                    .arg(times == 1 ? "once" : "from then on");
+        SimDisk disk(directory.toUtf8(), s.initial);
+        // Inode numbers are given in the same order on every
+        // disk made from the same state; asked here, the calls
+        // would shift the count.
+        SimDisk probe(directory.toUtf8(), s.initial);
+        const ino_t mimeInode = inodeOf(probe, "mime.types");
+        const ino_t userInode = inodeOf(probe, "UserMime");
+        disk.failAt(kind, nth, fault.error, times);
+        QString error;
+        const Commit::Result result =
+                applyRequest(&disk, directory, s.request, &error);
+        const int fired = disk.faultFiredAt();
+        *goOn = fired != 0;
+        if (!fired) {
+            // The commit no longer gets that far: it must have
+            // committed untouched.
+            QVERIFY2(result == Commit::Committed, qPrintable(row + ": " + error));
+            return;
         }
-    }
+        ++cases;
+        const bool written = disk.faultHitWrittenFile();
+        disk.clearFaults();
+        const SimDisk::State after = disk.current();
+        // One file has no sync at its commit point: the rename
+        // is, the call after the journal's sync and close.
+        const bool oneFile = s.versions.oldUser == s.versions.newUser;
+        const int journalSynced = disk.syncedAt(PosixIo::JournalWritten);
+        const int decidedAt = !oneFile     ? disk.syncedAt(PosixIo::CommitPoint)
+                : journalSynced ? journalSynced + 2
+                                : 0;
+        const bool beforeCommitPoint = decidedAt == 0 || decidedAt > fired;
+        const bool harmless = fault.error == 0
+                || (fault.error == EINTR && retriedOnInterrupt(kind))
+                || (kind == SimDisk::Close && !written);
+
+        if (harmless && beforeCommitPoint)
+            QVERIFY2(result == Commit::Committed, qPrintable(row + ": " + error));
+        if (!harmless && beforeCommitPoint && fired > lookupRecovery)
+            QVERIFY2(result == Commit::Refused,
+                     qPrintable(row + QStringLiteral(" (call %1 of %2)")
+                                              .arg(fired).arg(disk.calls())));
+        // Decided, a commit ends complete, or turned round when a
+        // rename is refused for good.
+        if (!beforeCommitPoint)
+            QVERIFY2(result != Commit::Refused
+                             || error.contains("the files are back as they were"),
+                     qPrintable(row + ": " + error));
+
+        if (result == Commit::Committed) {
+            const QString why = pairViolation(after, s.versions, true);
+            QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+            return;
+        }
+        // Not a success: the user is told why, with the file.
+        QVERIFY2(error.contains(directory + '/') || error.contains(directory + ':'),
+                 qPrintable(row + ": " + error));
+        if (result == Commit::Refused) {
+            ++refused;
+            // Copies are removed, unless removing is what keeps
+            // failing: then the recovery below removes them.
+            if (!(kind == SimDisk::Unlink && times != 1))
+                QVERIFY2(leftOver(after, s.initial).isEmpty(),
+                         qPrintable(row + ": " + leftOver(after, s.initial)));
+            QCOMPARE(after.value("mime.types"), s.initial.value("mime.types"));
+            QCOMPARE(after.value("UserMime"), s.initial.value("UserMime"));
+            QCOMPARE(after.contains("mime.types"), s.initial.contains("mime.types"));
+            QCOMPARE(after.contains("UserMime"), s.initial.contains("UserMime"));
+            QCOMPARE(inodeOf(disk, "mime.types"), mimeInode);
+            QCOMPARE(inodeOf(disk, "UserMime"), userInode);
+        } else {
+            ++unconfirmed;
+        }
+        // Whatever happened, the next recovery ends in the pair
+        // the outcome promised.
+        QString report;
+        QVERIFY2(Commit(directory, &disk).recover(&report),
+                 qPrintable(row + ": " + report));
+        const QString why = pairViolation(disk.current(), s.versions,
+                                          result == Commit::Unconfirmed);
+        QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+        if (result == Commit::Refused)
+            QVERIFY2(pairViolation(disk.current(), {s.versions.oldMime,
+                                                    s.versions.oldMime,
+                                                    s.versions.oldUser,
+                                                    s.versions.oldUser},
+                                   false).isEmpty(),
+                     qPrintable(row));
+    });
+    if (QTest::currentTestFailed())
+        return;
     qInfo("%s: %d error cases tried: %d refused, %d decided but unconfirmed, the rest committed",
           s.name, cases, refused, unconfirmed);
     QVERIFY(cases > 300);
@@ -245,43 +266,37 @@ void TestErrorMatrix::recoveryFailing()
     const Scenario s = scenarios().at(0);
     const SimDisk::State start = interrupted(s, renamed);
     int cases = 0;
-    for (int op = 0; op < SimDisk::OpCount; ++op) {
-        const auto kind = SimDisk::Op(op);
-        for (const Fault &fault : faults) {
-            if (fault.error == 0 && kind != SimDisk::Write)
-                continue;
-            for (const int times : {1, fault.error == EINTR ? 5 : -1}) {
-                for (int nth = 1;; ++nth) {
-                    const QString row = QStringLiteral("%1 #%2 %3").arg(SimDisk::opName(kind))
-                                                .arg(nth).arg(fault.name);
-                    SimDisk disk(directory.toUtf8(), start);
-                    disk.failAt(kind, nth, fault.error, times);
-                    QString report;
-                    const bool recovered = Commit(directory, &disk).recover(&report);
-                    if (!disk.faultFiredAt())
-                        break;
-                    ++cases;
-                    disk.clearFaults();
-                    // A rename refused for permission is taken for one that
-                    // can never be done: the commit is turned round.
-                    bool turned = report.contains("the files are back as they were");
-                    const PairVersions old{s.versions.oldMime, s.versions.oldMime,
-                                           s.versions.oldUser, s.versions.oldUser};
-                    if (recovered) {
-                        const QString why = pairViolation(disk.current(), turned ? old : s.versions, true);
-                        QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
-                    } else {
-                        QVERIFY2(!report.isEmpty(), qPrintable(row));
-                    }
-                    QVERIFY2(Commit(directory, &disk).recover(&report),
-                             qPrintable(row + ": " + report));
-                    turned = turned || report.contains("the files are back as they were");
-                    const QString why = pairViolation(disk.current(), turned ? old : s.versions, true);
-                    QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
-                }
-            }
+    forEveryFault([&](SimDisk::Op kind, const Fault &fault, int times, int nth, bool *goOn) {
+        const QString row = QStringLiteral("%1 #%2 %3").arg(SimDisk::opName(kind))
+                                    .arg(nth).arg(fault.name);
+        SimDisk disk(directory.toUtf8(), start);
+        disk.failAt(kind, nth, fault.error, times);
+        QString report;
+        const bool recovered = Commit(directory, &disk).recover(&report);
+        *goOn = disk.faultFiredAt() != 0;
+        if (!*goOn)
+            return;
+        ++cases;
+        disk.clearFaults();
+        // A rename refused for permission is taken for one that
+        // can never be done: the commit is turned round.
+        bool turned = report.contains("the files are back as they were");
+        const PairVersions old{s.versions.oldMime, s.versions.oldMime,
+                               s.versions.oldUser, s.versions.oldUser};
+        if (recovered) {
+            const QString why = pairViolation(disk.current(), turned ? old : s.versions, true);
+            QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+        } else {
+            QVERIFY2(!report.isEmpty(), qPrintable(row));
         }
-    }
+        QVERIFY2(Commit(directory, &disk).recover(&report),
+                 qPrintable(row + ": " + report));
+        turned = turned || report.contains("the files are back as they were");
+        const QString why = pairViolation(disk.current(), turned ? old : s.versions, true);
+        QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+    });
+    if (QTest::currentTestFailed())
+        return;
     qInfo("recovery with %d renames done: %d error cases tried", renamed, cases);
     QVERIFY(cases > 100);
 }

@@ -6,10 +6,7 @@
 # Usage: corvane_about.sh CORVANE OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
-binary=$(realpath "$1")
-out=$2
-mkdir -p "$out"
-e2e_require
+e2e_begin "$@"
 e2e_start_x
 
 phone="$E2E_TMP/phone"

@@ -11,10 +11,7 @@
 # Usage: corvane_cli_e2e.sh CORVANE OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
-binary=$1
-out=$2
-mkdir -p "$out"
-e2e_require
+e2e_begin "$@"
 command -v strace >/dev/null 2>&1 || { echo "SKIP: strace is not installed" >&2; exit 77; }
 e2e_start_x
 . "$(dirname "$0")/corvane_phone.sh"

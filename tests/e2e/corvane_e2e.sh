@@ -12,10 +12,7 @@
 # Usage: corvane_e2e.sh CORVANE OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
-binary=$1
-out=$2
-mkdir -p "$out"
-e2e_require
+e2e_begin "$@"
 e2e_start_x
 
 . "$(dirname "$0")/corvane_phone.sh"

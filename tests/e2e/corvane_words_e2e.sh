@@ -11,10 +11,7 @@
 # Usage: corvane_words_e2e.sh CORVANE OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
-binary=$(realpath "$1")
-out=$2
-mkdir -p "$out"
-e2e_require
+e2e_begin "$@"
 command -v setpriv >/dev/null 2>&1 || { echo "SKIP: setpriv is not installed" >&2; exit 77; }
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to run as another user" >&2; exit 77; }
 e2e_start_x

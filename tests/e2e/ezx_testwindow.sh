@@ -4,10 +4,7 @@
 # Usage: ezx_testwindow.sh BINARY OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
-binary=$1
-out=$2
-mkdir -p "$out"
-e2e_require
+e2e_begin "$@"
 e2e_start_x
 log="$out/ezx_testwindow.log"
 e2e_start_app "$log" "$binary"

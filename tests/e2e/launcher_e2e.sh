@@ -24,10 +24,7 @@
 # Usage: launcher_e2e.sh LAUNCHER OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
-binary=$1
-out=$2
-mkdir -p "$out"
-e2e_require
+e2e_begin "$@"
 e2e_start_x
 
 dir="$E2E_TMP/settings here"

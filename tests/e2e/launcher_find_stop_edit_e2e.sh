@@ -11,10 +11,7 @@
 # Usage: launcher_find_stop_edit_e2e.sh LAUNCHER OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
-binary=$1
-out=$2
-mkdir -p "$out"
-e2e_require
+e2e_begin "$@"
 E2E_SCREEN=240x320x24 e2e_start_x
 
 dir="$E2E_TMP/settings"

@@ -2,6 +2,8 @@
 # with xdotool. Source it from a test script:
 #
 #   . "$(dirname "$0")/lib.sh"
+#   e2e_begin "$@"                     # binary=$1 (made absolute), out=$2 (made),
+#                                      # then e2e_require
 #   e2e_require                        # exits 77 (skip) without Xvfb/xdotool
 #   e2e_start_x                        # a private X server on a free display
 #                                      # (E2E_SCREEN: its size, 480x400x24)
@@ -30,6 +32,15 @@ e2e_require() {
             exit 77
         fi
     done
+}
+
+# The opening of a script run as SCRIPT BINARY SCREENSHOT-DIR. The binary is
+# made absolute, since scripts link it into folders of their own.
+e2e_begin() {
+    binary=$(realpath "$1")
+    out=$2
+    mkdir -p "$out"
+    e2e_require
 }
 
 e2e_cleanup() {

@@ -1,6 +1,7 @@
 #include "zconfig.h"
 #include "zconfigindex.h"
 
+#include "faultyio.h"
 #include "sanitizers.h"
 #include "testfiles.h"
 
@@ -128,6 +129,8 @@ private slots:
     void failedSave_data();
     void failedSave();
     void writeErrorKeepsOldFile();
+    void faultyFileLayer_data();
+    void faultyFileLayer();
     void directoryInPlaceOfFile();
     void deviceIsNeverSaved();
     void linkedFileIsNeverSaved_data();
@@ -701,6 +704,50 @@ void TestZConfig::writeErrorKeepsOldFile()
     QCOMPARE(saved2.readEntry(QStringLiteral("A"), QStringLiteral("a")), QStringLiteral("1"));
 }
 
+// The file layer's faults under a read and a save: interrupted and short
+// calls are gone on with, a write that writes nothing fails the save (it
+// once spun for ever) and leaves the old file and no copy.
+void TestZConfig::faultyFileLayer_data()
+{
+    QTest::addColumn<bool>("interrupt");
+    QTest::addColumn<int>("mostPerWrite");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("every call interrupted once") << true << -1 << true;
+    QTest::newRow("short writes") << false << 5 << true;
+    QTest::newRow("a write of nothing") << false << 0 << false;
+}
+
+void TestZConfig::faultyFileLayer()
+{
+    QFETCH(bool, interrupt);
+    QFETCH(int, mostPerWrite);
+    QFETCH(bool, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("config.cfg");
+    const QByteArray input("# keep me\n[A]\na=1\n");
+    QVERIFY(writeFile(path, input));
+
+    FaultyIo io;
+    io.interrupt = interrupt;
+    io.mostPerWrite = mostPerWrite;
+    ZConfig config(path, false, &io);
+    QCOMPARE(config.status(), ZConfig::Ok);
+    QCOMPARE(config.readEntry(QStringLiteral("A"), QStringLiteral("a")), QStringLiteral("1"));
+    QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("two")));
+    QCOMPARE(config.flush(), saved);
+    if (saved) {
+        QCOMPARE(readFile(path), input + "b = two\n");
+    } else {
+        QVERIFY2(config.errorString().contains(path), qPrintable(config.errorString()));
+        QCOMPARE(readFile(path), input);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"config.cfg"});
+}
+
 void TestZConfig::directoryInPlaceOfFile()
 {
     QTemporaryDir dir;
@@ -856,8 +903,8 @@ void TestZConfig::limitedAddressSpace_data()
 
     const qint64 mib = 1024 * 1024;
     QTest::newRow("1 GiB file refused") << limitHead << 1024 * mib << 256 * mib << 0;
-    QTest::newRow("one byte over the limit refused") << limitHead << ZConfig::MaxFileSize + 1 << 256 * mib << 0;
-    QTest::newRow("file at the limit read") << limitHead << ZConfig::MaxFileSize << 256 * mib << 1;
+    QTest::newRow("one byte over the limit refused") << limitHead << PosixIo::maxFileSize + 1 << 256 * mib << 0;
+    QTest::newRow("file at the limit read") << limitHead << PosixIo::maxFileSize << 256 * mib << 1;
     QByteArray groups;
     for (int i = 0; i < 200000; ++i)
         groups += "[g" + QByteArray::number(i) + "]\nk=v\n";

@@ -2,12 +2,15 @@
 
 #include "zsoftkey.h"
 
+#include "workingfolder.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 class TestAboutDlg : public QObject
 {
@@ -26,23 +29,18 @@ private:
     // author credit, web line.
     static QList<QLabel *> labels(const ZAboutDialog &dialog);
 
-    QTemporaryDir *dir = nullptr;
-    QString startDir;
+    std::unique_ptr<WorkingFolder> dir;
 };
 
 void TestAboutDlg::init()
 {
-    dir = new QTemporaryDir;
+    dir = std::make_unique<WorkingFolder>();
     QVERIFY(dir->isValid());
-    startDir = QDir::currentPath();
-    QDir::setCurrent(dir->path());
 }
 
 void TestAboutDlg::cleanup()
 {
-    QDir::setCurrent(startDir);
-    delete dir;
-    dir = nullptr;
+    dir.reset();
 }
 
 QList<QLabel *> TestAboutDlg::labels(const ZAboutDialog &dialog)

@@ -3,12 +3,15 @@
 #include "zapplication.h"
 #include "zsoftkey.h"
 
+#include "execwith.h"
+#include "workingfolder.h"
+
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -49,16 +52,6 @@ void callDone(MyBaseDlg *dialog, int code)
     QVERIFY(QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, code)));
 }
 
-// Runs exec() with inside() called once the nested loop runs. A dialog that
-// inside() leaves open is closed after a while, so that a failed check
-// cannot hang the test.
-int execWith(MyBaseDlg *dialog, const std::function<void()> &inside)
-{
-    QTimer::singleShot(0, dialog, inside);
-    QTimer::singleShot(10000, dialog, [dialog] { dialog->close(); });
-    return dialog->exec();
-}
-
 // Presses a key where the application sends keyboard input now.
 void pressKey(Qt::Key key)
 {
@@ -86,23 +79,18 @@ private slots:
     void mainWidgetQuitsApplication();
 
 private:
-    QTemporaryDir *dir = nullptr;
-    QString startDir;
+    std::unique_ptr<WorkingFolder> dir;
 };
 
 void TestBaseDlg::init()
 {
-    dir = new QTemporaryDir;
+    dir = std::make_unique<WorkingFolder>();
     QVERIFY(dir->isValid());
-    startDir = QDir::currentPath();
-    QDir::setCurrent(dir->path());
 }
 
 void TestBaseDlg::cleanup()
 {
-    QDir::setCurrent(startDir);
-    delete dir;
-    dir = nullptr;
+    dir.reset();
 }
 
 void TestBaseDlg::isModalTopLevel()

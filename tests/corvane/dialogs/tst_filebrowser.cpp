@@ -3,14 +3,16 @@
 #include "zlistboxitem.h"
 
 #include "testfiles.h"
+#include "workingfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -69,22 +71,18 @@ private slots:
 private:
     QString path(const QString &name) const { return dir->path() + QLatin1Char('/') + name; }
 
-    QTemporaryDir *dir = nullptr;
-    QString startDir;
+    std::unique_ptr<WorkingFolder> dir;
 };
 
 void TestFileBrowser::init()
 {
-    dir = new QTemporaryDir;
+    dir = std::make_unique<WorkingFolder>();
     QVERIFY(dir->isValid());
-    startDir = QDir::currentPath();
 }
 
 void TestFileBrowser::cleanup()
 {
-    QDir::setCurrent(startDir);
-    delete dir;
-    dir = nullptr;
+    dir.reset();
 }
 
 void TestFileBrowser::listsWorkingDirectoryFirst()

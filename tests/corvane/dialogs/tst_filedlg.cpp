@@ -5,18 +5,20 @@
 #include "zmessagedlg.h"
 #include "zmultilineedit.h"
 
+#include "execwith.h"
 #include "testfiles.h"
+#include "workingfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -24,15 +26,6 @@ namespace {
 const char tinyGif[] =
     "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
     "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
-
-// Runs exec() with inside() called once the nested loop runs; a dialog left
-// open is closed after a while so that a failed check cannot hang the test.
-int execWith(MyBaseDlg *dialog, const std::function<void()> &inside)
-{
-    QTimer::singleShot(0, dialog, inside);
-    QTimer::singleShot(10000, dialog, [dialog] { dialog->close(); });
-    return dialog->exec();
-}
 
 FileBrowser *browserOf(QWidget *dialog)
 {
@@ -66,24 +59,19 @@ private slots:
     void saveKeys();
 
 private:
-    QTemporaryDir *dir = nullptr;
-    QString startDir;
+    std::unique_ptr<WorkingFolder> dir;
 };
 
 void TestFileDlg::init()
 {
-    dir = new QTemporaryDir;
-    QVERIFY(dir->isValid());
-    startDir = QDir::currentPath();
     // The dialogs open in "/" whatever the working directory is.
-    QDir::setCurrent(dir->path());
+    dir = std::make_unique<WorkingFolder>();
+    QVERIFY(dir->isValid());
 }
 
 void TestFileDlg::cleanup()
 {
-    QDir::setCurrent(startDir);
-    delete dir;
-    dir = nullptr;
+    dir.reset();
 }
 
 // The dialog opens in "/"; what "/" holds is the machine's, so the rows

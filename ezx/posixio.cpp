@@ -1,0 +1,138 @@
+#include "posixio.h"
+
+#include "systemio.h"
+
+#include <fcntl.h>
+
+bool writeTraceFile(const QByteArray &path, const QByteArray &text)
+{
+    // A new file put in place by a rename: whatever stands under the name
+    // (a link to a file elsewhere, a FIFO) is replaced, never written
+    // through. O_EXCL: nothing planted under the new file's name is opened
+    // either.
+    PosixIo *io = PosixIo::system();
+    const QByteArray fresh = path + ".new";
+    io->unlink(fresh);
+    const int fd = retryOnInterrupt(
+            [&] { return io->open(fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666); });
+    if (fd < 0)
+        return false;
+    bool ok = io->writeAll(fd, text) == 0;
+    ok = io->close(fd) == 0 && ok && io->rename(fresh, path) == 0;
+    if (!ok)
+        io->unlink(fresh);
+    return ok;
+}
+
+int PosixIo::writeAll(int fd, QByteArrayView data)
+{
+    const char *at = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = retryOnInterrupt([&] { return write(fd, at, size_t(left)); });
+        if (n < 0)
+            return -1;
+        if (n == 0) {
+            errno = EIO;
+            return -1;
+        }
+        at += n;
+        left -= n;
+    }
+    return 0;
+}
+
+int PosixIo::syncDirectory(const QByteArray &path, SyncPoint point, const char **failedStep)
+{
+    const int fd = retryOnInterrupt([&] { return openDirectory(path); });
+    if (fd < 0) {
+        if (failedStep)
+            *failedStep = "open";
+        return -1;
+    }
+    const bool synced = fsync(fd, point) == 0 || errno == EINVAL;
+    const int code = errno;
+    close(fd);
+    if (synced)
+        return 0;
+    if (failedStep)
+        *failedStep = "sync";
+    errno = code;
+    return -1;
+}
+
+PosixIo::RegularFile PosixIo::openRegular(const QByteArray &path, Links links, qint64 limit)
+{
+    RegularFile file;
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | (links == NoLinks ? O_NOFOLLOW : 0);
+    const int fd = retryOnInterrupt([&] { return open(path, flags); });
+    if (fd < 0) {
+        file.error = errno;
+        return file;
+    }
+    if (fstat(fd, &file.opened) != 0) {
+        file.step = "stat";
+        file.error = errno;
+    } else if (!S_ISREG(file.opened.st_mode)) {
+        file.outcome = RegularFile::NotRegular;
+    } else if (file.opened.st_size > limit) {
+        file.outcome = RegularFile::TooLarge;
+    } else {
+        file.outcome = RegularFile::Ok;
+        file.fd = fd;
+        return file;
+    }
+    close(fd);
+    return file;
+}
+
+PosixIo::RegularFile PosixIo::readRegular(const QByteArray &path, Links links, qint64 limit)
+{
+    RegularFile file = openRegular(path, links, limit);
+    if (file.outcome != RegularFile::Ok)
+        return file;
+    const int fd = file.fd;
+    file.fd = -1;
+    auto fail = [&](RegularFile::Outcome outcome, const char *step) {
+        file.outcome = outcome;
+        file.step = step;
+        file.error = errno;
+        file.bytes.clear();
+        // Nothing was written through it: its close cannot lose anything.
+        close(fd);
+        return file;
+    };
+    // One byte more than the size, so that the end shows without a second
+    // buffer; a file that grows meanwhile, or one that tells no size (as in
+    // /proc), is read on in larger pieces up to the limit.
+    QByteArray buffer(qsizetype(file.opened.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == buffer.size()) {
+            if (got > limit)
+                return fail(RegularFile::TooLarge, "read");
+            buffer.resize(qsizetype(qMin<qint64>(qMax<qint64>(2 * got, 64 * 1024), limit + 1)));
+        }
+        const ssize_t n = retryOnInterrupt(
+                [&] { return read(fd, buffer.data() + got, size_t(buffer.size() - got)); });
+        if (n < 0)
+            return fail(RegularFile::Failed, "read");
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > limit)
+        return fail(RegularFile::TooLarge, "read");
+    buffer.truncate(got);
+    file.bytes = std::move(buffer);
+    if (fstat(fd, &file.ended) != 0)
+        return fail(RegularFile::Failed, "stat");
+    close(fd);
+    return file;
+}
+
+PosixIo *PosixIo::system()
+{
+    static SystemIo io;
+    return &io;
+}

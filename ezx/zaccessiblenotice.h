@@ -1,0 +1,30 @@
+#ifndef ZACCESSIBLENOTICE_H
+#define ZACCESSIBLENOTICE_H
+
+#include "zaccessiblestatictext.h"
+
+#include <QAccessibleWidget>
+
+class ZNoticeDlg;
+
+// A notice as an alert: named by its first text, described by the others,
+// and its text is all of them, one a line.
+class ZAccessibleNotice : public QAccessibleWidget, public ZAccessibleStaticText
+{
+public:
+    explicit ZAccessibleNotice(ZNoticeDlg *notice);
+
+    QString text(QAccessible::Text t) const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
+
+    QString shownText() const override;
+
+private:
+    ZNoticeDlg *notice() const;
+};
+
+#endif

@@ -1,0 +1,96 @@
+"""corvane worked through AT-SPI alone; see corvane_a11y.sh."""
+
+from atspi_client import (Events, act, check_table, fail, find, find_application, main, pump,
+                          states, walk)
+
+TREE = [
+    # role, name, description, states it has, states it lacks
+    ("frame", "Corvane", None, {"showing"}, set()),
+    ("heading", "Corvane", None, {"showing"}, set()),
+    ("combo box", "Installed applications:", None, {"showing", "focused"}, set()),
+    ("list item", "Alpha", None, {"selected"}, set()),
+    ("list item", "Beta", None, set(), {"selected"}),
+    ("list item", "Gamma", None, set(), {"selected"}),
+    ("text", "File type", None, {"showing", "multi line", "read only"}, {"editable"}),
+    ("push button", "Menu", None, {"showing"}, set()),
+    ("push button", "Exit", None, {"showing"}, set()),
+    ("popup menu", "", None, set(), {"showing"}),
+    ("menu item", "About", None, set(), {"showing"}),
+    ("menu item", "Apply", None, set(), {"showing"}),
+    ("menu item", "Edit", None, set(), {"showing"}),
+    ("menu item", "Remove", None, set(), set()),
+    ("menu item", "Undo", None, set(), set()),
+    ("menu item", "Language", None, set(), set()),
+    ("menu item", "Exit", None, set(), set()),
+    ("separator", "", None, set(), set()),
+]
+
+
+def view_text(app):
+    view = find(app, "text", "File type").queryText()
+    return view.getText(0, -1)
+
+
+def pick(app, name):
+    act(find(app, "list item", name))
+    if not pump(5, lambda: "selected" in states(find(app, "list item", name))):
+        fail(f"{name} did not become the current item")
+
+
+def choose(app, entry):
+    act(find(app, "push button", "Menu", showing=True))
+    menu = find(app, "popup menu", "", showing=True)
+    act(find(menu, "menu item", entry))
+
+
+def answer(app, title, text):
+    dialog = find(app, "dialog", title, seconds=10, showing=True)
+    fields = [n for n in walk(dialog) if n.getRoleName() == "text"]
+    if len(fields) != 1 or not fields[0].name:
+        fail(f"the dialog {title!r} has no one labelled edit line: {[f.name for f in fields]}")
+    fields[0].queryEditableText().setTextContents(text)
+    if fields[0].queryText().getText(0, -1) != text:
+        fail(f"the edit line of {title!r} did not take {text!r}")
+    act(find(dialog, "push button", "OK"))
+    if not pump(5, lambda: "showing" not in states(dialog)):
+        fail(f"the dialog {title!r} stayed open after OK")
+
+
+def test():
+    app = find_application("corvane")
+    events = Events("object:text-changed:insert", "object:state-changed:showing",
+                    "object:state-changed:selected")
+    pump(0.5)
+    check_table(app, TREE)
+    if view_text(app) != "No file type yet\nOn the memory card":
+        fail(f"the view of Alpha reads {view_text(app)!r}")
+
+    pick(app, "Gamma")
+    events.wait("Gamma selected",
+                lambda e: e[0] == "object:state-changed:selected" and e[2] == "Gamma" and e[3] == 1)
+    if not pump(5, lambda: view_text(app) == "Type: application/x-gamma\nExtensions: gam\nIn the phone"):
+        fail(f"the view of Gamma reads {view_text(app)!r}")
+
+    pick(app, "Beta")
+    choose(app, "Edit")
+    answer(app, "Description", "abc")
+    answer(app, "Extension", "xyz")
+    events.wait("the notice that the answers are ready, with what Apply will do",
+                lambda e: e[0] == "object:text-changed:insert"
+                and e[4] == "New file type ready to apply\nOK\n"
+                            "To apply: xyz for Beta, new type application/x-abc")
+
+    events.clear()
+    choose(app, "Apply")
+    events.wait("the notice that the association is written",
+                lambda e: e[0] == "object:text-changed:insert"
+                and e[4] == "Saving the association\nOK\nxyz for Beta, new type application/x-abc")
+    events.wait("an alert shown",
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "alert" and e[3] == 1)
+    if not pump(5, lambda: view_text(app).startswith("Type: application/x-abc\nExtensions: xyz")):
+        fail(f"the view of Beta after Apply reads {view_text(app)!r}")
+
+    act(find(app, "push button", "Exit", showing=True))
+
+
+main(test)

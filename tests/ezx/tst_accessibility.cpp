@@ -1,0 +1,383 @@
+#include "zaccessiblefactory.h"
+#include "zcombobox.h"
+#include "zkbmainwidget.h"
+#include "zlabel.h"
+#include "zlistbox.h"
+#include "zlistboxitem.h"
+#include "zmessagedlg.h"
+#include "znavtabwidget.h"
+#include "znoticedlg.h"
+#include "zoptionsmenu.h"
+#include "zsinglecapturedlg.h"
+#include "zsingleselectdlg.h"
+#include "zsoftkey.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QAccessibleInterface *of(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QStringList names(QAccessibleInterface *parent)
+{
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i)
+        out << parent->child(i)->text(QAccessible::Name);
+    return out;
+}
+
+void press(QAccessibleInterface *iface, const QString &action = QAccessibleActionInterface::pressAction())
+{
+    QVERIFY(iface->actionInterface());
+    QVERIFY2(iface->actionInterface()->actionNames().contains(action), qPrintable(action));
+    iface->actionInterface()->doAction(action);
+}
+
+ZListBoxItem *row(ZListBox *list, const QString &first, const QString &second)
+{
+    auto *item = new ZListBoxItem(list, QStringLiteral("%I%M"));
+    item->appendSubItem(1, first);
+    item->appendSubItem(1, second);
+    return item;
+}
+
+} // namespace
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    int calls = 0;
+public slots:
+    void called() { ++calls; }
+};
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The events need a platform with an accessibility bridge; the AT-SPI
+    // tests (tests/a11y) hear them.
+    void initTestCase() { ezxInstallAccessibility(); }
+
+    void windowAndTitle()
+    {
+        ZKbMainWidget window(3, nullptr, "ZMainWidget", 0);
+        window.setMainWidgetTitle(QStringLiteral("Launcher demo"));
+        QAccessibleInterface *iface = of(&window);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Launcher demo"));
+        QAccessibleInterface *title = iface->child(0);
+        QCOMPARE(title->role(), QAccessible::Heading);
+        QCOMPARE(title->text(QAccessible::Name), QStringLiteral("Launcher demo"));
+        QCOMPARE(title->childCount(), 0);
+
+        // A modal screen over another one is a dialog.
+        ZMainWidget modal(3, &window, "dlg", ZWFlags::TopLevel | ZWFlags::Modal);
+        QCOMPARE(of(&modal)->role(), QAccessible::Dialog);
+    }
+
+    void softKeysArePushButtons()
+    {
+        ZKbMainWidget window(3, nullptr, "ZMainWidget", 0);
+        auto *keys = new ZSoftKey(nullptr, &window, &window);
+        auto *menu = new ZOptionsMenu(QRect(), keys);
+        menu->insertItem(QStringLiteral("Run"), nullptr, nullptr, true, 0, 0);
+        keys->setOptMenu(ZSoftKey::LEFT, menu);
+        keys->setText(ZSoftKey::LEFT, QStringLiteral("Options"));
+        keys->setText(ZSoftKey::RIGHT, QStringLiteral("Exit"));
+        Receiver receiver;
+        keys->setClickedSlot(ZSoftKey::RIGHT, &receiver, SLOT(called()));
+        window.setSoftKey(keys);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QAccessibleInterface *bar = of(keys);
+        QCOMPARE(bar->role(), QAccessible::ToolBar);
+        QAccessibleInterface *left = of(keys->keyLabel(ZSoftKey::LEFT));
+        QAccessibleInterface *right = of(keys->keyLabel(ZSoftKey::RIGHT));
+        QCOMPARE(left->role(), QAccessible::PushButton);
+        QCOMPARE(left->text(QAccessible::Name), QStringLiteral("Options"));
+        QCOMPARE(right->text(QAccessible::Name), QStringLiteral("Exit"));
+        QVERIFY(left->state().hasPopup);
+        QVERIFY(!right->state().hasPopup);
+        QCOMPARE(bar->indexOfChild(left), 0);
+
+        // The press runs after the call has returned, as a click would.
+        press(right);
+        QCOMPARE(receiver.calls, 0);
+        QTRY_COMPARE(receiver.calls, 1);
+
+        // The key with the menu opens it; the keys' names follow their texts.
+        press(left);
+        QTRY_VERIFY(menu->isOpen());
+        QCOMPARE(left->text(QAccessible::Name), QStringLiteral("Select"));
+        QCOMPARE(right->text(QAccessible::Name), QStringLiteral("Back"));
+
+        // A key without text is not shown to the user, nor to a reader.
+        menu->closeMenu();
+        keys->setText(ZSoftKey::RIGHT, QString());
+        QVERIFY(right->state().invisible);
+        QVERIFY(!left->state().invisible);
+
+        // The key's text for a reader that reads by lines and words.
+        keys->setText(ZSoftKey::LEFT, QStringLiteral("Running…"));
+        QCOMPARE(left->textInterface()->text(0, -1), QStringLiteral("Running…"));
+    }
+
+    void optionsMenuItems()
+    {
+        ZKbMainWidget window(3, nullptr, "ZMainWidget", 0);
+        auto *keys = new ZSoftKey(nullptr, &window, &window);
+        auto *menu = new ZOptionsMenu(QRect(), keys);
+        Receiver receiver;
+        menu->insertItem(QStringLiteral("  About"), nullptr, nullptr, true, 0, 0);
+        menu->insertSeparator(1, 1);
+        menu->insertItem(QStringLiteral("  Edit"), nullptr, nullptr, true, 3, 2);
+        menu->connectItem(3, &receiver, SLOT(called()));
+        keys->setOptMenu(ZSoftKey::LEFT, menu);
+        window.setSoftKey(keys);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QAccessibleInterface *iface = of(menu);
+        QCOMPARE(iface->role(), QAccessible::PopupMenu);
+        QCOMPARE(names(iface), (QStringList{"About", "", "Edit"}));
+        QCOMPARE(iface->child(0)->role(), QAccessible::MenuItem);
+        QCOMPARE(iface->child(1)->role(), QAccessible::Separator);
+        QVERIFY(iface->child(1)->actionInterface()->actionNames().isEmpty());
+        // The same object each time, so that a client's id stays valid.
+        QCOMPARE(iface->child(2), iface->child(2));
+        QCOMPARE(iface->indexOfChild(iface->child(2)), 2);
+
+        // Closed: nothing of it is shown or focused.
+        QVERIFY(iface->state().invisible);
+        QVERIFY(iface->child(0)->state().invisible);
+        QVERIFY(!iface->child(0)->state().focused);
+
+        keys->pressKey(ZSoftKey::LEFT);
+        QVERIFY(menu->isOpen());
+        QVERIFY(!iface->child(0)->state().invisible);
+        QVERIFY(iface->child(0)->state().focused);
+        QCOMPARE(iface->focusChild(), iface->child(0));
+        QVERIFY(iface->childAt(iface->child(2)->rect().center().x(), iface->child(2)->rect().center().y())
+                == iface->child(2));
+
+        // Down skips the separator; the reader hears the new entry.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QVERIFY(iface->child(2)->state().focused);
+        QVERIFY(!iface->child(0)->state().focused);
+
+        // Pressing an entry chooses it, after the call has returned.
+        press(iface->child(2));
+        QCOMPARE(receiver.calls, 0);
+        QTRY_COMPARE(receiver.calls, 1);
+        QCOMPARE(menu->getActiveItemId(), 3);
+        QVERIFY(!menu->isOpen());
+    }
+
+    void listRows()
+    {
+        ZNavTabWidget tabs(1, false, false, nullptr, nullptr, 52);
+        auto *shown = new ZListBox(QStringLiteral("%I%M"), &tabs);
+        auto *hidden = new ZListBox(QStringLiteral("%I%M"), &tabs);
+        shown->insertItem(row(shown, QStringLiteral("Counter"), QStringLiteral("Never run")));
+        shown->insertItem(row(shown, QStringLiteral("Clock"), QString()));
+        hidden->insertItem(row(hidden, QStringLiteral("Note"), QStringLiteral("No notes yet")));
+        tabs.addTab(shown, QIcon(), QString());
+        tabs.addTab(hidden, QIcon(), QString());
+        tabs.show();
+        shown->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&tabs));
+
+        QAccessibleInterface *list = of(shown);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 2);
+        QAccessibleInterface *counter = list->child(0);
+        QCOMPARE(counter->role(), QAccessible::ListItem);
+        QCOMPARE(counter->text(QAccessible::Name), QStringLiteral("Counter"));
+        QCOMPARE(counter->text(QAccessible::Description), QStringLiteral("Never run"));
+        QVERIFY(counter->state().selected);
+        QVERIFY(counter->state().focused);
+        QVERIFY(!list->child(1)->state().selected);
+        QCOMPARE(list->focusChild(), counter);
+
+        // The list of a tab not shown: its current row, but not the focus.
+        QAccessibleInterface *note = of(hidden)->child(0);
+        QVERIFY(note->state().selected);
+        QVERIFY(!note->state().focused);
+        QVERIFY(note->state().invisible);
+
+        // The focus moves with the current row, and is heard as it moves.
+        QTest::keyClick(shown, Qt::Key_Down);
+        QVERIFY(list->child(1)->state().focused);
+        QVERIFY(!counter->state().focused);
+
+        // Press selects the row as the select key does, after the call.
+        QSignalSpy returned(shown, &ZListBox::returnPressed);
+        QSignalSpy selected(shown, &ZListBox::selected);
+        press(counter);
+        QCOMPARE(returned.count(), 0);
+        QTRY_COMPARE(returned.count(), 1);
+        QCOMPARE(returned.at(0).at(0).value<ZListBoxItem *>(), shown->item(0));
+        QCOMPARE(selected.at(0).at(0).toInt(), 0);
+        QCOMPARE(shown->currentItem(), 0);
+        // SetFocus only moves the highlight.
+        press(list->child(1), QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(shown->currentItem(), 1);
+        QCOMPARE(returned.count(), 1);
+
+        // A row of the tab not shown: pressed, its tab is shown first, so
+        // that the program, which asks the current tab, runs that row.
+        QSignalSpy hiddenReturned(hidden, &ZListBox::returnPressed);
+        press(note);
+        QTRY_COMPARE(hiddenReturned.count(), 1);
+        QCOMPARE(tabs.currentPageIndex(), 1);
+        QCOMPARE(returned.count(), 1);
+        QTRY_VERIFY(note->state().focused);
+        QVERIFY(!list->child(1)->state().focused);
+
+        // A refilled list has the new rows; a row past its end is gone.
+        shown->clear();
+        shown->insertItem(row(shown, QStringLiteral("Only"), QStringLiteral("row")));
+        QCOMPARE(names(list), QStringList{"Only"});
+        QVERIFY(!list->child(1));
+    }
+
+    void comboBoxValueAndItems()
+    {
+        ZComboBox combo(nullptr, "ZComboBox", true);
+        combo.insertItem(QPixmap(), QStringLiteral("Alpha"));
+        combo.insertItems({QString(), QString()}, QPixmap(), {"Beta", "Gamma"});
+        QAccessibleInterface *iface = of(&combo);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Alpha"));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Alpha"));
+        combo.setAccessibleName(QStringLiteral("Installed applications:"));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Installed applications:"));
+
+        QCOMPARE(iface->childCount(), 1);
+        QAccessibleInterface *items = iface->child(0);
+        QCOMPARE(items->role(), QAccessible::List);
+        QCOMPARE(names(items), (QStringList{"Alpha", "Beta", "Gamma"}));
+        QVERIFY(items->child(0)->state().selected);
+        QVERIFY(!items->child(2)->state().selected);
+
+        // Pressing an item picks it, as choosing it from the open list does.
+        QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
+        press(items->child(2));
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(combo.currentItem(), 2);
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Gamma"));
+        QVERIFY(items->child(2)->state().selected);
+        QVERIFY(!items->child(0)->state().selected);
+        QCOMPARE(items->focusChild(), items->child(2));
+    }
+
+    void tabsAreNamed()
+    {
+        ZNavTabWidget tabs(1, false, false, nullptr, nullptr, 52);
+        tabs.addTab(new ZListBox(&tabs), QIcon(), QString());
+        tabs.addTab(new ZListBox(&tabs), QIcon(), QString());
+        tabs.setTabAccessibleName(0, QStringLiteral("AppsMenu"));
+        tabs.setTabAccessibleName(1, QStringLiteral("Tab 2"));
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        QAccessibleInterface *bar = nullptr;
+        QAccessibleInterface *self = of(&tabs);
+        for (int i = 0; i < self->childCount(); ++i) {
+            if (self->child(i)->role() == QAccessible::PageTabList)
+                bar = self->child(i);
+        }
+        QVERIFY(bar);
+        QCOMPARE(bar->child(0)->role(), QAccessible::PageTab);
+        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("AppsMenu"));
+        QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("Tab 2"));
+        QSignalSpy changed(&tabs, &ZNavTabWidget::currentChanged);
+        press(bar->child(1));
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(tabs.currentPageIndex(), 1);
+    }
+
+    void noticeIsAnAlert()
+    {
+        QWidget window;
+        window.resize(240, 320);
+        window.show();
+        auto *notice = new ZNoticeDlg(1, 3000, QStringLiteral("Saved"), QStringLiteral("Done"), &window,
+                                      "z", true, 0);
+        notice->setDetail(QStringLiteral("Changed by another program"));
+        QAccessibleInterface *iface = of(notice);
+        QCOMPARE(iface->role(), QAccessible::AlertMessage);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Saved"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Done\nChanged by another program"));
+        QCOMPARE(iface->childCount(), 0);
+    }
+
+    void dialogsNameTheirParts()
+    {
+        ZSingleCaptureDlg ask(QStringLiteral("Extension"), QStringLiteral("Enter the file extension"), 0,
+                              nullptr, "dlg", true, 0, 0);
+        QAccessibleInterface *dialog = of(&ask);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Extension"));
+        QAccessibleInterface *edit = of(ask.getLineEdit());
+        QCOMPARE(edit->role(), QAccessible::EditableText);
+        QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Enter the file extension"));
+
+        // Typed and accepted through the interfaces alone.
+        ask.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&ask));
+        edit->editableTextInterface()->insertText(0, QStringLiteral("xyz"));
+        QSignalSpy accepted(&ask, &QDialog::accepted);
+        press(of(ask.softKeys()->keyLabel(ZSoftKey::LEFT)));
+        QTRY_COMPARE(accepted.count(), 1);
+        QCOMPARE(ask.getResultText(), QStringLiteral("xyz"));
+
+        ZMessageDlg message(QStringLiteral("Apply"), QStringLiteral("Add it here too?"),
+                            ZMessageDlg::TypeConfirm);
+        QCOMPARE(of(&message)->text(QAccessible::Name), QStringLiteral("Apply"));
+        QCOMPARE(of(&message)->text(QAccessible::Description), QStringLiteral("Add it here too?"));
+        QSignalSpy rejected(&message, &QDialog::rejected);
+        message.open();
+        press(of(message.softKeys()->keyLabel(ZSoftKey::RIGHT)));
+        QTRY_COMPARE(rejected.count(), 1);
+
+        ZSingleSelectDlg choose(QStringLiteral("Language"), QStringLiteral("Choose a language"));
+        choose.addItemsList({"English", "Español"});
+        QCOMPARE(of(&choose)->text(QAccessible::Name), QStringLiteral("Language"));
+        QCOMPARE(of(choose.listBox())->text(QAccessible::Name), QStringLiteral("Choose a language"));
+    }
+
+    void labelledText()
+    {
+        ZLabel view(QStringLiteral("Type: text/plain\nExtensions: txt\nIn the phone"), nullptr);
+        QAccessibleInterface *iface = of(&view);
+        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QCOMPARE(iface->text(QAccessible::Name), view.text());
+        view.setAccessibleName(QStringLiteral("File type"));
+        QCOMPARE(iface->role(), QAccessible::EditableText);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("File type"));
+        QVERIFY(iface->state().readOnly);
+        QVERIFY(iface->state().multiLine);
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, -1), view.text());
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(20, QAccessible::LineBoundary, &start, &end).trimmed(),
+                 QStringLiteral("Extensions: txt"));
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
