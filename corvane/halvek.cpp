@@ -44,6 +44,20 @@ namespace {
 const QString defaultItemPicture =
         QStringLiteral("/ezxlocal/download/mystuff/.system/QTDownLoad/Corvane/Corvane_usr.png");
 
+// The combo box's rows: an application's folder and icon file made text
+// when its row is shown.
+class AppItems : public ZComboBoxSource
+{
+public:
+    explicit AppItems(std::shared_ptr<const AppIndex> apps) : apps(std::move(apps)) {}
+    int count() const override { return int(apps->size()); }
+    QString text(int row) const override { return AppRegistry::text(apps->name(row)); }
+    QString pictureFile(int row) const override { return AppRegistry::text(apps->icon(row)); }
+
+private:
+    std::shared_ptr<const AppIndex> apps;
+};
+
 // The texts beyond the first nineteen keys, with the English a language
 // file without them shows.
 struct MoreText
@@ -345,7 +359,8 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     // An item whose icon does not load shows the default picture, never the
     // icon of the item before it. The combo box reads an icon file when an
     // item naming it is first shown, once however many applications share it.
-    appCombo->insertItems(appIcons, QPixmap(ezxPhonePath(defaultItemPicture)), appNames, 0);
+    appCombo->setItemSource(std::make_shared<AppItems>(apps),
+                            QPixmap(ezxPhonePath(defaultItemPicture)));
     scrollPanel->addChild(appCombo, 10, 50);
 
     // What the selected application is associated with, read again after
@@ -416,7 +431,7 @@ void Halvek::createSoftKeys()
     menu->connectItem(9, phoneChooser, SLOT(choose()));
     connect(phoneChooser, &PhoneChooser::chosen, this, &Halvek::usePhoneRoot);
     // A computer with no phone named and none found at the phone's paths.
-    phoneChooser->offer(appIds.isEmpty() && registryErrors.isEmpty()
+    phoneChooser->offer(apps->isEmpty() && registryErrors.isEmpty()
                         && PhoneChooser::source() == PhoneChooser::None);
 }
 
@@ -438,8 +453,8 @@ void Halvek::about()
     delete dialog;
 
     // Trace of the icon paths of the first ten applications.
-    for (int i = 0; i < appIcons.size() && i < 10; ++i)
-        traceLine(appIcons[i]);
+    for (qsizetype i = 0; i < apps->size() && i < 10; ++i)
+        traceLine(AppRegistry::text(apps->icon(i)));
 }
 
 // Nothing in the program opens the two file dialogs; the slots show what a
@@ -468,8 +483,8 @@ void Halvek::slot_fileSaveDlg()
 }
 
 namespace {
-void appendApps(const QString &path, AppRegistry::Source source, QList<QByteArray> *ids,
-                QStringList *names, QStringList *icons, QList<bool> *onCard, QStringList *errors)
+void appendApps(const QString &path, AppRegistry::Source source, AppIndex *apps,
+                QStringList *errors)
 {
     const QString hostPath = ezxPhonePath(path);
     // The window names a missing registry only when it lists nothing; here
@@ -478,35 +493,22 @@ void appendApps(const QString &path, AppRegistry::Source source, QList<QByteArra
     if (!QFileInfo::exists(hostPath))
         OutcomeReport::warn(QStringLiteral("no registry at %1").arg(hostPath));
     QString error;
-    QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source, &error);
+    apps->addFile(hostPath, source, &error);
     if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
         OutcomeReport::warn(error);
         errors->append(hostPath);
-    }
-    // Each entry's bytes go as its texts come, so that a long list is not
-    // held twice over.
-    ids->reserve(ids->size() + apps.size());
-    names->reserve(names->size() + apps.size());
-    icons->reserve(icons->size() + apps.size());
-    for (RegisteredApp &app : apps) {
-        ids->append(std::move(app.appId));
-        names->append(AppRegistry::text(std::exchange(app.name, QByteArray())));
-        icons->append(AppRegistry::text(std::exchange(app.icon, QByteArray())));
-        onCard->append(source == AppRegistry::Card);
     }
 }
 } // namespace
 
 void Halvek::leercr()
 {
-    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, &appIds, &appNames, &appIcons,
-               &appOnCard, &registryErrors);
+    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, apps.get(), &registryErrors);
 }
 
 void Halvek::leerpr()
 {
-    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, &appIds, &appNames, &appIcons,
-               &appOnCard, &registryErrors);
+    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, apps.get(), &registryErrors);
 }
 
 // An application listed without an AppID cannot be looked up again: a claim
@@ -514,12 +516,12 @@ void Halvek::leerpr()
 bool Halvek::hasSelection() const
 {
     const int current = appCombo ? appCombo->currentItem() : -1;
-    return current >= 0 && current < appIds.size() && !appIds.at(current).isEmpty();
+    return current >= 0 && current < apps->size() && !apps->appId(current).isEmpty();
 }
 
 QByteArray Halvek::selectedAppId() const
 {
-    return hasSelection() ? appIds.at(appCombo->currentItem()) : QByteArray();
+    return hasSelection() ? apps->appId(appCombo->currentItem()).toByteArray() : QByteArray();
 }
 
 void Halvek::checkusermime()
@@ -611,7 +613,7 @@ OutcomeReport::Subject Halvek::subject(bool newType) const
 {
     OutcomeReport::Subject about;
     if (hasSelection())
-        about.app = appNames.value(appCombo->currentItem());
+        about.app = AppRegistry::text(apps->name(appCombo->currentItem()));
     about.appId = selectedAppId();
     about.extension = extension.toUtf8();
     about.newType = newType;
@@ -722,12 +724,12 @@ void Halvek::showAssociation()
     if (!associationView)
         return;
     QStringList lines;
-    if (appIds.isEmpty()) {
+    if (apps->isEmpty()) {
         lines << text("NOAPPS") << ezxPhonePath(PhoneFiles::cardRegistry())
               << ezxPhonePath(PhoneFiles::phoneRegistry());
     } else if (hasSelection()) {
         const int current = appCombo->currentItem();
-        const Association::View view = association.view(appIds.at(current));
+        const Association::View view = association.view(apps->appId(current));
         if (!view.readable) {
             lines << text("UNREADABLE") + QLatin1String(": ") + view.unreadableFile;
         } else if (!view.claim.hasUsableType()) {
@@ -740,7 +742,7 @@ void Halvek::showAssociation()
             lines << text("VIEWEXT") + QLatin1String(": ")
                             + (listed.isEmpty() ? QStringLiteral("-") : listed.join(QLatin1Char(' ')));
         }
-        lines << (appOnCard.value(current) ? text("VIEWCARD") : text("VIEWPHONE"));
+        lines << (apps->source(current) == AppRegistry::Card ? text("VIEWCARD") : text("VIEWPHONE"));
         // What Apply would write for the application selected now: Apply
         // decides on the selection it finds, so the line follows the list.
         const bool newType = view.readable && !view.claim.found;
@@ -887,10 +889,8 @@ void Halvek::lngChoose()
 void Halvek::reloadApplications()
 {
     const QByteArray selected = selectedAppId();
-    appIds.clear();
-    appNames.clear();
-    appIcons.clear();
-    appOnCard.clear();
+    // A new index: the combo box drops the old one with its source.
+    apps = std::make_shared<AppIndex>();
     registryErrors.clear();
     leercr();
     leerpr();
@@ -898,10 +898,14 @@ void Halvek::reloadApplications()
         // The view is read once, for the selection kept, not for each step.
         const QSignalBlocker quiet(appCombo);
         appCombo->clear();
-        appCombo->insertItems(appIcons, QPixmap(ezxPhonePath(defaultItemPicture)), appNames, 0);
-        const int keep = appIds.indexOf(selected);
-        if (keep >= 0)
-            appCombo->setCurrentIndex(keep);
+        appCombo->setItemSource(std::make_shared<AppItems>(apps),
+                                QPixmap(ezxPhonePath(defaultItemPicture)));
+        for (qsizetype i = 0; !selected.isEmpty() && i < apps->size(); ++i) {
+            if (apps->appId(i) == selected) {
+                appCombo->setCurrentIndex(int(i));
+                break;
+            }
+        }
     }
     showAssociation();
 }

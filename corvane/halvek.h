@@ -1,6 +1,7 @@
 #ifndef HALVEK_H
 #define HALVEK_H
 
+#include "appindex.h"
 #include "association.h"
 #include "outcomereport.h"
 #include "usermime.h"
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class PhoneChooser;
 class PhoneFileWatcher;
@@ -115,17 +118,16 @@ private:
 
     QString programDir;
     ZScrollPanel *scrollPanel = nullptr;
-    QStringList appNames;
     ZComboBox *appCombo = nullptr;
     ZLabel *appLabel = nullptr;
-    // As the registries' bytes, which go into the claims file unchanged.
-    QList<QByteArray> appIds;
+    // The registries' applications as their bytes (an AppID goes into the
+    // claims file unchanged), card first; the combo box shows them from here.
+    std::shared_ptr<AppIndex> apps = std::make_shared<AppIndex>();
     QStringList lngFiles;
     QString mimeKey;
     QString extension;
     QString description;
     ZNoticeDlg *noticeDlg = nullptr;
-    QStringList appIcons;
     quint8 mode = 0;
     bool lngListLoaded = false;
     QString lngFile;
@@ -150,8 +152,6 @@ private:
     QString txtNoDes;
     QString txtIngExt;
 
-    // Where each application is registered, parallel to appIds.
-    QList<bool> appOnCard;
     // The registries that exist but could not be read.
     QStringList registryErrors;
     // Texts beyond the language file's first nineteen keys, as the file has
