@@ -17,7 +17,9 @@
 
 class PhoneChooser;
 class PhoneFileWatcher;
+class QFont;
 class QLabel;
+class QVBoxLayout;
 class ZComboBox;
 class ZLabel;
 class ZNoticeDlg;
@@ -107,6 +109,9 @@ private:
     QString text(const char *key) const;
     // The text of any key, the first nineteen included.
     QString words(const char *key) const;
+    // The parts of the window that CreateWindow makes, top to bottom.
+    void createHeader(QWidget *content, QVBoxLayout *layout, const QFont &font);
+    void createPanel(QWidget *content, QVBoxLayout *layout);
     // The options menu and the soft keys, in the current language.
     void createSoftKeys();
     // Puts the current language's texts on the open window.
