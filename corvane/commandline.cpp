@@ -110,8 +110,10 @@ int usageError(const QString &what)
 
 QString registryPaths()
 {
-    return ezxPhonePath(PhoneFiles::cardRegistry()) + QStringLiteral(", ")
-            + ezxPhonePath(PhoneFiles::phoneRegistry());
+    QStringList paths;
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries())
+        paths << ezxPhonePath(registry.phonePath);
+    return paths.join(QStringLiteral(", "));
 }
 
 struct Registries
@@ -120,23 +122,15 @@ struct Registries
     bool found = false; // at least one registry is there
 };
 
-QList<std::tuple<QString, AppRegistry::Source>> registryFiles()
-{
-    return {{ezxPhonePath(PhoneFiles::cardRegistry()), AppRegistry::Card},
-            {ezxPhonePath(PhoneFiles::phoneRegistry()), AppRegistry::Phone}};
-}
-
 Registries registeredApps()
 {
     Registries out;
-    for (const auto &[host, source] : registryFiles()) {
-        if (!QFileInfo::exists(host))
-            continue;
-        out.found = true;
-        // One that is there and cannot be read is said so.
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
         QString error;
-        out.apps.addFile(host, source, &error);
-        if (!error.isEmpty())
+        const AppIndex::RegistryState state = out.apps.addRegistry(registry, &error);
+        out.found = out.found || state != AppIndex::Missing;
+        // One that is there and cannot be read is said so.
+        if (state == AppIndex::Unreadable)
             OutcomeReport::warn(error);
     }
     return out;
@@ -148,12 +142,13 @@ bool listed(const QByteArray &appId, bool *found)
 {
     QList<bool> listed;
     *found = false;
-    for (const auto &[host, source] : registryFiles()) {
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
+        const QString host = ezxPhonePath(registry.phonePath);
         if (!QFileInfo::exists(host))
             continue;
         *found = true;
         QString error;
-        const bool all = AppRegistry::findListed(host, source, {appId}, &listed, &error);
+        const bool all = AppRegistry::findListed(host, registry.source, {appId}, &listed, &error);
         if (!error.isEmpty())
             OutcomeReport::warn(error);
         if (all)
@@ -212,8 +207,8 @@ QByteArray resolveApp(const AppIndex &apps, QByteArray typed, int *status)
 // Whether a registry is there, said when none is (as noRegistry).
 bool registryFound()
 {
-    for (const auto &[host, source] : registryFiles()) {
-        if (QFileInfo::exists(host))
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
+        if (QFileInfo::exists(ezxPhonePath(registry.phonePath)))
             return true;
     }
     noRegistry(Registries());

@@ -492,33 +492,33 @@ void Halvek::slot_fileSaveDlg()
     delete dialog;
 }
 
-namespace {
-void appendApps(const QString &path, AppRegistry::Source source, AppIndex *apps,
-                QStringList *errors)
-{
-    const QString hostPath = ezxPhonePath(path);
-    // The window names a missing registry only when it lists nothing; here
-    // a user who sees an empty list on a computer learns that --root is
-    // missing or wrong.
-    if (!QFileInfo::exists(hostPath))
-        OutcomeReport::warn(QStringLiteral("no registry at %1").arg(hostPath));
-    QString error;
-    apps->addFile(hostPath, source, &error);
-    if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
-        OutcomeReport::warn(error);
-        errors->append(hostPath);
-    }
-}
-} // namespace
-
 void Halvek::leercr()
 {
-    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, apps.get(), &registryErrors);
+    readRegistry(AppIndex::phoneRegistries().at(0));
 }
 
 void Halvek::leerpr()
 {
-    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, apps.get(), &registryErrors);
+    readRegistry(AppIndex::phoneRegistries().at(1));
+}
+
+void Halvek::readRegistry(const AppIndex::Registry &registry)
+{
+    QString error;
+    switch (apps->addRegistry(registry, &error)) {
+    case AppIndex::Read:
+        break;
+    case AppIndex::Missing:
+        // The window names a missing registry only when it lists nothing;
+        // here a user who sees an empty list on a computer learns that
+        // --root is missing or wrong.
+        OutcomeReport::warn(QStringLiteral("no registry at %1").arg(ezxPhonePath(registry.phonePath)));
+        break;
+    case AppIndex::Unreadable:
+        OutcomeReport::warn(error);
+        registryErrors.append(ezxPhonePath(registry.phonePath));
+        break;
+    }
 }
 
 // An application listed without an AppID cannot be looked up again: a claim

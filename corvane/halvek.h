@@ -118,6 +118,9 @@ private:
     void retranslate();
     // The registries read again into the list, the selection kept by AppID.
     void reloadApplications();
+    // Adds a registry's applications to the list; what it could not read is
+    // said, and kept for the view.
+    void readRegistry(const AppIndex::Registry &registry);
     void watchFiles();
     void noticeChangedSince();
 
