@@ -13,6 +13,9 @@
 //                                     a launcher settings directory, ICONS
 //                                     distinct row icons (8), the file
 //                                     padded to MIB mebibytes
+//   benchgen claims ROOT CLAIMS       a UserMime of CLAIMS claims (applications
+//                                     0 on) and a mime.types of as many types
+//                                     in the phone tree below ROOT
 //   benchgen registry FILE LINES      a phone registry of about LINES lines
 //   benchgen ini-groups DIR GROUPS    settings.cfg of GROUPS one-key groups
 //   benchgen ini-value DIR BYTES      settings.cfg, one row of a BYTES-long line
@@ -46,6 +49,12 @@ int main(int argc, char **argv)
         ok = icons > 0
                 && BenchInputs::makeSettingsDir(where, args.at(3).toInt(), args.at(4).toInt(),
                                                 icons, bytes);
+    } else if (what == QLatin1String("claims")) {
+        const QString am = where + QStringLiteral("/ezxlocal/download/appwrite/am/");
+        const int claims = args.at(3).toInt();
+        ok = BenchInputs::writeFile(am + QStringLiteral("UserMime"), BenchInputs::userMime(4 * claims))
+                && BenchInputs::writeFile(am + QStringLiteral("mime.types"),
+                                          BenchInputs::mimeTypes(claims));
     } else if (what == QLatin1String("registry")) {
         ok = BenchInputs::writeFile(where, BenchInputs::registry(args.at(3).toInt() / 10));
     } else if (what == QLatin1String("ini-groups")) {

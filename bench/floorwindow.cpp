@@ -1,5 +1,8 @@
 #include "benchinputs.h"
+#include "floorcorvane.h"
 #include "floorini.h"
+#include "floorlauncher.h"
+#include "zstyle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +31,14 @@
 //                              a title and 5 tabs of N two-line rows, their
 //                              icons the settings directory's ICONS (8)
 //                              files scaled to 32 pixels
+//   floorwindow corvane ROOT TITLEICON [stay]
+//                              corvane's first frame from the phone tree
+//                              below ROOT, with the least work (floorcorvane);
+//                              stay: do not quit, for a screenshot
+//   floorwindow launcher DIR [stay]
+//                              the launcher's first frame from the settings
+//                              directory DIR, with the least work
+//                              (floorlauncher)
 //   floorwindow tabsini N DIR ICONS
 //                              the same with the rows' texts taken from
 //                              DIR/settings.cfg, read and parsed once
@@ -98,10 +109,24 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4) {
-        std::fprintf(stderr, "Usage: %s combo N ROOT | tabs N DIR [ICONS] | tabsini N DIR ICONS\n",
+    if (args.size() < 3 || (args.size() < 4 && args.at(1) != QLatin1String("launcher"))) {
+        std::fprintf(stderr, "Usage: %s combo N ROOT | corvane ROOT TITLEICON | launcher DIR | tabs N DIR [ICONS]"
+                     " | tabsini N DIR ICONS\n",
                      argv[0]);
         return 2;
+    }
+    const bool corvane = args.at(1) == QLatin1String("corvane");
+    if (corvane || args.at(1) == QLatin1String("launcher")) {
+        ezxApplyLook(&app);
+        QWidget window;
+        if (corvane)
+            floorCorvane(&window, args.at(2), args.at(3));
+        else
+            floorLauncher(&window, args.at(2));
+        if (args.value(corvane ? 4 : 3) != QLatin1String("stay"))
+            window.installEventFilter(new FirstPaintQuit(&app));
+        window.show();
+        return app.exec();
     }
     const int n = args.at(2).toInt();
     QWidget window;

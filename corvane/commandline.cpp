@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "appindex.h"
+#include "applisting.h"
 #include "appregistry.h"
 #include "association.h"
 #include "configpath.h"
@@ -92,12 +94,6 @@ const char *const qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sy
 // Set for --dry-run: the engine then fills it instead of committing.
 Association::Preview *preview = nullptr;
 
-struct App
-{
-    RegisteredApp app;
-    const char *source;
-};
-
 
 int refuse(const QString &reason)
 {
@@ -114,34 +110,51 @@ int usageError(const QString &what)
 
 QString registryPaths()
 {
-    return ezxPhonePath(PhoneFiles::cardRegistry()) + QStringLiteral(", ")
-            + ezxPhonePath(PhoneFiles::phoneRegistry());
+    QStringList paths;
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries())
+        paths << ezxPhonePath(registry.phonePath);
+    return paths.join(QStringLiteral(", "));
 }
 
 struct Registries
 {
-    QList<App> apps;
+    AppIndex apps;
     bool found = false; // at least one registry is there
 };
 
 Registries registeredApps()
 {
     Registries out;
-    for (const auto &[path, source, name] :
-         {std::tuple{PhoneFiles::cardRegistry(), AppRegistry::Card, "card"},
-          std::tuple{PhoneFiles::phoneRegistry(), AppRegistry::Phone, "phone"}}) {
-        const QString host = ezxPhonePath(path);
-        if (!QFileInfo::exists(host))
-            continue;
-        out.found = true;
-        // One that is there and cannot be read is said so.
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
         QString error;
-        for (const RegisteredApp &app : AppRegistry::readFile(host, source, &error))
-            out.apps.append({app, name});
-        if (!error.isEmpty())
+        const AppIndex::RegistryState state = out.apps.addRegistry(registry, &error);
+        out.found = out.found || state != AppIndex::Missing;
+        // One that is there and cannot be read is said so.
+        if (state == AppIndex::Unreadable)
             OutcomeReport::warn(error);
     }
     return out;
+}
+
+// Whether a registry lists appId: each is read only as far as the entry
+// that lists it. *found tells whether any registry is there.
+bool listed(const QByteArray &appId, bool *found)
+{
+    QList<bool> listed;
+    *found = false;
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
+        const QString host = ezxPhonePath(registry.phonePath);
+        if (!QFileInfo::exists(host))
+            continue;
+        *found = true;
+        QString error;
+        const bool all = AppRegistry::findListed(host, registry.source, {appId}, &listed, &error);
+        if (!error.isEmpty())
+            OutcomeReport::warn(error);
+        if (all)
+            return true;
+    }
+    return false;
 }
 
 // A command that works on the phone's applications needs a registry: with
@@ -157,7 +170,7 @@ bool noRegistry(const Registries &registries)
 // The AppID that APP stands for: an AppID (braces optional) that a registry
 // lists, else the name of exactly one application. Empty, with the reason
 // said, when there is none or more than one.
-QByteArray resolveApp(const QList<App> &apps, QByteArray typed, int *status)
+QByteArray resolveApp(const AppIndex &apps, QByteArray typed, int *status)
 {
     if (typed.startsWith('{') && typed.endsWith('}') && typed.size() >= 2)
         typed = typed.sliced(1, typed.size() - 2);
@@ -165,21 +178,21 @@ QByteArray resolveApp(const QList<App> &apps, QByteArray typed, int *status)
         *status = usageError(QStringLiteral("an empty AppID names no application"));
         return {};
     }
-    for (const App &entry : apps) {
-        if (entry.app.appId == typed)
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        if (apps.appId(i) == typed)
             return typed;
     }
-    QList<const App *> named;
-    for (const App &entry : apps) {
-        if (entry.app.name == typed)
-            named.append(&entry);
+    QList<qsizetype> named;
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        if (apps.name(i) == typed)
+            named.append(i);
     }
     if (named.size() == 1)
-        return named.front()->app.appId;
+        return apps.appId(named.front()).toByteArray();
     if (named.size() > 1) {
         QStringList ids;
-        for (const App *entry : std::as_const(named))
-            ids << OutcomeReport::shown(entry->app.appId);
+        for (const qsizetype i : std::as_const(named))
+            ids << OutcomeReport::shown(apps.appId(i).toByteArray());
         *status = refuse(QStringLiteral("%1 is the name of %2 applications: %3; give the AppID")
                                  .arg(OutcomeReport::shown(typed))
                                  .arg(named.size())
@@ -189,6 +202,35 @@ QByteArray resolveApp(const QList<App> &apps, QByteArray typed, int *status)
     *status = refuse(QStringLiteral("%1: no registry lists this application (%2)")
                              .arg(OutcomeReport::shown(typed), registryPaths()));
     return {};
+}
+
+// Whether a registry is there, said when none is (as noRegistry).
+bool registryFound()
+{
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
+        if (QFileInfo::exists(ezxPhonePath(registry.phonePath)))
+            return true;
+    }
+    noRegistry(Registries());
+    return false;
+}
+
+// The AppID that APP stands for, as resolveApp finds it; an AppID that a
+// registry lists is found without reading the registries whole.
+QByteArray resolveTyped(const char *typedApp, int *status)
+{
+    QByteArray typed = typedApp;
+    if (typed.startsWith('{') && typed.endsWith('}') && typed.size() >= 2)
+        typed = typed.sliced(1, typed.size() - 2);
+    bool found = false;
+    if (!typed.isEmpty() && listed(typed, &found))
+        return typed;
+    const Registries registries = registeredApps();
+    if (noRegistry(registries)) {
+        *status = Refused;
+        return {};
+    }
+    return resolveApp(registries.apps, typedApp, status);
 }
 
 // Bytes that are not text, shown as \xNN: never rewritten into U+FFFD.
@@ -243,21 +285,6 @@ QByteArray typedWord(const char *argument, bool isExtension, int *status)
     return bytes;
 }
 
-QByteArray listLine(Association &association, const App &entry)
-{
-    const QByteArray &appId = entry.app.appId;
-    const UserMime::Claim claim = association.claimOf(appId);
-    QByteArray type = "-";
-    QByteArray extensions = "-";
-    if (claim.hasUsableType()) {
-        type = claim.type;
-        const QList<QByteArray> listed = MimeTypes::extensionsOf(association.typesBytes(), claim.type);
-        if (!listed.isEmpty())
-            extensions = QByteArrayList(listed).join(' ');
-    }
-    return appId + '\t' + entry.app.name + '\t' + entry.source + '\t' + type + '\t' + extensions + '\n';
-}
-
 int list(Association &association, const char *app)
 {
     const Registries registries = registeredApps();
@@ -273,12 +300,9 @@ int list(Association &association, const char *app)
     QString error;
     if (!association.peek(&error))
         return refuse(error);
-    for (const App &entry : registries.apps) {
-        if (!only.isEmpty() && entry.app.appId != only)
-            continue;
-        const QByteArray line = listLine(association, entry);
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    }
+    const QByteArray out = AppListing::lines(registries.apps, association.claimsBytes(),
+                                             association.typesBytes(), only);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }
 
@@ -349,18 +373,20 @@ int which(Association &association, const char *typed)
         out += claimsPath + ':' + QByteArray::number(entry.claim.line + 1) + ": AppID = {" + entry.appId
                 + "}\n";
         bool registered = false;
-        for (const App &app : registries.apps) {
-            if (app.app.appId != entry.appId)
+        const AppIndex &apps = registries.apps;
+        for (qsizetype i = 0; i < apps.size(); ++i) {
+            if (apps.appId(i) != entry.appId)
                 continue;
             registered = true;
+            const QByteArray name = apps.name(i).toByteArray();
             if (opener.isEmpty())
-                opener = app.app.name;
-            const QString registry = ezxPhonePath(qstrcmp(app.source, "card") == 0
+                opener = name;
+            const QString registry = ezxPhonePath(apps.source(i) == AppRegistry::Card
                                                           ? PhoneFiles::cardRegistry()
                                                           : PhoneFiles::phoneRegistry());
-            const QByteArray appIdLine = "AppID = {" + app.app.appId + '}';
+            const QByteArray appIdLine = "AppID = {" + entry.appId + '}';
             out += ezxHostText(registry) + ':' + QByteArray::number(lineOf(registry, appIdLine) + 1)
-                    + ": " + appIdLine + " (" + app.app.name + ")\n";
+                    + ": " + appIdLine + " (" + name + ")\n";
         }
         if (!registered)
             out += "  no registry lists " + entry.appId + '\n';
@@ -404,9 +430,9 @@ int check(Association &association)
     UserMime::check(association.claimsBytes(), claimsProblem);
 
     // What one file says of the other.
-    QSet<QByteArray> registered;
-    for (const App &entry : registries.apps)
-        registered.insert(entry.app.appId);
+    QSet<QByteArrayView> registered;
+    for (qsizetype i = 0; i < registries.apps.size(); ++i)
+        registered.insert(registries.apps.appId(i));
     for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
         const qsizetype line = entry.claim.line;
         if (entry.claim.hasUsableType() && !types.contains(entry.claim.type))
@@ -493,10 +519,7 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
     const QByteArray extension = typedWord(typedExtension, true, &status);
     if (extension.isEmpty())
         return status;
-    const Registries registries = registeredApps();
-    if (noRegistry(registries))
-        return Refused;
-    const QByteArray appId = resolveApp(registries.apps, typedApp, &status);
+    const QByteArray appId = resolveTyped(typedApp, &status);
     if (appId.isEmpty())
         return status;
     // Whether a description is needed; add() then decides on its own reading.
@@ -529,8 +552,7 @@ int remove(Association &association, const char *typedApp, const char *typedExte
     const QByteArray extension = typedWord(typedExtension, true, &status);
     if (extension.isEmpty())
         return status;
-    const Registries registries = registeredApps();
-    if (noRegistry(registries))
+    if (!registryFound())
         return Refused;
     // A claim may name an application that no registry lists any more: its
     // AppID is taken as typed.
@@ -540,7 +562,7 @@ int remove(Association &association, const char *typedApp, const char *typedExte
     if (appId.isEmpty())
         return usageError(QStringLiteral("an empty AppID names no application"));
     if (!association.lookup(appId).found) {
-        appId = resolveApp(registries.apps, typedApp, &status);
+        appId = resolveTyped(typedApp, &status);
         if (appId.isEmpty())
             return status;
     }

@@ -44,6 +44,20 @@ namespace {
 const QString defaultItemPicture =
         QStringLiteral("/ezxlocal/download/mystuff/.system/QTDownLoad/Corvane/Corvane_usr.png");
 
+// The combo box's rows: an application's folder and icon file made text
+// when its row is shown.
+class AppItems : public ZComboBoxSource
+{
+public:
+    explicit AppItems(std::shared_ptr<const AppIndex> apps) : apps(std::move(apps)) {}
+    int count() const override { return int(apps->size()); }
+    QString text(int row) const override { return AppRegistry::text(apps->name(row)); }
+    QString pictureFile(int row) const override { return AppRegistry::text(apps->icon(row)); }
+
+private:
+    std::shared_ptr<const AppIndex> apps;
+};
+
 // The texts beyond the first nineteen keys, with the English a language
 // file without them shows.
 struct MoreText
@@ -290,7 +304,15 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
+    createHeader(content, layout, font);
+    createPanel(content, layout);
 
+    setContentWidget(content);
+    createSoftKeys();
+}
+
+void Halvek::createHeader(QWidget *content, QVBoxLayout *layout, const QFont &font)
+{
     // The header's two lines, a larger name over a smaller subtitle, as two
     // plain-text labels: the same pixels as one rich-text label (whose
     // relative sizes +1 and -1 scale the font by 1.2 and 0.8), without a
@@ -324,7 +346,12 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     rootLine->setText(ezxPhoneRoot());
     rootLine->setVisible(PhoneChooser::source() == PhoneChooser::Kept);
     header->addWidget(rootLine);
+}
 
+// The label, the list of applications and the view of the selected one's
+// association, in a scroll panel under the header.
+void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
+{
     scrollPanel = new ZScrollPanel(content, nullptr, 0, 0);
     scrollPanel->resize(240, 320);
     layout->addWidget(scrollPanel);
@@ -345,7 +372,8 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     // An item whose icon does not load shows the default picture, never the
     // icon of the item before it. The combo box reads an icon file when an
     // item naming it is first shown, once however many applications share it.
-    appCombo->insertItems(appIcons, QPixmap(ezxPhonePath(defaultItemPicture)), appNames, 0);
+    appCombo->setItemSource(std::make_shared<AppItems>(apps),
+                            QPixmap(ezxPhonePath(defaultItemPicture)));
     scrollPanel->addChild(appCombo, 10, 50);
 
     // What the selected application is associated with, read again after
@@ -367,9 +395,6 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     // The arrow keys choose the application from the start, as on the phone
     // where the list is the screen's only control.
     appCombo->setFocus();
-
-    setContentWidget(content);
-    createSoftKeys();
 }
 
 void Halvek::createSoftKeys()
@@ -416,7 +441,7 @@ void Halvek::createSoftKeys()
     menu->connectItem(9, phoneChooser, SLOT(choose()));
     connect(phoneChooser, &PhoneChooser::chosen, this, &Halvek::usePhoneRoot);
     // A computer with no phone named and none found at the phone's paths.
-    phoneChooser->offer(appIds.isEmpty() && registryErrors.isEmpty()
+    phoneChooser->offer(apps->isEmpty() && registryErrors.isEmpty()
                         && PhoneChooser::source() == PhoneChooser::None);
 }
 
@@ -438,8 +463,8 @@ void Halvek::about()
     delete dialog;
 
     // Trace of the icon paths of the first ten applications.
-    for (int i = 0; i < appIcons.size() && i < 10; ++i)
-        traceLine(appIcons[i]);
+    for (qsizetype i = 0; i < apps->size() && i < 10; ++i)
+        traceLine(AppRegistry::text(apps->icon(i)));
 }
 
 // Nothing in the program opens the two file dialogs; the slots show what a
@@ -467,46 +492,33 @@ void Halvek::slot_fileSaveDlg()
     delete dialog;
 }
 
-namespace {
-void appendApps(const QString &path, AppRegistry::Source source, QList<QByteArray> *ids,
-                QStringList *names, QStringList *icons, QList<bool> *onCard, QStringList *errors)
-{
-    const QString hostPath = ezxPhonePath(path);
-    // The window names a missing registry only when it lists nothing; here
-    // a user who sees an empty list on a computer learns that --root is
-    // missing or wrong.
-    if (!QFileInfo::exists(hostPath))
-        OutcomeReport::warn(QStringLiteral("no registry at %1").arg(hostPath));
-    QString error;
-    QList<RegisteredApp> apps = AppRegistry::readFile(hostPath, source, &error);
-    if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
-        OutcomeReport::warn(error);
-        errors->append(hostPath);
-    }
-    // Each entry's bytes go as its texts come, so that a long list is not
-    // held twice over.
-    ids->reserve(ids->size() + apps.size());
-    names->reserve(names->size() + apps.size());
-    icons->reserve(icons->size() + apps.size());
-    for (RegisteredApp &app : apps) {
-        ids->append(std::move(app.appId));
-        names->append(AppRegistry::text(std::exchange(app.name, QByteArray())));
-        icons->append(AppRegistry::text(std::exchange(app.icon, QByteArray())));
-        onCard->append(source == AppRegistry::Card);
-    }
-}
-} // namespace
-
 void Halvek::leercr()
 {
-    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, &appIds, &appNames, &appIcons,
-               &appOnCard, &registryErrors);
+    readRegistry(AppIndex::phoneRegistries().at(0));
 }
 
 void Halvek::leerpr()
 {
-    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, &appIds, &appNames, &appIcons,
-               &appOnCard, &registryErrors);
+    readRegistry(AppIndex::phoneRegistries().at(1));
+}
+
+void Halvek::readRegistry(const AppIndex::Registry &registry)
+{
+    QString error;
+    switch (apps->addRegistry(registry, &error)) {
+    case AppIndex::Read:
+        break;
+    case AppIndex::Missing:
+        // The window names a missing registry only when it lists nothing;
+        // here a user who sees an empty list on a computer learns that
+        // --root is missing or wrong.
+        OutcomeReport::warn(QStringLiteral("no registry at %1").arg(ezxPhonePath(registry.phonePath)));
+        break;
+    case AppIndex::Unreadable:
+        OutcomeReport::warn(error);
+        registryErrors.append(ezxPhonePath(registry.phonePath));
+        break;
+    }
 }
 
 // An application listed without an AppID cannot be looked up again: a claim
@@ -514,12 +526,12 @@ void Halvek::leerpr()
 bool Halvek::hasSelection() const
 {
     const int current = appCombo ? appCombo->currentItem() : -1;
-    return current >= 0 && current < appIds.size() && !appIds.at(current).isEmpty();
+    return current >= 0 && current < apps->size() && !apps->appId(current).isEmpty();
 }
 
 QByteArray Halvek::selectedAppId() const
 {
-    return hasSelection() ? appIds.at(appCombo->currentItem()) : QByteArray();
+    return hasSelection() ? apps->appId(appCombo->currentItem()).toByteArray() : QByteArray();
 }
 
 void Halvek::checkusermime()
@@ -611,7 +623,7 @@ OutcomeReport::Subject Halvek::subject(bool newType) const
 {
     OutcomeReport::Subject about;
     if (hasSelection())
-        about.app = appNames.value(appCombo->currentItem());
+        about.app = AppRegistry::text(apps->name(appCombo->currentItem()));
     about.appId = selectedAppId();
     about.extension = extension.toUtf8();
     about.newType = newType;
@@ -722,12 +734,12 @@ void Halvek::showAssociation()
     if (!associationView)
         return;
     QStringList lines;
-    if (appIds.isEmpty()) {
+    if (apps->isEmpty()) {
         lines << text("NOAPPS") << ezxPhonePath(PhoneFiles::cardRegistry())
               << ezxPhonePath(PhoneFiles::phoneRegistry());
     } else if (hasSelection()) {
         const int current = appCombo->currentItem();
-        const Association::View view = association.view(appIds.at(current));
+        const Association::View view = association.view(apps->appId(current));
         if (!view.readable) {
             lines << text("UNREADABLE") + QLatin1String(": ") + view.unreadableFile;
         } else if (!view.claim.hasUsableType()) {
@@ -740,7 +752,7 @@ void Halvek::showAssociation()
             lines << text("VIEWEXT") + QLatin1String(": ")
                             + (listed.isEmpty() ? QStringLiteral("-") : listed.join(QLatin1Char(' ')));
         }
-        lines << (appOnCard.value(current) ? text("VIEWCARD") : text("VIEWPHONE"));
+        lines << (apps->source(current) == AppRegistry::Card ? text("VIEWCARD") : text("VIEWPHONE"));
         // What Apply would write for the application selected now: Apply
         // decides on the selection it finds, so the line follows the list.
         const bool newType = view.readable && !view.claim.found;
@@ -887,10 +899,8 @@ void Halvek::lngChoose()
 void Halvek::reloadApplications()
 {
     const QByteArray selected = selectedAppId();
-    appIds.clear();
-    appNames.clear();
-    appIcons.clear();
-    appOnCard.clear();
+    // A new index: the combo box drops the old one with its source.
+    apps = std::make_shared<AppIndex>();
     registryErrors.clear();
     leercr();
     leerpr();
@@ -898,10 +908,14 @@ void Halvek::reloadApplications()
         // The view is read once, for the selection kept, not for each step.
         const QSignalBlocker quiet(appCombo);
         appCombo->clear();
-        appCombo->insertItems(appIcons, QPixmap(ezxPhonePath(defaultItemPicture)), appNames, 0);
-        const int keep = appIds.indexOf(selected);
-        if (keep >= 0)
-            appCombo->setCurrentIndex(keep);
+        appCombo->setItemSource(std::make_shared<AppItems>(apps),
+                                QPixmap(ezxPhonePath(defaultItemPicture)));
+        for (qsizetype i = 0; !selected.isEmpty() && i < apps->size(); ++i) {
+            if (apps->appId(i) == selected) {
+                appCombo->setCurrentIndex(int(i));
+                break;
+            }
+        }
     }
     showAssociation();
 }

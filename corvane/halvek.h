@@ -1,6 +1,7 @@
 #ifndef HALVEK_H
 #define HALVEK_H
 
+#include "appindex.h"
 #include "association.h"
 #include "outcomereport.h"
 #include "usermime.h"
@@ -12,9 +13,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class PhoneChooser;
 class PhoneFileWatcher;
+class QFont;
 class QLabel;
+class QVBoxLayout;
 class ZComboBox;
 class ZLabel;
 class ZNoticeDlg;
@@ -104,28 +109,33 @@ private:
     QString text(const char *key) const;
     // The text of any key, the first nineteen included.
     QString words(const char *key) const;
+    // The parts of the window that CreateWindow makes, top to bottom.
+    void createHeader(QWidget *content, QVBoxLayout *layout, const QFont &font);
+    void createPanel(QWidget *content, QVBoxLayout *layout);
     // The options menu and the soft keys, in the current language.
     void createSoftKeys();
     // Puts the current language's texts on the open window.
     void retranslate();
     // The registries read again into the list, the selection kept by AppID.
     void reloadApplications();
+    // Adds a registry's applications to the list; what it could not read is
+    // said, and kept for the view.
+    void readRegistry(const AppIndex::Registry &registry);
     void watchFiles();
     void noticeChangedSince();
 
     QString programDir;
     ZScrollPanel *scrollPanel = nullptr;
-    QStringList appNames;
     ZComboBox *appCombo = nullptr;
     ZLabel *appLabel = nullptr;
-    // As the registries' bytes, which go into the claims file unchanged.
-    QList<QByteArray> appIds;
+    // The registries' applications as their bytes (an AppID goes into the
+    // claims file unchanged), card first; the combo box shows them from here.
+    std::shared_ptr<AppIndex> apps = std::make_shared<AppIndex>();
     QStringList lngFiles;
     QString mimeKey;
     QString extension;
     QString description;
     ZNoticeDlg *noticeDlg = nullptr;
-    QStringList appIcons;
     quint8 mode = 0;
     bool lngListLoaded = false;
     QString lngFile;
@@ -150,8 +160,6 @@ private:
     QString txtNoDes;
     QString txtIngExt;
 
-    // Where each application is registered, parallel to appIds.
-    QList<bool> appOnCard;
     // The registries that exist but could not be read.
     QStringList registryErrors;
     // Texts beyond the language file's first nineteen keys, as the file has

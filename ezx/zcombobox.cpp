@@ -45,6 +45,7 @@ public:
         if (texts.isEmpty())
             return;
         beginInsertRows(QModelIndex(), row, row + int(texts.size()) - 1);
+        row -= sourceRows;
         QList<Item> added;
         added.reserve(texts.size());
         for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -60,30 +61,35 @@ public:
         endInsertRows();
     }
 
+    // The source's rows come before the items inserted.
+    void setSource(std::shared_ptr<const ZComboBoxSource> rows, const QIcon &fallback)
+    {
+        beginResetModel();
+        source = std::move(rows);
+        sourceRows = source ? source->count() : 0;
+        sourceFallback = fallback;
+        endResetModel();
+    }
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : int(items.size());
+        return parent.isValid() ? 0 : sourceRows + int(items.size());
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= items.size())
+        if (!index.isValid() || index.row() >= rowCount())
             return QVariant();
-        const Item &item = items.at(index.row());
+        if (index.row() < sourceRows)
+            return sourceData(index.row(), role);
+        const Item &item = items.at(index.row() - sourceRows);
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
             return item.text;
         case Qt::DecorationRole:
             if (item.lazy) {
-                // Opening the list asks every item whether it has an icon,
-                // to size the list: an item too far from the current one to
-                // be shown answers yes without its file being read.
-                if (measuring && std::abs(index.row() - measuredFrom) > measuredRows
-                    && !pictures.contains(item.pictureFile))
-                    return placeholder();
-                const QIcon icon = pictureOf(item.pictureFile);
-                return icon.isNull() ? item.icon : icon;
+                return lazyIcon(index.row(), item.pictureFile, item.icon);
             }
             return item.icon.isNull() ? QVariant() : QVariant(item.icon);
         default:
@@ -93,9 +99,10 @@ public:
 
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
     {
-        if (!index.isValid() || index.row() >= items.size())
+        // A source's rows are the source's to change.
+        if (!index.isValid() || index.row() < sourceRows || index.row() >= rowCount())
             return false;
-        Item &item = items[index.row()];
+        Item &item = items[index.row() - sourceRows];
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
@@ -119,23 +126,34 @@ public:
 
     bool insertRows(int row, int count, const QModelIndex &parent) override
     {
-        if (parent.isValid() || row < 0 || row > items.size() || count <= 0)
+        if (parent.isValid() || row < sourceRows || row > rowCount() || count <= 0)
             return false;
         beginInsertRows(parent, row, row + count - 1);
-        items.insert(row, count, Item());
+        items.insert(row - sourceRows, count, Item());
         endInsertRows();
         return true;
     }
 
     bool removeRows(int row, int count, const QModelIndex &parent) override
     {
-        if (parent.isValid() || row < 0 || count <= 0 || row + count > items.size())
+        // Removing every row, as clear() does, drops the source too.
+        if (!parent.isValid() && row == 0 && count > 0 && count == rowCount() && sourceRows > 0) {
+            beginRemoveRows(parent, 0, count - 1);
+            source.reset();
+            sourceRows = 0;
+            items.clear();
+            endRemoveRows();
+            return true;
+        }
+        if (parent.isValid() || row < sourceRows || count <= 0 || row + count > rowCount())
             return false;
         beginRemoveRows(parent, row, row + count - 1);
-        items.remove(row, count);
+        items.remove(row - sourceRows, count);
         endRemoveRows();
         return true;
     }
+
+    int firstInsertable() const { return sourceRows; }
 
     // While measuring, only the icons of the rows within measuredRows of
     // row measuredFrom are read for the asking.
@@ -145,6 +163,34 @@ public:
 
 private:
     using Item = ComboItem;
+
+    QVariant sourceData(int row, int role) const
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return source->text(row);
+        case Qt::DecorationRole:
+            // Far rows, asked while the list opens, are not made text at all.
+            if (measuring && std::abs(row - measuredFrom) > measuredRows)
+                return placeholder();
+            return lazyIcon(row, source->pictureFile(row), sourceFallback);
+        default:
+            return QVariant();
+        }
+    }
+
+    // The icon of a row drawn from a picture file, or fallback.
+    QVariant lazyIcon(int row, const QString &file, const QIcon &fallback) const
+    {
+        // Opening the list asks every item whether it has an icon, to size
+        // the list: an item too far from the current one to be shown answers
+        // yes without its file being read.
+        if (measuring && std::abs(row - measuredFrom) > measuredRows && !pictures.contains(file))
+            return placeholder();
+        const QIcon icon = pictureOf(file);
+        return icon.isNull() ? fallback : icon;
+    }
 
     // The icon of a picture file, read on the first call; a null icon for a
     // file that did not load, which is not tried again.
@@ -178,6 +224,9 @@ private:
         return icon;
     }
 
+    std::shared_ptr<const ZComboBoxSource> source;
+    int sourceRows = 0;
+    QIcon sourceFallback;
     QList<Item> items;
     mutable QHash<QString, QIcon> pictures;
 };
@@ -215,7 +264,7 @@ QIcon ZComboBox::iconOf(const QPixmap &pixmap)
 
 void ZComboBox::insertItem(const QPixmap &pixmap, const QString &text, int index)
 {
-    if (index < 0 || index > count())
+    if (index < items->firstInsertable() || index > count())
         index = count();
     QComboBox::insertItem(index, iconOf(pixmap), text);
 }
@@ -223,7 +272,7 @@ void ZComboBox::insertItem(const QPixmap &pixmap, const QString &text, int index
 void ZComboBox::insertItem(const QString &pictureFile, const QPixmap &fallback,
                            const QString &text, int index)
 {
-    if (index < 0 || index > count())
+    if (index < items->firstInsertable() || index > count())
         index = count();
     items->insertLazyItems(index, {text}, {pictureFile}, iconOf(fallback));
 }
@@ -231,9 +280,18 @@ void ZComboBox::insertItem(const QString &pictureFile, const QPixmap &fallback,
 void ZComboBox::insertItems(const QStringList &pictureFiles, const QPixmap &fallback,
                             const QStringList &texts, int index)
 {
-    if (index < 0 || index > count())
+    if (index < items->firstInsertable() || index > count())
         index = count();
     items->insertLazyItems(index, texts, pictureFiles, iconOf(fallback));
+}
+
+void ZComboBox::setItemSource(std::shared_ptr<const ZComboBoxSource> source,
+                              const QPixmap &fallback)
+{
+    items->setSource(std::move(source), iconOf(fallback));
+    // A reset leaves no item current; the first is, as after an insertion.
+    if (count() > 0 && currentIndex() < 0)
+        setCurrentIndex(0);
 }
 
 void ZComboBox::showPopup()

@@ -6,7 +6,21 @@
 #include <QIcon>
 #include <QStringList>
 
+#include <memory>
+
 class ZComboBoxModel;
+
+// Items that a combo box asks for one row at a time, when a row is shown:
+// a list of a hundred thousand costs nothing per item until it is drawn.
+class ZComboBoxSource
+{
+public:
+    virtual ~ZComboBoxSource() = default;
+    virtual int count() const = 0;
+    virtual QString text(int row) const = 0;
+    // A phone path, as insertItem's pictureFile.
+    virtual QString pictureFile(int row) const = 0;
+};
 
 // A combo box of icon-and-text items. It does not measure every item to
 // size itself, so that thousands of items open fast.
@@ -34,6 +48,12 @@ public:
     // insertion: a list of thousands is not announced item by item.
     void insertItems(const QStringList &pictureFiles, const QPixmap &fallback,
                      const QStringList &texts, int index = -1);
+    // Puts the source's items first, ahead of any inserted, each as an item
+    // inserted with its picture file would be; items inserted later go after
+    // them; clear() drops it with them. The source is asked for a row's
+    // text or picture file whenever the row is shown, so it must not change
+    // while the combo box shows it.
+    void setItemSource(std::shared_ptr<const ZComboBoxSource> source, const QPixmap &fallback);
     // The selected item, the first until the user changes it; -1 when empty.
     int currentItem() const;
 

@@ -4,6 +4,7 @@
 #include "posixio.h"
 
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 
 #include <cstring>
@@ -11,21 +12,9 @@
 
 namespace {
 
-constexpr QByteArrayView appIdMarker("AppID = {");
-constexpr QByteArrayView iconMarker("BigIcon = ");
-constexpr QByteArrayView programsMarker("Directory = ../../mmc/mmca1/.Programs");
 constexpr QByteArrayView cardDownloadMarker("Directory = ../../mmc/mmca1/.system/QTDownLoad");
 constexpr QByteArrayView phoneDownloadMarker(
         "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad");
-
-// The bytes from `from` up to `to` (exclusive), empty when the line is too
-// short to hold them.
-QByteArrayView cut(QByteArrayView line, qsizetype from, qsizetype to)
-{
-    if (to <= from)
-        return {};
-    return line.sliced(from, to - from);
-}
 
 } // namespace
 
@@ -58,47 +47,24 @@ public:
     {
     }
 
-    void line(QByteArrayView line)
+    bool line(QByteArrayView line)
     {
-        // Every marker starts with one of these three bytes; most lines
-        // of a registry start with another.
-        // A CR-LF file without its last line feed leaves the CR on the last
-        // line; it is no part of the name.
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            return;
-        QByteArrayView name;
-        switch (line.front()) {
-        case 'A':
-            if (!line.startsWith(appIdMarker))
-                return;
-            // The value ends one byte before the line does: that byte is
-            // the closing brace, and it is dropped without a look.
-            appId = cut(line, appIdMarker.size(), line.size() - 1).toByteArray();
-            return;
-        case 'B':
-            if (!line.startsWith(iconMarker))
-                return;
-            icon = line.sliced(iconMarker.size()).toByteArray();
-            return;
-        case 'D':
-            if (line.startsWith(programsMarker)) {
-                // "/Name/": the separator after the marker and the trailing
-                // slash of the folder are both skipped unchecked.
-                name = cut(line, programsMarker.size() + 1, line.size() - 1);
-            } else if (line.startsWith(download)) {
-                // "/Name": only the separator is skipped.
-                name = cut(line, download.size() + 1, line.size());
-            } else {
-                return;
-            }
-            apps.append({appId, name.toByteArray(), icon});
+        QByteArrayView value;
+        switch (AppRegistry::classify(line, download, &value)) {
+        case AppRegistry::AppIdLine:
+            appId = value.toByteArray();
+            break;
+        case AppRegistry::IconLine:
+            icon = value.toByteArray();
+            break;
+        case AppRegistry::EntryLine:
+            apps.append({appId, value.toByteArray(), icon});
             icon = QByteArray();
-            return;
-        default:
-            return;
+            break;
+        case AppRegistry::OtherLine:
+            break;
         }
+        return true;
     }
 
     QList<RegisteredApp> apps;
@@ -110,9 +76,11 @@ private:
 };
 
 // Reads the device in pieces and hands each whole line to the scanner, cut
-// by LineSplitter as a text read whole would be. A read that fails ends the
-// text there. True when the device read to its end.
-bool scan(QIODevice *device, Scanner *scanner)
+// by LineSplitter as a text read whole would be, until the scanner's line()
+// returns false. A read that fails ends the text there. True when the
+// device read to its end or the scanner stopped.
+template<class Lines>
+bool scan(QIODevice *device, Lines *scanner)
 {
     constexpr qsizetype Piece = AppRegistry::pieceSize;
     QByteArray buffer(Piece, Qt::Uninitialized);
@@ -128,8 +96,10 @@ bool scan(QIODevice *device, Scanner *scanner)
         }
         LineSplitter lines(QByteArrayView(buffer.constData(), held + n));
         QByteArrayView line;
-        while (lines.nextEnded(&line))
-            scanner->line(line);
+        while (lines.nextEnded(&line)) {
+            if (!scanner->line(line))
+                return true;
+        }
         const QByteArrayView rest = lines.rest();
         held = rest.size();
         if (held > 0 && rest.data() != buffer.constData())
@@ -143,6 +113,120 @@ bool scan(QIODevice *device, Scanner *scanner)
 }
 
 } // namespace
+
+// Opens a registry to read, or says why not: a missing or unreadable file,
+// or one that is not regular or is above PosixIo::maxFileSize, lists nothing.
+bool AppRegistry::openRegistry(const QString &path, QFile *file, QString *errorString,
+                               qint64 *size)
+{
+    // Only a regular file is read: a FIFO under the name would keep the
+    // open waiting for a writer, and the editor would never start.
+    const PosixIo::RegularFile opened =
+            PosixIo::system()->openRegular(QFile::encodeName(path), PosixIo::FollowLinks);
+    QString why;
+    if (opened.outcome == PosixIo::RegularFile::NotRegular)
+        why = QLatin1String(": not a regular file");
+    else if (opened.outcome == PosixIo::RegularFile::TooLarge)
+        why = QStringLiteral(": larger than %1 MiB, more than any phone's registry; not read")
+                      .arg(PosixIo::maxFileSize / (1024 * 1024));
+    else if (opened.outcome == PosixIo::RegularFile::Failed)
+        why = QLatin1String(": ") + qt_error_string(opened.error);
+    if (why.isEmpty()
+        && !file->open(opened.fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
+        PosixIo::system()->close(opened.fd);
+        why = QLatin1String(": ") + file->errorString();
+    }
+    if (!why.isEmpty()) {
+        if (errorString)
+            *errorString = path + why;
+        return false;
+    }
+    if (size)
+        *size = opened.opened.st_size;
+    return true;
+}
+
+namespace {
+
+// Which of a few AppIDs some entry lists, line by line: the AppID in force
+// is looked up when its line is read, so that nothing of a line outlives
+// the piece it was read in.
+class Finder
+{
+public:
+    Finder(AppRegistry::Source source, const QList<QByteArray> &appIds, QList<bool> *listed)
+        : download(AppRegistry::downloadMarker(source)), listed(listed)
+    {
+        for (qsizetype i = 0; i < appIds.size(); ++i) {
+            if (!listed->at(i) && !wanted.contains(appIds.at(i))) {
+                wanted.insert(appIds.at(i), i);
+                ++left;
+            }
+        }
+        // Before any AppID line, entries have the empty AppID.
+        current = wanted.value(QByteArrayView(), -1);
+    }
+
+    bool line(QByteArrayView line)
+    {
+        QByteArrayView value;
+        switch (AppRegistry::classify(line, download, &value)) {
+        case AppRegistry::AppIdLine:
+            current = wanted.value(value, -1);
+            break;
+        case AppRegistry::EntryLine:
+            if (current >= 0 && !listed->at(current)) {
+                (*listed)[current] = true;
+                --left;
+            }
+            break;
+        default:
+            break;
+        }
+        return left > 0;
+    }
+
+    // An AppID wanted more than once is looked for once, under its first
+    // index: the others are told here.
+    void spread(const QList<QByteArray> &appIds)
+    {
+        for (qsizetype i = 0; i < appIds.size(); ++i)
+            (*listed)[i] = listed->at(i) || listed->at(wanted.value(appIds.at(i), i));
+    }
+
+    qsizetype left = 0;
+
+private:
+    const QByteArrayView download;
+    QList<bool> *listed;
+    QHash<QByteArrayView, qsizetype> wanted;
+    qsizetype current = -1;
+};
+
+} // namespace
+
+bool AppRegistry::findListed(const QString &path, Source source, const QList<QByteArray> &appIds,
+                             QList<bool> *listed, QString *errorString)
+{
+    if (listed->size() != appIds.size())
+        listed->resize(appIds.size());
+    Finder finder(source, appIds, listed);
+    if (errorString)
+        errorString->clear();
+    if (finder.left == 0) {
+        finder.spread(appIds);
+        return true;
+    }
+    QFile file;
+    if (!openRegistry(path, &file, errorString))
+        return false;
+    const bool ok = scan(&file, &finder);
+    finder.spread(appIds);
+    if ((!ok || file.error() != QFileDevice::NoError) && errorString)
+        *errorString = path + QLatin1String(": ") + file.errorString();
+    return finder.left == 0;
+}
 
 QByteArrayView AppRegistry::downloadMarker(Source source)
 {
@@ -169,36 +253,16 @@ QList<RegisteredApp> AppRegistry::read(QIODevice *device, Source source)
 QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
                                            QString *errorString)
 {
-    // Only a regular file is read: a FIFO under the name would keep the
-    // open waiting for a writer, and the editor would never start.
-    const PosixIo::RegularFile opened =
-            PosixIo::system()->openRegular(QFile::encodeName(path), PosixIo::FollowLinks);
-    QString why;
-    if (opened.outcome == PosixIo::RegularFile::NotRegular)
-        why = QLatin1String(": not a regular file");
-    else if (opened.outcome == PosixIo::RegularFile::TooLarge)
-        why = QStringLiteral(": larger than %1 MiB, more than any phone's registry; not read")
-                      .arg(PosixIo::maxFileSize / (1024 * 1024));
-    else if (opened.outcome == PosixIo::RegularFile::Failed)
-        why = QLatin1String(": ") + qt_error_string(opened.error);
     QFile file;
-    if (why.isEmpty()
-        && !file.open(opened.fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
-                      QFileDevice::AutoCloseHandle)) {
-        PosixIo::system()->close(opened.fd);
-        why = QLatin1String(": ") + file.errorString();
-    }
-    if (!why.isEmpty()) {
-        if (errorString)
-            *errorString = path + why;
+    qint64 size = 0;
+    if (!openRegistry(path, &file, errorString, &size))
         return {};
-    }
     // A read that fails part way still lists the entries read before it.
     Scanner scanner(source);
     // Room for as many entries as the file could hold (an entry takes at
     // least two lines of some sixty bytes), so that a long list never moves:
     // the room not used is never touched, and costs no memory.
-    scanner.apps.reserve(qsizetype(opened.opened.st_size / 128));
+    scanner.apps.reserve(qsizetype(size / 128));
     const bool ok = scan(&file, &scanner);
     if (errorString) {
         if (!ok || file.error() != QFileDevice::NoError)

@@ -145,6 +145,35 @@ QList<QByteArray> MimeTypes::extensionsOf(QByteArrayView mimeTypes, QByteArrayVi
     return out;
 }
 
+QList<QList<QByteArray>> MimeTypes::extensionsOf(QByteArrayView mimeTypes,
+                                                 const QList<QByteArrayView> &types)
+{
+    QList<QList<QByteArray>> out(types.size());
+    QMultiHash<QByteArrayView, qsizetype> wanted;
+    wanted.reserve(types.size());
+    for (qsizetype i = 0; i < types.size(); ++i)
+        wanted.insert(types.at(i), i);
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    while (lines.next(&line)) {
+        // A line is the line of its first field alone (isLineOf): the bytes
+        // up to the first blank or tab.
+        qsizetype first = 0;
+        while (first < line.size() && line[first] != ' ' && line[first] != '\t')
+            ++first;
+        const QByteArrayView type = line.first(first);
+        auto it = wanted.constFind(type);
+        if (it == wanted.cend())
+            continue;
+        const QList<QByteArrayView> parts = fields(line);
+        for (; it != wanted.cend() && it.key() == type; ++it) {
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                out[it.value()].append(parts.at(i).toByteArray());
+        }
+    }
+    return out;
+}
+
 QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView extension,
                                   QByteArrayView skipType)
 {

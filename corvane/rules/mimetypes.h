@@ -50,6 +50,10 @@ public:
 
     // The extensions on the lines of type, in their order.
     static QList<QByteArray> extensionsOf(QByteArrayView mimeTypes, QByteArrayView type);
+    // The same for each of types, in one pass over the table whatever their
+    // number: the result's i-th list is extensionsOf(mimeTypes, types[i]).
+    static QList<QList<QByteArray>> extensionsOf(QByteArrayView mimeTypes,
+                                                 const QList<QByteArrayView> &types);
 
     // The type of the first line that lists extension other than skipType's
     // own lines; empty when there is none.

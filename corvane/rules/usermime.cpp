@@ -3,6 +3,7 @@
 #include "linesplitter.h"
 #include "mimetypes.h"
 
+#include <QHash>
 #include <QIODevice>
 
 #include <algorithm>
@@ -78,6 +79,81 @@ UserMime::Claim UserMime::findClaim(QByteArrayView userMime, QByteArrayView appI
         claim.type = headerType(lineAt(userMime, header)).toByteArray();
     }
     return claim;
+}
+
+namespace {
+
+// FNV-1a, which a text's hash can be grown by a byte at a time.
+constexpr quint64 hashStart = 14695981039346656037ull;
+inline quint64 hashed(quint64 hash, char byte)
+{
+    return (hash ^ quint8(byte)) * 1099511628211ull;
+}
+
+} // namespace
+
+// findClaim's rule, applied to every line once: a line holds the claim of
+// each AppID that fills it from position 9 up to one of its closing braces.
+// The bytes from position 9 are hashed as they come, and the hash is looked
+// up at every brace, so that a line costs its length whatever the number of
+// AppIDs asked for.
+QList<UserMime::Claim> UserMime::findClaims(QByteArrayView userMime,
+                                            const QList<QByteArrayView> &appIds)
+{
+    QList<Claim> out(appIds.size());
+    QMultiHash<quint64, qsizetype> wanted;
+    wanted.reserve(appIds.size());
+    for (qsizetype i = 0; i < appIds.size(); ++i) {
+        const QByteArrayView appId = appIds.at(i);
+        // As findClaim: an empty AppID, or one with a line feed, matches nothing.
+        if (appId.isEmpty() || appId.contains('\n'))
+            continue;
+        quint64 hash = hashStart;
+        for (char byte : appId)
+            hash = hashed(hash, byte);
+        wanted.insert(hash, i);
+    }
+    if (wanted.isEmpty())
+        return out;
+    // The claim line of each AppID found, by its index: the header is
+    // looked up once, for the last.
+    QList<const char *> claimLines(appIds.size(), nullptr);
+    const char *const begin = userMime.data();
+    const char *const end = begin + userMime.size();
+    qsizetype number = 0;
+    for (const char *line = begin; line < end; ++number) {
+        const char *lf = static_cast<const char *>(std::memchr(line, '\n', size_t(end - line)));
+        const char *const lineEnd = lf ? lf : end;
+        const char *const id = line + claimIdPosition;
+        if (lineEnd - line > claimIdPosition + 1
+            && std::memchr(id + 1, '}', size_t(lineEnd - id - 1))) {
+            quint64 hash = hashStart;
+            for (const char *p = id; p < lineEnd; ++p) {
+                if (*p == '}' && p > id) {
+                    const QByteArrayView candidate(id, p - id);
+                    for (auto it = wanted.constFind(hash); it != wanted.cend() && it.key() == hash;
+                         ++it) {
+                        if (appIds.at(it.value()) != candidate)
+                            continue;
+                        Claim &claim = out[it.value()];
+                        claim.found = true;
+                        claim.line = number;
+                        claimLines[it.value()] = line;
+                    }
+                }
+                hash = hashed(hash, *p);
+            }
+        }
+        line = lineEnd + 1;
+    }
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        Claim &claim = out[i];
+        if (!claim.found || claim.line < 2)
+            continue;
+        const char *header = previousLineStart(begin, previousLineStart(begin, claimLines.at(i)));
+        claim.type = headerType(lineAt(userMime, header)).toByteArray();
+    }
+    return out;
 }
 
 QList<UserMime::ClaimLine> UserMime::claims(QByteArrayView userMime)

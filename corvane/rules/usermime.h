@@ -45,6 +45,9 @@ public:
     // matches.
     static Claim findClaim(QByteArrayView userMime, QByteArrayView appId);
     static Claim findClaim(QIODevice *device, QByteArrayView appId);
+    // findClaim for each of appIds, in one pass over the file whatever
+    // their number: claims[i] is findClaim(userMime, appIds[i]).
+    static QList<Claim> findClaims(QByteArrayView userMime, const QList<QByteArrayView> &appIds);
 
     // Every claim line of the file ("AppID = {" at the start, "}" at the end),
     // each with the AppID between them; for check-ups of the whole file.

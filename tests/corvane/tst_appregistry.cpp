@@ -1,3 +1,5 @@
+#include "appindex.h"
+#include "applisting.h"
 #include "appregistry.h"
 #include "testfiles.h"
 
@@ -32,6 +34,13 @@ private slots:
     void readsDeviceAndFile();
     void linesAcrossReadPieces_data();
     void linesAcrossReadPieces();
+    void indexListsAsParse_data() { parse_data(); }
+    void indexListsAsParse();
+    void indexOfFiles();
+    void findListed_data();
+    void findListed();
+    void findListedAcrossFiles();
+    void listing();
 };
 
 void TestAppRegistry::parse_data()
@@ -97,6 +106,153 @@ void TestAppRegistry::parse()
     QFETCH(int, source);
     QFETCH(QStringList, apps);
     QCOMPARE(flat(AppRegistry::parse(text, AppRegistry::Source(source))), apps);
+}
+
+// The index holds what the reader lists, line for line of its rules.
+void TestAppRegistry::indexListsAsParse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, source);
+    QFETCH(QStringList, apps);
+    AppIndex index;
+    index.addText(text, AppRegistry::Source(source));
+    QStringList listed;
+    for (qsizetype i = 0; i < index.size(); ++i) {
+        listed << AppRegistry::text(index.appId(i)) + QLatin1Char('|')
+                        + AppRegistry::text(index.name(i)) + QLatin1Char('|')
+                        + AppRegistry::text(index.icon(i));
+        QCOMPARE(int(index.source(i)), source);
+    }
+    QCOMPARE(listed, apps);
+}
+
+void TestAppRegistry::indexOfFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString card = dir.filePath("CardRegistry");
+    const QString phone = dir.filePath("UserRegistry");
+    QVERIFY(writeFile(card, "AppID = {C}\n" + cardDir + "/OnCard\n"));
+    QVERIFY(writeFile(phone, "AppID = {P}\nBigIcon = /p.png\n" + phoneDir + "/One\nAppID = {Q}\n"
+                                     + phoneDir + "/Two\n"));
+    AppIndex index;
+    QString error = "stale";
+    index.addFile(dir.filePath("missing"), AppRegistry::Card, &error);
+    QVERIFY(error.contains("missing"));
+    QVERIFY(index.isEmpty());
+    index.addFile(dir.path(), AppRegistry::Card, &error); // a folder
+    QVERIFY(error.contains("not a regular file"));
+    index.addFile(card, AppRegistry::Card, &error);
+    QVERIFY(error.isEmpty());
+    index.addFile(phone, AppRegistry::Phone, &error);
+    QCOMPARE(index.size(), 3);
+    QCOMPARE(index.appId(0), "C");
+    QCOMPARE(index.source(0), AppRegistry::Card);
+    QCOMPARE(index.name(1), "One");
+    QCOMPARE(index.icon(1), "/p.png");
+    QCOMPARE(index.source(1), AppRegistry::Phone);
+    QCOMPARE(index.appId(2), "Q");
+    QCOMPARE(index.icon(2), "");
+    QCOMPARE(index.source(2), AppRegistry::Phone);
+}
+
+// findListed answers as the list the reader makes would.
+void TestAppRegistry::findListed_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<QByteArray>>("wanted");
+    QTest::addColumn<QList<bool>>("listed");
+
+    const QByteArray two = "AppID = {A}\n" + phoneDir + "/A\nAppID = {B}\n" + phoneDir + "/B\n";
+    QTest::newRow("both found") << two << QList<QByteArray>{"B", "A"} << QList<bool>{true, true};
+    QTest::newRow("one of two; a prefix is another AppID")
+            << two << QList<QByteArray>{"A", "AB", ""} << QList<bool>{true, false, false};
+    QTest::newRow("the same AppID wanted twice")
+            << two << QList<QByteArray>{"B", "B"} << QList<bool>{true, true};
+    QTest::newRow("an AppID line without its entry lists nothing")
+            << QByteArray("AppID = {A}\n" + phoneDir + "/A\nAppID = {Z}\n")
+            << QList<QByteArray>{"Z"} << QList<bool>{false};
+    QTest::newRow("the AppID in force lives on to the next entry")
+            << QByteArray("AppID = {A}\n" + phoneDir + "/A\n" + phoneDir + "/B\n")
+            << QList<QByteArray>{"A"} << QList<bool>{true};
+    QTest::newRow("an entry before any AppID has the empty one")
+            << QByteArray(phoneDir + "/A\nAppID = {B}\n") << QList<QByteArray>{""}
+            << QList<bool>{true};
+    QTest::newRow("the other registry's marker is no entry")
+            << QByteArray("AppID = {A}\n" + cardDir + "/A\n") << QList<QByteArray>{"A"}
+            << QList<bool>{false};
+    QTest::newRow("no AppID wanted") << two << QList<QByteArray>{} << QList<bool>{};
+}
+
+void TestAppRegistry::findListed()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<QByteArray>, wanted);
+    QFETCH(QList<bool>, listed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("UserRegistry");
+    QVERIFY(writeFile(path, text));
+    QList<bool> found;
+    QString error = "stale";
+    QCOMPARE(AppRegistry::findListed(path, AppRegistry::Phone, wanted, &found, &error),
+             !listed.contains(false));
+    QCOMPARE(found, listed);
+    QVERIFY(error.isEmpty());
+    // The list the reader makes agrees.
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        bool inList = false;
+        for (const RegisteredApp &app : AppRegistry::parse(text, AppRegistry::Phone))
+            inList = inList || app.appId == wanted.at(i);
+        QCOMPARE(inList, listed.at(i));
+    }
+}
+
+// What one registry found stays found when the next is searched, and a
+// file that cannot be read says so.
+void TestAppRegistry::findListedAcrossFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString card = dir.filePath("CardRegistry");
+    QVERIFY(writeFile(card, "AppID = {C}\n" + cardDir + "/C\n"));
+    const QList<QByteArray> wanted{"C", "P"};
+    QList<bool> found;
+    QVERIFY(!AppRegistry::findListed(card, AppRegistry::Card, wanted, &found));
+    QCOMPARE(found, (QList<bool>{true, false}));
+    QString error;
+    QVERIFY(!AppRegistry::findListed(dir.filePath("UserRegistry"), AppRegistry::Phone, wanted,
+                                     &found, &error));
+    QCOMPARE(found, (QList<bool>{true, false}));
+    QVERIFY(error.contains("UserRegistry"));
+}
+
+// Each application's line as the lookups of one application would make it.
+void TestAppRegistry::listing()
+{
+    AppIndex apps;
+    apps.addText("AppID = {C1}\n" + cardDir + "/OnCard\n", AppRegistry::Card);
+    apps.addText("AppID = {P1}\n" + phoneDir + "/Claimed\n"   // two lines of its type
+                 + "AppID = {P2}\n" + phoneDir + "/Unclaimed\n" // no claim
+                 + "AppID = {P3}\n" + phoneDir + "/Bare\n"      // a type without extensions
+                 + "AppID = {P4}\n" + phoneDir + "/Headless\n"  // a claim without a header
+                 + "AppID = {P1}\n" + phoneDir + "/Again\n",    // an AppID listed twice
+                 AppRegistry::Phone);
+    const QByteArray claims = "AppID = {P4}\n"
+                              "[a/one]\nAppList = {C1};\nAppID = {C1}\n\n"
+                              "[a/one]\nAppList = {P1};\nAppID = {P1}\n\n"
+                              "[a/bare]\nAppList = {P3};\nAppID = {P3}\n";
+    const QByteArray types = "a/one x y\na/bare\na/onex z\na/one\tw\n";
+    QCOMPARE(AppListing::lines(apps, claims, types),
+             QByteArray("C1\tOnCard\tcard\ta/one\tx y w\n"
+                        "P1\tClaimed\tphone\ta/one\tx y w\n"
+                        "P2\tUnclaimed\tphone\t-\t-\n"
+                        "P3\tBare\tphone\ta/bare\t-\n"
+                        "P4\tHeadless\tphone\t-\t-\n"
+                        "P1\tAgain\tphone\ta/one\tx y w\n"));
+    QCOMPARE(AppListing::lines(AppIndex(), claims, types), QByteArray());
+    QCOMPARE(AppListing::lines(apps, claims, types, "P1"),
+             QByteArray("P1\tClaimed\tphone\ta/one\tx y w\nP1\tAgain\tphone\ta/one\tx y w\n"));
 }
 
 void TestAppRegistry::decodesUtf8()

@@ -14,6 +14,8 @@ private slots:
     void addExtension();
     void addType_data();
     void addType();
+    void extensionsOf_data();
+    void extensionsOf();
     void check_data();
     void check();
 };
@@ -107,6 +109,47 @@ void TestMimeTypes::addType()
     QFETCH(QByteArray, live);
     QFETCH(QByteArray, expected);
     QCOMPARE(MimeTypes::addType(live, MimeTypes::typeFor("abc"), "xyz"), expected);
+}
+
+void TestMimeTypes::extensionsOf_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QList<QByteArray>>("extensions");
+
+    const QByteArray table = "application/x-abc def ghi\n"
+                             "application/x-abcd no\n"
+                             " application/x-abc indented\n"
+                             "application/x-abc\tjkl  mno\r\n"
+                             "application/x-bare\n"
+                             "#application/x-abc commented\n";
+    QTest::newRow("every line of the type, in order")
+            << table << QByteArray("application/x-abc")
+            << QList<QByteArray>{"def", "ghi", "jkl", "mno"};
+    QTest::newRow("a longer type is another") << table << QByteArray("application/x-abcd")
+                                              << QList<QByteArray>{"no"};
+    QTest::newRow("a line of the type alone") << table << QByteArray("application/x-bare")
+                                              << QList<QByteArray>{};
+    QTest::newRow("no line of the type") << table << QByteArray("text/plain")
+                                         << QList<QByteArray>{};
+    QTest::newRow("last line without line feed")
+            << QByteArray("a/b c\na/b d") << QByteArray("a/b") << QList<QByteArray>{"c", "d"};
+}
+
+void TestMimeTypes::extensionsOf()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, type);
+    QFETCH(QList<QByteArray>, extensions);
+    QCOMPARE(MimeTypes::extensionsOf(table, type), extensions);
+    // Asked with other types in one pass, twice over, the same answer.
+    const QList<QList<QByteArray>> all =
+            MimeTypes::extensionsOf(table, {"application/x-abcd", type, "", type});
+    QCOMPARE(all.size(), 4);
+    QCOMPARE(all.at(1), extensions);
+    QCOMPARE(all.at(3), extensions);
+    QCOMPARE(all.at(0), MimeTypes::extensionsOf(table, "application/x-abcd"));
+    QCOMPARE(all.at(2), MimeTypes::extensionsOf(table, ""));
 }
 
 // Each problem as "line: what", then " xN" for a count, " (warning)".

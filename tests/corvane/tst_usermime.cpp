@@ -78,6 +78,12 @@ void TestUserMime::findClaim_data()
     QTest::newRow("CR LF file")
             << QByteArray("[a/b]\r\nAppList = {7};\r\nAppID = {7}\r\n") << QByteArray("7") << true
             << 2 << QByteArray("a/b") << true;
+    QTest::newRow("AppID holding a closing brace")
+            << QByteArray("[a/b]\nx\nAppID = {7}8}\n") << QByteArray("7}8") << true << 2
+            << QByteArray("a/b") << true;
+    QTest::newRow("AppID before a brace in the middle of the line")
+            << QByteArray("[a/b]\nx\nAppID = {7}8}\n") << QByteArray("7") << true << 2
+            << QByteArray("a/b") << true;
     QTest::newRow("empty file") << QByteArray() << QByteArray("7") << false << -1 << QByteArray()
                                 << false;
 }
@@ -91,11 +97,24 @@ void TestUserMime::findClaim()
     QFETCH(QByteArray, type);
     QFETCH(bool, usable);
 
-    const UserMime::Claim claim = UserMime::findClaim(text, appId);
-    QCOMPARE(claim.found, found);
-    QCOMPARE(claim.line, qsizetype(line));
-    QCOMPARE(claim.type, type);
-    QCOMPARE(claim.hasUsableType(), usable);
+    // findClaims, asked for this AppID among others (twice over), answers
+    // for each as findClaim does.
+    const QList<QByteArrayView> asked{"7", appId, "1234", "12345", "ID", "", "8}", appId};
+    const QList<UserMime::Claim> claims = UserMime::findClaims(text, asked);
+    QCOMPARE(claims.size(), asked.size());
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const UserMime::Claim one = UserMime::findClaim(text, asked.at(i));
+        QCOMPARE(claims.at(i).found, one.found);
+        QCOMPARE(claims.at(i).line, one.line);
+        QCOMPARE(claims.at(i).type, one.type);
+    }
+
+    for (const UserMime::Claim &claim : {UserMime::findClaim(text, appId), claims.at(1)}) {
+        QCOMPARE(claim.found, found);
+        QCOMPARE(claim.line, qsizetype(line));
+        QCOMPARE(claim.type, type);
+        QCOMPARE(claim.hasUsableType(), usable);
+    }
 }
 
 void TestUserMime::findClaimOnDevice()

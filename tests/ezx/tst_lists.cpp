@@ -32,6 +32,33 @@ QColor iconColour(const ZComboBox &combo, int i)
     return QColor(combo.itemIcon(i).pixmap(16, 16).toImage().pixel(8, 8));
 }
 
+// A combo box's rows from lists, counting how often a row is asked for.
+class CountingSource : public ZComboBoxSource
+{
+public:
+    CountingSource(QStringList files, QStringList texts)
+        : files(std::move(files)), texts(std::move(texts))
+    {
+    }
+    int count() const override { return int(texts.size()); }
+    QString text(int row) const override
+    {
+        ++asked;
+        return texts.at(row);
+    }
+    QString pictureFile(int row) const override
+    {
+        ++asked;
+        ++filesAsked;
+        return files.at(row);
+    }
+    mutable int asked = 0;
+    mutable int filesAsked = 0;
+
+private:
+    QStringList files, texts;
+};
+
 QStringList firstLines(const ZListBox &list)
 {
     QStringList lines;
@@ -185,14 +212,15 @@ private slots:
     // which ones that paint read.
     void comboBoxReadsPictureFilesWhenDrawn_data()
     {
-        QTest::addColumn<bool>("atOnce");
-        QTest::newRow("inserted one by one") << false;
-        QTest::newRow("inserted at once") << true;
+        QTest::addColumn<int>("how");
+        QTest::newRow("inserted one by one") << 0;
+        QTest::newRow("inserted at once") << 1;
+        QTest::newRow("from a source") << 2;
     }
 
     void comboBoxReadsPictureFilesWhenDrawn()
     {
-        QFETCH(bool, atOnce);
+        QFETCH(int, how);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const int items = 500;
@@ -204,12 +232,15 @@ private slots:
         QPixmap fallback(16, 16);
         fallback.fill(Qt::blue);
         ZComboBox combo;
-        if (atOnce) {
-            QStringList files, texts;
-            for (int i = 0; i < items; ++i) {
-                files << file(i);
-                texts << QStringLiteral("App %1").arg(i);
-            }
+        QStringList files, texts;
+        for (int i = 0; i < items; ++i) {
+            files << file(i);
+            texts << QStringLiteral("App %1").arg(i);
+        }
+        auto source = std::make_shared<CountingSource>(files, texts);
+        if (how == 2) {
+            combo.setItemSource(source, fallback);
+        } else if (how == 1) {
             // In two pieces, the second put after the first.
             combo.insertItems(files.first(10), fallback, texts.first(10), 0);
             combo.insertItems(files.mid(10), fallback, texts.mid(10), -1);
@@ -217,8 +248,9 @@ private slots:
             for (int i = 0; i < items; ++i)
                 combo.insertItem(file(i), fallback, QStringLiteral("App %1").arg(i), i);
         }
-        // The last but one item names the same file as the first.
-        combo.insertItem(file(0), fallback, QStringLiteral("Same as App 0"), -1);
+        // The last but one item names the same file as the first; with a
+        // source, an item inserted at its rows goes after them.
+        combo.insertItem(file(0), fallback, QStringLiteral("Same as App 0"), how == 2 ? 0 : -1);
         combo.insertItem(QString(), fallback, QStringLiteral("No file"), -1);
         QCOMPARE(combo.count(), items + 2);
         QCOMPARE(combo.itemText(1), QStringLiteral("App 1"));
@@ -226,15 +258,24 @@ private slots:
         QCOMPARE(combo.itemText(items - 1), QStringLiteral("App %1").arg(items - 1));
         QCOMPARE(combo.currentItem(), 0);
 
+        source->asked = 0;
         combo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&combo));
         combo.grab();
+        // Drawn closed, the box asks for the current row (a few times), not
+        // for every row.
+        if (how == 2)
+            QVERIFY2(source->asked < 20, qPrintable(QString::number(source->asked)));
         combo.showPopup();
         QAbstractItemView *list = combo.view();
         QVERIFY(QTest::qWaitForWindowExposed(list->window()));
         list->viewport()->grab();
         const int shownRows = list->indexAt(list->viewport()->rect().bottomLeft()).row();
         QVERIFY2(shownRows > 2 && shownRows < items / 2, qPrintable(QString::number(shownRows)));
+        // Opened, it asks for the picture files of the rows it shows, not of
+        // all it measures.
+        if (how == 2)
+            QVERIFY2(source->filesAsked < items / 2, qPrintable(QString::number(source->filesAsked)));
         combo.hidePopup();
 
         for (int i = 0; i < items; ++i)
@@ -245,6 +286,15 @@ private slots:
         QCOMPARE(iconColour(combo, items - 1), QColor(Qt::green)); // never drawn: read now
         QCOMPARE(iconColour(combo, items), QColor(Qt::red));       // its file was read for item 0
         QCOMPARE(iconColour(combo, items + 1), QColor(Qt::blue));
+
+        // Cleared, a box drops its source with its items, and takes another.
+        if (how == 2) {
+            combo.clear();
+            QCOMPARE(combo.count(), 0);
+            combo.setItemSource(source, fallback);
+            QCOMPARE(combo.count(), items);
+            QCOMPARE(combo.currentItem(), 0);
+        }
     }
 };
 

@@ -1,0 +1,22 @@
+#ifndef APPLISTING_H
+#define APPLISTING_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+class AppIndex;
+
+// Every registered application with what it is associated with, one line
+// each, tab-separated: the AppID, the name, "card" or "phone", the type it
+// claims or "-", the type's extensions (blank-separated) or "-". The
+// claims are looked up as UserMime::findClaim and the extensions as
+// MimeTypes::extensionsOf would, in one pass over each file however many
+// applications there are. With only, the lines of that AppID alone.
+class AppListing
+{
+public:
+    static QByteArray lines(const AppIndex &apps, QByteArrayView userMime,
+                            QByteArrayView mimeTypes, QByteArrayView only = {});
+};
+
+#endif
