@@ -290,6 +290,9 @@ int list(Association &association, const char *app)
     const Registries registries = registeredApps();
     if (noRegistry(registries))
         return Refused;
+    // Registries there but listing no one: nothing found, never a silent 0.
+    if (registries.apps.isEmpty())
+        return refuse(QStringLiteral("no application listed in %1").arg(registryPaths()));
     QByteArray only;
     if (app) {
         int status = Refused;

@@ -80,6 +80,7 @@ private slots:
     void droppedRecordIsSaid();
     void noRegistry_data();
     void noRegistry();
+    void registriesListingNoOne();
     void nameOfSeveral();
     void windowOptions_data();
     void windowOptions();
@@ -671,6 +672,22 @@ void TestCommandLine::savedButNotConfirmed()
 }
 
 // A wrong or missing --root finds no registry: never "nothing found" and 0.
+// Registries that are there but list no application (no entry has the
+// folder line that makes it one) are nothing found too.
+void TestCommandLine::registriesListingNoOne()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QVERIFY(writeFile(phone.root() + "/mmc/mmca1/.system/java/CardRegistry", "[Gamma]\nAppID = {3333}\n"));
+    QVERIFY(writeFile(phone.am("UserRegistry"), QByteArray()));
+    const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--list"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"),
+             QByteArray("corvane: no application listed in ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                        "ROOT/ezxlocal/download/appwrite/am/UserRegistry\n"));
+}
+
 void TestCommandLine::noRegistry_data()
 {
     QTest::addColumn<QStringList>("arguments");
