@@ -8,6 +8,7 @@
 #include "linesplitter.h"
 #include "mimetypes.h"
 #include "outcomereport.h"
+#include "qtoptions.h"
 #include "phonefiles.h"
 #include "phoneroot.h"
 #include "posixio.h"
@@ -81,15 +82,6 @@ namespace {
 const char *const commands[] = {"--list", "--which", "--add",   "--remove",
                                 "--undo", "--check", "--recover"};
 
-// Qt's own options, which the window passes on; those of the first list
-// take a value.
-const char *const qtOptionsWithValue[] = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-        "qwindowicon", "qwindowtitle", "geometry", "display", "style", "stylesheet", "session",
-        "name", "title", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button",
-        "ncols", "visual", "qmljsdebugger"};
-const char *const qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "cmap",
-                               "testability"};
 
 // Set for --dry-run: the engine then fills it instead of committing.
 Association::Preview *preview = nullptr;
@@ -604,47 +596,6 @@ bool isOneOf(const char *name, const char *const *list, size_t count)
     return false;
 }
 
-// A Qt option, "-name" or "--name", "=value" or the next argument; steps
-// over its value. False when arg is none.
-bool skipQtOption(const char *arg, int *i, int argc)
-{
-    if (arg[0] != '-')
-        return false;
-    QByteArray name(arg + (arg[1] == '-' ? 2 : 1));
-    // Qt takes a value in the same word for the debugger only.
-    const bool inline_ = name.startsWith("qmljsdebugger=");
-    if (inline_)
-        name.truncate(name.indexOf('='));
-    if (isOneOf(name.constData(), qtFlags, std::size(qtFlags)))
-        return true;
-    if (!isOneOf(name.constData(), qtOptionsWithValue, std::size(qtOptionsWithValue)))
-        return false;
-    if (!inline_ && *i + 1 < argc)
-        ++*i;
-    return true;
-}
-
-// The window needs a display: without one, Qt would abort with a message
-// about reinstalling the application.
-bool hasDisplay(int argc, char **argv)
-{
-    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    bool displayOption = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        const char *name = arg + (std::strncmp(arg, "--", 2) == 0 ? 2 : 1);
-        if (std::strcmp(name, "platform") == 0 && i + 1 < argc)
-            platform = argv[i + 1];
-        else if (std::strcmp(name, "display") == 0)
-            displayOption = true;
-    }
-    if (platform.isEmpty() || platform.startsWith("xcb"))
-        return displayOption || !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (platform.startsWith("wayland"))
-        return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return true;
-}
-
 } // namespace
 
 int run(int &argc, char **argv)
@@ -687,7 +638,7 @@ int run(int &argc, char **argv)
             // Answered by the window's framework before any display is opened.
             version = true;
         } else if (std::strncmp(arg, "--root=", 7) == 0 || std::strcmp(arg, "--exit-after-first-paint") == 0
-                   || skipQtOption(arg, &i, argc)) {
+                   || QtOptions::skip(arg, &i, argc)) {
             continue;
         } else if (arg[0] == '-' && arg[1] != '\0') {
             return usageError(QStringLiteral("unknown option %1").arg(OutcomeReport::shown(arg)));
@@ -718,7 +669,7 @@ int run(int &argc, char **argv)
                                       .arg(OutcomeReport::shown(operands.front())));
         if (description || force || dryRun)
             return usageError(QStringLiteral("--description, --force and --dry-run go with a command"));
-        if (!version && !hasDisplay(argc, argv)) {
+        if (!version && !QtOptions::hasDisplay(argc, argv)) {
             OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
                                                "the commands work without one: corvane --help"));
             return Usage;
