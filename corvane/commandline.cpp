@@ -424,16 +424,21 @@ int check(Association &association)
     const auto claimsProblem = printer(claimsPath);
     UserMime::check(association.claimsBytes(), claimsProblem);
 
-    // What one file says of the other.
-    QSet<QByteArrayView> registered;
-    for (qsizetype i = 0; i < registries.apps.size(); ++i)
-        registered.insert(registries.apps.appId(i));
-    for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
+    // What one file says of the other. The claims are few and the
+    // applications may be many: the registries are walked once against the
+    // set of claimed AppIDs, not made into a set of their own.
+    const QList<UserMime::ClaimLine> claims = UserMime::claims(association.claimsBytes());
+    QSet<QByteArrayView> unregistered;
+    for (const UserMime::ClaimLine &entry : claims)
+        unregistered.insert(entry.appId);
+    for (qsizetype i = 0; i < registries.apps.size() && !unregistered.isEmpty(); ++i)
+        unregistered.remove(registries.apps.appId(i));
+    for (const UserMime::ClaimLine &entry : claims) {
         const qsizetype line = entry.claim.line;
         if (entry.claim.hasUsableType() && !types.contains(entry.claim.type))
             claimsProblem({line, "the claim of " + entry.appId + " is on " + entry.claim.type
                                          + ", which mime.types has no line for"});
-        if (!registered.contains(entry.appId))
+        if (unregistered.contains(entry.appId))
             claimsProblem({line, "the claim of " + entry.appId + " names an application no registry lists"});
     }
     return printed == 0 ? Done : Refused;
