@@ -87,9 +87,25 @@ def find(root, role, name, seconds=5, showing=None):
     return found[0]
 
 
-def check_table(root, table):
+def check_table(root, table, seconds=10):
     """table rows: (role, name, description or None, states it has, states
-    it must not have). Each row must match a node of the tree."""
+    it must not have). Each row must match a node of the tree; on a loaded
+    machine the tree may take a while to settle, so it is walked again
+    until it does or seconds have passed."""
+    last = {}
+
+    def settled():
+        last["nodes"], last["errors"] = table_errors(root, table)
+        return not last["errors"]
+
+    pump(seconds, settled)
+    nodes, errors = last["nodes"], last["errors"]
+    if errors:
+        fail("tree table:\n  " + "\n  ".join(errors) + "\nthe tree:\n" +
+             "\n".join(describe(n) for n in nodes))
+
+
+def table_errors(root, table):
     nodes = walk(root)
     errors = []
     for role, name, description, has, lacks in table:
@@ -111,9 +127,7 @@ def check_table(root, table):
         if not ok:
             errors.append(f"{role} {name!r}: wanted desc={description!r} with {sorted(has)} "
                           f"without {sorted(lacks)}; found {seen}")
-    if errors:
-        fail("tree table:\n  " + "\n  ".join(errors) + "\nthe tree:\n" +
-             "\n".join(describe(n) for n in nodes))
+    return nodes, errors
 
 
 def act(node, action="Press"):
