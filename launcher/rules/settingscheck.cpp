@@ -178,7 +178,8 @@ class Checker
 {
 public:
     Checker(const ZConfig &config, const QByteArray &programDir)
-        : config(config), programDir(programDir), entries(config.fileEntries(readGroups(config)))
+        : config(config), programDir(programDir), read(readGroups(config)),
+          entries(config.fileEntries(read)), groups(config.fileGroups())
     {
     }
 
@@ -215,8 +216,12 @@ private:
 
     const ZConfig &config;
     QByteArray programDir;
+    // The groups whose keys are checked; the entries are theirs only.
+    QStringList read;
     QList<ZConfig::FileEntry> entries;
+    QList<ZConfig::FileGroup> groups;
     QHash<QString, QList<const ZConfig::FileEntry *>> byGroup;
+    // The lines of the groups of `read` that the file has.
     QHash<QString, int> groupLines;
     QSet<QString> menuGroups;
     int listCount = 2;
@@ -376,8 +381,10 @@ QList<Problem> Checker::run()
 
     for (const ZConfig::FileEntry &e : entries)
         byGroup[e.group].append(&e);
-    for (const ZConfig::FileGroup &g : config.fileGroups())
-        groupLines.insert(g.name, g.line);
+    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
+        if (read.contains(g.name))
+            groupLines.insert(g.name, g.line);
+    }
 
     // MAIN
     const QString tabsText = value(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
@@ -401,9 +408,7 @@ QList<Problem> Checker::run()
     }
 
     // NAVTAB: tab icons and the menu groups they name.
-    QSet<QString> groupNames;
-    for (const ZConfig::FileGroup &g : config.fileGroups())
-        groupNames.insert(g.name);
+    const QHash<QString, int> &groupNames = groupLines;
 
     // A list without its group is not empty: "Items" defaults to 2.
     for (int n = 1; n <= listCount; ++n) {
@@ -430,11 +435,9 @@ QList<Problem> Checker::run()
     for (int n = 1; n <= MaxTabs; ++n)
         knownGroups << listGroup(n);
     knownGroups << QStringList(menuGroups.cbegin(), menuGroups.cend());
-    QSet<QString> unknownGroups;
-    for (const ZConfig::FileGroup &g : config.fileGroups()) {
+    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
         if (g.name.isEmpty() || knownGroups.contains(g.name))
             continue;
-        unknownGroups.insert(g.name);
         const QString near = closest(g.name, knownGroups);
         add(g.line, near.isEmpty() ? QStringLiteral("unknown group [%1]").arg(g.name)
                                    : QStringLiteral("unknown group [%1]; did you mean [%2]?")
@@ -445,7 +448,9 @@ QList<Problem> Checker::run()
             add(e.line, QStringLiteral("\"%1\" is outside any group: not read").arg(e.key));
             continue;
         }
-        if (unknownGroups.contains(e.group) || isKnownKey(e.group, e.key))
+        // Only the known groups' entries are here: an unknown group is
+        // said once, by its name.
+        if (isKnownKey(e.group, e.key))
             continue;
         Numbered key;
         const bool isNumbered = numbered(e.key, &key);
@@ -462,7 +467,7 @@ QList<Problem> Checker::run()
                               .arg(e.key, e.group, near));
     }
 
-    for (const ZConfig::FileGroup &g : config.fileGroups()) {
+    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
         if (const int n = listNumber(g.name))
             checkList(g.name, n);
     }
