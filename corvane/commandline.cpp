@@ -8,6 +8,7 @@
 #include "linesplitter.h"
 #include "mimetypes.h"
 #include "outcomereport.h"
+#include "qtoptions.h"
 #include "phonefiles.h"
 #include "phoneroot.h"
 #include "posixio.h"
@@ -81,15 +82,6 @@ namespace {
 const char *const commands[] = {"--list", "--which", "--add",   "--remove",
                                 "--undo", "--check", "--recover"};
 
-// Qt's own options, which the window passes on; those of the first list
-// take a value.
-const char *const qtOptionsWithValue[] = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-        "qwindowicon", "qwindowtitle", "geometry", "display", "style", "stylesheet", "session",
-        "name", "title", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button",
-        "ncols", "visual", "qmljsdebugger"};
-const char *const qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "cmap",
-                               "testability"};
 
 // Set for --dry-run: the engine then fills it instead of committing.
 Association::Preview *preview = nullptr;
@@ -110,8 +102,10 @@ int usageError(const QString &what)
 
 QString registryPaths()
 {
-    return ezxPhonePath(PhoneFiles::cardRegistry()) + QStringLiteral(", ")
-            + ezxPhonePath(PhoneFiles::phoneRegistry());
+    QStringList paths;
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries())
+        paths << ezxPhonePath(registry.phonePath);
+    return paths.join(QStringLiteral(", "));
 }
 
 struct Registries
@@ -120,23 +114,15 @@ struct Registries
     bool found = false; // at least one registry is there
 };
 
-QList<std::tuple<QString, AppRegistry::Source>> registryFiles()
-{
-    return {{ezxPhonePath(PhoneFiles::cardRegistry()), AppRegistry::Card},
-            {ezxPhonePath(PhoneFiles::phoneRegistry()), AppRegistry::Phone}};
-}
-
 Registries registeredApps()
 {
     Registries out;
-    for (const auto &[host, source] : registryFiles()) {
-        if (!QFileInfo::exists(host))
-            continue;
-        out.found = true;
-        // One that is there and cannot be read is said so.
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
         QString error;
-        out.apps.addFile(host, source, &error);
-        if (!error.isEmpty())
+        const AppIndex::RegistryState state = out.apps.addRegistry(registry, &error);
+        out.found = out.found || state != AppIndex::Missing;
+        // One that is there and cannot be read is said so.
+        if (state == AppIndex::Unreadable)
             OutcomeReport::warn(error);
     }
     return out;
@@ -148,12 +134,13 @@ bool listed(const QByteArray &appId, bool *found)
 {
     QList<bool> listed;
     *found = false;
-    for (const auto &[host, source] : registryFiles()) {
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
+        const QString host = ezxPhonePath(registry.phonePath);
         if (!QFileInfo::exists(host))
             continue;
         *found = true;
         QString error;
-        const bool all = AppRegistry::findListed(host, source, {appId}, &listed, &error);
+        const bool all = AppRegistry::findListed(host, registry.source, {appId}, &listed, &error);
         if (!error.isEmpty())
             OutcomeReport::warn(error);
         if (all)
@@ -212,8 +199,8 @@ QByteArray resolveApp(const AppIndex &apps, QByteArray typed, int *status)
 // Whether a registry is there, said when none is (as noRegistry).
 bool registryFound()
 {
-    for (const auto &[host, source] : registryFiles()) {
-        if (QFileInfo::exists(host))
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
+        if (QFileInfo::exists(ezxPhonePath(registry.phonePath)))
             return true;
     }
     noRegistry(Registries());
@@ -295,6 +282,9 @@ int list(Association &association, const char *app)
     const Registries registries = registeredApps();
     if (noRegistry(registries))
         return Refused;
+    // Registries there but listing no one: nothing found, never a silent 0.
+    if (registries.apps.isEmpty())
+        return refuse(QStringLiteral("no application listed in %1").arg(registryPaths()));
     QByteArray only;
     if (app) {
         int status = Refused;
@@ -434,16 +424,21 @@ int check(Association &association)
     const auto claimsProblem = printer(claimsPath);
     UserMime::check(association.claimsBytes(), claimsProblem);
 
-    // What one file says of the other.
-    QSet<QByteArrayView> registered;
-    for (qsizetype i = 0; i < registries.apps.size(); ++i)
-        registered.insert(registries.apps.appId(i));
-    for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
+    // What one file says of the other. The claims are few and the
+    // applications may be many: the registries are walked once against the
+    // set of claimed AppIDs, not made into a set of their own.
+    const QList<UserMime::ClaimLine> claims = UserMime::claims(association.claimsBytes());
+    QSet<QByteArrayView> unregistered;
+    for (const UserMime::ClaimLine &entry : claims)
+        unregistered.insert(entry.appId);
+    for (qsizetype i = 0; i < registries.apps.size() && !unregistered.isEmpty(); ++i)
+        unregistered.remove(registries.apps.appId(i));
+    for (const UserMime::ClaimLine &entry : claims) {
         const qsizetype line = entry.claim.line;
         if (entry.claim.hasUsableType() && !types.contains(entry.claim.type))
             claimsProblem({line, "the claim of " + entry.appId + " is on " + entry.claim.type
                                          + ", which mime.types has no line for"});
-        if (!registered.contains(entry.appId))
+        if (unregistered.contains(entry.appId))
             claimsProblem({line, "the claim of " + entry.appId + " names an application no registry lists"});
     }
     return printed == 0 ? Done : Refused;
@@ -606,47 +601,6 @@ bool isOneOf(const char *name, const char *const *list, size_t count)
     return false;
 }
 
-// A Qt option, "-name" or "--name", "=value" or the next argument; steps
-// over its value. False when arg is none.
-bool skipQtOption(const char *arg, int *i, int argc)
-{
-    if (arg[0] != '-')
-        return false;
-    QByteArray name(arg + (arg[1] == '-' ? 2 : 1));
-    // Qt takes a value in the same word for the debugger only.
-    const bool inline_ = name.startsWith("qmljsdebugger=");
-    if (inline_)
-        name.truncate(name.indexOf('='));
-    if (isOneOf(name.constData(), qtFlags, std::size(qtFlags)))
-        return true;
-    if (!isOneOf(name.constData(), qtOptionsWithValue, std::size(qtOptionsWithValue)))
-        return false;
-    if (!inline_ && *i + 1 < argc)
-        ++*i;
-    return true;
-}
-
-// The window needs a display: without one, Qt would abort with a message
-// about reinstalling the application.
-bool hasDisplay(int argc, char **argv)
-{
-    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    bool displayOption = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        const char *name = arg + (std::strncmp(arg, "--", 2) == 0 ? 2 : 1);
-        if (std::strcmp(name, "platform") == 0 && i + 1 < argc)
-            platform = argv[i + 1];
-        else if (std::strcmp(name, "display") == 0)
-            displayOption = true;
-    }
-    if (platform.isEmpty() || platform.startsWith("xcb"))
-        return displayOption || !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (platform.startsWith("wayland"))
-        return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return true;
-}
-
 } // namespace
 
 int run(int &argc, char **argv)
@@ -689,7 +643,7 @@ int run(int &argc, char **argv)
             // Answered by the window's framework before any display is opened.
             version = true;
         } else if (std::strncmp(arg, "--root=", 7) == 0 || std::strcmp(arg, "--exit-after-first-paint") == 0
-                   || skipQtOption(arg, &i, argc)) {
+                   || QtOptions::skip(arg, &i, argc)) {
             continue;
         } else if (arg[0] == '-' && arg[1] != '\0') {
             return usageError(QStringLiteral("unknown option %1").arg(OutcomeReport::shown(arg)));
@@ -720,7 +674,7 @@ int run(int &argc, char **argv)
                                       .arg(OutcomeReport::shown(operands.front())));
         if (description || force || dryRun)
             return usageError(QStringLiteral("--description, --force and --dry-run go with a command"));
-        if (!version && !hasDisplay(argc, argv)) {
+        if (!version && !QtOptions::hasDisplay(argc, argv)) {
             OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
                                                "the commands work without one: corvane --help"));
             return Usage;

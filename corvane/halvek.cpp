@@ -304,7 +304,15 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
+    createHeader(content, layout, font);
+    createPanel(content, layout);
 
+    setContentWidget(content);
+    createSoftKeys();
+}
+
+void Halvek::createHeader(QWidget *content, QVBoxLayout *layout, const QFont &font)
+{
     // The header's two lines, a larger name over a smaller subtitle, as two
     // plain-text labels: the same pixels as one rich-text label (whose
     // relative sizes +1 and -1 scale the font by 1.2 and 0.8), without a
@@ -338,7 +346,12 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     rootLine->setText(ezxPhoneRoot());
     rootLine->setVisible(PhoneChooser::source() == PhoneChooser::Kept);
     header->addWidget(rootLine);
+}
 
+// The label, the list of applications and the view of the selected one's
+// association, in a scroll panel under the header.
+void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
+{
     scrollPanel = new ZScrollPanel(content, nullptr, 0, 0);
     scrollPanel->resize(240, 320);
     layout->addWidget(scrollPanel);
@@ -382,9 +395,6 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     // The arrow keys choose the application from the start, as on the phone
     // where the list is the screen's only control.
     appCombo->setFocus();
-
-    setContentWidget(content);
-    createSoftKeys();
 }
 
 void Halvek::createSoftKeys()
@@ -482,33 +492,33 @@ void Halvek::slot_fileSaveDlg()
     delete dialog;
 }
 
-namespace {
-void appendApps(const QString &path, AppRegistry::Source source, AppIndex *apps,
-                QStringList *errors)
-{
-    const QString hostPath = ezxPhonePath(path);
-    // The window names a missing registry only when it lists nothing; here
-    // a user who sees an empty list on a computer learns that --root is
-    // missing or wrong.
-    if (!QFileInfo::exists(hostPath))
-        OutcomeReport::warn(QStringLiteral("no registry at %1").arg(hostPath));
-    QString error;
-    apps->addFile(hostPath, source, &error);
-    if (!error.isEmpty() && QFileInfo::exists(hostPath)) {
-        OutcomeReport::warn(error);
-        errors->append(hostPath);
-    }
-}
-} // namespace
-
 void Halvek::leercr()
 {
-    appendApps(PhoneFiles::cardRegistry(), AppRegistry::Card, apps.get(), &registryErrors);
+    readRegistry(AppIndex::phoneRegistries().at(0));
 }
 
 void Halvek::leerpr()
 {
-    appendApps(PhoneFiles::phoneRegistry(), AppRegistry::Phone, apps.get(), &registryErrors);
+    readRegistry(AppIndex::phoneRegistries().at(1));
+}
+
+void Halvek::readRegistry(const AppIndex::Registry &registry)
+{
+    QString error;
+    switch (apps->addRegistry(registry, &error)) {
+    case AppIndex::Read:
+        break;
+    case AppIndex::Missing:
+        // The window names a missing registry only when it lists nothing;
+        // here a user who sees an empty list on a computer learns that
+        // --root is missing or wrong.
+        OutcomeReport::warn(QStringLiteral("no registry at %1").arg(ezxPhonePath(registry.phonePath)));
+        break;
+    case AppIndex::Unreadable:
+        OutcomeReport::warn(error);
+        registryErrors.append(ezxPhonePath(registry.phonePath));
+        break;
+    }
 }
 
 // An application listed without an AppID cannot be looked up again: a claim

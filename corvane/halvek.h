@@ -17,7 +17,9 @@
 
 class PhoneChooser;
 class PhoneFileWatcher;
+class QFont;
 class QLabel;
+class QVBoxLayout;
 class ZComboBox;
 class ZLabel;
 class ZNoticeDlg;
@@ -107,12 +109,18 @@ private:
     QString text(const char *key) const;
     // The text of any key, the first nineteen included.
     QString words(const char *key) const;
+    // The parts of the window that CreateWindow makes, top to bottom.
+    void createHeader(QWidget *content, QVBoxLayout *layout, const QFont &font);
+    void createPanel(QWidget *content, QVBoxLayout *layout);
     // The options menu and the soft keys, in the current language.
     void createSoftKeys();
     // Puts the current language's texts on the open window.
     void retranslate();
     // The registries read again into the list, the selection kept by AppID.
     void reloadApplications();
+    // Adds a registry's applications to the list; what it could not read is
+    // said, and kept for the view.
+    void readRegistry(const AppIndex::Registry &registry);
     void watchFiles();
     void noticeChangedSince();
 

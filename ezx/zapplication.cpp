@@ -1,6 +1,7 @@
 #include "zapplication.h"
 
 #include "phoneroot.h"
+#include "qtoptions.h"
 #include "zaccessiblefactory.h"
 #include "zstyle.h"
 
@@ -47,8 +48,11 @@ QString geometryDumpPath;
 int &takePlatformOptions(int &argc, char **argv)
 {
     const char *program = argc > 0 ? argv[0] : "program";
+    // The program's own name, not the path it was started by, in messages.
+    const char *slash = std::strrchr(program, '/');
+    const char *name = slash ? slash + 1 : program;
     if (!ezxTakeRootOption(argc, argv))
-        printUsage(program, 2);
+        printUsage(name, 2);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
@@ -57,15 +61,25 @@ int &takePlatformOptions(int &argc, char **argv)
         } else if (std::strcmp(arg, "--dump-geometry") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "%s: --dump-geometry needs a file\n", program);
-                printUsage(program, 2);
+                printUsage(name, 2);
             }
             geometryDumpPath = QFile::decodeName(argv[++i]);
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            printUsage(program, 0);
+            printUsage(name, 0);
         } else if (std::strcmp(arg, "--version") == 0) {
             std::printf("%s %s\n", QFileInfo(QFile::decodeName(program)).fileName().toLocal8Bit().constData(),
                         EZX_VERSION);
             std::exit(0);
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            // Qt's options go on to Qt; any other is a mistyped one of ours,
+            // which would otherwise be taken for the program's argument.
+            const int first = i;
+            if (!QtOptions::skip(arg, &i, argc)) {
+                std::fprintf(stderr, "%s: unknown option %s\nTry '%s --help'.\n", name, arg, name);
+                std::exit(2);
+            }
+            for (int k = first; k <= i; ++k)
+                argv[kept++] = argv[k];
         } else {
             argv[kept++] = argv[i];
         }
@@ -73,6 +87,10 @@ int &takePlatformOptions(int &argc, char **argv)
     if (kept < argc)
         argv[kept] = nullptr;
     argc = kept;
+    if (!QtOptions::hasDisplay(argc, argv)) {
+        std::fprintf(stderr, "%s: no display for the window (set DISPLAY, or give -platform)\n", name);
+        std::exit(2);
+    }
     return argc;
 }
 

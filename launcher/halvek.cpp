@@ -649,6 +649,9 @@ void Halvek::applyFilter(int n)
     const int current = list->currentItem();
     if (firstShown >= 0 && (current < 0 || list->isRowHidden(current)))
         list->setCurrentItem(firstShown, true);
+    else if (current >= 0)
+        // The rows shown or hidden above it move it: it stays in view.
+        list->setCurrentItem(current, true);
     if (QLabel *note = emptyNotes[n - 1]) {
         note->setText(list->count() == 0 ? tr("No entries")
                                          : tr("Nothing matches \u201c%1\u201d").arg(wanted));

@@ -3,8 +3,10 @@
 #include "posixio.h"
 
 #include "linesplitter.h"
+#include "phonefiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 void AppIndex::addFile(const QString &path, AppRegistry::Source source, QString *errorString)
 {
@@ -21,6 +23,21 @@ void AppIndex::addFile(const QString &path, AppRegistry::Source source, QString 
             errorString->clear();
     }
     addText(bytes, source);
+}
+
+QList<AppIndex::Registry> AppIndex::phoneRegistries()
+{
+    return {{PhoneFiles::cardRegistry(), AppRegistry::Card},
+            {PhoneFiles::phoneRegistry(), AppRegistry::Phone}};
+}
+
+AppIndex::RegistryState AppIndex::addRegistry(const Registry &registry, QString *errorString)
+{
+    const QString host = ezxPhonePath(registry.phonePath);
+    addFile(host, registry.source, errorString);
+    if (errorString->isEmpty())
+        return Read;
+    return QFileInfo::exists(host) ? Unreadable : Missing;
 }
 
 void AppIndex::addText(const QByteArray &text, AppRegistry::Source source)

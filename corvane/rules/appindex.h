@@ -23,6 +23,19 @@ public:
     // The same for a registry's text.
     void addText(const QByteArray &text, AppRegistry::Source source);
 
+    // The phone's registries, as phone paths, in the order they are listed:
+    // the memory card's, then the phone's.
+    struct Registry
+    {
+        QString phonePath;
+        AppRegistry::Source source;
+    };
+    static QList<Registry> phoneRegistries();
+    // Adds the registry at a phone path (mapped below the phone root), and
+    // says whether it was there, and read; *errorString says why not.
+    enum RegistryState { Read, Missing, Unreadable };
+    RegistryState addRegistry(const Registry &registry, QString *errorString);
+
     qsizetype size() const { return entries.size(); }
     bool isEmpty() const { return entries.isEmpty(); }
 

@@ -60,28 +60,46 @@ int itemCount(const ZConfig &config, const QString &group)
 // end); otherwise it returns the row to highlight, -1 for none.
 constexpr int NoChange = -2;
 
+// The settings file's path as text (ZConfig's), or a null string with the
+// reason in result.
+QString editablePath(const QByteArray &programDir, Result *result)
+{
+    const QString path = BytePath::asQString(settingsPath(programDir));
+    if (path.isNull())
+        result->error = QStringLiteral("the settings folder's name is not UTF-8: it cannot be edited here");
+    return path;
+}
+
+// Whether config, just read, still holds what the window read (expected):
+// a file another program changed since is never overwritten. Otherwise
+// result says why.
+bool stillAsRead(const ZConfig &config, const QByteArray &expected, Result *result)
+{
+    if (config.status() != ZConfig::Ok && config.status() != ZConfig::Missing) {
+        result->error = config.errorString();
+        return false;
+    }
+    result->before = config.toBytes();
+    if (result->before != expected) {
+        result->changedOnDisk = true;
+        result->error = QStringLiteral("settings.cfg has changed since it was read; nothing was changed");
+        return false;
+    }
+    return true;
+}
+
 // Opens the file, checks it is what the window read, runs edit on it and
 // saves.
 Result edit(const QByteArray &programDir, const QByteArray &expected,
             const std::function<int(ZConfig &)> &change)
 {
     Result result;
-    const QString path = BytePath::asQString(settingsPath(programDir));
-    if (path.isNull()) {
-        result.error = QStringLiteral("the settings folder's name is not UTF-8: it cannot be edited here");
+    const QString path = editablePath(programDir, &result);
+    if (path.isNull())
         return result;
-    }
     ZConfig config(path, false);
-    if (config.status() != ZConfig::Ok && config.status() != ZConfig::Missing) {
-        result.error = config.errorString();
+    if (!stillAsRead(config, expected, &result))
         return result;
-    }
-    result.before = config.toBytes();
-    if (result.before != expected) {
-        result.changedOnDisk = true;
-        result.error = QStringLiteral("settings.cfg has changed since it was read; nothing was changed");
-        return result;
-    }
     result.row = change(config);
     if (result.row == NoChange) {
         // The object holds no write, so nothing is saved when it goes.
@@ -173,18 +191,12 @@ Result undo(const QByteArray &programDir, const QByteArray &expected, const QByt
             int row)
 {
     Result result;
-    const QString path = BytePath::asQString(settingsPath(programDir));
-    if (path.isNull()) {
-        result.error = QStringLiteral("the settings folder's name is not UTF-8: it cannot be edited here");
+    const QString path = editablePath(programDir, &result);
+    if (path.isNull())
         return result;
-    }
-    ZConfig config(path, false);
-    result.before = config.toBytes();
-    if (result.before != expected) {
-        result.changedOnDisk = true;
-        result.error = QStringLiteral("settings.cfg has changed since it was read; nothing was changed");
+    const ZConfig config(path, false);
+    if (!stillAsRead(config, expected, &result))
         return result;
-    }
     if (!ZConfig::replaceWithBytes(path, before, &result.error))
         return result;
     result.after = before;

@@ -80,9 +80,14 @@ private slots:
     void droppedRecordIsSaid();
     void noRegistry_data();
     void noRegistry();
+    void registriesListingNoOne();
     void nameOfSeveral();
     void windowOptions_data();
     void windowOptions();
+    void commandsMapNoGuiLibrary_data();
+    void commandsMapNoGuiLibrary();
+    void moduleMissing_data();
+    void moduleMissing();
 };
 
 void TestCommandLine::initTestCase()
@@ -667,6 +672,22 @@ void TestCommandLine::savedButNotConfirmed()
 }
 
 // A wrong or missing --root finds no registry: never "nothing found" and 0.
+// Registries that are there but list no application (no entry has the
+// folder line that makes it one) are nothing found too.
+void TestCommandLine::registriesListingNoOne()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QVERIFY(writeFile(phone.root() + "/mmc/mmca1/.system/java/CardRegistry", "[Gamma]\nAppID = {3333}\n"));
+    QVERIFY(writeFile(phone.am("UserRegistry"), QByteArray()));
+    const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--list"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"),
+             QByteArray("corvane: no application listed in ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                        "ROOT/ezxlocal/download/appwrite/am/UserRegistry\n"));
+}
+
 void TestCommandLine::noRegistry_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -782,6 +803,73 @@ void TestCommandLine::windowOptions()
     }
     QCOMPARE(run.err, err);
     QCOMPARE(run.status, status);
+}
+
+// The commands start as a Qt Core program: the process that runs them never
+// maps Qt Gui or Widgets (the dynamic loader lists every library it maps,
+// dlopen()ed ones included).
+void TestCommandLine::commandsMapNoGuiLibrary_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("list") << QStringList{"--list"} << 0;
+    QTest::newRow("add, a commit") << QStringList{"--add", "3333", "g2"} << 0;
+    QTest::newRow("usage error") << QStringList{"--verbose"} << 2;
+    QTest::newRow("no display") << QStringList{} << 2;
+}
+
+void TestCommandLine::commandsMapNoGuiLibrary()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    environment.insert("LD_DEBUG", "files");
+    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains("file=libQt6Core.so"), "the loader listed no library: LD_DEBUG not seen");
+    for (const char *gui : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libX11", "libxcb"})
+        QVERIFY2(!run.err.contains(QByteArray("file=") + gui), gui);
+}
+
+// corvane without one of its modules beside it: one line that says which
+// and why, and neither commands nor window.
+void TestCommandLine::moduleMissing_data()
+{
+    QTest::addColumn<QStringList>("copied"); // of the modules
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err"); // DIR stands for corvane's folder
+    QTest::newRow("the commands")
+            << QStringList{} << QStringList{"--help"}
+            << QByteArray("corvane: cannot start the commands: DIR/corvane-commands.so: cannot open shared "
+                          "object file: No such file or directory\n");
+    QTest::newRow("the window")
+            << QStringList{"corvane-commands.so"} << QStringList{"--exit-after-first-paint"}
+            << QByteArray("corvane: cannot start the window: DIR/corvane-window.so: cannot open shared "
+                          "object file: No such file or directory\n");
+}
+
+void TestCommandLine::moduleMissing()
+{
+    QFETCH(QStringList, copied);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &file : copied + QStringList{"corvane"})
+        QVERIFY(QFile::copy(QFileInfo(corvane).dir().filePath(file), dir.filePath(file)));
+    QVERIFY(QFile::setPermissions(dir.filePath("corvane"), QFile::ReadOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const TestRun run = runTestProgram(dir.filePath("corvane"), arguments, environment);
+    QCOMPARE(run.err, err.replace("DIR", QFile::encodeName(dir.path())));
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

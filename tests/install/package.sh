@@ -66,7 +66,9 @@ dpkg-deb -x "$deb" "$tmp/root"
 for program in corvane launcher; do
     line=$(grep '^exec ' "$tmp/root/usr/$bin/$program")
     [ "$line" = "exec \"/usr/$lib/$program/$program\" \"\$@\"" ] || fail "/usr/$bin/$program runs $line"
-    if readelf -S "$tmp/root/usr/$lib/$program/$program" | grep -E '\.symtab|\.debug_' >&2; then
+done
+for program in corvane/corvane corvane/corvane-commands.so corvane/corvane-window.so launcher/launcher; do
+    if readelf -S "$tmp/root/usr/$lib/$program" | grep -E '\.symtab|\.debug_' >&2; then
         fail "$program is not stripped"
     fi
 done

@@ -80,6 +80,7 @@ private slots:
     void filterAsYouType_data();
     void filterAsYouType();
     void filterFollowsReloadsAndTabs();
+    void clearedFilterKeepsTheRowInView();
     void findAsksForTheFilter();
     void reloadUnderAMenuDialog();
     void problemsAndDefaults();
@@ -1027,6 +1028,24 @@ void TestHalvek::filterAsYouType()
     QFile::remove(dir + QStringLiteral("/marker"));
     QTest::keyClick(list, Qt::Key_1);
     QCOMPARE(marker(), shown.isEmpty() ? QByteArray() : QByteArray::number(shown.first() + 1));
+}
+
+// A row found far down stays in view when the filter is cleared and the
+// rows above it come back.
+void TestHalvek::clearedFilterKeepsTheRowInView()
+{
+    QByteArray settings = "[MAIN]\nTitle=T\n[LIST1]\nItems=60\n";
+    for (int k = 1; k <= 60; ++k)
+        settings += "Option" + QByteArray::number(k) + "=row " + QByteArray::number(k)
+                + (k == 50 ? " target" : "") + "\n";
+    writeSettings(settings);
+    Halvek window(dir);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ZListBox *list = listsOf(window).at(0);
+    window.setFilter(QStringLiteral("target"));
+    QCOMPARE(list->currentItem(), 49);
+    window.setFilter(QString());
+    QTRY_VERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->QListWidget::item(49))));
 }
 
 // The filter stays on its tab through a reload of the file, and each tab

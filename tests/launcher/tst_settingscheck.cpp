@@ -20,6 +20,8 @@ private slots:
     void check();
     void usage_data();
     void usage();
+    void windowArguments_data();
+    void windowArguments();
 
 private:
     TestRun runCheck(const QStringList &arguments);
@@ -176,6 +178,53 @@ void TestSettingsCheck::usage()
     QCOMPARE(run.out, out.replace("%1", QFile::encodeName(dir)).replace("%BIN%", binaryDir));
     if (status == 2)
         QVERIFY(run.err.startsWith("Usage: "));
+}
+
+// Without --check the arguments are the window's: a mistyped option or a
+// missing display is said in one line before any window is tried (Qt would
+// take the option for the folder, or abort with its own message).
+void TestSettingsCheck::windowArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("a mistyped option")
+            << QStringList{"--chekc"} << true << 2
+            << QByteArray("launcher: unknown option --chekc\nTry 'launcher --help'.\n");
+    QTest::newRow("a mistyped option, no display either")
+            << QStringList{"-l", "%1"} << false << 2
+            << QByteArray("launcher: unknown option -l\nTry 'launcher --help'.\n");
+    QTest::newRow("no display")
+            << QStringList{"%1"} << false << 2
+            << QByteArray("launcher: no display for the window (set DISPLAY, or give -platform)\n");
+    QTest::newRow("Qt's options pass to Qt")
+            << QStringList{"-platform", "offscreen", "-qwindowgeometry", "240x320", "%1",
+                           "--exit-after-first-paint"}
+            << false << 0 << QByteArray();
+}
+
+void TestSettingsCheck::windowArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, display);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    put(QStringLiteral("settings.cfg"), "[MAIN]\nTabs=1\n[LIST1]\nItems=0\n");
+    for (QString &a : arguments)
+        a.replace(QLatin1String("%1"), dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display)
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":none"));
+    else
+        environment.remove(QStringLiteral("DISPLAY"));
+    const TestRun run = runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"), arguments, environment);
+    QCOMPARE(run.status, status);
+    if (status != 0)
+        QCOMPARE(run.err, err);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsCheck)

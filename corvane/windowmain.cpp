@@ -5,7 +5,10 @@
 
 #include <cstring>
 
-int main(int argc, char **argv)
+// The window, which corvane loads when no command is given (see main.c),
+// with the arguments as they were typed: the same parse decides again, on
+// this module's own copies of the rules and of the phone root.
+extern "C" __attribute__((visibility("default"))) int corvaneWindowMain(int argc, char **argv)
 {
     // Before the command line takes --root out of argv.
     bool rootGiven = false;
