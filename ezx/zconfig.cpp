@@ -361,16 +361,40 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
 
 QList<ZConfig::FileEntry> ZConfig::fileEntries() const
 {
+    QList<bool> all(index->groupCount(), true);
+    return entriesOfGroups(all);
+}
+
+QList<ZConfig::FileEntry> ZConfig::fileEntries(const QStringList &groups) const
+{
+    QList<bool> wanted(index->groupCount(), false);
+    for (const QString &name : groups) {
+        const qsizetype g = index->findGroup(name);
+        if (g >= 0)
+            wanted[g] = true;
+    }
+    return entriesOfGroups(wanted);
+}
+
+QList<ZConfig::FileEntry> ZConfig::entriesOfGroups(const QList<bool> &wanted) const
+{
     QList<FileEntry> result;
-    result.reserve(index->entryCount());
-    // Entries lie in the order of the bytes: lines are counted in one pass.
-    const QByteArray &data = index->bytes();
+    // Entries lie in the order of the bytes: lines are counted in one pass,
+    // and only up to the entries that are wanted.
+    const char *const data = index->bytes().constData();
     qsizetype at = 0;
     int line = 1;
     for (qsizetype i = 0; i < index->entryCount(); ++i) {
         const ZConfigIndex::Entry &entry = index->entryAt(i);
-        for (; at < qsizetype(entry.valueStart); ++at)
-            line += data.at(at) == '\n';
+        if (!wanted.at(entry.group))
+            continue;
+        const char *p = data + at;
+        const char *const stop = data + entry.valueStart;
+        while ((p = static_cast<const char *>(std::memchr(p, '\n', stop - p)))) {
+            ++line;
+            ++p;
+        }
+        at = entry.valueStart;
         result.append({index->groupName(entry.group), index->keyName(entry),
                        QString::fromUtf8(index->value(entry)), line});
     }

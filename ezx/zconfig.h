@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -90,6 +91,10 @@ public:
         int line; // of its first header; 0 for the group "" before any
     };
     QList<FileEntry> fileEntries() const;
+    // The same for the named groups only, still in the file's order: a
+    // caller that checks a few groups of a large file makes no strings for
+    // the others.
+    QList<FileEntry> fileEntries(const QStringList &groups) const;
     QList<FileGroup> fileGroups() const;
 
     // The file's bytes as they would be saved.
@@ -113,6 +118,7 @@ private:
     };
 
     void setBytes(const QByteArray &bytes);
+    QList<FileEntry> entriesOfGroups(const QList<bool> &wanted) const;
     qsizetype groupOf(const QString &group) const;
     const ZConfigIndex::Entry *fileEntry(qsizetype group, const QString &key) const;
     const Write *findWrite(qsizetype group, const QString &key) const;

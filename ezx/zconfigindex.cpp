@@ -86,29 +86,31 @@ bool ZConfigIndex::sameNames(quint32 start1, quint32 size1, quint32 start2, quin
     return size1 == size2 && std::memcmp(data.constData() + start1, data.constData() + start2, size1) == 0;
 }
 
-quint32 ZConfigIndex::nameHash(quint32 start, quint32 size) const
-{
-    if (size & NameInNames)
-        return hashName(QStringView(names.constData() + start, size & ~NameInNames));
-    return hashChars(reinterpret_cast<const uchar *>(data.constData()) + start, size);
-}
-
 // The name between begin and end: its start is the result, its size (with
-// NameInNames when it is held decoded) goes to *size.
-quint32 ZConfigIndex::storeName(const char *begin, const char *end, quint32 *size)
+// NameInNames when it is held decoded) goes to *size and its hash, the
+// same from the bytes as from the decoded text, to *hash. The bytes are
+// looked at once for both.
+quint32 ZConfigIndex::storeName(const char *begin, const char *end, quint32 *size, quint32 *hash)
 {
     const qsizetype n = end - begin;
     uchar high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= uchar(begin[i]);
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(begin[i]);
+        high |= c;
+        h ^= c;
+        h *= 16777619u;
+    }
     if (high >= 0x80) {
         const QString decoded = QString::fromUtf8(begin, n);
         const quint32 start = quint32(names.size());
         names += decoded;
         *size = quint32(decoded.size()) | NameInNames;
+        *hash = hashName(decoded);
         return start;
     }
     *size = quint32(n);
+    *hash = h;
     return quint32(begin - data.constData());
 }
 
@@ -236,6 +238,12 @@ void ZConfigIndex::parse()
     groups[0].insertPos = quint32(bom);
     qsizetype current = 0;
 
+    // A file valid as a whole has no line that is not (a line ends at an
+    // ASCII byte, which no sequence of UTF-8 holds): one check of the whole
+    // spares one per line, and lines are looked at only in a file that
+    // fails it.
+    const bool validUtf8 = QUtf8StringView(begin, end - begin).isValidUtf8();
+
     const char *p = begin + bom;
     int line = 0;
     while (p < end) {
@@ -253,7 +261,8 @@ void ZConfigIndex::parse()
 
         // Read as it stands, but said: the value reads with U+FFFD in
         // place of the bytes, which is not what the file holds.
-        if (b != e && *b != '#' && *b != ';' && !QUtf8StringView(b, e - b).isValidUtf8())
+        if (!validUtf8 && b != e && *b != '#' && *b != ';'
+            && !QUtf8StringView(b, e - b).isValidUtf8())
             addProblem(line, QStringLiteral("not valid UTF-8 text"));
         if (b == e || *b == '#' || *b == ';') {
             // blank line or comment
@@ -283,8 +292,9 @@ void ZConfigIndex::parse()
                 while (ne > nb && isBlank(ne[-1]))
                     --ne;
                 quint32 size = 0;
-                const quint32 start = storeName(nb, ne, &size);
-                current = addGroup(nameHash(start, size), start, size, quint32(line));
+                quint32 hash = 0;
+                const quint32 start = storeName(nb, ne, &size, &hash);
+                current = addGroup(hash, start, size, quint32(line));
                 groups[current].insertPos = quint32(next - begin);
             }
         } else if (const char *eq = static_cast<const char *>(std::memchr(b, '=', e - b))) {
@@ -310,8 +320,9 @@ void ZConfigIndex::parse()
                         --stop;
                     entry.valueStart = entry.valueEnd = quint32(stop - begin);
                 }
-                entry.keyStart = storeName(b, ke, &entry.keySize);
-                entry.hash = entryHash(nameHash(entry.keyStart, entry.keySize), entry.group);
+                quint32 keyHash = 0;
+                entry.keyStart = storeName(b, ke, &entry.keySize, &keyHash);
+                entry.hash = entryHash(keyHash, entry.group);
                 if (!addEntry(entry)) {
                     addProblem(line, QStringLiteral("\"%1\" is set again in [%2]; this value is the one used")
                                              .arg(keyName(entry), groupName(current)));

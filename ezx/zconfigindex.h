@@ -115,8 +115,7 @@ private:
     static constexpr quint32 NameInNames = 0x80000000u;
     bool sameName(quint32 start, quint32 size, QStringView name) const;
     bool sameNames(quint32 start1, quint32 size1, quint32 start2, quint32 size2) const;
-    quint32 nameHash(quint32 start, quint32 size) const;
-    quint32 storeName(const char *begin, const char *end, quint32 *size);
+    quint32 storeName(const char *begin, const char *end, quint32 *size, quint32 *hash);
     QString nameOf(quint32 start, quint32 size) const;
     qsizetype addGroup(quint32 hash, quint32 nameStart, quint32 nameSize, quint32 line);
     // False when the key was already set in its group.

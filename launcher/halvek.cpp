@@ -182,8 +182,8 @@ void Halvek::buildContent()
     }
     tabWidget = nullptr;
 
-    const SettingsFile file = checkSettingsFile(programDir);
     reading = takeReading(programDir);
+    const SettingsFile file = checkSettingsFile(programDir, *reading);
     problemLines.clear();
     settingsUsable = file.state == SettingsFile::Usable;
     const QString path = shownPath(settingsPath(programDir));
@@ -240,7 +240,7 @@ void Halvek::buildContent()
     auto addTab = [&](int n) {
         tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
         // The tabs show icons only; a screen reader says the menu's name.
-        const QString menu = readMenu(programDir, n).group;
+        const QString menu = readMenu(*reading, programDir, n).group;
         tabWidget->setTabAccessibleName(n - 1, menu.isEmpty() ? tr("Tab %1").arg(n) : menu);
     };
     for (int n = 1; n <= window.listCount(); ++n) {

@@ -111,6 +111,18 @@ SettingsFile checkSettingsFile(const QByteArray &programDir)
     return result;
 }
 
+SettingsFile checkSettingsFile(const QByteArray &programDir, const ZConfig &reading)
+{
+    if (reading.status() == ZConfig::Ok) {
+        const QByteArray bytes = bytesOf(reading);
+        for (const char c : bytes) {
+            if (!QChar::isSpace(uchar(c)))
+                return SettingsFile();
+        }
+    }
+    return checkSettingsFile(programDir);
+}
+
 namespace {
 // A numbered group or key name: prefix, the number in plain decimal,
 // suffix. Each name the file uses is spelled here once.

@@ -60,6 +60,10 @@ struct SettingsFile {
     QString reason; // the system's words for Missing and Unreadable
 };
 SettingsFile checkSettingsFile(const QByteArray &programDir);
+// The same for a reading just taken, from the bytes it read: the file is
+// not read again unless the reading holds no settings, where only the file
+// can tell a missing, unreadable or blank one apart.
+SettingsFile checkSettingsFile(const QByteArray &programDir, const ZConfig &reading);
 
 // Numbered group and key names, the number in plain decimal.
 QString listGroup(int n);       // LIST3

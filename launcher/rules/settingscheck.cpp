@@ -156,11 +156,30 @@ QString commandProblem(const QByteArray &programDir, const QString &value)
     return QString();
 }
 
+// The groups whose keys the check looks at one by one: those the launcher
+// reads and the group "" (keys outside any group). The keys of any other
+// group are not looked at, only the group's name, so that a file of many
+// groups the launcher never reads costs no strings for their keys.
+QStringList readGroups(const ZConfig &config)
+{
+    QStringList groups{QString(), QStringLiteral("MAIN"), QStringLiteral("SETTINGS"),
+                       QStringLiteral("NAVTAB")};
+    for (int n = 1; n <= MaxTabs; ++n) {
+        groups << listGroup(n);
+        const QString menu = config.readEntry(QStringLiteral("NAVTAB"), tabMenuKey(n), QString());
+        if (!menu.isEmpty())
+            groups << menu;
+    }
+    groups.removeDuplicates();
+    return groups;
+}
+
 class Checker
 {
 public:
     Checker(const ZConfig &config, const QByteArray &programDir)
-        : config(config), programDir(programDir), entries(config.fileEntries())
+        : config(config), programDir(programDir), read(readGroups(config)),
+          entries(config.fileEntries(read)), groups(config.fileGroups())
     {
     }
 
@@ -197,8 +216,12 @@ private:
 
     const ZConfig &config;
     QByteArray programDir;
+    // The groups whose keys are checked; the entries are theirs only.
+    QStringList read;
     QList<ZConfig::FileEntry> entries;
+    QList<ZConfig::FileGroup> groups;
     QHash<QString, QList<const ZConfig::FileEntry *>> byGroup;
+    // The lines of the groups of `read` that the file has.
     QHash<QString, int> groupLines;
     QSet<QString> menuGroups;
     int listCount = 2;
@@ -358,8 +381,10 @@ QList<Problem> Checker::run()
 
     for (const ZConfig::FileEntry &e : entries)
         byGroup[e.group].append(&e);
-    for (const ZConfig::FileGroup &g : config.fileGroups())
-        groupLines.insert(g.name, g.line);
+    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
+        if (read.contains(g.name))
+            groupLines.insert(g.name, g.line);
+    }
 
     // MAIN
     const QString tabsText = value(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
@@ -383,9 +408,7 @@ QList<Problem> Checker::run()
     }
 
     // NAVTAB: tab icons and the menu groups they name.
-    QSet<QString> groupNames;
-    for (const ZConfig::FileGroup &g : config.fileGroups())
-        groupNames.insert(g.name);
+    const QHash<QString, int> &groupNames = groupLines;
 
     // A list without its group is not empty: "Items" defaults to 2.
     for (int n = 1; n <= listCount; ++n) {
@@ -412,11 +435,9 @@ QList<Problem> Checker::run()
     for (int n = 1; n <= MaxTabs; ++n)
         knownGroups << listGroup(n);
     knownGroups << QStringList(menuGroups.cbegin(), menuGroups.cend());
-    QSet<QString> unknownGroups;
-    for (const ZConfig::FileGroup &g : config.fileGroups()) {
+    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
         if (g.name.isEmpty() || knownGroups.contains(g.name))
             continue;
-        unknownGroups.insert(g.name);
         const QString near = closest(g.name, knownGroups);
         add(g.line, near.isEmpty() ? QStringLiteral("unknown group [%1]").arg(g.name)
                                    : QStringLiteral("unknown group [%1]; did you mean [%2]?")
@@ -427,7 +448,9 @@ QList<Problem> Checker::run()
             add(e.line, QStringLiteral("\"%1\" is outside any group: not read").arg(e.key));
             continue;
         }
-        if (unknownGroups.contains(e.group) || isKnownKey(e.group, e.key))
+        // Only the known groups' entries are here: an unknown group is
+        // said once, by its name.
+        if (isKnownKey(e.group, e.key))
             continue;
         Numbered key;
         const bool isNumbered = numbered(e.key, &key);
@@ -444,7 +467,7 @@ QList<Problem> Checker::run()
                               .arg(e.key, e.group, near));
     }
 
-    for (const ZConfig::FileGroup &g : config.fileGroups()) {
+    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
         if (const int n = listNumber(g.name))
             checkList(g.name, n);
     }
@@ -458,8 +481,17 @@ QList<Problem> Checker::run()
     return problems;
 }
 
+// Each character of text as the distance compares it, letter case aside.
+QString folded(const QString &text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = text.at(i).toCaseFolded();
+    return out;
+}
+
 // Letters changed, added, dropped or swapped ("Itmes" is one swap from
-// "Items"), letter case aside.
+// "Items"), of two folded names.
 int distance(const QString &a, const QString &b)
 {
     const qsizetype w = b.size() + 1;
@@ -469,12 +501,11 @@ int distance(const QString &a, const QString &b)
         at(i, 0) = int(i);
     for (qsizetype j = 0; j <= b.size(); ++j)
         at(0, j) = int(j);
-    auto same = [](QChar x, QChar y) { return x.toCaseFolded() == y.toCaseFolded(); };
     for (qsizetype i = 1; i <= a.size(); ++i) {
         for (qsizetype j = 1; j <= b.size(); ++j) {
             int v = qMin(at(i - 1, j) + 1, at(i, j - 1) + 1);
-            v = qMin(v, at(i - 1, j - 1) + (same(a.at(i - 1), b.at(j - 1)) ? 0 : 1));
-            if (i > 1 && j > 1 && same(a.at(i - 1), b.at(j - 2)) && same(a.at(i - 2), b.at(j - 1)))
+            v = qMin(v, at(i - 1, j - 1) + (a.at(i - 1) == b.at(j - 1) ? 0 : 1));
+            if (i > 1 && j > 1 && a.at(i - 1) == b.at(j - 2) && a.at(i - 2) == b.at(j - 1))
                 v = qMin(v, at(i - 2, j - 2) + 1);
             at(i, j) = v;
         }
@@ -486,17 +517,22 @@ int distance(const QString &a, const QString &b)
 
 QString closest(const QString &name, const QStringList &known)
 {
+    // A typo changes a letter or two, not half the name.
+    const int allowed = name.size() >= 6 ? 2 : 1;
+    const QString a = folded(name);
     QString best;
     int bestDistance = INT_MAX;
     for (const QString &candidate : known) {
-        const int d = distance(name, candidate);
+        // Names whose lengths differ by more than that are no nearer: a
+        // check of a file with thousands of unknown groups skips them.
+        if (qAbs(candidate.size() - name.size()) > allowed)
+            continue;
+        const int d = distance(a, folded(candidate));
         if (d < bestDistance) {
             bestDistance = d;
             best = candidate;
         }
     }
-    // A typo changes a letter or two, not half the name.
-    const int allowed = name.size() >= 6 ? 2 : 1;
     return bestDistance <= allowed ? best : QString();
 }
 
@@ -522,7 +558,8 @@ QStringList format(const QList<Problem> &problems)
 
 int runCheck(const QByteArray &programDir)
 {
-    const SettingsFile file = checkSettingsFile(programDir);
+    const auto config = openSettings(programDir);
+    const SettingsFile file = checkSettingsFile(programDir, *config);
     const QByteArray path = settingsPath(programDir);
     if (file.state != SettingsFile::Usable) {
         const QString why = file.state == SettingsFile::Blank ? QStringLiteral("the file is empty")
@@ -530,7 +567,6 @@ int runCheck(const QByteArray &programDir)
         std::fprintf(stdout, "%s: %s\n", path.constData(), qPrintable(why));
         return 1;
     }
-    const auto config = openSettings(programDir);
     const QList<Problem> problems = check(*config, programDir);
     for (const Problem &p : problems) {
         bool ok = false;

@@ -1037,6 +1037,17 @@ void TestZConfig::fileOrderAndLines()
     for (const ZConfig::FileGroup &g : config->fileGroups())
         groups << QStringLiteral("%1@%2").arg(g.name).arg(g.line);
     QCOMPARE(groups, (QStringList{"@0", "G@2", "H@5"}));
+    // Only the groups asked for, with the lines of the whole file: the
+    // lines of the groups left out still count, a group named twice in
+    // the file comes with both parts, and a group not there gives nothing.
+    entries.clear();
+    for (const ZConfig::FileEntry &e : config->fileEntries({"H", "G", "nowhere"}))
+        entries << QStringLiteral("%1 %2=%3 @%4").arg(e.group, e.key, e.value).arg(e.line);
+    QCOMPARE(entries, (QStringList{"G k=1 @4", "H x= @6", "G k=2 @8"}));
+    entries.clear();
+    for (const ZConfig::FileEntry &e : config->fileEntries({"H", QString()}))
+        entries << QStringLiteral("%1 %2=%3 @%4").arg(e.group, e.key, e.value).arg(e.line);
+    QCOMPARE(entries, (QStringList{" a=0 @1", "H x= @6"}));
 
     std::unique_ptr<ZConfig> bad(reread(QByteArray(200000 * 2, 'x').replace("xx", "x\n")));
     QCOMPARE(bad->diagnosticCount(), qsizetype(200000));
