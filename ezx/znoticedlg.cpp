@@ -33,6 +33,9 @@ ZNoticeDlg::ZNoticeDlg(int /*type*/, int timeoutMs, const QString &first, const 
         column->addWidget(label);
     }
     timer->setSingleShot(true);
+    // A coarse timer may fire a twentieth early, more under load: a notice
+    // stays its whole time.
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &QWidget::close);
     hide();
 }
