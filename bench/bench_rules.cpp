@@ -109,7 +109,8 @@ BENCHMARK(BM_RegistryReadFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // ---- association lookup and writers ---------------------------------------
 
-struct AssociationFiles {
+struct AssociationFiles
+{
     QString userMime;
     QString mimeTypes;
     QByteArray tempUser;
@@ -166,7 +167,8 @@ void BM_LookupAndWriterExtend(benchmark::State &state)
         const UserMime::Claim claim = lookup(files.userMime, appId);
         if (!claim.hasUsableType())
             state.SkipWithError("the claim was not found");
-        plainWrite(files.tempMime, MimeTypes::addExtension(readAll(files.mimeTypes), claim.type, "xyz"));
+        plainWrite(files.tempMime,
+                   MimeTypes::addExtension(readAll(files.mimeTypes), claim.type, "xyz"));
     }
 }
 BENCHMARK(BM_LookupAndWriterExtend)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -225,7 +227,8 @@ void BM_ZConfigReadAll(benchmark::State &state)
     const ZConfig config(&buffer);
     QList<QPair<QString, QString>> names;
     for (int k = 0; k < state.range(0); ++k)
-        names.append({QStringLiteral("Group%1").arg(k / 100), QStringLiteral("Key%1").arg(k % 100)});
+        names.append(
+                {QStringLiteral("Group%1").arg(k / 100), QStringLiteral("Key%1").arg(k % 100)});
     for (auto _ : state) {
         for (const auto &name : std::as_const(names))
             benchmark::DoNotOptimize(config.readEntry(name.first, name.second).size());
@@ -238,7 +241,8 @@ void BM_FloorIniReadAll(benchmark::State &state)
     const FloorIni ini(readAll(iniPath(state.range(0))));
     QList<QPair<QString, QString>> names;
     for (int k = 0; k < state.range(0); ++k)
-        names.append({QStringLiteral("Group%1").arg(k / 100), QStringLiteral("Key%1").arg(k % 100)});
+        names.append(
+                {QStringLiteral("Group%1").arg(k / 100), QStringLiteral("Key%1").arg(k % 100)});
     for (auto _ : state) {
         for (const auto &name : std::as_const(names))
             benchmark::DoNotOptimize(ini.value(name.first, name.second).size());

@@ -45,14 +45,16 @@ int main(int argc, char **argv)
                                         args.value(4) == QLatin1String("own"));
     } else if (what == QLatin1String("settings") && args.size() >= 5) {
         const int icons = args.size() > 5 ? args.at(5).toInt() : 8;
-        const qsizetype bytes = args.size() > 6 ? qsizetype(args.at(6).toDouble() * 1024 * 1024) : 0;
+        const qsizetype bytes =
+                args.size() > 6 ? qsizetype(args.at(6).toDouble() * 1024 * 1024) : 0;
         ok = icons > 0
                 && BenchInputs::makeSettingsDir(where, args.at(3).toInt(), args.at(4).toInt(),
                                                 icons, bytes);
     } else if (what == QLatin1String("claims")) {
         const QString am = where + QStringLiteral("/ezxlocal/download/appwrite/am/");
         const int claims = args.at(3).toInt();
-        ok = BenchInputs::writeFile(am + QStringLiteral("UserMime"), BenchInputs::userMime(4 * claims))
+        ok = BenchInputs::writeFile(am + QStringLiteral("UserMime"),
+                                    BenchInputs::userMime(4 * claims))
                 && BenchInputs::writeFile(am + QStringLiteral("mime.types"),
                                           BenchInputs::mimeTypes(claims));
     } else if (what == QLatin1String("registry")) {
@@ -65,8 +67,9 @@ int main(int argc, char **argv)
                                     BenchInputs::longValueSettings(args.at(3).toInt()));
     } else if (what == QLatin1String("ini-padded")) {
         ok = BenchInputs::makeSettingsDir(where, 5, 20)
-                && BenchInputs::writeFile(where + QStringLiteral("/settings.cfg"),
-                                          BenchInputs::paddedLauncherSettings(args.at(3).toLongLong()));
+                && BenchInputs::writeFile(
+                        where + QStringLiteral("/settings.cfg"),
+                        BenchInputs::paddedLauncherSettings(args.at(3).toLongLong()));
     } else {
         return usage();
     }

@@ -106,8 +106,9 @@ QByteArray launcherSettings(int lists, int items, int iconCount, qsizetype bytes
 {
     QByteArray out;
     out.reserve(std::max(qsizetype(lists) * items * 120 + 4096, bytes + 256));
-    out += "[MAIN]\nTabs=" + number(lists) + "\nTitle=Launcher bench\n"
-           "Soft1=Options\nSoft2=Exit\nSoft1s=Select\nSoft2s=Back\n\n";
+    out += "[MAIN]\nTabs=" + number(lists)
+            + "\nTitle=Launcher bench\n"
+              "Soft1=Options\nSoft2=Exit\nSoft1s=Select\nSoft2s=Back\n\n";
     out += "[SETTINGS]\nSysIconSize=32\nRefresh=NO\n\n[NAVTAB]\n";
     for (int n = 1; n <= lists; ++n)
         out += "Tab" + number(n) + "=icons/tab" + number(n) + ".png\nTab" + number(n) + "Menu=Menu"
@@ -188,7 +189,8 @@ bool makePhoneTree(const QString &root, int apps, bool ownIcons)
 {
     const QString am = root + QStringLiteral("/ezxlocal/download/appwrite/am/");
     bool ok = writeFile(am + QStringLiteral("UserRegistry"), registry(apps, ownIcons ? 0 : 20))
-            && writeFile(root + QStringLiteral("/mmc/mmca1/.system/java/CardRegistry"), QByteArray())
+            && writeFile(root + QStringLiteral("/mmc/mmca1/.system/java/CardRegistry"),
+                         QByteArray())
             && writeFile(am + QStringLiteral("UserMime"), userMime(200))
             && writeFile(am + QStringLiteral("mime.types"), mimeTypes(200))
             && writeIcon(root
@@ -231,7 +233,10 @@ bool makeDirectory(const QString &dir, int files, int dirs)
     for (int i = 0; i < files; ++i) {
         // Upper- and lower-case initials, so the sort by character code has
         // work to do.
-        const QByteArray name = base + (i % 3 == 0 ? "Photo_" : i % 3 == 1 ? "note-" : "track ")
+        const QByteArray name = base
+                + (i % 3 == 0           ? "Photo_"
+                           : i % 3 == 1 ? "note-"
+                                        : "track ")
                 + QByteArray::number((i * 7919) % files) + ".dat";
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)

@@ -65,8 +65,7 @@ int main(int argc, char **argv)
         || link(at(dir, "mime.types"), at(dir, ".corvane.journal.mime.types")) != 0
         || link(at(dir, "UserMime"), at(dir, ".corvane.journal.UserMime")) != 0
         || put(at(dir, ".corvane.journal"), journal, strlen(journal), "", 0) != 0
-        || fsync(dirfd) != 0
-        || rename(at(dir, "tempmime"), at(dir, "mime.types")) != 0
+        || fsync(dirfd) != 0 || rename(at(dir, "tempmime"), at(dir, "mime.types")) != 0
         || rename(at(dir, "tempuser"), at(dir, "UserMime")) != 0 || fsync(dirfd) != 0
         || rename(at(dir, ".corvane.journal.mime.types"), at(dir, ".corvane.undo.mime.types")) != 0
         || rename(at(dir, ".corvane.journal.UserMime"), at(dir, ".corvane.undo.UserMime")) != 0

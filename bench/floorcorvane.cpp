@@ -122,7 +122,8 @@ private:
             const quint32 at = quint32(p - begin);
             p = eol + 1;
             // Every marker starts with one of three bytes; most lines with another.
-            if (line.isEmpty() || (line.front() != 'A' && line.front() != 'B' && line.front() != 'D'))
+            if (line.isEmpty()
+                || (line.front() != 'A' && line.front() != 'B' && line.front() != 'D'))
                 continue;
             if (starts(line, idMarker)) {
                 id = at + quint32(idMarker.size());
@@ -169,7 +170,8 @@ QString associationOf(const QString &root, QByteArrayView appId, bool onCard)
         type = claims.mid(start + 2, end - start - 3);
         break;
     }
-    const QString phone = onCard ? QStringLiteral("On the memory card") : QStringLiteral("In the phone");
+    const QString phone =
+            onCard ? QStringLiteral("On the memory card") : QStringLiteral("In the phone");
     if (type.isEmpty())
         return QStringLiteral("No file type yet") + QLatin1Char('\n') + phone;
     const QByteArray types = readAll(where + QLatin1String("mime.types"));

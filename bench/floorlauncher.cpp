@@ -91,7 +91,8 @@ private:
                 return false;
             const qsizetype equals = line.indexOf('=');
             if (equals > 0 && !line.startsWith('#'))
-                group->values.insert(line.first(equals).trimmed(), line.sliced(equals + 1).trimmed());
+                group->values.insert(line.first(equals).trimmed(),
+                                     line.sliced(equals + 1).trimmed());
             return true;
         });
     }
@@ -111,7 +112,9 @@ class ListModel : public QAbstractListModel
 {
 public:
     ListModel(Settings *settings, const QString &dir, int list, QObject *parent)
-        : QAbstractListModel(parent), settings(settings), dir(dir),
+        : QAbstractListModel(parent),
+          settings(settings),
+          dir(dir),
           group("LIST" + QByteArray::number(list))
     {
         rows = settings->value(group, "Items").toInt();
@@ -163,11 +166,13 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        const int text = QFontMetrics(option.font).height() + QFontMetrics(smaller(option.font)).height();
+        const int text =
+                QFontMetrics(option.font).height() + QFontMetrics(smaller(option.font)).height();
         return QSize(option.rect.width(), qMax(IconCell, text) + 2 * Margin);
     }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         const bool current = option.state & QStyle::State_Selected;
         p->save();
@@ -190,9 +195,11 @@ public:
         for (int i = 0; i < lines.size(); ++i) {
             const QFontMetrics &m = i == 0 ? first : rest;
             p->setFont(i == 0 ? option.font : small);
-            p->setPen(current ? QColor(Qt::white)
-                              : i == 0 ? QColor(EzxColour::Text) : QColor(EzxColour::SecondText));
-            p->drawText(QRect(text.left(), y, text.width(), m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            p->setPen(current          ? QColor(Qt::white)
+                              : i == 0 ? QColor(EzxColour::Text)
+                                       : QColor(EzxColour::SecondText));
+            p->drawText(QRect(text.left(), y, text.width(), m.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter,
                         m.elidedText(lines[i], Qt::ElideRight, text.width()));
             y += m.height();
         }

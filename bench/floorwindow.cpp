@@ -80,8 +80,8 @@ QWidget *tabsContent(int n, const QString &dir, int iconCount, const FloorIni *i
     QList<QIcon> icons;
     for (int k = 0; k < iconCount; ++k) {
         const QImage image(dir + QStringLiteral("/icons/item%1.png").arg(k));
-        icons << QIcon(QPixmap::fromImage(image.scaled(32, 32, Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation)));
+        icons << QIcon(QPixmap::fromImage(
+                image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
     auto *tabs = new QTabWidget;
     tabs->setIconSize(QSize(24, 24));
@@ -94,11 +94,14 @@ QWidget *tabsContent(int n, const QString &dir, int iconCount, const FloorIni *i
             const QString text = ini
                     ? ini->value(group, QStringLiteral("Option%1").arg(k)) + QLatin1Char('\n')
                             + ini->value(group, QStringLiteral("Option%1b").arg(k))
-                    : QStringLiteral("Application %1\nDescription of item %1 in list %2").arg(k).arg(t);
+                    : QStringLiteral("Application %1\nDescription of item %1 in list %2")
+                              .arg(k)
+                              .arg(t);
             list->addItem(new QListWidgetItem(icons.at(k % iconCount), text));
         }
         list->setCurrentRow(0);
-        tabs->addTab(list, QIcon(QPixmap(dir + QStringLiteral("/icons/tab%1.png").arg(t))), QString());
+        tabs->addTab(list, QIcon(QPixmap(dir + QStringLiteral("/icons/tab%1.png").arg(t))),
+                     QString());
     }
     return tabs;
 }
@@ -110,7 +113,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3 || (args.size() < 4 && args.at(1) != QLatin1String("launcher"))) {
-        std::fprintf(stderr, "Usage: %s combo N ROOT | corvane ROOT TITLEICON | launcher DIR | tabs N DIR [ICONS]"
+        std::fprintf(stderr,
+                     "Usage: %s combo N ROOT | corvane ROOT TITLEICON | launcher DIR | tabs N DIR "
+                     "[ICONS]"
                      " | tabsini N DIR ICONS\n",
                      argv[0]);
         return 2;

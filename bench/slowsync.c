@@ -14,8 +14,7 @@ static void wait_for_the_disk(void)
     const long ms = setting ? atol(setting) : 20;
     struct timespec left = {ms / 1000, (ms % 1000) * 1000000L};
     const int saved = errno;
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) { }
     errno = saved;
 }
 

@@ -8,8 +8,8 @@
 
 MyBaseDlg::MyBaseDlg()
     : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget",
-                    ZWFlags::TopLevel | ZWFlags::Modal)
-    , inLoop(false)
+                    ZWFlags::TopLevel | ZWFlags::Modal),
+      inLoop(false)
 {
 }
 

@@ -41,11 +41,12 @@ ZAboutDialog::ZAboutDialog(const Texts &texts)
     // at the very end.
     auto *text = new QLabel(content);
     text->setTextFormat(Qt::RichText);
-    text->setText(QStringLiteral("<qt>Corvane 0.2<br><font size=\"-1\">")
-                  + orEnglish(texts.description, "Corvane a simple mime.types editor").toHtmlEscaped()
-                  + QStringLiteral("</font></qt>")
-                  + QStringLiteral("<font size=\"-1\">Base GUI Halvek 0.7.4g")
-                  + QStringLiteral("<br>by the Halvek authors</font></qt>"));
+    text->setText(
+            QStringLiteral("<qt>Corvane 0.2<br><font size=\"-1\">")
+            + orEnglish(texts.description, "Corvane a simple mime.types editor").toHtmlEscaped()
+            + QStringLiteral("</font></qt>")
+            + QStringLiteral("<font size=\"-1\">Base GUI Halvek 0.7.4g")
+            + QStringLiteral("<br>by the Halvek authors</font></qt>"));
     top->addWidget(text, 1, Qt::Alignment());
     column->addLayout(top, 0);
 

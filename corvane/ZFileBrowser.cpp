@@ -11,11 +11,9 @@
 
 #include <utility>
 
-FileBrowser::FileBrowser(const QString &filter, QString layout, QWidget *parent,
-                         unsigned int flags, int classId)
-    : ZListBox(layout, parent, flags, classId)
-    , pickedFile(QLatin1String(""))
-    , filter(filter)
+FileBrowser::FileBrowser(const QString &filter, QString layout, QWidget *parent, unsigned int flags,
+                         int classId)
+    : ZListBox(layout, parent, flags, classId), pickedFile(QLatin1String("")), filter(filter)
 {
     setDir(QDir::currentPath());
     connect(this, &ZListBox::highlighted, this, &FileBrowser::itemHighlighted);

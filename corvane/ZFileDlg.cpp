@@ -105,8 +105,9 @@ void ZFileSaveDialog::accept()
         MyBaseDlg::accept();
         return;
     }
-    auto *message = new ZMessageDlg(QStringLiteral("Error"), QStringLiteral("Please enter a file name."),
-                                    ZMessageDlg::TypeOK, 0, this, "About", true, 0);
+    auto *message =
+            new ZMessageDlg(QStringLiteral("Error"), QStringLiteral("Please enter a file name."),
+                            ZMessageDlg::TypeOK, 0, this, "About", true, 0);
     // Relative on purpose: looked up in the working directory.
     message->setIcon(QPixmap(QStringLiteral("Dialog_Question_Mark.gif")));
     message->exec();

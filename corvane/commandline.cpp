@@ -79,13 +79,11 @@ const char *usage()
 
 namespace {
 
-const char *const commands[] = {"--list", "--which", "--add",   "--remove",
+const char *const commands[] = {"--list", "--which", "--add",    "--remove",
                                 "--undo", "--check", "--recover"};
-
 
 // Set for --dry-run: the engine then fills it instead of committing.
 Association::Preview *preview = nullptr;
-
 
 int refuse(const QString &reason)
 {
@@ -253,22 +251,24 @@ QByteArray typedWord(const char *argument, bool isExtension, int *status)
         wchar_t c;
         const size_t n = std::mbrtowc(&c, argument + at, length - at, &state);
         if (n == size_t(-1) || n == size_t(-2) || n == 0) {
-            *status = usageError(QStringLiteral("%1 is not valid text in this locale (%2): %3")
-                                         .arg(QLatin1String(isExtension ? "the extension"
-                                                                        : "the description"),
-                                              QString::fromLatin1(std::setlocale(LC_CTYPE, nullptr)),
-                                              escapedBytes(argument)));
+            *status = usageError(
+                    QStringLiteral("%1 is not valid text in this locale (%2): %3")
+                            .arg(QLatin1String(isExtension ? "the extension" : "the description"),
+                                 QString::fromLatin1(std::setlocale(LC_CTYPE, nullptr)),
+                                 escapedBytes(argument)));
             return {};
         }
         // Not QString::fromUcs4, which would drop a byte-order mark.
         text += QChar::fromUcs4(char32_t(c));
         at += n;
     }
-    const QString word = isExtension ? Association::extensionFrom(text) : Association::descriptionFrom(text);
+    const QString word =
+            isExtension ? Association::extensionFrom(text) : Association::descriptionFrom(text);
     if (word.isEmpty()) {
-        *status = usageError(QStringLiteral("%1 is one word without blanks, tabs, \"/\" or invisible "
-                                            "characters, and not \".\" or \"..\"")
-                                     .arg(QLatin1String(what)));
+        *status =
+                usageError(QStringLiteral("%1 is one word without blanks, tabs, \"/\" or invisible "
+                                          "characters, and not \".\" or \"..\"")
+                                   .arg(QLatin1String(what)));
         return {};
     }
     QByteArray bytes(argument);
@@ -359,14 +359,15 @@ int which(Association &association, const char *typed)
                 + '\n';
     }
     if (decidingType.isEmpty())
-        return refuse(QStringLiteral("%1: no line lists %2")
-                              .arg(QString::fromLocal8Bit(typesPath), OutcomeReport::shown(extension)));
+        return refuse(
+                QStringLiteral("%1: no line lists %2")
+                        .arg(QString::fromLocal8Bit(typesPath), OutcomeReport::shown(extension)));
     QByteArray opener;
     for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
         if (entry.claim.type != decidingType)
             continue;
-        out += claimsPath + ':' + QByteArray::number(entry.claim.line + 1) + ": AppID = {" + entry.appId
-                + "}\n";
+        out += claimsPath + ':' + QByteArray::number(entry.claim.line + 1) + ": AppID = {"
+                + entry.appId + "}\n";
         bool registered = false;
         const AppIndex &apps = registries.apps;
         for (qsizetype i = 0; i < apps.size(); ++i) {
@@ -376,9 +377,9 @@ int which(Association &association, const char *typed)
             const QByteArray name = apps.name(i).toByteArray();
             if (opener.isEmpty())
                 opener = name;
-            const QString registry = ezxPhonePath(apps.source(i) == AppRegistry::Card
-                                                          ? PhoneFiles::cardRegistry()
-                                                          : PhoneFiles::phoneRegistry());
+            const QString registry =
+                    ezxPhonePath(apps.source(i) == AppRegistry::Card ? PhoneFiles::cardRegistry()
+                                                                     : PhoneFiles::phoneRegistry());
             const QByteArray appIdLine = "AppID = {" + entry.appId + '}';
             out += ezxHostText(registry) + ':' + QByteArray::number(lineOf(registry, appIdLine) + 1)
                     + ": " + appIdLine + " (" + name + ")\n";
@@ -388,8 +389,9 @@ int which(Association &association, const char *typed)
     }
     if (opener.isEmpty()) {
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        return refuse(QStringLiteral("no registered application claims %1, the type of %2")
-                              .arg(QString::fromUtf8(decidingType), OutcomeReport::shown(extension)));
+        return refuse(
+                QStringLiteral("no registered application claims %1, the type of %2")
+                        .arg(QString::fromUtf8(decidingType), OutcomeReport::shown(extension)));
     }
     out.prepend(extension + ": " + opener + " (" + decidingType + ")\n");
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -436,10 +438,13 @@ int check(Association &association)
     for (const UserMime::ClaimLine &entry : claims) {
         const qsizetype line = entry.claim.line;
         if (entry.claim.hasUsableType() && !types.contains(entry.claim.type))
-            claimsProblem({line, "the claim of " + entry.appId + " is on " + entry.claim.type
-                                         + ", which mime.types has no line for"});
+            claimsProblem({line,
+                           "the claim of " + entry.appId + " is on " + entry.claim.type
+                                   + ", which mime.types has no line for"});
         if (unregistered.contains(entry.appId))
-            claimsProblem({line, "the claim of " + entry.appId + " names an application no registry lists"});
+            claimsProblem(
+                    {line,
+                     "the claim of " + entry.appId + " names an application no registry lists"});
     }
     return printed == 0 ? Done : Refused;
 }
@@ -507,7 +512,8 @@ int printPreview(const Association::Preview &preview)
 {
     QByteArray out;
     for (const Association::Preview::File &file : preview.files)
-        out += unifiedDiff(ezxHostText(PhoneFiles::hostAssociationFile(file.name.constData())), file.before, file.after);
+        out += unifiedDiff(ezxHostText(PhoneFiles::hostAssociationFile(file.name.constData())),
+                           file.before, file.after);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }
@@ -531,7 +537,8 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
     QByteArray description;
     if (!claim.found) {
         if (!typedDescription)
-            return usageError(QStringLiteral("the application has no file type yet: --description WORD names it"));
+            return usageError(QStringLiteral(
+                    "the application has no file type yet: --description WORD names it"));
         description = typedWord(typedDescription, false, &status);
         if (description.isEmpty())
             return status;
@@ -539,7 +546,8 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
     const Association::Result result = association.add(appId, description, extension, force);
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
-    OutcomeReport::Subject subject{QString(), appId, extension, !claim.found, PhoneFiles::hostAssociationDirectory()};
+    OutcomeReport::Subject subject{QString(), appId, extension, !claim.found,
+                                   PhoneFiles::hostAssociationDirectory()};
     const OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Apply, result, subject);
     if (words.status == Usage)
         return usageError(words.line);
@@ -569,7 +577,8 @@ int remove(Association &association, const char *typedApp, const char *typedExte
     const Association::Result result = association.remove(appId, extension);
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
-    OutcomeReport::Subject subject{QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory()};
+    OutcomeReport::Subject subject{QString(), appId, extension, false,
+                                   PhoneFiles::hostAssociationDirectory()};
     return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Remove, result, subject));
 }
 
@@ -627,7 +636,8 @@ int run(int &argc, char **argv)
             return usageError(QStringLiteral("--dump-geometry needs a file"));
         } else if (std::strcmp(arg, "--root") == 0 || std::strcmp(arg, "--dump-geometry") == 0) {
             ++i; // the option's own parser reads the value
-        } else if (std::strcmp(arg, "--description") == 0 || std::strncmp(arg, "--description=", 14) == 0) {
+        } else if (std::strcmp(arg, "--description") == 0
+                   || std::strncmp(arg, "--description=", 14) == 0) {
             const bool inline_ = arg[13] == '=';
             const char *value = inline_ ? arg + 14 : (i + 1 < argc ? argv[++i] : nullptr);
             if (!value || (!inline_ && value[0] == '-'))
@@ -642,7 +652,8 @@ int run(int &argc, char **argv)
         } else if (std::strcmp(arg, "--version") == 0) {
             // Answered by the window's framework before any display is opened.
             version = true;
-        } else if (std::strncmp(arg, "--root=", 7) == 0 || std::strcmp(arg, "--exit-after-first-paint") == 0
+        } else if (std::strncmp(arg, "--root=", 7) == 0
+                   || std::strcmp(arg, "--exit-after-first-paint") == 0
                    || QtOptions::skip(arg, &i, argc)) {
             continue;
         } else if (arg[0] == '-' && arg[1] != '\0') {
@@ -670,10 +681,12 @@ int run(int &argc, char **argv)
         return refuse(keptError + QStringLiteral("; give --root"));
     if (!command) {
         if (!operands.isEmpty())
-            return usageError(QStringLiteral("%1: no command takes it (the window takes no argument)")
-                                      .arg(OutcomeReport::shown(operands.front())));
+            return usageError(
+                    QStringLiteral("%1: no command takes it (the window takes no argument)")
+                            .arg(OutcomeReport::shown(operands.front())));
         if (description || force || dryRun)
-            return usageError(QStringLiteral("--description, --force and --dry-run go with a command"));
+            return usageError(
+                    QStringLiteral("--description, --force and --dry-run go with a command"));
         if (!version && !QtOptions::hasDisplay(argc, argv)) {
             OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
                                                "the commands work without one: corvane --help"));

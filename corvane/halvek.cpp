@@ -49,7 +49,7 @@ const QString defaultItemPicture =
 class AppItems : public ZComboBoxSource
 {
 public:
-    explicit AppItems(std::shared_ptr<const AppIndex> apps) : apps(std::move(apps)) {}
+    explicit AppItems(std::shared_ptr<const AppIndex> apps) : apps(std::move(apps)) { }
     int count() const override { return int(apps->size()); }
     QString text(int row) const override { return AppRegistry::text(apps->name(row)); }
     QString pictureFile(int row) const override { return AppRegistry::text(apps->icon(row)); }
@@ -66,66 +66,66 @@ struct MoreText
     const char *english;
 };
 const MoreText moreTextKeys[] = {
-    {"MENU", "Menu"},
-    {"SK_OK", "OK"},
-    {"SK_CANCEL", "Cancel"},
-    {"SK_SELECT", "Select"},
-    {"SK_BACK", "Back"},
-    {"REMOVE", "Remove"},
-    {"UNDO", "Undo"},
-    {"HASEXT", "Already listed"},
-    {"TYPETAKEN", "This file type already exists"},
-    {"ELSEWHERE", "Another file type lists this extension. Add it here too?"},
-    {"UNCONFIRMED", "Saved, but not yet confirmed on disk"},
-    {"REMOVEWHICH", "Choose the extension to remove"},
-    {"REMOVED", "Removed"},
-    {"NOREMOVE", "Nothing to remove"},
-    {"UNDONE", "Last change undone"},
-    {"NOUNDO", "Nothing to undo"},
-    {"VIEWTYPE", "Type"},
-    {"VIEWEXT", "Extensions"},
-    {"VIEWNONE", "No file type yet"},
-    {"VIEWCARD", "On the memory card"},
-    {"VIEWPHONE", "In the phone"},
-    {"NOAPPS", "No applications found. Looked for:"},
-    {"UNREADABLE", "Cannot read"},
-    {"WHYUNREADABLE", "A file cannot be read"},
-    {"WHYBUSY", "Another corvane is saving"},
-    {"WHYCHANGED", "Changed by another program"},
-    {"WHYNOTYPE", "No usable file type"},
-    {"WHYDENIED", "Cannot write in the folder"},
-    {"WHYREADONLY", "Read-only file system"},
-    {"WHYFULL", "Disk full"},
-    {"WHYIO", "Input/output error"},
-    {"WHYTOOLARGE", "File too large"},
-    {"WHYOTHER", "Not saved"},
-    {"WHYEDITFIRST", "Choose Edit first"},
-    {"WHYWORD", "One word, without blanks, tabs or /"},
-    {"WHYTAKEN", "Choose another description"},
-    {"WHYNOUNDO", "No saved change to take back"},
-    {"WHYNOAPPLICATION", "No registry lists one"},
-    {"NOAPPLICATION", "No applications"},
-    {"DONENEW", "%1 for %2, new type %3"},
-    {"DONEADD", "%1 for %2, type %3"},
-    {"DONEREMOVE", "%1 no longer for %2, type %3"},
-    {"DONEUNDO", "Both files are as before it"},
-    {"DETAILLISTED", "%1 lists it"},
-    {"DETAILNOTLISTED", "%1 does not list %2"},
-    {"PENDINGNEW", "To apply: %1 for %2, new type %3"},
-    {"PENDINGADD", "To apply: %1 for %2, type %3"},
-    {"HEADER", "mime.types editor"},
-    {"ABOUTLINE", "Corvane a simple mime.types editor"},
-    {"ABOUTBY", "Written by the Corvane developers"},
-    {"ABOUTFREE", "Free software, see the README"},
-    {"OPENPHONE", "Open phone folder"},
-    {"OTHERFOLDER", "Other folder\u2026"},
-    {"PHONEFOLDER", "Phone folder"},
-    {"NOPHONE", "No phone in this folder"},
-    {"ROOTNOTKEPT", "Phone folder not kept for the next start"},
-    {"EDITCHANGED", "The file type of the application in Edit changed meanwhile"},
-    {"CHANGEDSINCE", "Another program changed the files since corvane's last change"},
-    {"ROOTGONE", "The phone folder kept from the last time is not there"},
-    {"VIEWNAME", "File type"},
+        {"MENU", "Menu"},
+        {"SK_OK", "OK"},
+        {"SK_CANCEL", "Cancel"},
+        {"SK_SELECT", "Select"},
+        {"SK_BACK", "Back"},
+        {"REMOVE", "Remove"},
+        {"UNDO", "Undo"},
+        {"HASEXT", "Already listed"},
+        {"TYPETAKEN", "This file type already exists"},
+        {"ELSEWHERE", "Another file type lists this extension. Add it here too?"},
+        {"UNCONFIRMED", "Saved, but not yet confirmed on disk"},
+        {"REMOVEWHICH", "Choose the extension to remove"},
+        {"REMOVED", "Removed"},
+        {"NOREMOVE", "Nothing to remove"},
+        {"UNDONE", "Last change undone"},
+        {"NOUNDO", "Nothing to undo"},
+        {"VIEWTYPE", "Type"},
+        {"VIEWEXT", "Extensions"},
+        {"VIEWNONE", "No file type yet"},
+        {"VIEWCARD", "On the memory card"},
+        {"VIEWPHONE", "In the phone"},
+        {"NOAPPS", "No applications found. Looked for:"},
+        {"UNREADABLE", "Cannot read"},
+        {"WHYUNREADABLE", "A file cannot be read"},
+        {"WHYBUSY", "Another corvane is saving"},
+        {"WHYCHANGED", "Changed by another program"},
+        {"WHYNOTYPE", "No usable file type"},
+        {"WHYDENIED", "Cannot write in the folder"},
+        {"WHYREADONLY", "Read-only file system"},
+        {"WHYFULL", "Disk full"},
+        {"WHYIO", "Input/output error"},
+        {"WHYTOOLARGE", "File too large"},
+        {"WHYOTHER", "Not saved"},
+        {"WHYEDITFIRST", "Choose Edit first"},
+        {"WHYWORD", "One word, without blanks, tabs or /"},
+        {"WHYTAKEN", "Choose another description"},
+        {"WHYNOUNDO", "No saved change to take back"},
+        {"WHYNOAPPLICATION", "No registry lists one"},
+        {"NOAPPLICATION", "No applications"},
+        {"DONENEW", "%1 for %2, new type %3"},
+        {"DONEADD", "%1 for %2, type %3"},
+        {"DONEREMOVE", "%1 no longer for %2, type %3"},
+        {"DONEUNDO", "Both files are as before it"},
+        {"DETAILLISTED", "%1 lists it"},
+        {"DETAILNOTLISTED", "%1 does not list %2"},
+        {"PENDINGNEW", "To apply: %1 for %2, new type %3"},
+        {"PENDINGADD", "To apply: %1 for %2, type %3"},
+        {"HEADER", "mime.types editor"},
+        {"ABOUTLINE", "Corvane a simple mime.types editor"},
+        {"ABOUTBY", "Written by the Corvane developers"},
+        {"ABOUTFREE", "Free software, see the README"},
+        {"OPENPHONE", "Open phone folder"},
+        {"OTHERFOLDER", "Other folder\u2026"},
+        {"PHONEFOLDER", "Phone folder"},
+        {"NOPHONE", "No phone in this folder"},
+        {"ROOTNOTKEPT", "Phone folder not kept for the next start"},
+        {"EDITCHANGED", "The file type of the application in Edit changed meanwhile"},
+        {"CHANGEDSINCE", "Another program changed the files since corvane's last change"},
+        {"ROOTGONE", "The phone folder kept from the last time is not there"},
+        {"VIEWNAME", "File type"},
 };
 
 // A text with its values: %1, %2, ... replaced; a text without them (a
@@ -223,7 +223,9 @@ void Halvek::loadLngFile(QString name)
     if (lng.status() == ZConfig::Unreadable || lng.status() == ZConfig::TooLarge)
         unreadSettings << lng.errorString();
     const QString group = QStringLiteral("LANGUAJE");
-    auto text = [&](const char *key) { return lng.readEntry(group, QLatin1String(key), QString()); };
+    auto text = [&](const char *key) {
+        return lng.readEntry(group, QLatin1String(key), QString());
+    };
     txtExit = text("EXIT");
     txtMenuApps = text("MENUAPPS");
     txtLanguage = text("LANGUAJE");
@@ -267,11 +269,16 @@ QString Halvek::words(const char *key) const
     {
         const char *key;
         QString Halvek::*field;
-    } fields[] = {{"OK", &Halvek::txtOk},         {"ERROR", &Halvek::txtError},
-                  {"WRITE", &Halvek::txtWrite},   {"NOASO", &Halvek::txtNoAso},
-                  {"NEWEXT", &Halvek::txtNewExt}, {"NOEXT", &Halvek::txtNoExt},
-                  {"NEW", &Halvek::txtNew},       {"NODES", &Halvek::txtNoDes},
-                  {"ABOUT", &Halvek::txtAbout},   {"APLY", &Halvek::txtApply},
+    } fields[] = {{"OK", &Halvek::txtOk},
+                  {"ERROR", &Halvek::txtError},
+                  {"WRITE", &Halvek::txtWrite},
+                  {"NOASO", &Halvek::txtNoAso},
+                  {"NEWEXT", &Halvek::txtNewExt},
+                  {"NOEXT", &Halvek::txtNoExt},
+                  {"NEW", &Halvek::txtNew},
+                  {"NODES", &Halvek::txtNoDes},
+                  {"ABOUT", &Halvek::txtAbout},
+                  {"APLY", &Halvek::txtApply},
                   {"LANGUAJE", &Halvek::txtLanguage}};
     for (const auto &entry : fields) {
         if (qstrcmp(entry.key, key) == 0)
@@ -457,8 +464,8 @@ void Halvek::retranslate()
 
 void Halvek::about()
 {
-    auto *dialog = new ZAboutDialog(
-            {txtAbout, text("ABOUTLINE"), text("ABOUTBY"), text("ABOUTFREE")});
+    auto *dialog =
+            new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"), text("ABOUTFREE")});
     dialog->exec();
     delete dialog;
 
@@ -473,7 +480,8 @@ void Halvek::slot_fileOpenDlg()
 {
     auto *dialog = new ZFileOpenDialog;
     if (dialog->exec() == 1) {
-        auto *message = new ZMessageDlg(QStringLiteral("Title"), dialog->dirPath + QLatin1Char('\n') + dialog->fileName,
+        auto *message = new ZMessageDlg(QStringLiteral("Title"),
+                                        dialog->dirPath + QLatin1Char('\n') + dialog->fileName,
                                         ZMessageDlg::TypeOK, 0, this, "About", true, 0);
         message->exec();
         delete message;
@@ -484,9 +492,11 @@ void Halvek::slot_fileOpenDlg()
 void Halvek::slot_fileSaveDlg()
 {
     auto *dialog = new ZFileSaveDialog;
-    const QString text = dialog->exec() == 1 ? dialog->dirPath + QLatin1Char('\n') + dialog->fileName
-                                             : QStringLiteral("Instruction: Rejected");
-    auto *message = new ZMessageDlg(QStringLiteral("Title"), text, ZMessageDlg::TypeOK, 0, this, "About", true, 0);
+    const QString text = dialog->exec() == 1
+            ? dialog->dirPath + QLatin1Char('\n') + dialog->fileName
+            : QStringLiteral("Instruction: Rejected");
+    auto *message = new ZMessageDlg(QStringLiteral("Title"), text, ZMessageDlg::TypeOK, 0, this,
+                                    "About", true, 0);
     message->exec();
     delete message;
     delete dialog;
@@ -512,7 +522,8 @@ void Halvek::readRegistry(const AppIndex::Registry &registry)
         // The window names a missing registry only when it lists nothing;
         // here a user who sees an empty list on a computer learns that
         // --root is missing or wrong.
-        OutcomeReport::warn(QStringLiteral("no registry at %1").arg(ezxPhonePath(registry.phonePath)));
+        OutcomeReport::warn(
+                QStringLiteral("no registry at %1").arg(ezxPhonePath(registry.phonePath)));
         break;
     case AppIndex::Unreadable:
         OutcomeReport::warn(error);
@@ -696,7 +707,8 @@ void Halvek::aplicarcambios()
         return;
     }
     checkusermime();
-    const bool fits = mode == 0 ? !description.isEmpty() && !extension.isEmpty() : !extension.isEmpty();
+    const bool fits =
+            mode == 0 ? !description.isEmpty() && !extension.isEmpty() : !extension.isEmpty();
     if (!fits) {
         association.discard();
         Association::Result unfit;
@@ -750,9 +762,11 @@ void Halvek::showAssociation()
             for (const QByteArray &extension : view.extensions)
                 listed << QString::fromUtf8(extension);
             lines << text("VIEWEXT") + QLatin1String(": ")
-                            + (listed.isEmpty() ? QStringLiteral("-") : listed.join(QLatin1Char(' ')));
+                            + (listed.isEmpty() ? QStringLiteral("-")
+                                                : listed.join(QLatin1Char(' ')));
         }
-        lines << (apps->source(current) == AppRegistry::Card ? text("VIEWCARD") : text("VIEWPHONE"));
+        lines << (apps->source(current) == AppRegistry::Card ? text("VIEWCARD")
+                                                             : text("VIEWPHONE"));
         // What Apply would write for the application selected now: Apply
         // decides on the selection it finds, so the line follows the list.
         const bool newType = view.readable && !view.claim.found;
@@ -761,7 +775,8 @@ void Halvek::showAssociation()
                 && !view.extensions.contains(extension.toUtf8());
         if (fits) {
             const OutcomeReport::Words pending = OutcomeReport::pending(
-                    subject(newType), newType ? MimeTypes::typeFor(description.toUtf8()) : view.claim.type);
+                    subject(newType),
+                    newType ? MimeTypes::typeFor(description.toUtf8()) : view.claim.type);
             lines << filled(text(pending.detail), pending.detailValues);
         }
     }
@@ -842,14 +857,16 @@ void Halvek::lngChoose()
 {
     if (!lngListLoaded)
         getLngList();
-    auto *dialog = new ZSingleSelectDlg(txtChoose, txtLanguage, this, "ZSingleSelectDlg", true, 0, 0);
+    auto *dialog =
+            new ZSingleSelectDlg(txtChoose, txtLanguage, this, "ZSingleSelectDlg", true, 0, 0);
     // Each language by the name its file gives itself, else by the file's
     // name; the one in use is highlighted, so that OK at once keeps it.
     QStringList names;
     for (const QString &file : std::as_const(lngFiles)) {
         traceLine(file);
         ZConfig lng(getProgramDir() + QLatin1String("lng/") + file, true);
-        const QString name = lng.readEntry(QStringLiteral("LANGUAJE"), QStringLiteral("NAME"), QString());
+        const QString name =
+                lng.readEntry(QStringLiteral("LANGUAJE"), QStringLiteral("NAME"), QString());
         names << (name.isEmpty() ? file : name);
     }
     dialog->addItemsList(names);
@@ -926,7 +943,8 @@ void Halvek::watchFiles()
         fileWatcher = new PhoneFileWatcher(this);
         connect(fileWatcher, &PhoneFileWatcher::changed, this, &Halvek::followFiles);
     }
-    fileWatcher->watch({PhoneFiles::hostAssociationFile("UserMime"), PhoneFiles::hostAssociationFile("mime.types"),
+    fileWatcher->watch({PhoneFiles::hostAssociationFile("UserMime"),
+                        PhoneFiles::hostAssociationFile("mime.types"),
                         ezxPhonePath(PhoneFiles::phoneRegistry()),
                         ezxPhonePath(PhoneFiles::cardRegistry())});
 }
@@ -936,7 +954,8 @@ void Halvek::noticeChangedSince()
     QString file;
     if (!association.changedSinceLastChange(&file))
         return;
-    OutcomeReport::warn(QStringLiteral("%1 changed by another program since the last change").arg(file));
+    OutcomeReport::warn(
+            QStringLiteral("%1 changed by another program since the last change").arg(file));
     raiseNotice(text("CHANGEDSINCE"), txtOk);
 }
 

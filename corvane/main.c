@@ -50,12 +50,14 @@ int main(int argc, char **argv)
     const int given = argc;
     char *typed[argc + 1];
     memcpy(typed, argv, sizeof typed);
-    const CommandLineEntry run = (CommandLineEntry)entryOf("corvane-commands.so", "corvaneCommandLine", "the commands");
+    const CommandLineEntry run =
+            (CommandLineEntry)entryOf("corvane-commands.so", "corvaneCommandLine", "the commands");
     if (!run)
         return Usage;
     const int status = run(&argc, argv);
     if (status != NotACommand)
         return status;
-    const WindowEntry window = (WindowEntry)entryOf("corvane-window.so", "corvaneWindowMain", "the window");
+    const WindowEntry window =
+            (WindowEntry)entryOf("corvane-window.so", "corvaneWindowMain", "the window");
     return window ? window(given, typed) : Usage;
 }

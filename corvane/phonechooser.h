@@ -22,9 +22,9 @@ public:
 
     struct Texts
     {
-        QString open;    // the left soft key while offered, the list's title
-        QString other;   // the list's last entry
-        QString title;   // the folder dialog's title
+        QString open; // the left soft key while offered, the list's title
+        QString other; // the list's last entry
+        QString title; // the folder dialog's title
         QString noPhone; // a folder without a phone was picked
         QString notKept; // the choice could not be saved
         QString error;

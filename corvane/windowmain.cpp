@@ -14,7 +14,7 @@ extern "C" __attribute__((visibility("default"))) int corvaneWindowMain(int argc
     bool rootGiven = false;
     for (int i = 1; i < argc; ++i)
         rootGiven = rootGiven || std::strcmp(argv[i], "--root") == 0
-                    || std::strncmp(argv[i], "--root=", 7) == 0;
+                || std::strncmp(argv[i], "--root=", 7) == 0;
 
     // The commands need no display: no application object is made for them.
     const int status = CommandLine::run(argc, argv);

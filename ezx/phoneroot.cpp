@@ -29,7 +29,7 @@ QString &rootAlias()
     static QString a;
     return a;
 }
-}
+} // namespace
 
 void ezxSetPhoneRoot(const QString &hostDir)
 {

@@ -23,12 +23,12 @@ class PosixIo
 {
 public:
     enum SyncPoint {
-        CopyWritten,      // each copy's data, before the journal names it
-        JournalWritten,   // the journal's data, before the directory holds it
-        CommitPoint,      // the directory, holding copies and journal, before the renames
-        LiveReplaced,     // the directory, after the renames, before the journal goes
+        CopyWritten, // each copy's data, before the journal names it
+        JournalWritten, // the journal's data, before the directory holds it
+        CommitPoint, // the directory, holding copies and journal, before the renames
+        LiveReplaced, // the directory, after the renames, before the journal goes
         RecoveryReplaced, // recovery: the directory, after its renames
-        RecoveryCleaned,  // recovery: the directory, after taking back what was never decided
+        RecoveryCleaned, // recovery: the directory, after taking back what was never decided
         SyncPointCount,
         Unmarked = SyncPointCount // any sync outside the commit (a settings file)
     };
@@ -88,17 +88,17 @@ public:
     {
         enum Outcome {
             Ok,
-            Failed,     // step failed with error
+            Failed, // step failed with error
             NotRegular, // a directory, a FIFO, a device: never read or waited on
-            TooLarge    // more than the limit, at the open or while it was read
+            TooLarge // more than the limit, at the open or while it was read
         };
         Outcome outcome = Failed;
         const char *step = "open"; // Failed: "open", "stat" or "read"
-        int error = 0;             // Failed: errno
-        int fd = -1;               // openRegular, Ok: the descriptor, the caller's to close
-        struct stat opened = {};   // the file as it was opened (once it was)
-        struct stat ended = {};    // readRegular, Ok: the file as it was read to its end
-        QByteArray bytes;          // readRegular, Ok: the whole file
+        int error = 0; // Failed: errno
+        int fd = -1; // openRegular, Ok: the descriptor, the caller's to close
+        struct stat opened = {}; // the file as it was opened (once it was)
+        struct stat ended = {}; // readRegular, Ok: the file as it was read to its end
+        QByteArray bytes; // readRegular, Ok: the whole file
     };
 
     // Opens path for reading when it is a regular file of at most limit
@@ -112,7 +112,7 @@ public:
 
 // Runs a call again for as long as a signal interrupts it (-1 and EINTR),
 // as open() and read() can be on a slow file system.
-template <typename Call>
+template<typename Call>
 auto retryOnInterrupt(Call call)
 {
     auto result = call();

@@ -10,13 +10,33 @@ namespace {
 
 // Qt's own options, which the window passes on; those of the first list
 // take a value.
-const char *const qtOptionsWithValue[] = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-        "qwindowicon", "qwindowtitle", "geometry", "display", "style", "stylesheet", "session",
-        "name", "title", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button",
-        "ncols", "visual", "qmljsdebugger"};
-const char *const qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "cmap",
-                               "testability"};
+const char *const qtOptionsWithValue[] = {"platform",
+                                          "platformpluginpath",
+                                          "platformtheme",
+                                          "plugin",
+                                          "qwindowgeometry",
+                                          "qwindowicon",
+                                          "qwindowtitle",
+                                          "geometry",
+                                          "display",
+                                          "style",
+                                          "stylesheet",
+                                          "session",
+                                          "name",
+                                          "title",
+                                          "fn",
+                                          "font",
+                                          "bg",
+                                          "background",
+                                          "fg",
+                                          "foreground",
+                                          "btn",
+                                          "button",
+                                          "ncols",
+                                          "visual",
+                                          "qmljsdebugger"};
+const char *const qtFlags[] = {"reverse", "widgetcount", "nograb",     "dograb",
+                               "sync",    "cmap",        "testability"};
 
 bool isOneOf(const char *name, const char *const *list, size_t count)
 {

@@ -6,8 +6,8 @@ ZAccessibleChildCache::~ZAccessibleChildCache()
         QAccessible::deleteAccessibleInterface(id);
 }
 
-QAccessibleInterface *ZAccessibleChildCache::get(int index,
-                                                 const std::function<QAccessibleInterface *()> &make)
+QAccessibleInterface *
+ZAccessibleChildCache::get(int index, const std::function<QAccessibleInterface *()> &make)
 {
     const auto known = ids.constFind(index);
     if (known != ids.constEnd()) {

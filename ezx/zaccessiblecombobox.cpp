@@ -32,7 +32,8 @@ QString ZAccessibleComboBox::text(QAccessible::Text t) const
 {
     switch (t) {
     case QAccessible::Name:
-        return combo()->accessibleName().isEmpty() ? combo()->currentText() : combo()->accessibleName();
+        return combo()->accessibleName().isEmpty() ? combo()->currentText()
+                                                   : combo()->accessibleName();
     case QAccessible::Value:
         return combo()->currentText();
     default:

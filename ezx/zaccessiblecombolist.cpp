@@ -66,4 +66,4 @@ QStringList ZAccessibleComboList::actionNames() const
     return {};
 }
 
-void ZAccessibleComboList::doAction(const QString &) {}
+void ZAccessibleComboList::doAction(const QString &) { }

@@ -50,7 +50,7 @@ int ZAccessibleItem::indexOfChild(const QAccessibleInterface *) const
     return -1;
 }
 
-void ZAccessibleItem::setText(QAccessible::Text, const QString &) {}
+void ZAccessibleItem::setText(QAccessible::Text, const QString &) { }
 
 void *ZAccessibleItem::interface_cast(QAccessible::InterfaceType type)
 {

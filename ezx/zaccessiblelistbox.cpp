@@ -3,8 +3,7 @@
 #include "zaccessiblelistrow.h"
 #include "zlistbox.h"
 
-ZAccessibleListBox::ZAccessibleListBox(ZListBox *list)
-    : QAccessibleWidget(list, QAccessible::List)
+ZAccessibleListBox::ZAccessibleListBox(ZListBox *list) : QAccessibleWidget(list, QAccessible::List)
 {
 }
 
@@ -41,5 +40,6 @@ QAccessibleInterface *ZAccessibleListBox::childAt(int x, int y) const
 
 QAccessibleInterface *ZAccessibleListBox::focusChild() const
 {
-    return list()->hasFocus() && list()->currentItem() >= 0 ? child(list()->currentItem()) : nullptr;
+    return list()->hasFocus() && list()->currentItem() >= 0 ? child(list()->currentItem())
+                                                            : nullptr;
 }

@@ -34,7 +34,8 @@ QRect ZAccessibleMenuItem::rect() const
 
 QAccessible::Role ZAccessibleMenuItem::role() const
 {
-    return isValid() && menu()->isSeparatorAt(index()) ? QAccessible::Separator : QAccessible::MenuItem;
+    return isValid() && menu()->isSeparatorAt(index()) ? QAccessible::Separator
+                                                       : QAccessible::MenuItem;
 }
 
 QAccessible::State ZAccessibleMenuItem::state() const

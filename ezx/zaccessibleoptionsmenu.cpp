@@ -44,5 +44,6 @@ QAccessibleInterface *ZAccessibleOptionsMenu::childAt(int x, int y) const
 
 QAccessibleInterface *ZAccessibleOptionsMenu::focusChild() const
 {
-    return menu()->isOpen() && menu()->currentIndex() >= 0 ? child(menu()->currentIndex()) : nullptr;
+    return menu()->isOpen() && menu()->currentIndex() >= 0 ? child(menu()->currentIndex())
+                                                           : nullptr;
 }

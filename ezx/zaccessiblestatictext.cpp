@@ -2,7 +2,8 @@
 
 #include <QRect>
 
-void ZAccessibleStaticText::selection(int /*selectionIndex*/, int *startOffset, int *endOffset) const
+void ZAccessibleStaticText::selection(int /*selectionIndex*/, int *startOffset,
+                                      int *endOffset) const
 {
     *startOffset = 0;
     *endOffset = 0;
@@ -13,18 +14,18 @@ int ZAccessibleStaticText::selectionCount() const
     return 0;
 }
 
-void ZAccessibleStaticText::addSelection(int, int) {}
+void ZAccessibleStaticText::addSelection(int, int) { }
 
-void ZAccessibleStaticText::removeSelection(int) {}
+void ZAccessibleStaticText::removeSelection(int) { }
 
-void ZAccessibleStaticText::setSelection(int, int, int) {}
+void ZAccessibleStaticText::setSelection(int, int, int) { }
 
 int ZAccessibleStaticText::cursorPosition() const
 {
     return 0;
 }
 
-void ZAccessibleStaticText::setCursorPosition(int) {}
+void ZAccessibleStaticText::setCursorPosition(int) { }
 
 QString ZAccessibleStaticText::text(int startOffset, int endOffset) const
 {
@@ -53,7 +54,7 @@ int ZAccessibleStaticText::offsetAtPoint(const QPoint &) const
     return -1;
 }
 
-void ZAccessibleStaticText::scrollToSubstring(int, int) {}
+void ZAccessibleStaticText::scrollToSubstring(int, int) { }
 
 QString ZAccessibleStaticText::attributes(int offset, int *startOffset, int *endOffset) const
 {

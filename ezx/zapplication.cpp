@@ -67,7 +67,8 @@ int &takePlatformOptions(int &argc, char **argv)
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             printUsage(name, 0);
         } else if (std::strcmp(arg, "--version") == 0) {
-            std::printf("%s %s\n", QFileInfo(QFile::decodeName(program)).fileName().toLocal8Bit().constData(),
+            std::printf("%s %s\n",
+                        QFileInfo(QFile::decodeName(program)).fileName().toLocal8Bit().constData(),
                         EZX_VERSION);
             std::exit(0);
         } else if (arg[0] == '-' && arg[1] != '\0') {
@@ -88,7 +89,8 @@ int &takePlatformOptions(int &argc, char **argv)
         argv[kept] = nullptr;
     argc = kept;
     if (!QtOptions::hasDisplay(argc, argv)) {
-        std::fprintf(stderr, "%s: no display for the window (set DISPLAY, or give -platform)\n", name);
+        std::fprintf(stderr, "%s: no display for the window (set DISPLAY, or give -platform)\n",
+                     name);
         std::exit(2);
     }
     return argc;
@@ -138,7 +140,7 @@ protected:
             // After the paint, so that what is written is what was drawn.
             QTimer::singleShot(0, qApp, [window] {
                 const bool written = geometryDumpPath.isEmpty() || !window
-                                     || dumpGeometry(window, geometryDumpPath);
+                        || dumpGeometry(window, geometryDumpPath);
                 if (!written)
                     QCoreApplication::exit(1);
                 else if (exitAfterFirstPaint)

@@ -269,8 +269,8 @@ void ZComboBox::insertItem(const QPixmap &pixmap, const QString &text, int index
     QComboBox::insertItem(index, iconOf(pixmap), text);
 }
 
-void ZComboBox::insertItem(const QString &pictureFile, const QPixmap &fallback,
-                           const QString &text, int index)
+void ZComboBox::insertItem(const QString &pictureFile, const QPixmap &fallback, const QString &text,
+                           int index)
 {
     if (index < items->firstInsertable() || index > count())
         index = count();

@@ -76,7 +76,7 @@ inline bool isBlankCode(char16_t c)
     return c < 0x80 && isBlank(char(c));
 }
 
-template <typename Text>
+template<typename Text>
 bool parseInt(const Text &s, int *result)
 {
     qsizetype i = 0;
@@ -141,8 +141,7 @@ bool isStorableGroup(const QString &group)
 // followed: a settings file may be one.
 ZConfig::Status readFile(PosixIo *io, const QString &path, QByteArray *bytes, QString *error)
 {
-    PosixIo::RegularFile file =
-            io->readRegular(QFile::encodeName(path), PosixIo::FollowLinks);
+    PosixIo::RegularFile file = io->readRegular(QFile::encodeName(path), PosixIo::FollowLinks);
     auto unreadable = [&](const QString &reason) {
         *error = QStringLiteral("Cannot read %1: %2").arg(path, reason);
         return ZConfig::Unreadable;
@@ -160,8 +159,10 @@ ZConfig::Status readFile(PosixIo *io, const QString &path, QByteArray *bytes, QS
     case PosixIo::RegularFile::TooLarge:
         break;
     }
-    *error = QStringLiteral("Cannot read %1: it is larger than %2 MiB, the most an ini file may hold")
-                     .arg(path).arg(PosixIo::maxFileSize / (1024 * 1024));
+    *error = QStringLiteral(
+                     "Cannot read %1: it is larger than %2 MiB, the most an ini file may hold")
+                     .arg(path)
+                     .arg(PosixIo::maxFileSize / (1024 * 1024));
     return ZConfig::TooLarge;
 }
 
@@ -187,8 +188,10 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
             return false;
         }
         if (st.st_nlink != 1) {
-            *reason = QStringLiteral("the file has %1 hard links; replacing this name would part it "
-                                     "from the others").arg(quint64(st.st_nlink));
+            *reason =
+                    QStringLiteral("the file has %1 hard links; replacing this name would part it "
+                                   "from the others")
+                            .arg(quint64(st.st_nlink));
             return false;
         }
         exists = true;
@@ -240,16 +243,14 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
 
 } // namespace
 
-ZConfig::ZConfig(const QString &path, bool /*flag*/, PosixIo *io)
-    : path(path), io(io)
+ZConfig::ZConfig(const QString &path, bool /*flag*/, PosixIo *io) : path(path), io(io)
 {
     QByteArray bytes;
     readStatus = readFile(io, path, &bytes, &error);
     index = ZConfigIndex::shared(path, bytes);
 }
 
-ZConfig::ZConfig(QIODevice *device)
-    : fromDevice(true)
+ZConfig::ZConfig(QIODevice *device) : fromDevice(true)
 {
     QByteArray bytes;
     if (device) {
@@ -493,7 +494,8 @@ QByteArray ZConfig::toBytes() const
     const qsizetype bomLength = index->bomLength();
     const QByteArray &lineEnd = index->lineEnd();
 
-    struct Splice {
+    struct Splice
+    {
         qsizetype start;
         qsizetype end;
         bool insertion;
@@ -505,7 +507,8 @@ QByteArray ZConfig::toBytes() const
 
     auto entryLine = [&lineEnd](const QString &key, const QString &value) {
         QByteArray line = key.toUtf8();
-        line += value.isEmpty() ? QByteArrayLiteral(" =") : QByteArrayLiteral(" = ") + value.toUtf8();
+        line += value.isEmpty() ? QByteArrayLiteral(" =")
+                                : QByteArrayLiteral(" = ") + value.toUtf8();
         line += lineEnd;
         return line;
     };
@@ -602,9 +605,11 @@ bool ZConfig::flush()
         return false;
     };
     if (readStatus == Unreadable)
-        return fail(QStringLiteral("the file could not be read, and saving would lose its contents"));
+        return fail(
+                QStringLiteral("the file could not be read, and saving would lose its contents"));
     if (readStatus == TooLarge)
-        return fail(QStringLiteral("the file was too large to be read, and saving would lose its contents"));
+        return fail(QStringLiteral(
+                "the file was too large to be read, and saving would lose its contents"));
 
     const QByteArray bytes = toBytes();
     QString reason;

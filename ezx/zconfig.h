@@ -24,10 +24,10 @@ class ZConfig
 {
 public:
     enum Status {
-        Ok,         // read whole (or read from a device)
-        Missing,    // no file by that name: every entry has its default
+        Ok, // read whole (or read from a device)
+        Missing, // no file by that name: every entry has its default
         Unreadable, // there, but not a regular file or it could not be read
-        TooLarge,   // larger than PosixIo::maxFileSize: never saved over
+        TooLarge, // larger than PosixIo::maxFileSize: never saved over
     };
 
     // A missing or unreadable file behaves as a file without entries. The
@@ -80,13 +80,15 @@ public:
     qsizetype diagnosticCount() const { return index->diagnosticCount(); }
 
     // The file as read, in its own order, for a caller that checks it.
-    struct FileEntry {
+    struct FileEntry
+    {
         QString group;
         QString key;
         QString value;
         int line;
     };
-    struct FileGroup {
+    struct FileGroup
+    {
         QString name;
         int line; // of its first header; 0 for the group "" before any
     };
@@ -108,7 +110,8 @@ public:
 private:
     // A written entry. The entries of the file stay in the index; writes
     // are held beside it, in the order they were first made.
-    struct Write {
+    struct Write
+    {
         qsizetype group; // an index group, or groupCount() + n for added group n
         QString key;
         QString value;

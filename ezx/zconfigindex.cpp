@@ -11,7 +11,7 @@ namespace {
 // FNV-1a over the characters: names are short, and the hash is computed
 // once per line parsed and once per look-up. An ASCII name hashes the same
 // from its bytes and from its UTF-16 text.
-template <typename Char>
+template<typename Char>
 inline quint32 hashChars(const Char *p, qsizetype n)
 {
     quint32 h = 2166136261u;
@@ -45,7 +45,7 @@ quint32 slotsFor(qsizetype count)
 }
 
 // Rebuilds a table of twice the size from the records' own hashes.
-template <typename Records>
+template<typename Records>
 void grow(QList<quint32> *table, const Records &records)
 {
     QList<quint32> bigger(table->size() * 2, 0);
@@ -64,8 +64,7 @@ void grow(QList<quint32> *table, const Records &records)
 
 } // namespace
 
-ZConfigIndex::ZConfigIndex(const QByteArray &bytes)
-    : data(bytes)
+ZConfigIndex::ZConfigIndex(const QByteArray &bytes) : data(bytes)
 {
     parse();
 }
@@ -74,16 +73,20 @@ bool ZConfigIndex::sameName(quint32 start, quint32 size, QStringView name) const
 {
     if (size & NameInNames)
         return QStringView(names.constData() + start, size & ~NameInNames) == name;
-    return size == quint32(name.size()) && QLatin1StringView(data.constData() + start, size) == name;
+    return size == quint32(name.size())
+            && QLatin1StringView(data.constData() + start, size) == name;
 }
 
 bool ZConfigIndex::sameNames(quint32 start1, quint32 size1, quint32 start2, quint32 size2) const
 {
     if (size2 & NameInNames)
-        return sameName(start1, size1, QStringView(names.constData() + start2, size2 & ~NameInNames));
+        return sameName(start1, size1,
+                        QStringView(names.constData() + start2, size2 & ~NameInNames));
     if (size1 & NameInNames)
-        return sameName(start2, size2, QStringView(names.constData() + start1, size1 & ~NameInNames));
-    return size1 == size2 && std::memcmp(data.constData() + start1, data.constData() + start2, size1) == 0;
+        return sameName(start2, size2,
+                        QStringView(names.constData() + start1, size1 & ~NameInNames));
+    return size1 == size2
+            && std::memcmp(data.constData() + start1, data.constData() + start2, size1) == 0;
 }
 
 // The name between begin and end: its start is the result, its size (with
@@ -215,7 +218,8 @@ void ZConfigIndex::parse()
 
     const char *firstNewline = static_cast<const char *>(std::memchr(begin, '\n', data.size()));
     newline = (firstNewline && firstNewline > begin && firstNewline[-1] == '\r')
-            ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+            ? QByteArrayLiteral("\r\n")
+            : QByteArrayLiteral("\n");
 
     // Room for an entry per line that holds an '=', counted first, so that
     // the entry table is never rebuilt while it fills: rebuilding makes the
@@ -279,7 +283,8 @@ void ZConfigIndex::parse()
                 ++rest;
             if (close - b < 2 || (rest < e && *rest != '#' && *rest != ';')) {
                 current = -1;
-                addProblem(line, close - b < 2
+                addProblem(line,
+                           close - b < 2
                                    ? QStringLiteral("a group header without its closing \"]\"; "
                                                     "the keys below it are ignored")
                                    : QStringLiteral("text after the group header's \"]\"; "
@@ -324,13 +329,16 @@ void ZConfigIndex::parse()
                 entry.keyStart = storeName(b, ke, &entry.keySize, &keyHash);
                 entry.hash = entryHash(keyHash, entry.group);
                 if (!addEntry(entry)) {
-                    addProblem(line, QStringLiteral("\"%1\" is set again in [%2]; this value is the one used")
-                                             .arg(keyName(entry), groupName(current)));
+                    addProblem(line,
+                               QStringLiteral(
+                                       "\"%1\" is set again in [%2]; this value is the one used")
+                                       .arg(keyName(entry), groupName(current)));
                 }
                 groups[current].insertPos = quint32(next - begin);
             }
         } else {
-            addProblem(line, QStringLiteral("neither a group, a key, a comment nor blank; ignored"));
+            addProblem(line,
+                       QStringLiteral("neither a group, a key, a comment nor blank; ignored"));
         }
         p = next;
     }
@@ -338,7 +346,8 @@ void ZConfigIndex::parse()
 
 namespace {
 
-struct Kept {
+struct Kept
+{
     QString path;
     std::shared_ptr<const ZConfigIndex> index;
 };
@@ -354,7 +363,8 @@ QList<Kept> &keptFiles()
 
 } // namespace
 
-std::shared_ptr<const ZConfigIndex> ZConfigIndex::shared(const QString &path, const QByteArray &bytes)
+std::shared_ptr<const ZConfigIndex> ZConfigIndex::shared(const QString &path,
+                                                         const QByteArray &bytes)
 {
     QList<Kept> &kept = keptFiles();
     for (qsizetype i = 0; i < kept.size(); ++i) {

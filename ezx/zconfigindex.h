@@ -12,8 +12,8 @@
 // The parsed form of an ini file's bytes, for ZConfig: where each group and
 // each entry lies in the bytes, and two hash tables to find them. Names in
 // ASCII (nearly all) are compared where they lie in the bytes; others are
-// held decoded; values are decoded when read. Once made it never changes, so that one parse can be shared by
-// every ZConfig that opens the same bytes.
+// held decoded; values are decoded when read. Once made it never changes, so that one parse can be
+// shared by every ZConfig that opens the same bytes.
 //
 // The layout serves two measurements: peak memory of a start-up at most the
 // bare Qt window's plus 20 times the size of the files read (a settings file
@@ -26,10 +26,11 @@ public:
     // Offsets are 32-bit: no file that ZConfig reads is that large.
     static constexpr quint32 NoEntry = 0xFFFFFFFFu;
 
-    struct Entry {
+    struct Entry
+    {
         quint32 group;
-        quint32 hash;      // of the group and the key
-        quint32 keyStart;  // see nameBytes()
+        quint32 hash; // of the group and the key
+        quint32 keyStart; // see nameBytes()
         quint32 keySize;
         // The trimmed text after '='; an empty value lies at the end of the
         // line's text, so that a value written there keeps the blanks
@@ -37,7 +38,8 @@ public:
         quint32 valueStart;
         quint32 valueEnd;
     };
-    struct Group {
+    struct Group
+    {
         quint32 hash;
         quint32 nameStart;
         quint32 nameSize;
@@ -48,7 +50,8 @@ public:
         quint32 line; // of its first header, from 1 (0 for the group "")
     };
     // A line the parser could not take as written, or a key set twice.
-    struct Diagnostic {
+    struct Diagnostic
+    {
         int line; // from 1
         QString reason;
     };
@@ -79,7 +82,8 @@ public:
     const Entry *findEntry(qsizetype group, QStringView key) const;
     QByteArrayView value(const Entry &entry) const
     {
-        return QByteArrayView(data.constData() + entry.valueStart, entry.valueEnd - entry.valueStart);
+        return QByteArrayView(data.constData() + entry.valueStart,
+                              entry.valueEnd - entry.valueStart);
     }
 
     // What could not be read, in the order of the lines.

@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 
-ZElidedLabel::ZElidedLabel(QWidget *parent)
-    : QLabel(parent)
+ZElidedLabel::ZElidedLabel(QWidget *parent) : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }

@@ -37,14 +37,16 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const int lines = qMax(1, int(index.data(Qt::DisplayRole).toString().count(QLatin1Char('\n'))) + 1);
+        const int lines =
+                qMax(1, int(index.data(Qt::DisplayRole).toString().count(QLatin1Char('\n'))) + 1);
         const QFontMetrics first(option.font);
         const QFontMetrics rest(smaller(option.font));
         const int text = first.height() + (lines - 1) * rest.height();
         return QSize(option.rect.width(), qMax(IconCell, text) + 2 * Margin);
     }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         const bool current = option.state & QStyle::State_Selected;
         p->save();
@@ -58,7 +60,8 @@ public:
         QPixmap icon = index.data(Qt::DecorationRole).value<QPixmap>();
         if (!icon.isNull()) {
             if (icon.width() > IconCell || icon.height() > cell.height())
-                icon = icon.scaled(IconCell, cell.height(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                icon = icon.scaled(IconCell, cell.height(), Qt::KeepAspectRatio,
+                                   Qt::SmoothTransformation);
             p->drawPixmap(cell.left() + (IconCell - icon.width()) / 2,
                           cell.top() + (cell.height() - icon.height()) / 2, icon);
         }
@@ -72,9 +75,13 @@ public:
         for (int i = 0; i < lines.size(); ++i) {
             const QFontMetrics &m = i == 0 ? first : rest;
             p->setFont(i == 0 ? option.font : small);
-            p->setPen(current ? QColor(Qt::white) : i == 0 ? QColor(EzxColour::Text) : QColor(EzxColour::SecondText));
-            p->drawText(QRect(text.left(), y, text.width(), m.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                        m.elidedText(shownPart(lines[i], text.width()), Qt::ElideRight, text.width()));
+            p->setPen(current          ? QColor(Qt::white)
+                              : i == 0 ? QColor(EzxColour::Text)
+                                       : QColor(EzxColour::SecondText));
+            p->drawText(
+                    QRect(text.left(), y, text.width(), m.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    m.elidedText(shownPart(lines[i], text.width()), Qt::ElideRight, text.width()));
             y += m.height();
         }
         p->restore();
@@ -93,13 +100,13 @@ private:
 
 } // namespace
 
-ZListBox::ZListBox(const QString & /*layout*/, QWidget *parent, unsigned int /*flags*/, int /*classId*/)
+ZListBox::ZListBox(const QString & /*layout*/, QWidget *parent, unsigned int /*flags*/,
+                   int /*classId*/)
     : ZListBox(parent)
 {
 }
 
-ZListBox::ZListBox(QWidget *parent)
-    : QListWidget(parent)
+ZListBox::ZListBox(QWidget *parent) : QListWidget(parent)
 {
     // Every row has the same height, so Qt need not measure thousands of them.
     setUniformItemSizes(true);

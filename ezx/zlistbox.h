@@ -14,8 +14,8 @@ class ZListBox : public QListWidget
     Q_OBJECT
 public:
     // layout, flags and classId are accepted for the callers' sake.
-    explicit ZListBox(const QString &layout, QWidget *parent = nullptr,
-                      unsigned int flags = 0, int classId = 0);
+    explicit ZListBox(const QString &layout, QWidget *parent = nullptr, unsigned int flags = 0,
+                      int classId = 0);
     explicit ZListBox(QWidget *parent = nullptr);
     ~ZListBox() override;
 
@@ -41,7 +41,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
 };
 
 #endif

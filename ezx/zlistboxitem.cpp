@@ -23,7 +23,8 @@ QPixmap ZListBoxItem::pixmap(int cell) const
     return cell == 0 ? icon : QPixmap();
 }
 
-void ZListBoxItem::appendSubItem(int cell, const QString &text, bool /*flag*/, const QPixmap * /*pixmap*/)
+void ZListBoxItem::appendSubItem(int cell, const QString &text, bool /*flag*/,
+                                 const QPixmap * /*pixmap*/)
 {
     if (cell != 1)
         return;

@@ -20,7 +20,7 @@ void adopt(QWidget *window, QWidget *part)
     if (part->parentWidget() != window)
         part->setParent(window);
     const bool hiddenOnPurpose = part->testAttribute(Qt::WA_WState_ExplicitShowHide)
-                                 && part->testAttribute(Qt::WA_WState_Hidden);
+            && part->testAttribute(Qt::WA_WState_Hidden);
     if (window->isVisible() || hiddenOnPurpose)
         part->show();
 }

@@ -15,8 +15,7 @@ class ZNavTabWidget : public QWidget
 public:
     // The numbers and flags are accepted for the callers' sake.
     explicit ZNavTabWidget(int type = 1, bool flag1 = false, bool flag2 = false,
-                           QWidget *parent = nullptr, const char *name = nullptr,
-                           int classId = 0);
+                           QWidget *parent = nullptr, const char *name = nullptr, int classId = 0);
     explicit ZNavTabWidget(QWidget *parent);
     ~ZNavTabWidget() override;
 

@@ -13,7 +13,10 @@ ZNoticeDlg::ZNoticeDlg(int /*type*/, int timeoutMs, const QString &first, const 
     // is a small window of its own.
     : QFrame(parent ? parent->window() : nullptr,
              parent ? Qt::WindowFlags() : Qt::Tool | Qt::FramelessWindowHint),
-      first(first), second(second), timeoutMs(timeoutMs), timer(new QTimer(this))
+      first(first),
+      second(second),
+      timeoutMs(timeoutMs),
+      timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ezxNotice"));
     if (name)

@@ -13,7 +13,7 @@ namespace {
 constexpr int IconSize = 18;
 constexpr int Padding = 4;
 constexpr int SeparatorHeight = 7;
-}
+} // namespace
 
 ZOptionsMenu::ZOptionsMenu(const QRect & /*rect*/, QWidget *parent, const char *name,
                            unsigned int /*flags*/, int /*classId*/)
@@ -30,7 +30,8 @@ ZOptionsMenu::~ZOptionsMenu() = default;
 int ZOptionsMenu::insertItem(const QString &text, ZOptionsMenu * /*submenu*/, const QPixmap *icon,
                              bool /*flag*/, int id, int index)
 {
-    Entry entry{id, text, icon ? menuIcon(*icon) : QPixmap(), false, nullptr, QByteArray(), QString()};
+    Entry entry{id,           text,     icon ? menuIcon(*icon) : QPixmap(), false, nullptr,
+                QByteArray(), QString()};
     if (index < 0 || index > entries.size())
         index = entries.size();
     entries.insert(index, entry);
@@ -40,7 +41,8 @@ int ZOptionsMenu::insertItem(const QString &text, ZOptionsMenu * /*submenu*/, co
 
 int ZOptionsMenu::insertItem(const QString &text, const QString &iconFile, int id, int index)
 {
-    const int given = insertItem(text, nullptr, static_cast<const QPixmap *>(nullptr), true, id, index);
+    const int given =
+            insertItem(text, nullptr, static_cast<const QPixmap *>(nullptr), true, id, index);
     entries[index < 0 || index >= entries.size() ? entries.size() - 1 : index].iconFile = iconFile;
     return given;
 }
@@ -358,8 +360,8 @@ void ZOptionsMenu::paintEvent(QPaintEvent *)
                 p.drawPixmap(at, entry.icon);
             }
             p.setPen(highlighted ? Qt::white : QColor(EzxColour::MenuText));
-            p.drawText(row.adjusted(IconSize + 3 * Padding, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       entry.text);
+            p.drawText(row.adjusted(IconSize + 3 * Padding, 0, 0, 0),
+                       Qt::AlignVCenter | Qt::AlignLeft, entry.text);
         }
         y += h;
     }

@@ -68,7 +68,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Entry {
+    struct Entry
+    {
         int id;
         QString text;
         QPixmap icon;

@@ -5,7 +5,8 @@
 #include <QEvent>
 #include <QScrollBar>
 
-ZScrollPanel::ZScrollPanel(QWidget *parent, const char *name, unsigned int /*flags*/, int /*classId*/)
+ZScrollPanel::ZScrollPanel(QWidget *parent, const char *name, unsigned int /*flags*/,
+                           int /*classId*/)
     : QScrollArea(parent), canvas(new QWidget)
 {
     if (name)
@@ -55,8 +56,8 @@ void ZScrollPanel::fitChildren()
 {
     if (fitting)
         return;
-    const QSize extra = (window()->size() - QSize(EzxScreenWidth, EzxScreenHeight))
-                                .expandedTo(QSize(0, 0));
+    const QSize extra =
+            (window()->size() - QSize(EzxScreenWidth, EzxScreenHeight)).expandedTo(QSize(0, 0));
     QList<QWidget *> children;
     QWidget *lowest = nullptr;
     for (QObject *object : canvas->children()) {
@@ -78,11 +79,12 @@ void ZScrollPanel::fitChildren()
         if (known == phoneSizes.end()) {
             if (extra.isNull())
                 continue;
-            const QSize now = child->testAttribute(Qt::WA_Resized) ? child->size()
-                                                                  : child->sizeHint();
+            const QSize now =
+                    child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
             known = phoneSizes.insert(child, now);
         }
-        const QSize size = known.value() + QSize(extra.width(), child == lowest ? extra.height() : 0);
+        const QSize size =
+                known.value() + QSize(extra.width(), child == lowest ? extra.height() : 0);
         if (child->minimumWidth() == child->maximumWidth())
             child->setFixedWidth(size.width());
         if (child->minimumHeight() == child->maximumHeight())

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-ZSingleCaptureDlg::ZSingleCaptureDlg(const QString &first, const QString &second, int /*captureType*/,
-                                     QWidget *parent, const char *name, bool modal,
-                                     unsigned int /*flags*/, int /*reserved*/)
+ZSingleCaptureDlg::ZSingleCaptureDlg(const QString &first, const QString &second,
+                                     int /*captureType*/, QWidget *parent, const char *name,
+                                     bool modal, unsigned int /*flags*/, int /*reserved*/)
     : ZPhoneDialog(first, parent, name, modal)
 {
     prompt = new QLabel(second, this);

@@ -5,7 +5,8 @@
 #include <QVBoxLayout>
 
 ZSingleSelectDlg::ZSingleSelectDlg(const QString &first, const QString &second, QWidget *parent,
-                                   const char *name, bool modal, unsigned int /*flags*/, int /*reserved*/)
+                                   const char *name, bool modal, unsigned int /*flags*/,
+                                   int /*reserved*/)
     : ZPhoneDialog(first, parent, name, modal)
 {
     prompt = new QLabel(second, this);

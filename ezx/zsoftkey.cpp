@@ -12,8 +12,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-ZSoftKey::ZSoftKey(const char * /*text*/, QWidget *parent, QWidget * /*owner*/)
-    : QWidget(parent)
+ZSoftKey::ZSoftKey(const char * /*text*/, QWidget *parent, QWidget * /*owner*/) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ezxSoftKeyBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -40,8 +39,8 @@ void ZSoftKey::setText(int index, const QString &text, int /*priority*/)
         return;
     normalText[index] = text;
     const ZOptionsMenu *open = (menus[LEFT] && menus[LEFT]->isOpen()) ? menus[LEFT].data()
-                             : (menus[RIGHT] && menus[RIGHT]->isOpen()) ? menus[RIGHT].data()
-                                                                         : nullptr;
+            : (menus[RIGHT] && menus[RIGHT]->isOpen())                ? menus[RIGHT].data()
+                                                                      : nullptr;
     if (!open)
         showText(index, text);
 }
@@ -73,7 +72,8 @@ void ZSoftKey::balance()
     }
     for (int i : {LEFT, RIGHT}) {
         const int other = need[1 - i];
-        labels[i]->setMinimumWidth(need[i] > room / 2 ? qMin(need[i], room - qMin(other, room / 2)) : 0);
+        labels[i]->setMinimumWidth(need[i] > room / 2 ? qMin(need[i], room - qMin(other, room / 2))
+                                                      : 0);
     }
 }
 
@@ -112,7 +112,8 @@ void ZSoftKey::setClickedSlot(int index, const QObject *receiver, const char *sl
         return;
     disconnect(index == LEFT ? SIGNAL(leftClicked()) : SIGNAL(rightClicked()));
     if (receiver && slot)
-        connect(this, index == LEFT ? SIGNAL(leftClicked()) : SIGNAL(rightClicked()), receiver, slot);
+        connect(this, index == LEFT ? SIGNAL(leftClicked()) : SIGNAL(rightClicked()), receiver,
+                slot);
 }
 
 void ZSoftKey::setTextForOptMenuShow(const QString &left, const QString &right)

@@ -9,8 +9,8 @@ class ZWidget : public QWidget
     Q_OBJECT
 public:
     // flags and classId are accepted for the callers' sake.
-    explicit ZWidget(QWidget *parent = nullptr, const char *name = nullptr,
-                     unsigned int flags = 0, int classId = 0);
+    explicit ZWidget(QWidget *parent = nullptr, const char *name = nullptr, unsigned int flags = 0,
+                     int classId = 0);
     ~ZWidget() override;
 };
 

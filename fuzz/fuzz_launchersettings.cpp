@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     shellCommand(programDir, launch.command, launch.commandIsText);
             if (!launch.commandIsText)
                 FUZZ_CHECK(command.refusal == ShellCommand::NotValidText);
-            if (launch.command.startsWith(QLatin1Char('!')) && command.refusal == ShellCommand::None)
+            if (launch.command.startsWith(QLatin1Char('!'))
+                && command.refusal == ShellCommand::None)
                 FUZZ_CHECK(command.line == launch.command.mid(1).toUtf8());
             if (launch.commandIsText && launch.command.contains(QChar(0)))
                 FUZZ_CHECK(command.refusal == ShellCommand::HoldsNul);
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // the file as a whole), in the order of the lines.
     const Reading reading = takeReading(programDir);
     const auto problems = SettingsCheck::check(*reading, programDir);
-    const qsizetype lines = QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)).count('\n') + 1;
+    const qsizetype lines =
+            QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)).count('\n') + 1;
     int last = 0;
     for (const SettingsCheck::Problem &problem : problems) {
         FUZZ_CHECK(problem.line >= 0 && problem.line <= lines);

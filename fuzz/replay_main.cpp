@@ -20,7 +20,8 @@ int main(int argc, char **argv)
         const QFileInfo named(QFile::decodeName(argv[i]));
         QStringList files;
         if (named.isDir()) {
-            for (const QFileInfo &entry : QDir(named.filePath()).entryInfoList(QDir::Files, QDir::Name))
+            for (const QFileInfo &entry :
+                 QDir(named.filePath()).entryInfoList(QDir::Files, QDir::Name))
                 files << entry.filePath();
         } else {
             files << named.filePath();

@@ -41,7 +41,8 @@ void EntryEditor::edit(const LauncherSettings::Reading &shown, int n, int row)
     const QByteArray expected = bytesOf(*reading);
     const bool canUndo = !undoBefore.isNull() && undoAfter == expected;
 
-    struct Action {
+    struct Action
+    {
         QString text;
         std::function<void()> run;
     };
@@ -49,71 +50,81 @@ void EntryEditor::edit(const LauncherSettings::Reading &shown, int n, int row)
     const QString group = listGroup(n);
     auto current = [&](const QString &key) { return reading->readEntry(group, key, QString()); };
 
-    actions.append({tr("Add a row after this one"), [&] {
-        bool ok = false;
-        const QString text = ask(tr("First line of the new row:"), QString(), &ok);
-        if (ok)
-            finish(ListEdit::addRow(programDir, expected, n, hasRow ? row : -1, text), n,
-                      tr("Row added"));
-    }});
+    actions.append(
+            {tr("Add a row after this one"), [&] {
+                 bool ok = false;
+                 const QString text = ask(tr("First line of the new row:"), QString(), &ok);
+                 if (ok)
+                     finish(ListEdit::addRow(programDir, expected, n, hasRow ? row : -1, text), n,
+                            tr("Row added"));
+             }});
     if (hasRow) {
         const int k = row + 1;
-        const struct {
+        const struct
+        {
             QString text;
             QString question;
             ListEdit::Field field;
             QString key;
         } fields[] = {
-            {tr("First line"), tr("First line:"), ListEdit::Field::FirstLine, firstLineKey(k)},
-            {tr("Second line"), tr("Second line:"), ListEdit::Field::SecondLine, secondLineKey(k)},
-            {tr("Command"), tr("Command (\"!\" first for one on PATH):"), ListEdit::Field::Command,
-             execKey(k)},
+                {tr("First line"), tr("First line:"), ListEdit::Field::FirstLine, firstLineKey(k)},
+                {tr("Second line"), tr("Second line:"), ListEdit::Field::SecondLine,
+                 secondLineKey(k)},
+                {tr("Command"), tr("Command (\"!\" first for one on PATH):"),
+                 ListEdit::Field::Command, execKey(k)},
         };
         for (const auto &f : fields) {
-            actions.append({f.text, [&, f] {
-                bool ok = false;
-                const QString text = ask(f.question, current(f.key), &ok);
-                if (ok)
-                    finish(ListEdit::setField(programDir, expected, n, row, f.field, text), n,
-                              tr("Changed"));
-            }});
+            actions.append(
+                    {f.text, [&, f] {
+                         bool ok = false;
+                         const QString text = ask(f.question, current(f.key), &ok);
+                         if (ok)
+                             finish(ListEdit::setField(programDir, expected, n, row, f.field, text),
+                                    n, tr("Changed"));
+                     }});
         }
         actions.append({tr("Icon"), [&] {
-            ZFileOpenDialog dialog;
-            if (!dialog.exec() || dialog.fileName.isEmpty())
-                return;
-            // Inside the settings folder the icon is named from it, so that
-            // the folder may move; anywhere else by its whole path.
-            QString icon = dialog.fileName;
-            const QString folder = BytePath::asQString(programDir);
-            QString prefix = folder;
-            if (!prefix.endsWith(QLatin1Char('/')))
-                prefix += QLatin1Char('/');
-            if (!folder.isEmpty() && icon.startsWith(prefix))
-                icon = icon.mid(prefix.size());
-            finish(ListEdit::setField(programDir, expected, n, row, ListEdit::Field::Icon, icon),
-                      n, tr("Changed"));
-        }});
+                            ZFileOpenDialog dialog;
+                            if (!dialog.exec() || dialog.fileName.isEmpty())
+                                return;
+                            // Inside the settings folder the icon is named from it, so that
+                            // the folder may move; anywhere else by its whole path.
+                            QString icon = dialog.fileName;
+                            const QString folder = BytePath::asQString(programDir);
+                            QString prefix = folder;
+                            if (!prefix.endsWith(QLatin1Char('/')))
+                                prefix += QLatin1Char('/');
+                            if (!folder.isEmpty() && icon.startsWith(prefix))
+                                icon = icon.mid(prefix.size());
+                            finish(ListEdit::setField(programDir, expected, n, row,
+                                                      ListEdit::Field::Icon, icon),
+                                   n, tr("Changed"));
+                        }});
         actions.append({tr("Move up"), [&] {
-            finish(ListEdit::moveRow(programDir, expected, n, row, -1), n, tr("Moved"));
-        }});
+                            finish(ListEdit::moveRow(programDir, expected, n, row, -1), n,
+                                   tr("Moved"));
+                        }});
         actions.append({tr("Move down"), [&] {
-            finish(ListEdit::moveRow(programDir, expected, n, row, 1), n, tr("Moved"));
-        }});
-        actions.append({tr("Delete"), [&, k] {
-            ZMessageDlg confirm(tr("Delete"),
-                                tr("Delete the row \u201c%1\u201d?").arg(current(firstLineKey(k))),
-                                ZMessageDlg::TypeConfirm, 0, window);
-            if (confirm.exec())
-                finish(ListEdit::removeRow(programDir, expected, n, row), n, tr("Deleted"));
-        }});
+                            finish(ListEdit::moveRow(programDir, expected, n, row, 1), n,
+                                   tr("Moved"));
+                        }});
+        actions.append(
+                {tr("Delete"), [&, k] {
+                     ZMessageDlg confirm(
+                             tr("Delete"),
+                             tr("Delete the row \u201c%1\u201d?").arg(current(firstLineKey(k))),
+                             ZMessageDlg::TypeConfirm, 0, window);
+                     if (confirm.exec())
+                         finish(ListEdit::removeRow(programDir, expected, n, row), n,
+                                tr("Deleted"));
+                 }});
     }
     if (canUndo) {
         actions.append({tr("Undo the last edit"), [&] {
-            const int list = undoList;
-            finish(ListEdit::undo(programDir, expected, undoBefore, undoRow), list,
-                   tr("Undone"), true);
-        }});
+                            const int list = undoList;
+                            finish(ListEdit::undo(programDir, expected, undoBefore, undoRow), list,
+                                   tr("Undone"), true);
+                        }});
     }
 
     QStringList texts;

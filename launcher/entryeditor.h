@@ -8,7 +8,9 @@
 #include <QString>
 
 class QWidget;
-namespace ListEdit { struct Result; }
+namespace ListEdit {
+struct Result;
+}
 
 // "Edit entries": asks, with the phone's dialogs, what to do with the
 // current row of a list (add a row after it, change a line, the command or

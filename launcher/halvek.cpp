@@ -64,7 +64,8 @@ QImage loadImage(const QByteArray &path)
     // The name's suffix says the format, as it does for a reader given the
     // name: a descriptor alone would make the reader try every format.
     const qsizetype dot = path.lastIndexOf('.');
-    const QByteArray suffix = dot > path.lastIndexOf('/') ? path.mid(dot + 1).toLower() : QByteArray();
+    const QByteArray suffix =
+            dot > path.lastIndexOf('/') ? path.mid(dot + 1).toLower() : QByteArray();
     QImageReader reader(&file, suffix);
     return reader.read();
 }
@@ -83,8 +84,7 @@ QString shownPath(const QByteArray &path)
 class FirstPaint : public QObject
 {
 public:
-    FirstPaint(QObject *parent, std::function<void()> then)
-        : QObject(parent), then(std::move(then))
+    FirstPaint(QObject *parent, std::function<void()> then) : QObject(parent), then(std::move(then))
     {
     }
 
@@ -163,8 +163,8 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     inputGate->setStopBar(softKey);
 
     if (tabWidget)
-        connect(tabWidget, SIGNAL(currentChanged(QWidget*)), this,
-                SLOT(slotCurrentChanged(QWidget*)));
+        connect(tabWidget, SIGNAL(currentChanged(QWidget *)), this,
+                SLOT(slotCurrentChanged(QWidget *)));
     if (lists[0])
         lists[0]->setFocus();
 
@@ -259,7 +259,7 @@ void Halvek::buildContent()
         (new QVBoxLayout(list->viewport()))->addWidget(note);
         emptyNotes[n - 1] = note;
         fillList(n, pictures);
-        connect(list, SIGNAL(returnPressed(ZListBoxItem*)), this, SLOT(appClicked()));
+        connect(list, SIGNAL(returnPressed(ZListBoxItem *)), this, SLOT(appClicked()));
         connect(new ListActivation(list), &ListActivation::activated, this, &Halvek::appClicked);
         // Installed after the activation, so that it sees the keys first.
         typing[n - 1] = new ListTyping(list);
@@ -334,7 +334,8 @@ void Halvek::fillList(int n, RowPictures &known)
         const QPixmap image = item.icon.kind == ListIcon::SystemIcon
                 ? picture(known.system, item.icon.name,
                           [&item] { return iconReader.getIcon(item.icon.name, false).toImage(); })
-                : picture(known.files, item.icon.path, [&item] { return loadImage(item.icon.path); });
+                : picture(known.files, item.icon.path,
+                          [&item] { return loadImage(item.icon.path); });
         row->setPixmap(0, image);
         row->appendSubItem(1, item.firstLine, true, nullptr);
         row->appendSubItem(1, item.secondLine, true, nullptr);
@@ -433,8 +434,8 @@ void Halvek::reloadSettings()
     buildContent();
     if (tabWidget) {
         tabWidget->setCurrentPage(qMin(tab, tabWidget->count() - 1));
-        connect(tabWidget, SIGNAL(currentChanged(QWidget*)), this,
-                SLOT(slotCurrentChanged(QWidget*)));
+        connect(tabWidget, SIGNAL(currentChanged(QWidget *)), this,
+                SLOT(slotCurrentChanged(QWidget *)));
     }
     // A row past the end of a list that has become shorter gives its last
     // row, as after a refresh.
@@ -534,7 +535,8 @@ void Halvek::refuseCommand(const ShellCommand &command)
     default:
         why = QStringLiteral("that %1 cannot hold").arg(encoding);
         notice = tr("Refused: the command has characters that %1 cannot hold. "
-                    "Nothing was run.").arg(encoding);
+                    "Nothing was run.")
+                         .arg(encoding);
         break;
     }
     qWarning("launcher: refused a command %s, nothing was run: %s", qPrintable(why),
@@ -640,8 +642,8 @@ void Halvek::applyFilter(int n)
     int firstShown = -1;
     for (int row = 0; row < list->count(); ++row) {
         const ZListBoxItem *item = list->item(row);
-        const bool shown = RowFilter::matches(wanted, item->getSubItemText(1, 0),
-                                              item->getSubItemText(1, 1));
+        const bool shown =
+                RowFilter::matches(wanted, item->getSubItemText(1, 0), item->getSubItemText(1, 1));
         list->setRowHidden(row, !shown);
         if (shown && firstShown < 0)
             firstShown = row;
@@ -684,8 +686,9 @@ void Halvek::noticeProblems()
         problemsPending = true;
         return;
     }
-    problemLines = settingsUsable ? SettingsCheck::format(SettingsCheck::check(*reading, programDir))
-                                  : QStringList();
+    problemLines = settingsUsable
+            ? SettingsCheck::format(SettingsCheck::check(*reading, programDir))
+            : QStringList();
     if (!problemLines.isEmpty() && !(optionsMenu && optionsMenu->isOpen())) {
         buildOptionsMenu();
         softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);

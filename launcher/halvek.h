@@ -102,7 +102,8 @@ private:
     int currentListNumber() const;
     void runCommand(const LauncherSettings::Launch &launch);
     void refuseCommand(const LauncherSettings::ShellCommand &command);
-    void reportCommandEnd(const LauncherSettings::ShellCommand &command, int status, bool showStatus);
+    void reportCommandEnd(const LauncherSettings::ShellCommand &command, int status,
+                          bool showStatus);
     void applyFilter(int n);
     void showTitle();
     void noticeProblems();

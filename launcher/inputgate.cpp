@@ -7,10 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-InputGate::InputGate(QObject *parent)
-    : QObject(parent)
-{
-}
+InputGate::InputGate(QObject *parent) : QObject(parent) { }
 
 InputGate::~InputGate()
 {

@@ -6,8 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-ListActivation::ListActivation(ZListBox *list)
-    : QObject(list), list(list), view(list->viewport())
+ListActivation::ListActivation(ZListBox *list) : QObject(list), list(list), view(list->viewport())
 {
     list->installEventFilter(this);
     view->installEventFilter(this);
@@ -62,8 +61,8 @@ void ListActivation::mouse(QEvent *event)
     switch (type) {
     case QEvent::MouseButtonPress: {
         // A finger has no highlight to aim at first: a tap runs its row.
-        const bool tap = mouse->device()
-                && mouse->device()->type() == QInputDevice::DeviceType::TouchScreen;
+        const bool tap =
+                mouse->device() && mouse->device()->type() == QInputDevice::DeviceType::TouchScreen;
         armedRow = row >= 0 && (tap || row == list->currentItem()) ? row : -1;
         break;
     }

@@ -4,8 +4,7 @@
 
 #include <QKeyEvent>
 
-ListTyping::ListTyping(ZListBox *list)
-    : QObject(list)
+ListTyping::ListTyping(ZListBox *list) : QObject(list)
 {
     list->installEventFilter(this);
 }

@@ -16,8 +16,8 @@ const char FileName[] = "settings.cfg";
 
 constexpr uint32_t FileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB;
 constexpr uint32_t SelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
-constexpr uint32_t DirectoryEvents = FileEvents | IN_CREATE | IN_DELETE | IN_MOVED_FROM
-        | IN_MOVED_TO | SelfEvents | IN_ONLYDIR;
+constexpr uint32_t DirectoryEvents =
+        FileEvents | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | SelfEvents | IN_ONLYDIR;
 constexpr uint32_t AncestorEvents = IN_CREATE | IN_MOVED_TO | SelfEvents | IN_ONLYDIR;
 
 bool isDirectory(const QByteArray &path)

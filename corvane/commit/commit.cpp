@@ -46,7 +46,7 @@ bool isPermanent(int code)
 class Commit::Made
 {
 public:
-    explicit Made(Commit *commit) : commit(commit) {}
+    explicit Made(Commit *commit) : commit(commit) { }
     ~Made()
     {
         for (const QByteArray &name : std::as_const(names))
@@ -111,7 +111,7 @@ QString Commit::lockFailure(int error, const char *step)
 }
 
 bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
-                         QString *error)
+                      QString *error)
 {
     content->clear();
     if (fingerprint)
@@ -194,7 +194,8 @@ bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const F
     if (!removeIfThere(name, &removed, error))
         return false;
     const int fd = retryOnInterrupt([&] {
-        return io->open(path(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, like.exists ? 0600 : 0666);
+        return io->open(path(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                        like.exists ? 0600 : 0666);
     });
     if (fd < 0) {
         *error = failure(name, "create", errno);
@@ -266,7 +267,8 @@ bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
     struct stat dir;
     if (io->lstat(encodedDirectory, &dir) != 0 || io->access(encodedDirectory, W_OK | X_OK) != 0) {
         errorCode = errno;
-        *error = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("%1: %2").arg(directory,
+                                              QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     for (const Change &change : changes) {
@@ -556,11 +558,12 @@ bool Commit::recordPlaceable(QString *why, bool *failed)
     struct stat dir;
     if (io->lstat(encodedDirectory, &dir) != 0) {
         *failed = true;
-        *why = QStringLiteral("%1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno)));
+        *why = QStringLiteral("%1: %2").arg(directory,
+                                            QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    for (const QByteArray &name : {undoFile, keptName(undoFile, liveNames.at(0)),
-                                   keptName(undoFile, liveNames.at(1))}) {
+    for (const QByteArray &name :
+         {undoFile, keptName(undoFile, liveNames.at(0)), keptName(undoFile, liveNames.at(1))}) {
         if (!mayReplace(name, dir, true, why, failed))
             return false;
     }
@@ -590,7 +593,8 @@ void Commit::retireJournal(const Record &journal, QString *note)
                 && record.entries.size() == journal.entries.size();
         for (const Record::Entry &entry : journal.entries)
             mirrors = mirrors
-                    && record.entries.contains(Record::Entry{entry.live, entry.newHash, entry.oldHash});
+                    && record.entries.contains(
+                            Record::Entry{entry.live, entry.newHash, entry.oldHash});
         if (mirrors) {
             io->unlink(path(undoFile));
             for (const QByteArray &live : liveNames)
@@ -625,9 +629,9 @@ void Commit::retireJournal(const Record &journal, QString *note)
 
 bool Commit::hasLeftovers()
 {
-    for (const QByteArray &name : {journalFile, QByteArray("tempmime"), QByteArray("tempuser"),
-                                   keptName(journalFile, liveNames.at(0)),
-                                   keptName(journalFile, liveNames.at(1))}) {
+    for (const QByteArray &name :
+         {journalFile, QByteArray("tempmime"), QByteArray("tempuser"),
+          keptName(journalFile, liveNames.at(0)), keptName(journalFile, liveNames.at(1))}) {
         struct stat st;
         if (io->lstat(path(name), &st) == 0 || errno != ENOENT)
             return true;
@@ -716,8 +720,9 @@ bool Commit::completeJournal(const Record &journal, QString *report, bool *ok, b
         sides.append(side);
     }
     if (!anyNew && copyMissing) {
-        append(report, QStringLiteral("%1: a commit cut short before it was decided; undone")
-                               .arg(directory));
+        append(report,
+               QStringLiteral("%1: a commit cut short before it was decided; undone")
+                       .arg(directory));
         bool removed = false;
         *undone = true;
         return cleanUp(true, &removed, report);
@@ -756,17 +761,19 @@ bool Commit::completeJournal(const Record &journal, QString *report, bool *ok, b
         if (side.isNew)
             continue;
         if (!side.isOld) {
-            append(report, QStringLiteral("%1: changed by another process during an "
-                                          "interrupted commit; left as it is")
-                                   .arg(QFile::decodeName(path(entry.live))));
+            append(report,
+                   QStringLiteral("%1: changed by another process during an "
+                                  "interrupted commit; left as it is")
+                           .arg(QFile::decodeName(path(entry.live))));
             *ok = false;
             continue;
         }
         if (!side.copyReady) {
-            append(report, QStringLiteral("%1: the copy of an interrupted commit is missing "
-                                          "or damaged; %2 left as it is")
-                                   .arg(QFile::decodeName(path(Record::copyOf(entry.live))),
-                                        QFile::decodeName(path(entry.live))));
+            append(report,
+                   QStringLiteral("%1: the copy of an interrupted commit is missing "
+                                  "or damaged; %2 left as it is")
+                           .arg(QFile::decodeName(path(Record::copyOf(entry.live))),
+                                QFile::decodeName(path(entry.live))));
             *ok = false;
             continue;
         }
@@ -813,8 +820,9 @@ bool Commit::turnRound(const Record &journal, QString *report)
             const QByteArray kept = keptName(journalFile, entry.live);
             Fingerprint old;
             if (!readLive(kept, &content, &old, &error) || !holds(old, entry.oldHash)) {
-                append(report, QStringLiteral("%1: its old content is not kept; cannot go back")
-                                       .arg(QFile::decodeName(path(entry.live))));
+                append(report,
+                       QStringLiteral("%1: its old content is not kept; cannot go back")
+                               .arg(QFile::decodeName(path(entry.live))));
                 return false;
             }
             done = io->rename(path(kept), path(entry.live));
@@ -847,10 +855,11 @@ bool Commit::recoverLocked(QString *report, bool *rolledBack)
             return false;
         }
     } else if (S_ISREG(st.st_mode) && st.st_size > Record::maxSize) {
-        append(report, QStringLiteral("%1: larger than %2 bytes, not a journal; the commit it "
-                                      "began is undone")
-                               .arg(QFile::decodeName(path(journalFile)))
-                               .arg(Record::maxSize));
+        append(report,
+               QStringLiteral("%1: larger than %2 bytes, not a journal; the commit it "
+                              "began is undone")
+                       .arg(QFile::decodeName(path(journalFile)))
+                       .arg(Record::maxSize));
         return cleanUp(true, &removed, report);
     }
     QString error;
@@ -865,9 +874,10 @@ bool Commit::recoverLocked(QString *report, bool *rolledBack)
     Record journal;
     QString why;
     if (!Record::parse(bytes, &journal, &why)) {
-        append(report, QStringLiteral("%1: not a complete journal (%2); the commit it began is "
-                                      "undone")
-                               .arg(QFile::decodeName(path(journalFile)), why));
+        append(report,
+               QStringLiteral("%1: not a complete journal (%2); the commit it began is "
+                              "undone")
+                       .arg(QFile::decodeName(path(journalFile)), why));
         return cleanUp(true, &removed, report);
     }
 
@@ -878,9 +888,10 @@ bool Commit::recoverLocked(QString *report, bool *rolledBack)
     if (!completeJournal(journal, report, &ok, &renamed, &blocked, &undone)) {
         if (!blocked || !turnRound(journal, report))
             return false;
-        append(report, QStringLiteral("%1: an interrupted commit could not be completed; "
-                                      "the files are back as they were")
-                               .arg(directory));
+        append(report,
+               QStringLiteral("%1: an interrupted commit could not be completed; "
+                              "the files are back as they were")
+                       .arg(directory));
         if (rolledBack)
             *rolledBack = true;
         return true;

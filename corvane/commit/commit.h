@@ -76,8 +76,8 @@ public:
     };
 
     enum Result {
-        Committed,  // every live file holds its new content, on disk
-        Refused,    // nothing changed; error says why
+        Committed, // every live file holds its new content, on disk
+        Refused, // nothing changed; error says why
         Unconfirmed // decided, but not known to be complete: recovery finishes it
     };
 
@@ -140,8 +140,8 @@ private:
     bool replace(const Record::Entry &entry, int *code, QString *error);
     bool syncDirectory(PosixIo::SyncPoint point, QString *error);
     bool stillAsRead(const Change &change, QString *error);
-    bool mayReplace(const QByteArray &name, const struct stat &dir, bool fileOnly,
-                    QString *error, bool *failed = nullptr);
+    bool mayReplace(const QByteArray &name, const struct stat &dir, bool fileOnly, QString *error,
+                    bool *failed = nullptr);
     bool renamesAllowed(const QList<Change> &changes, QString *error);
     bool stillTheRecord(const QByteArray &used, QString *error);
     bool recordPlaceable(QString *why, bool *failed);

@@ -54,8 +54,7 @@ QByteArray Record::toBytes() const
 {
     QByteArray text = (kind == Undo ? undoLine : changeLine).toByteArray() + '\n';
     for (const Entry &entry : entries) {
-        text += entry.live + ' ' + hashField(entry.oldHash) + ' ' + hashField(entry.newHash)
-                + '\n';
+        text += entry.live + ' ' + hashField(entry.oldHash) + ' ' + hashField(entry.newHash) + '\n';
     }
     return text + endPrefix.toByteArray() + hash(text) + '\n';
 }
@@ -108,7 +107,8 @@ bool Record::parse(QByteArrayView bytes, Record *record, QString *why)
         const QByteArrayView oldField = line.sliced(first + 1, second - first - 1);
         const QByteArrayView newField = line.sliced(second + 1);
         if (copyOf(live).isEmpty())
-            return fail(why, QStringLiteral("line %1 names a file that is not ours").arg(lineNumber));
+            return fail(why,
+                        QStringLiteral("line %1 names a file that is not ours").arg(lineNumber));
         if ((oldField != "-" && !isHash(oldField)) || (newField != "-" && !isHash(newField))
             || (oldField == "-" && newField == "-"))
             return fail(why, QStringLiteral("line %1 holds no valid hash").arg(lineNumber));

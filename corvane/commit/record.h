@@ -29,12 +29,12 @@ class Record
 public:
     enum Kind {
         Change, // a change of the files: an Undo can take it back
-        Undo    // an Undo's own change: not undone again (one level)
+        Undo // an Undo's own change: not undone again (one level)
     };
 
     struct Entry
     {
-        QByteArray live;    // mime.types or UserMime
+        QByteArray live; // mime.types or UserMime
         QByteArray oldHash; // empty: there was no file
         QByteArray newHash; // empty: the commit removes the file
 

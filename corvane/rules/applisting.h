@@ -15,8 +15,8 @@ class AppIndex;
 class AppListing
 {
 public:
-    static QByteArray lines(const AppIndex &apps, QByteArrayView userMime,
-                            QByteArrayView mimeTypes, QByteArrayView only = {});
+    static QByteArray lines(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
+                            QByteArrayView only = {});
 };
 
 #endif

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr QByteArrayView cardDownloadMarker("Directory = ../../mmc/mmca1/.system/QTDownLoad");
-constexpr QByteArrayView phoneDownloadMarker(
-        "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad");
+constexpr QByteArrayView
+        phoneDownloadMarker("Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad");
 
 } // namespace
 
@@ -42,10 +42,7 @@ namespace {
 class Scanner
 {
 public:
-    explicit Scanner(AppRegistry::Source source)
-        : download(AppRegistry::downloadMarker(source))
-    {
-    }
+    explicit Scanner(AppRegistry::Source source) : download(AppRegistry::downloadMarker(source)) { }
 
     bool line(QByteArrayView line)
     {
@@ -116,8 +113,7 @@ bool scan(QIODevice *device, Lines *scanner)
 
 // Opens a registry to read, or says why not: a missing or unreadable file,
 // or one that is not regular or is above PosixIo::maxFileSize, lists nothing.
-bool AppRegistry::openRegistry(const QString &path, QFile *file, QString *errorString,
-                               qint64 *size)
+bool AppRegistry::openRegistry(const QString &path, QFile *file, QString *errorString, qint64 *size)
 {
     // Only a regular file is read: a FIFO under the name would keep the
     // open waiting for a writer, and the editor would never start.
@@ -250,8 +246,7 @@ QList<RegisteredApp> AppRegistry::read(QIODevice *device, Source source)
     return std::move(scanner.apps);
 }
 
-QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source,
-                                           QString *errorString)
+QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source, QString *errorString)
 {
     QFile file;
     qint64 size = 0;

@@ -18,8 +18,8 @@ struct RegisteredApp
     // came, whatever its encoding, and the icon is a file name.
     // AppRegistry::text gives the text to show or to open.
     QByteArray appId; // without the braces
-    QByteArray name;  // the application's folder, from its Directory line
-    QByteArray icon;  // the BigIcon value as written; may be empty
+    QByteArray name; // the application's folder, from its Directory line
+    QByteArray icon; // the BigIcon value as written; may be empty
 
     bool operator==(const RegisteredApp &other) const
     {

@@ -32,9 +32,7 @@ bool isPlainText(const QString &text)
 
 } // namespace
 
-Association::Association(const QString &directory, PosixIo *io) : directory(directory), io(io)
-{
-}
+Association::Association(const QString &directory, PosixIo *io) : directory(directory), io(io) { }
 
 QString Association::extensionFrom(const QString &typed)
 {
@@ -167,8 +165,7 @@ void Association::composeClaims(QByteArrayView appId, QByteArrayView description
 {
     if (!reading.valid)
         return;
-    userCopy.content =
-            UserMime::addClaim(reading.userMime, MimeTypes::typeFor(description), appId);
+    userCopy.content = UserMime::addClaim(reading.userMime, MimeTypes::typeFor(description), appId);
     userCopy.ready = true;
 }
 
@@ -187,8 +184,8 @@ bool Association::composeTypes(const UserMime::Claim &claim, QByteArrayView desc
     if (claim.found)
         mimeCopy.content = MimeTypes::addExtension(reading.mimeTypes, claim.type, extension);
     else
-        mimeCopy.content = MimeTypes::addType(reading.mimeTypes, MimeTypes::typeFor(description),
-                                              extension);
+        mimeCopy.content =
+                MimeTypes::addType(reading.mimeTypes, MimeTypes::typeFor(description), extension);
     mimeCopy.ready = true;
     return true;
 }
@@ -213,7 +210,8 @@ Association::Result Association::previewed(const QList<Commit::Change> &changes)
     preview->files.clear();
     for (const Commit::Change &change : changes) {
         const bool types = change.live == "mime.types";
-        preview->files.append({change.live, types ? reading.mimeTypes : reading.userMime, change.content});
+        preview->files.append(
+                {change.live, types ? reading.mimeTypes : reading.userMime, change.content});
     }
     discard();
     Result result;
@@ -236,7 +234,8 @@ Association::Result Association::refused(const QString &reason, Commit::Cause ca
 Association::Result Association::commitComposed(bool withClaims)
 {
     if (!reading.valid || !mimeCopy.ready || (withClaims && !userCopy.ready))
-        return refused(QStringLiteral("%1: no copy of the association files was made").arg(directory));
+        return refused(
+                QStringLiteral("%1: no copy of the association files was made").arg(directory));
     // The pair is replaced together (see Commit). mime.types still goes
     // first: should another process change the claims file while an
     // interrupted commit waits for recovery, the pair can only be half
@@ -265,7 +264,8 @@ Association::Result Association::commitChanges(const QList<Commit::Change> &chan
     result.recovery = commit.recoveryReport();
     result.droppedRecord = commit.droppedRecord();
     if (committed == Commit::Refused)
-        result.cause = commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();
+        result.cause =
+                commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();
     result.outcome = committed == Commit::Committed ? Written
             : committed == Commit::Unconfirmed      ? Unconfirmed
                                                     : Refused;
@@ -394,8 +394,9 @@ Association::Result Association::undo()
                 if (!old.exists || old.hash != entry.oldHash) {
                     discard();
                     result.outcome = NothingToUndo;
-                    result.reason = QStringLiteral("%1: the old content of %2 is not kept")
-                                            .arg(filePath(kept.constData()), QString::fromUtf8(live));
+                    result.reason =
+                            QStringLiteral("%1: the old content of %2 is not kept")
+                                    .arg(filePath(kept.constData()), QString::fromUtf8(live));
                     return result;
                 }
             }

@@ -27,19 +27,19 @@ class Association
 {
 public:
     enum Outcome {
-        Ready,           // vetAddition: nothing stands in the way
-        Written,         // committed, on disk
-        Unconfirmed,     // decided, not known to be on disk: recovery completes it
-        NothingToApply,  // the answers do not fit the application's case
-        AlreadyListed,   // the application's type lists the extension already
-        TypeTaken,       // a new type would take a name mime.types already has
+        Ready, // vetAddition: nothing stands in the way
+        Written, // committed, on disk
+        Unconfirmed, // decided, not known to be on disk: recovery completes it
+        NothingToApply, // the answers do not fit the application's case
+        AlreadyListed, // the application's type lists the extension already
+        TypeTaken, // a new type would take a name mime.types already has
         ListedElsewhere, // another type lists the extension (type names it)
-        NotListed,       // remove: the application's type does not list it
-        NoType,          // remove: the application claims no type
-        NoUsableType,    // the claim has no header to take its type from
-        NothingToUndo,   // undo: no record of a last change
-        ChangedSince,    // undo: the files are no longer the pair it wrote
-        Refused          // a file cannot be read, or the commit refused
+        NotListed, // remove: the application's type does not list it
+        NoType, // remove: the application claims no type
+        NoUsableType, // the claim has no header to take its type from
+        NothingToUndo, // undo: no record of a last change
+        ChangedSince, // undo: the files are no longer the pair it wrote
+        Refused // a file cannot be read, or the commit refused
     };
 
     struct Result
@@ -146,7 +146,7 @@ public:
     struct View
     {
         bool readable = false;
-        QString reason;         // when not readable: the file and why
+        QString reason; // when not readable: the file and why
         QString unreadableFile; // its name (UserMime or mime.types)
         UserMime::Claim claim;
         QList<QByteArray> extensions;
@@ -164,7 +164,7 @@ private:
     };
     struct Reading
     {
-        bool valid = false;  // read for a change: fingerprints taken
+        bool valid = false; // read for a change: fingerprints taken
         bool peeked = false; // read to look at only
         QByteArray userMime;
         Commit::Fingerprint userPrint;

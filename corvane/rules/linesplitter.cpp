@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-LineSplitter::LineSplitter(QByteArrayView text)
-    : pos(text.data()), end(text.data() + text.size())
+LineSplitter::LineSplitter(QByteArrayView text) : pos(text.data()), end(text.data() + text.size())
 {
 }
 

@@ -322,12 +322,13 @@ void MimeTypes::check(QByteArrayView mimeTypes, const FormatProblem::Sink &repor
         } else {
             const quint32 first = typeFirstLine.at(*known);
             problems.add({TypeTwice, type}, [&] {
-                return "type " + type.toByteArray() + " has a line already (line " + lineNumber(first)
-                        + ")";
+                return "type " + type.toByteArray() + " has a line already (line "
+                        + lineNumber(first) + ")";
             });
         }
         const quint32 here = *known;
-        for (QByteArrayView extension = nextField(); !extension.isEmpty(); extension = nextField()) {
+        for (QByteArrayView extension = nextField(); !extension.isEmpty();
+             extension = nextField()) {
             const auto seen = extensionAt.constFind(FoldedExtension{extension});
             if (seen == extensionAt.constEnd()) {
                 extensionAt.insert(FoldedExtension{extension}, {here, quint32(number)});
@@ -339,10 +340,13 @@ void MimeTypes::check(QByteArrayView mimeTypes, const FormatProblem::Sink &repor
             auto name = [&] { return extension.toByteArray(); };
             auto at = [&] { return " (line " + lineNumber(firstLine) + ")"; };
             if (firstSpelling != extension) {
-                problems.add({CaseOnly, extension}, [&] {
-                    return "extension " + name() + " differs only in case from "
-                            + firstSpelling.toByteArray() + at();
-                }, true);
+                problems.add(
+                        {CaseOnly, extension},
+                        [&] {
+                            return "extension " + name() + " differs only in case from "
+                                    + firstSpelling.toByteArray() + at();
+                        },
+                        true);
             } else if (seen->type != here) {
                 problems.add({OtherType, extension}, [&] {
                     return "extension " + name() + " is listed under " + type.toByteArray()

@@ -137,7 +137,8 @@ OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::
             words.first = "NOASO";
             words.failed = true;
             words.detail = "WHYEDITFIRST";
-            words.line = QStringLiteral("the application has no file type yet: --description WORD names it");
+            words.line = QStringLiteral(
+                    "the application has no file type yet: --description WORD names it");
             words.status = Usage;
             return words;
         case Association::AlreadyListed:
@@ -146,14 +147,16 @@ OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::
             words.firstValue = extension;
             words.detail = "DETAILLISTED";
             words.detailValues = QStringList{type};
-            words.line = QStringLiteral("%1: %2 already lists %3; nothing written").arg(types, type, extension);
+            words.line = QStringLiteral("%1: %2 already lists %3; nothing written")
+                                 .arg(types, type, extension);
             return words;
         case Association::TypeTaken:
             words.first = "TYPETAKEN";
             words.firstValue = type;
             words.failed = true;
             words.detail = "WHYTAKEN";
-            words.line = QStringLiteral("%1: the type %2 already exists; nothing written").arg(types, type);
+            words.line = QStringLiteral("%1: the type %2 already exists; nothing written")
+                                 .arg(types, type);
             return words;
         case Association::ListedElsewhere:
             words.first = "ELSEWHERE";
@@ -186,7 +189,8 @@ OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::
             words.first = "NOREMOVE";
             words.detail = "DETAILNOTLISTED";
             words.detailValues = QStringList{type, extension};
-            words.line = QStringLiteral("%1: %2 does not list %3; nothing written").arg(types, type, extension);
+            words.line = QStringLiteral("%1: %2 does not list %3; nothing written")
+                                 .arg(types, type, extension);
             return words;
         default:
             return failed("REMOVE", result);

@@ -23,20 +23,20 @@ public:
     // What the command was about.
     struct Subject
     {
-        QString app;          // the application's name, for the notice
+        QString app; // the application's name, for the notice
         QByteArray appId;
         QByteArray extension;
         bool newType = false; // Apply: the type is made from a description
-        QString directory;    // the association directory, ending in "/"
+        QString directory; // the association directory, ending in "/"
     };
 
     struct Words
     {
         const char *first = nullptr; // key of the notice's first text
-        QString firstValue;          // shown after it and ": " when not empty
-        bool failed = false;         // the second text: ERROR, else OK
+        QString firstValue; // shown after it and ": " when not empty
+        bool failed = false; // the second text: ERROR, else OK
         const char *detail = nullptr; // key of the third line
-        QStringList detailValues;     // its %1, %2, ...
+        QStringList detailValues; // its %1, %2, ...
         // The command line's line: on standard output when the command did
         // its work, else on standard error after "corvane: ".
         QString line;
@@ -51,8 +51,8 @@ public:
     static Words noApplication();
     // The notice after Edit: nothing is written yet, the third line says
     // what Apply will write (typeName: the type it goes to).
-    static Words edited(const Subject &subject, const QByteArray &typeName,
-                        bool descriptionMissing, bool extensionMissing);
+    static Words edited(const Subject &subject, const QByteArray &typeName, bool descriptionMissing,
+                        bool extensionMissing);
     // What Apply will write, for the view under the list: the key and its
     // values, as for a notice's third line.
     static Words pending(const Subject &subject, const QByteArray &typeName);

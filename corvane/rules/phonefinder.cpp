@@ -36,8 +36,7 @@ QStringList candidates(const QStringList &searchFolders)
     QStringList found;
     for (const QString &folder : searchFolders) {
         const QDir dir(folder);
-        const QStringList names =
-                dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &name : names) {
             const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
             if (holdsPhone(path) && !found.contains(path))

@@ -12,7 +12,7 @@
 namespace {
 // Width of "AppID = {", the prefix before the AppID in a claim line.
 constexpr qsizetype claimIdPosition = 9;
-}
+} // namespace
 
 bool UserMime::Claim::hasUsableType() const
 {
@@ -165,9 +165,11 @@ QList<UserMime::ClaimLine> UserMime::claims(QByteArrayView userMime)
     QByteArrayView line;
     LineSplitter lines(userMime);
     for (; lines.next(&line); ++number) {
-        if (line.startsWith("AppID = {") && line.endsWith('}') && line.size() > claimIdPosition + 1) {
+        if (line.startsWith("AppID = {") && line.endsWith('}')
+            && line.size() > claimIdPosition + 1) {
             ClaimLine found;
-            found.appId = line.sliced(claimIdPosition, line.size() - claimIdPosition - 1).toByteArray();
+            found.appId =
+                    line.sliced(claimIdPosition, line.size() - claimIdPosition - 1).toByteArray();
             found.claim.found = true;
             found.claim.line = number;
             if (number >= 2)
@@ -202,18 +204,22 @@ void UserMime::check(QByteArrayView userMime, const FormatProblem::Sink &report)
                 report({number, "AppID line without its closing brace"});
             } else if (line.size() > claimIdPosition + 1) {
                 const QByteArray appId =
-                        line.sliced(claimIdPosition, line.size() - claimIdPosition - 1).toByteArray();
+                        line.sliced(claimIdPosition, line.size() - claimIdPosition - 1)
+                                .toByteArray();
                 const QByteArrayView type = number >= 2 ? headerType(before[0]) : QByteArrayView();
                 if (number < 2)
-                    report({number, "the claim of " + appId
-                                            + " has no header two lines above it (no usable type)"});
+                    report({number,
+                            "the claim of " + appId
+                                    + " has no header two lines above it (no usable type)"});
                 else if (type.isEmpty())
-                    report({number - 2, "not a [type] header, so the claim of " + appId + " on line "
-                                                + QByteArray::number(number + 1)
-                                                + " has no usable type: " + before[0].toByteArray()});
+                    report({number - 2,
+                            "not a [type] header, so the claim of " + appId + " on line "
+                                    + QByteArray::number(number + 1)
+                                    + " has no usable type: " + before[0].toByteArray()});
                 else if (!MimeTypes::isTypeName(type))
-                    report({number - 2, "the type of the claim of " + appId
-                                                + " holds a blank or a tab (no usable type)"});
+                    report({number - 2,
+                            "the type of the claim of " + appId
+                                    + " holds a blank or a tab (no usable type)"});
             }
         }
         before[0] = before[1];
@@ -226,8 +232,7 @@ UserMime::Claim UserMime::findClaim(QIODevice *device, QByteArrayView appId)
     return findClaim(device->readAll(), appId);
 }
 
-QByteArray UserMime::addClaim(const QByteArray &userMime, QByteArrayView type,
-                              QByteArrayView appId)
+QByteArray UserMime::addClaim(const QByteArray &userMime, QByteArrayView type, QByteArrayView appId)
 {
     QByteArray out = LineSplitter::normalized(userMime);
     out.reserve(out.size() + 2 * appId.size() + type.size() + 30);

@@ -28,10 +28,7 @@ void killLater(pid_t group, int afterMs)
 }
 } // namespace
 
-CommandRunner::CommandRunner(QObject *parent)
-    : QObject(parent)
-{
-}
+CommandRunner::CommandRunner(QObject *parent) : QObject(parent) { }
 
 CommandRunner::~CommandRunner() = default;
 
@@ -51,8 +48,8 @@ int CommandRunner::run(const QByteArray &line)
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(
+            &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     char sh[] = "sh";
     char dashC[] = "-c";
     QByteArray command = line;

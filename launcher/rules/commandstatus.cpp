@@ -41,9 +41,9 @@ QString commandStatusReport(const QString &line, int waitStatus)
     default:
         break;
     }
-    const QString reason = end == CommandEnd::NotFound    ? QStringLiteral(" (not found)")
-                         : end == CommandEnd::CannotRun ? QStringLiteral(" (cannot be run)")
-                                                         : QString();
+    const QString reason = end == CommandEnd::NotFound ? QStringLiteral(" (not found)")
+            : end == CommandEnd::CannotRun             ? QStringLiteral(" (cannot be run)")
+                                                       : QString();
     // One pass, so that a "%1" inside the command line stays as it is.
     return QStringLiteral("launcher: command ended with status %1%2: %3")
             .arg(QString::number(WEXITSTATUS(waitStatus)), reason, line);

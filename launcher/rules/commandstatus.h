@@ -8,11 +8,11 @@
 // cannot run (a directory, a file without the right to run it).
 enum class CommandEnd {
     Success,
-    NoShell,    // the shell itself could not be started
-    NotFound,   // 127
-    CannotRun,  // 126
-    Failed,     // any other non-zero status
-    Killed,     // ended by a signal
+    NoShell, // the shell itself could not be started
+    NotFound, // 127
+    CannotRun, // 126
+    Failed, // any other non-zero status
+    Killed, // ended by a signal
 };
 CommandEnd commandEnd(int waitStatus);
 // The command never ran: the user is told in the window whatever the

@@ -126,7 +126,8 @@ SettingsFile checkSettingsFile(const QByteArray &programDir, const ZConfig &read
 namespace {
 // A numbered group or key name: prefix, the number in plain decimal,
 // suffix. Each name the file uses is spelled here once.
-struct NumberedName {
+struct NumberedName
+{
     QLatin1String prefix;
     QLatin1String suffix = QLatin1String();
 };
@@ -175,14 +176,38 @@ QString numbered(NumberedName pattern, int number)
 }
 } // namespace
 
-QString listGroup(int n) { return numbered(ListGroupName, n); }
-QString tabIconKey(int n) { return numbered(TabIconName, n); }
-QString tabMenuKey(int n) { return numbered(TabMenuName, n); }
-QString iconKey(int k) { return numbered(IconName, k); }
-QString firstLineKey(int k) { return numbered(FirstLineName, k); }
-QString secondLineKey(int k) { return numbered(SecondLineName, k); }
-QString execKey(int k) { return numbered(ExecName, k); }
-QString menuItemKey(int k) { return numbered(MenuItemName, k); }
+QString listGroup(int n)
+{
+    return numbered(ListGroupName, n);
+}
+QString tabIconKey(int n)
+{
+    return numbered(TabIconName, n);
+}
+QString tabMenuKey(int n)
+{
+    return numbered(TabMenuName, n);
+}
+QString iconKey(int k)
+{
+    return numbered(IconName, k);
+}
+QString firstLineKey(int k)
+{
+    return numbered(FirstLineName, k);
+}
+QString secondLineKey(int k)
+{
+    return numbered(SecondLineName, k);
+}
+QString execKey(int k)
+{
+    return numbered(ExecName, k);
+}
+QString menuItemKey(int k)
+{
+    return numbered(MenuItemName, k);
+}
 
 ListIcon listIcon(const QByteArray &programDir, const QString &value)
 {
@@ -316,8 +341,8 @@ Menu readMenu(const ZConfig &config, const QByteArray &programDir, int n)
         entry.text = config.readEntry(menu.group, menuItemKey(k), QString());
         if (entry.text.isEmpty())
             break;
-        entry.iconPath = fileIconPath(programDir,
-                                      config.readEntry(menu.group, iconKey(k), QString()));
+        entry.iconPath =
+                fileIconPath(programDir, config.readEntry(menu.group, iconKey(k), QString()));
         entry.separator = entry.text == QLatin1String("!sep");
         menu.entries << entry;
     }

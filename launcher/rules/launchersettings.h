@@ -54,7 +54,8 @@ QByteArray bytesOf(const ZConfig &config);
 
 // Whether there is anything to show: a missing, unreadable or blank file
 // would give a window of empty defaults.
-struct SettingsFile {
+struct SettingsFile
+{
     enum State { Usable, Missing, Unreadable, Blank };
     State state = Usable;
     QString reason; // the system's words for Missing and Unreadable
@@ -66,21 +67,22 @@ SettingsFile checkSettingsFile(const QByteArray &programDir);
 SettingsFile checkSettingsFile(const QByteArray &programDir, const ZConfig &reading);
 
 // Numbered group and key names, the number in plain decimal.
-QString listGroup(int n);       // LIST3
-QString tabIconKey(int n);      // Tab3
-QString tabMenuKey(int n);      // Tab3Menu
-QString iconKey(int k);         // Icon12 (lists and menus)
-QString firstLineKey(int k);    // Option12
-QString secondLineKey(int k);   // Option12b
-QString execKey(int k);         // Exec12 (lists and menus)
-QString menuItemKey(int k);     // Item12
+QString listGroup(int n); // LIST3
+QString tabIconKey(int n); // Tab3
+QString tabMenuKey(int n); // Tab3Menu
+QString iconKey(int k); // Icon12 (lists and menus)
+QString firstLineKey(int k); // Option12
+QString secondLineKey(int k); // Option12b
+QString execKey(int k); // Exec12 (lists and menus)
+QString menuItemKey(int k); // Item12
 
 // A list row's icon: "!name" is a system icon, "/path" an absolute file,
 // anything else (the empty value too) a file inside programDir.
-struct ListIcon {
+struct ListIcon
+{
     enum Kind { SystemIcon, File };
     Kind kind = File;
-    QString name;    // the system icon's name
+    QString name; // the system icon's name
     QByteArray path; // the file's path
 };
 ListIcon listIcon(const QByteArray &programDir, const QString &value);
@@ -95,7 +97,8 @@ QByteArray fileIconPath(const QByteArray &programDir, const QString &value);
 // directory is quoted for the shell (it comes from outside and may hold
 // spaces or quotes) while the value keeps its shell syntax, so
 // '/a/b/'/run.sh one two runs /a/b//run.sh with two arguments.
-struct ShellCommand {
+struct ShellCommand
+{
     // A line that would not run as written is refused: the C library ends
     // it at a NUL (running a different, shorter command), and a character
     // with no form in the locale encoding would reach the shell changed.
@@ -103,8 +106,8 @@ struct ShellCommand {
     // in their place: running it would run another command than written.
     enum Refusal { None, HoldsNul, NotInEncoding, NotValidText };
     QByteArray line; // for the shell, in the locale encoding
-    QString text;    // the same line as the user reads it, a NUL shown as \0
-    QString name;    // the command as the settings name it: the value, less its "!"
+    QString text; // the same line as the user reads it, a NUL shown as \0
+    QString name; // the command as the settings name it: the value, less its "!"
     Refusal refusal = None;
     // The joined form with nothing after the directory (an empty value):
     // the line names the settings directory, which cannot be run.
@@ -116,51 +119,57 @@ ShellCommand shellCommand(const QByteArray &programDir, const QString &value,
 // bytes in single quotes for a POSIX shell, a single quote as '\''.
 QByteArray shellQuoted(const QByteArray &bytes);
 
-struct Window {
-    int tabs = 2;       // "Tabs" as read
+struct Window
+{
+    int tabs = 2; // "Tabs" as read
     QString title;
     QList<QByteArray> tabIcons; // icon paths of tabs 1 to tabCount()
 
     // Below 1 there is no tab navigator: list 1 alone is the content.
     bool hasNavigator() const { return tabs >= 1; }
-    int tabCount() const;  // tabs of the navigator, 0 to MaxTabs
+    int tabCount() const; // tabs of the navigator, 0 to MaxTabs
     int listCount() const; // lists made, 1 to MaxTabs
 };
 Window readWindow(const QByteArray &programDir);
 Window readWindow(const ZConfig &config, const QByteArray &programDir);
 
-struct ListItem {
+struct ListItem
+{
     ListIcon icon;
     QString firstLine;
     QString secondLine;
 };
-struct List {
+struct List
+{
     QList<ListItem> items;
-    int requested = 0;  // "Items" as read; more than items.size() when cut
-    int iconSize = 5;   // "SysIconSize": icons taller than this are scaled
+    int requested = 0; // "Items" as read; more than items.size() when cut
+    int iconSize = 5; // "SysIconSize": icons taller than this are scaled
 
     bool isCut() const { return requested > items.size(); }
 };
 List readList(const QByteArray &programDir, int n);
 List readList(const ZConfig &config, const QByteArray &programDir, int n);
 
-struct MenuEntry {
+struct MenuEntry
+{
     QString text;
     QByteArray iconPath;
     bool separator = false;
 };
 // Entry i has the id i and runs execKey(i + 1) of the menu's group.
-struct Menu {
+struct Menu
+{
     QString group;
     QList<MenuEntry> entries;
 };
 Menu readMenu(const QByteArray &programDir, int n);
 Menu readMenu(const ZConfig &config, const QByteArray &programDir, int n);
 
-struct SoftKeys {
-    QString left;      // "Soft1", menu closed
-    QString right;     // "Soft2"
-    QString leftOpen;  // "Soft1s", menu open
+struct SoftKeys
+{
+    QString left; // "Soft1", menu closed
+    QString right; // "Soft2"
+    QString leftOpen; // "Soft1s", menu open
     QString rightOpen; // "Soft2s"
 };
 SoftKeys readSoftKeys(const QByteArray &programDir);
@@ -170,7 +179,8 @@ SoftKeys readSoftKeys(const ZConfig &config);
 // its command value, whether the list is to be reloaded afterwards, and
 // whether every failed status is shown in the window ("ShowStatus" "YES";
 // otherwise only a command that could not be run at all is).
-struct Launch {
+struct Launch
+{
     QString command;
     bool commandIsText = true; // its bytes in the file are UTF-8
     bool refresh = false;

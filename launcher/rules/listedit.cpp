@@ -22,7 +22,8 @@ QStringList rowKeys(int k)
 }
 
 // One key of the file: its value, or none.
-struct Value {
+struct Value
+{
     bool present = false;
     QString text;
 };
@@ -66,7 +67,8 @@ QString editablePath(const QByteArray &programDir, Result *result)
 {
     const QString path = BytePath::asQString(settingsPath(programDir));
     if (path.isNull())
-        result->error = QStringLiteral("the settings folder's name is not UTF-8: it cannot be edited here");
+        result->error =
+                QStringLiteral("the settings folder's name is not UTF-8: it cannot be edited here");
     return path;
 }
 
@@ -82,7 +84,8 @@ bool stillAsRead(const ZConfig &config, const QByteArray &expected, Result *resu
     result->before = config.toBytes();
     if (result->before != expected) {
         result->changedOnDisk = true;
-        result->error = QStringLiteral("settings.cfg has changed since it was read; nothing was changed");
+        result->error =
+                QStringLiteral("settings.cfg has changed since it was read; nothing was changed");
         return false;
     }
     return true;
@@ -142,10 +145,10 @@ Result setField(const QByteArray &programDir, const QByteArray &expected, int n,
 {
     return edit(programDir, expected, [&](ZConfig &config) {
         const int k = row + 1;
-        const QString key = field == Field::FirstLine    ? firstLineKey(k)
-                          : field == Field::SecondLine ? secondLineKey(k)
-                          : field == Field::Command    ? execKey(k)
-                                                       : iconKey(k);
+        const QString key = field == Field::FirstLine ? firstLineKey(k)
+                : field == Field::SecondLine          ? secondLineKey(k)
+                : field == Field::Command             ? execKey(k)
+                                                      : iconKey(k);
         config.writeEntry(listGroup(n), key, value);
         return row;
     });

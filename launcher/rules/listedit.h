@@ -13,13 +13,14 @@ namespace ListEdit {
 
 enum class Field { FirstLine, SecondLine, Command, Icon };
 
-struct Result {
+struct Result
+{
     bool ok = false;
     bool changedOnDisk = false; // refused: the file is not what was read
-    QString error;              // why it failed, for the user
-    QByteArray before;          // the file before and after the edit,
-    QByteArray after;           // for an undo
-    int row = -1;               // the row to highlight afterwards
+    QString error; // why it failed, for the user
+    QByteArray before; // the file before and after the edit,
+    QByteArray after; // for an undo
+    int row = -1; // the row to highlight afterwards
 };
 
 // Row numbers count from 0, as the list does; n is the list (1 to 5).

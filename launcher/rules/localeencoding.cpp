@@ -79,7 +79,8 @@ QByteArray codeset()
             found = nl_langinfo_l(CODESET, user);
             freelocale(user);
         }
-        if (found.isEmpty() || found == "ANSI_X3.4-1968" || found.compare("ASCII", Qt::CaseInsensitive) == 0)
+        if (found.isEmpty() || found == "ANSI_X3.4-1968"
+            || found.compare("ASCII", Qt::CaseInsensitive) == 0)
             found = "UTF-8";
         return found;
     }();

@@ -28,19 +28,20 @@ const QStringList MainKeys{"Tabs", "Title", "Soft1", "Soft2", "Soft1s", "Soft2s"
 const QStringList SettingsKeys{"SysIconSize", "Refresh", "ShowStatus"};
 
 // The words a command line may start with that name no file to look for.
-const QSet<QString> ShellWords{
-        // keywords
-        "if", "then", "else", "elif", "fi", "case", "esac", "for", "while", "until", "do",
-        "done", "in", "function", "select", "time",
-        // built-ins of a POSIX shell
-        ":", ".", "[", "alias", "bg", "break", "cd", "command", "continue", "echo", "eval",
-        "exec", "exit", "export", "false", "fc", "fg", "getopts", "hash", "jobs", "kill",
-        "local", "printf", "pwd", "read", "readonly", "return", "set", "shift", "test",
-        "times", "trap", "true", "type", "ulimit", "umask", "unalias", "unset", "wait"};
+const QSet<QString> ShellWords{// keywords
+                               "if", "then", "else", "elif", "fi", "case", "esac", "for", "while",
+                               "until", "do", "done", "in", "function", "select", "time",
+                               // built-ins of a POSIX shell
+                               ":", ".", "[", "alias", "bg", "break", "cd", "command", "continue",
+                               "echo", "eval", "exec", "exit", "export", "false", "fc", "fg",
+                               "getopts", "hash", "jobs", "kill", "local", "printf", "pwd", "read",
+                               "readonly", "return", "set", "shift", "test", "times", "trap",
+                               "true", "type", "ulimit", "umask", "unalias", "unset", "wait"};
 
 // A numbered key of a list or a menu: its kind, number and the "b" of a
 // second line. Leading zeros make no number: "Option01" is not read.
-struct Numbered {
+struct Numbered
+{
     QString kind; // "Icon", "Option", "Optionb", "Exec", "Item"
     int number = 0;
 };
@@ -178,8 +179,11 @@ class Checker
 {
 public:
     Checker(const ZConfig &config, const QByteArray &programDir)
-        : config(config), programDir(programDir), read(readGroups(config)),
-          entries(config.fileEntries(read)), groups(config.fileGroups())
+        : config(config),
+          programDir(programDir),
+          read(readGroups(config)),
+          entries(config.fileEntries(read)),
+          groups(config.fileGroups())
     {
     }
 
@@ -296,11 +300,14 @@ void Checker::checkList(const QString &group, int n)
     const int itemsLine = lineOf(group, QStringLiteral("Items"));
     const int items = config.readNumEntry(group, QStringLiteral("Items"), 2);
     if (itemsLine && value(group, QStringLiteral("Items")).toInt() != items)
-        add(itemsLine, QStringLiteral("Items = %1 is not a number; 2 rows are shown")
-                               .arg(value(group, QStringLiteral("Items"))));
+        add(itemsLine,
+            QStringLiteral("Items = %1 is not a number; 2 rows are shown")
+                    .arg(value(group, QStringLiteral("Items"))));
     if (items > MaxListItems)
-        add(itemsLine, QStringLiteral("Items = %1: only the first %2 rows are shown")
-                               .arg(items).arg(MaxListItems));
+        add(itemsLine,
+            QStringLiteral("Items = %1: only the first %2 rows are shown")
+                    .arg(items)
+                    .arg(MaxListItems));
 
     int highest = 0;
     bool hiddenSaid = false;
@@ -322,14 +329,20 @@ void Checker::checkList(const QString &group, int n)
         highest = qMax(highest, key.number);
         if (key.number > items && !hiddenSaid) {
             hiddenSaid = true;
-            add(e.line, QStringLiteral("%1 is past Items = %2: rows from %3 on are not shown")
-                                .arg(e.key).arg(items).arg(items + 1));
+            add(e.line,
+                QStringLiteral("%1 is past Items = %2: rows from %3 on are not shown")
+                        .arg(e.key)
+                        .arg(items)
+                        .arg(items + 1));
         }
     }
     if (items > highest && itemsLine)
-        add(itemsLine, highest ? QStringLiteral("Items = %1, but rows are set only up to %2: "
-                                                "the rest show empty").arg(items).arg(highest)
-                               : QStringLiteral("Items = %1, but no row is set").arg(items));
+        add(itemsLine,
+            highest ? QStringLiteral("Items = %1, but rows are set only up to %2: "
+                                     "the rest show empty")
+                              .arg(items)
+                              .arg(highest)
+                    : QStringLiteral("Items = %1, but no row is set").arg(items));
     for (int k = 1; k < qMin(items, highest); ++k) {
         if (!rows.contains(k)) {
             add(groupLines.value(group),
@@ -355,10 +368,11 @@ void Checker::checkMenu(const QString &group)
     for (const ZConfig::FileEntry *entry : entriesOf(group)) {
         const ZConfig::FileEntry &e = *entry;
         Numbered key;
-        if (numbered(e.key, &key) && key.number > end
-            && key.kind != QLatin1String("Option") && key.kind != QLatin1String("Optionb")) {
-            add(e.line, QStringLiteral("%1 is not shown: %2 is missing, and the menu ends there")
-                                .arg(e.key, menuItemKey(end)));
+        if (numbered(e.key, &key) && key.number > end && key.kind != QLatin1String("Option")
+            && key.kind != QLatin1String("Optionb")) {
+            add(e.line,
+                QStringLiteral("%1 is not shown: %2 is missing, and the menu ends there")
+                        .arg(e.key, menuItemKey(end)));
             break;
         }
     }
@@ -393,7 +407,8 @@ QList<Problem> Checker::run()
     if (tabsLine && tabsText.toInt() != tabs)
         add(tabsLine, QStringLiteral("Tabs = %1 is not a number; 2 tabs are shown").arg(tabsText));
     if (tabs > MaxTabs)
-        add(tabsLine, QStringLiteral("Tabs = %1: at most %2 tabs are shown").arg(tabs).arg(MaxTabs));
+        add(tabsLine,
+            QStringLiteral("Tabs = %1: at most %2 tabs are shown").arg(tabs).arg(MaxTabs));
     Window window;
     window.tabs = tabs;
     listCount = window.listCount();
@@ -413,8 +428,10 @@ QList<Problem> Checker::run()
     // A list without its group is not empty: "Items" defaults to 2.
     for (int n = 1; n <= listCount; ++n) {
         if (!groupNames.contains(listGroup(n)))
-            add(tabsLine, QStringLiteral("[%1] is not in the file: list %2 shows two empty rows")
-                                  .arg(listGroup(n)).arg(n));
+            add(tabsLine,
+                QStringLiteral("[%1] is not in the file: list %2 shows two empty rows")
+                        .arg(listGroup(n))
+                        .arg(n));
     }
     for (int n = 1; n <= MaxTabs; ++n) {
         const QString menu = value(QStringLiteral("NAVTAB"), tabMenuKey(n));
@@ -422,7 +439,8 @@ QList<Problem> Checker::run()
             menuGroups.insert(menu);
             if (!groupNames.contains(menu))
                 add(lineOf(QStringLiteral("NAVTAB"), tabMenuKey(n)),
-                    QStringLiteral("%1 names [%2], which is not in the file").arg(tabMenuKey(n), menu));
+                    QStringLiteral("%1 names [%2], which is not in the file")
+                            .arg(tabMenuKey(n), menu));
         }
         const QString icon = value(QStringLiteral("NAVTAB"), tabIconKey(n));
         if (n <= window.tabCount() && !icon.isEmpty())
@@ -439,9 +457,10 @@ QList<Problem> Checker::run()
         if (g.name.isEmpty() || knownGroups.contains(g.name))
             continue;
         const QString near = closest(g.name, knownGroups);
-        add(g.line, near.isEmpty() ? QStringLiteral("unknown group [%1]").arg(g.name)
-                                   : QStringLiteral("unknown group [%1]; did you mean [%2]?")
-                                             .arg(g.name, near));
+        add(g.line,
+            near.isEmpty()
+                    ? QStringLiteral("unknown group [%1]").arg(g.name)
+                    : QStringLiteral("unknown group [%1]; did you mean [%2]?").arg(g.name, near));
     }
     for (const ZConfig::FileEntry &e : entries) {
         if (e.group.isEmpty()) {
@@ -456,15 +475,17 @@ QList<Problem> Checker::run()
         const bool isNumbered = numbered(e.key, &key);
         static const QRegularExpression digits(QStringLiteral("[0-9]+"));
         const QRegularExpressionMatch m = digits.match(e.key);
-        const int number = isNumbered ? key.number : m.hasMatch() ? qMax(1, m.captured().toInt()) : 1;
+        const int number = isNumbered ? key.number
+                : m.hasMatch()        ? qMax(1, m.captured().toInt())
+                                      : 1;
         const QStringList known = knownKeys(e.group, number);
         if (known.contains(e.key))
             continue;
         const QString near = closest(e.key, known);
-        add(e.line, near.isEmpty()
-                    ? QStringLiteral("unknown key \"%1\" in [%2]").arg(e.key, e.group)
-                    : QStringLiteral("unknown key \"%1\" in [%2]; did you mean \"%3\"?")
-                              .arg(e.key, e.group, near));
+        add(e.line,
+            near.isEmpty() ? QStringLiteral("unknown key \"%1\" in [%2]").arg(e.key, e.group)
+                           : QStringLiteral("unknown key \"%1\" in [%2]; did you mean \"%3\"?")
+                                     .arg(e.key, e.group, near));
     }
 
     for (const ZConfig::FileGroup &g : std::as_const(groups)) {
@@ -605,8 +626,8 @@ int runCheckCommand(int argc, char **argv)
     // The folder a window started the same way would read, but nothing is
     // copied for a check: before the first start, the installed one.
     bool needsCopy = false;
-    return runCheck(SettingsLocation::currentFolder(
-            programDirFromPath(QByteArray(program)), &needsCopy));
+    return runCheck(
+            SettingsLocation::currentFolder(programDirFromPath(QByteArray(program)), &needsCopy));
 }
 
 } // namespace SettingsCheck

@@ -17,7 +17,8 @@ class ZConfig;
 // The window's Problems list and "launcher --check" print the same lines.
 namespace SettingsCheck {
 
-struct Problem {
+struct Problem
+{
     int line = 0; // from 1; 0 for the file as a whole
     QString reason;
 };

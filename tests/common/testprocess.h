@@ -25,17 +25,19 @@
 
 #include <vector>
 
-struct TestRun {
-    int status = -1;      // exit code; -1 when it did not start, was killed or timed out
+struct TestRun
+{
+    int status = -1; // exit code; -1 when it did not start, was killed or timed out
     bool timedOut = false;
     QByteArray out;
     QByteArray err;
 };
 
 // The arguments as bytes, for names that are not UTF-8.
-inline TestRun runTestProgramBytes(const QString &program, const QList<QByteArray> &arguments,
-                                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                                   int timeoutMs = 60000, const QString &workingDir = QString())
+inline TestRun runTestProgramBytes(
+        const QString &program, const QList<QByteArray> &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+        int timeoutMs = 60000, const QString &workingDir = QString())
 {
     std::vector<QByteArray> argBytes;
     for (const QString &a : environment.value(QStringLiteral("EZX_TEST_EMULATOR"))
@@ -118,9 +120,10 @@ inline TestRun runTestProgramBytes(const QString &program, const QList<QByteArra
     return run;
 }
 
-inline TestRun runTestProgram(const QString &program, const QStringList &arguments,
-                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                              int timeoutMs = 60000, const QString &workingDir = QString())
+inline TestRun
+runTestProgram(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+               int timeoutMs = 60000, const QString &workingDir = QString())
 {
     QList<QByteArray> bytes;
     for (const QString &a : arguments)

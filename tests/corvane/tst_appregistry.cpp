@@ -52,10 +52,9 @@ void TestAppRegistry::parse_data()
     const int phone = AppRegistry::Phone;
     const int card = AppRegistry::Card;
 
-    QTest::newRow("full phone entry")
-            << QByteArray("[Tool]\nName = Tool\nAppID = {ABC}\nBigIcon = /a/tool.png\n"
-                          + phoneDir + "/Tool\n")
-            << phone << QStringList{"ABC|Tool|/a/tool.png"};
+    QTest::newRow("full phone entry") << QByteArray(
+            "[Tool]\nName = Tool\nAppID = {ABC}\nBigIcon = /a/tool.png\n" + phoneDir + "/Tool\n")
+                                      << phone << QStringList{"ABC|Tool|/a/tool.png"};
     QTest::newRow("AppID without closing brace loses its last byte")
             << QByteArray("AppID = {ABC\n" + phoneDir + "/T\n") << phone << QStringList{"AB|T|"};
     QTest::newRow("AppID line of ten bytes or fewer gives empty AppID")
@@ -94,7 +93,8 @@ void TestAppRegistry::parse_data()
             << QByteArray("AppID = {ABC}\r\nBigIcon = /i.png\r\n" + phoneDir + "/T\r\n") << phone
             << QStringList{"ABC|T|/i.png"};
     QTest::newRow("CR LF without the last line feed: no CR in the last name")
-            << QByteArray("AppID = {ABC}\r\n" + phoneDir + "/T\r") << phone << QStringList{"ABC|T|"};
+            << QByteArray("AppID = {ABC}\r\n" + phoneDir + "/T\r") << phone
+            << QStringList{"ABC|T|"};
     QTest::newRow("last line without terminator is read")
             << QByteArray("AppID = {A}\n" + phoneDir + "/T") << phone << QStringList{"A|T|"};
     QTest::newRow("empty registry") << QByteArray() << phone << QStringList{};
@@ -133,8 +133,9 @@ void TestAppRegistry::indexOfFiles()
     const QString card = dir.filePath("CardRegistry");
     const QString phone = dir.filePath("UserRegistry");
     QVERIFY(writeFile(card, "AppID = {C}\n" + cardDir + "/OnCard\n"));
-    QVERIFY(writeFile(phone, "AppID = {P}\nBigIcon = /p.png\n" + phoneDir + "/One\nAppID = {Q}\n"
-                                     + phoneDir + "/Two\n"));
+    QVERIFY(writeFile(phone,
+                      "AppID = {P}\nBigIcon = /p.png\n" + phoneDir + "/One\nAppID = {Q}\n"
+                              + phoneDir + "/Two\n"));
     AppIndex index;
     QString error = "stale";
     index.addFile(dir.filePath("missing"), AppRegistry::Card, &error);
@@ -232,11 +233,11 @@ void TestAppRegistry::listing()
 {
     AppIndex apps;
     apps.addText("AppID = {C1}\n" + cardDir + "/OnCard\n", AppRegistry::Card);
-    apps.addText("AppID = {P1}\n" + phoneDir + "/Claimed\n"   // two lines of its type
-                 + "AppID = {P2}\n" + phoneDir + "/Unclaimed\n" // no claim
-                 + "AppID = {P3}\n" + phoneDir + "/Bare\n"      // a type without extensions
-                 + "AppID = {P4}\n" + phoneDir + "/Headless\n"  // a claim without a header
-                 + "AppID = {P1}\n" + phoneDir + "/Again\n",    // an AppID listed twice
+    apps.addText("AppID = {P1}\n" + phoneDir + "/Claimed\n" // two lines of its type
+                         + "AppID = {P2}\n" + phoneDir + "/Unclaimed\n" // no claim
+                         + "AppID = {P3}\n" + phoneDir + "/Bare\n" // a type without extensions
+                         + "AppID = {P4}\n" + phoneDir + "/Headless\n" // a claim without a header
+                         + "AppID = {P1}\n" + phoneDir + "/Again\n", // an AppID listed twice
                  AppRegistry::Phone);
     const QByteArray claims = "AppID = {P4}\n"
                               "[a/one]\nAppList = {C1};\nAppID = {C1}\n\n"
@@ -257,8 +258,8 @@ void TestAppRegistry::listing()
 
 void TestAppRegistry::decodesUtf8()
 {
-    const QByteArray text = "AppID = {\xc3\xa9}\nBigIcon = /i/\xff.png\n" + phoneDir
-            + "/Caf\xc3\xa9\n";
+    const QByteArray text =
+            "AppID = {\xc3\xa9}\nBigIcon = /i/\xff.png\n" + phoneDir + "/Caf\xc3\xa9\n";
     const QList<RegisteredApp> apps = AppRegistry::parse(text, AppRegistry::Phone);
     QCOMPARE(apps.size(), 1);
     QCOMPARE(AppRegistry::text(apps[0].appId), QString(QChar(0xe9)));
@@ -269,17 +270,16 @@ void TestAppRegistry::decodesUtf8()
 
     // Values long enough to be checked eight bytes at a time, with the
     // multi-byte character in a whole word or in the bytes after the last.
-    const QByteArray longer = "AppID = {\xc3\xa9t\xc3\xa9-2024-00}\n" + phoneDir
-            + "/Applications \xc3\xa9\n";
+    const QByteArray longer =
+            "AppID = {\xc3\xa9t\xc3\xa9-2024-00}\n" + phoneDir + "/Applications \xc3\xa9\n";
     const QList<RegisteredApp> more = AppRegistry::parse(longer, AppRegistry::Phone);
     QCOMPARE(more.size(), 1);
     QCOMPARE(AppRegistry::text(more[0].appId), QString::fromUtf8("\xc3\xa9t\xc3\xa9-2024-00"));
     QCOMPARE(AppRegistry::text(more[0].name), QString::fromUtf8("Applications \xc3\xa9"));
 
     // AppIDs and names that are not UTF-8 stay the bytes they are.
-    const QList<RegisteredApp> latin1 =
-            AppRegistry::parse("AppID = {caf\xe9-\xff\xfe}\n" + phoneDir + "/Caf\xe9\n",
-                               AppRegistry::Phone);
+    const QList<RegisteredApp> latin1 = AppRegistry::parse(
+            "AppID = {caf\xe9-\xff\xfe}\n" + phoneDir + "/Caf\xe9\n", AppRegistry::Phone);
     QCOMPARE(latin1.size(), 1);
     QCOMPARE(latin1[0].appId, QByteArray("caf\xe9-\xff\xfe"));
     QCOMPARE(latin1[0].name, QByteArray("Caf\xe9"));
@@ -332,17 +332,17 @@ void TestAppRegistry::linesAcrossReadPieces_data()
         if (end.size() == 2)
             row("piece ends between CR and LF") << tail << first.size() - 1 << both;
         const QByteArray unended = first + cardDir + "/Name";
-        row("last line, without line end, ends the piece") << unended << unended.size()
-                                                           << QStringList{"A|Name|"};
+        row("last line, without line end, ends the piece")
+                << unended << unended.size() << QStringList{"A|Name|"};
         // A CR-LF file whose last line lost its line feed, read from a file.
         const QByteArray lastCr = first + cardDir + "/Name\r";
         row("last line ends in a CR alone") << lastCr << lastCr.size() << QStringList{"A|Name|"};
         const QByteArray longIcon(AppRegistry::pieceSize + 100, 'i');
         const QByteArray longLine = first + "BigIcon = " + longIcon + end + cardDir + "/Name" + end
                 + "AppID = {B}" + end + cardDir + "/Other" + end;
-        row("line longer than a piece") << longLine << first.size() + 20
-                                        << QStringList{"A|Name|" + QString::fromLatin1(longIcon),
-                                                       "B|Other|"};
+        row("line longer than a piece")
+                << longLine << first.size() + 20
+                << QStringList{"A|Name|" + QString::fromLatin1(longIcon), "B|Other|"};
     }
 }
 

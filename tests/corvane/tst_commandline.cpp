@@ -23,8 +23,6 @@ namespace {
 
 QString corvane;
 
-
-
 const QByteArray cardDir = "Directory = ../../mmc/mmca1/.system/QTDownLoad/";
 const QByteArray phoneDir = "Directory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/";
 const QByteArray claims = "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n";
@@ -34,7 +32,8 @@ const QByteArray betaSection = "[application/x-abc]\nAppList = {2222};\nAppID = 
 QByteArray wordRule(const char *what)
 {
     return "corvane: " + QByteArray(what)
-            + " is one word without blanks, tabs, \"/\" or invisible characters, and not \".\" or \"..\"";
+            + " is one word without blanks, tabs, \"/\" or invisible characters, and not \".\" or "
+              "\"..\"";
 }
 
 // Alpha (1111) and Beta (2222) on the card, Gamma (3333) in the phone,
@@ -112,26 +111,26 @@ void TestCommandLine::commands_data()
     const QByteArray typesPath = "ROOT/ezxlocal/download/appwrite/am/mime.types";
     const QByteArray claimsPath = "ROOT/ezxlocal/download/appwrite/am/UserMime";
 
-    QTest::newRow("list")
-            << claims << types << QStringList{"--list"} << 0
-            << QByteArray("1111\tAlpha\tcard\t-\t-\n2222\tBeta\tcard\t-\t-\n"
-                          "3333\tGamma\tphone\tapplication/x-gamma\tgam\n")
-            << QByteArray() << claims << types;
+    QTest::newRow("list") << claims << types << QStringList{"--list"} << 0
+                          << QByteArray("1111\tAlpha\tcard\t-\t-\n2222\tBeta\tcard\t-\t-\n"
+                                        "3333\tGamma\tphone\tapplication/x-gamma\tgam\n")
+                          << QByteArray() << claims << types;
     QTest::newRow("add: new type in both files")
             << claims << types << QStringList{"--add", "2222", "xyz", "--description", "abc"} << 0
-            << typesPath + ": xyz added to application/x-abc\n" << QByteArray()
-            << claims + betaSection << types + "application/x-abc xyz\n";
+            << typesPath + ": xyz added to application/x-abc\n"
+            << QByteArray() << claims + betaSection << types + "application/x-abc xyz\n";
     QTest::newRow("add: existing type, leading dot dropped")
             << claims << types << QStringList{"--add", "3333", ".g2"} << 0
-            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
-            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+            << typesPath + ": g2 added to application/x-gamma\n"
+            << QByteArray() << claims << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
     QTest::newRow("add: description of an application that has a type is not used")
             << claims << types << QStringList{"--add", "3333", "g2", "--description=other"} << 0
-            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
-            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+            << typesPath + ": g2 added to application/x-gamma\n"
+            << QByteArray() << claims << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
     QTest::newRow("add: no type and no description is a usage error")
             << claims << types << QStringList{"--add", "2222", "xyz"} << 2 << QByteArray()
-            << QByteArray("corvane: the application has no file type yet: --description WORD names it")
+            << QByteArray(
+                       "corvane: the application has no file type yet: --description WORD names it")
             << claims << types;
     QTest::newRow("add: extension already listed")
             << claims << types << QStringList{"--add", "3333", "gam"} << 1 << QByteArray()
@@ -140,15 +139,18 @@ void TestCommandLine::commands_data()
     QTest::newRow("add: type name taken")
             << claims << types << QStringList{"--add", "2222", "xyz", "--description", "gamma"} << 1
             << QByteArray()
-            << "corvane: " + typesPath + ": the type application/x-gamma already exists; nothing written"
+            << "corvane: " + typesPath
+                    + ": the type application/x-gamma already exists; nothing written"
             << claims << types;
     QTest::newRow("add: listed under another type")
             << claims << types << QStringList{"--add", "3333", "txt"} << 1 << QByteArray()
-            << "corvane: " + typesPath + ": text/plain already lists txt; --force adds it all the same"
+            << "corvane: " + typesPath
+                    + ": text/plain already lists txt; --force adds it all the same"
             << claims << types;
     QTest::newRow("add --force: listed under another type")
             << claims << types << QStringList{"--add", "--force", "3333", "txt"} << 0
-            << typesPath + ": txt added to application/x-gamma\n" << QByteArray() << claims
+            << typesPath + ": txt added to application/x-gamma\n"
+            << QByteArray() << claims
             << QByteArray("text/plain txt\napplication/x-gamma gam txt\n");
     QTest::newRow("add: unregistered application")
             << claims << types << QStringList{"--add", "9999", "xyz", "--description", "q"} << 1
@@ -171,8 +173,8 @@ void TestCommandLine::commands_data()
             << QByteArray("corvane: unknown option --verbose") << claims << types;
     QTest::newRow("remove: the extension goes, the line stays")
             << claims << types << QStringList{"--remove", "3333", "gam"} << 0
-            << typesPath + ": gam taken off application/x-gamma\n" << QByteArray() << claims
-            << QByteArray("text/plain txt\napplication/x-gamma\n");
+            << typesPath + ": gam taken off application/x-gamma\n"
+            << QByteArray() << claims << QByteArray("text/plain txt\napplication/x-gamma\n");
     QTest::newRow("remove: not listed")
             << claims << types << QStringList{"--remove", "3333", "zzz"} << 1 << QByteArray()
             << "corvane: " + typesPath + ": application/x-gamma does not list zzz; nothing written"
@@ -181,10 +183,10 @@ void TestCommandLine::commands_data()
             << claims << types << QStringList{"--remove", "2222", "txt"} << 1 << QByteArray()
             << "corvane: " + claimsPath + ": 2222 claims no file type; nothing written" << claims
             << types;
-    QTest::newRow("check: clean") << claims << types << QStringList{"--check"} << 0
-                                  << QByteArray() << QByteArray() << claims << types;
+    QTest::newRow("check: clean") << claims << types << QStringList{"--check"} << 0 << QByteArray()
+                                  << QByteArray() << claims << types;
 
-    const QByteArray badClaims = "AppID = {1111}\n"              // line 1: no header
+    const QByteArray badClaims = "AppID = {1111}\n" // line 1: no header
                                  "[application/x-lost]\nAppList = {2222};\nAppID = {2222}\n"
                                  "[application/x-ghost]\nAppList = {7777};\nAppID = {7777}\n"
                                  "AppID = {3333\n";
@@ -194,12 +196,15 @@ void TestCommandLine::commands_data()
                                 "# comment\n";
     QTest::newRow("check: every kind of problem")
             << badClaims << badTypes << QStringList{"--check"} << 1
-            << typesPath + ":2: extension txt is listed under application/x-ghost and under text/plain (line 1)\n"
+            << typesPath
+                    + ":2: extension txt is listed under application/x-ghost and under text/plain "
+                      "(line 1)\n"
                     + typesPath + ":2: extension gh twice on the line of application/x-ghost\n"
-                    + typesPath + ":3: not a line of a type:   indented\n"
-                    + claimsPath + ":1: the claim of 1111 has no header two lines above it (no usable type)\n"
-                    + claimsPath + ":8: AppID line without its closing brace\n"
-                    + claimsPath + ":4: the claim of 2222 is on application/x-lost, which mime.types has no line for\n"
+                    + typesPath + ":3: not a line of a type:   indented\n" + claimsPath
+                    + ":1: the claim of 1111 has no header two lines above it (no usable type)\n"
+                    + claimsPath + ":8: AppID line without its closing brace\n" + claimsPath
+                    + ":4: the claim of 2222 is on application/x-lost, which mime.types has no "
+                      "line for\n"
                     + claimsPath + ":7: the claim of 7777 names an application no registry lists\n"
             << QByteArray() << badClaims << badTypes;
 
@@ -212,9 +217,9 @@ void TestCommandLine::commands_data()
             << claims << types << QStringList{"--add", "2222", "xyz", "--description"} << 2
             << QByteArray() << QByteArray("corvane: --description needs a word") << claims << types;
     QTest::newRow("usage: --description takes no option for its word")
-            << claims << types << QStringList{"--add", "2222", "xyz", "--description", "--force"} << 2
-            << QByteArray() << QByteArray("corvane: --description needs a word, not --force") << claims
-            << types;
+            << claims << types << QStringList{"--add", "2222", "xyz", "--description", "--force"}
+            << 2 << QByteArray() << QByteArray("corvane: --description needs a word, not --force")
+            << claims << types;
     QTest::newRow("usage: two commands")
             << claims << types << QStringList{"--list", "--check"} << 2 << QByteArray()
             << QByteArray("corvane: one command at a time") << claims << types;
@@ -242,23 +247,23 @@ void TestCommandLine::commands_data()
                 << claims << types << QStringList{"--add", "3333", typed} << 2 << QByteArray()
                 << wordRule("an extension") << claims << types;
         QTest::newRow(qPrintable(QStringLiteral("usage: a description with a %1").arg(name)))
-                << claims << types << QStringList{"--add", "2222", "xyz", "--description", typed} << 2
-                << QByteArray() << wordRule("a description") << claims << types;
+                << claims << types << QStringList{"--add", "2222", "xyz", "--description", typed}
+                << 2 << QByteArray() << wordRule("a description") << claims << types;
     }
 
     // AppIDs as users have them.
     QTest::newRow("add: AppID in braces")
             << claims << types << QStringList{"--add", "{3333}", "g2"} << 0
-            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
-            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+            << typesPath + ": g2 added to application/x-gamma\n"
+            << QByteArray() << claims << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
     QTest::newRow("add: the application's name")
             << claims << types << QStringList{"--add", "Gamma", "g2"} << 0
-            << typesPath + ": g2 added to application/x-gamma\n" << QByteArray() << claims
-            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
+            << typesPath + ": g2 added to application/x-gamma\n"
+            << QByteArray() << claims << QByteArray("text/plain txt\napplication/x-gamma gam g2\n");
     QTest::newRow("remove: the application's name")
             << claims << types << QStringList{"--remove", "Gamma", "gam"} << 0
-            << typesPath + ": gam taken off application/x-gamma\n" << QByteArray() << claims
-            << QByteArray("text/plain txt\napplication/x-gamma\n");
+            << typesPath + ": gam taken off application/x-gamma\n"
+            << QByteArray() << claims << QByteArray("text/plain txt\napplication/x-gamma\n");
     QTest::newRow("add: a line feed in the AppID is never printed raw")
             << claims << types << QStringList{"--add", "33\n33", "g2"} << 1 << QByteArray()
             << QByteArray("corvane: 33\\x0a33: no registry lists this application "
@@ -269,8 +274,8 @@ void TestCommandLine::commands_data()
     // Queries.
     QTest::newRow("list APP: one row")
             << claims << types << QStringList{"--list", "Gamma"} << 0
-            << QByteArray("3333\tGamma\tphone\tapplication/x-gamma\tgam\n") << QByteArray() << claims
-            << types;
+            << QByteArray("3333\tGamma\tphone\tapplication/x-gamma\tgam\n") << QByteArray()
+            << claims << types;
     QTest::newRow("list APP: unknown application")
             << claims << types << QStringList{"--list", "Delta"} << 1 << QByteArray()
             << QByteArray("corvane: Delta: no registry lists this application "
@@ -288,7 +293,8 @@ void TestCommandLine::commands_data()
                     + "ROOT/ezxlocal/download/appwrite/am/UserRegistry:1: AppID = {3333} (Gamma)\n"
                     + claimsPath + ":7: AppID = {2222}\n"
                     + "ROOT/mmc/mmca1/.system/java/CardRegistry:3: AppID = {2222} (Beta)\n"
-            << QByteArray() << twoGammas << QByteArray("application/x-gamma gam\ntext/x-other gam\n");
+            << QByteArray() << twoGammas
+            << QByteArray("application/x-gamma gam\ntext/x-other gam\n");
     QTest::newRow("which: no line lists it")
             << claims << types << QStringList{"--which", "zzz"} << 1 << QByteArray()
             << "corvane: " + typesPath + ": no line lists zzz" << claims << types;
@@ -309,7 +315,9 @@ void TestCommandLine::commands_data()
             << types;
     QTest::newRow("check: names the broken header's line")
             << junkHeader << types << QStringList{"--check"} << 1
-            << claimsPath + ":1: not a [type] header, so the claim of 3333 on line 3 has no usable type: junk\n"
+            << claimsPath
+                    + ":1: not a [type] header, so the claim of 3333 on line 3 has no usable type: "
+                      "junk\n"
             << QByteArray() << junkHeader << types;
 
     // --check finds repeats, each with its line.
@@ -318,39 +326,46 @@ void TestCommandLine::commands_data()
     QTest::newRow("check: a type on two lines, an extension on two lines, case")
             << claims << repeats << QStringList{"--check"} << 1
             << typesPath + ":3: type text/plain has a line already (line 1)\n" + typesPath
-                    + ":3: warning: extension md differs only in case from MD (line 2)\n" + typesPath
-                    + ":4: type application/x-gamma has a line already (line 2)\n" + typesPath
-                    + ":4: extension gam on two lines of application/x-gamma (line 2)\n"
+                    + ":3: warning: extension md differs only in case from MD (line 2)\n"
+                    + typesPath + ":4: type application/x-gamma has a line already (line 2)\n"
+                    + typesPath + ":4: extension gam on two lines of application/x-gamma (line 2)\n"
             << QByteArray() << claims << repeats;
     const QByteArray repeated = "a/b x x x x x\n";
     QTest::newRow("check: one problem repeated on a line is one line with its count")
             << claims << types + repeated << QStringList{"--check"} << 1
-            << typesPath + ":3: extension x twice on the line of a/b (4 times)\n" << QByteArray()
-            << claims << types + repeated;
+            << typesPath + ":3: extension x twice on the line of a/b (4 times)\n"
+            << QByteArray() << claims << types + repeated;
 
     // Dry runs write nothing and print the change as a unified diff.
     QTest::newRow("dry run: add a new type")
-            << claims << types << QStringList{"--add", "Beta", "xyz", "--description", "abc", "--dry-run"}
-            << 0
-            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,2 +1,3 @@\n text/plain txt\n"
-                    " application/x-gamma gam\n+application/x-abc xyz\n"
-                    "--- " + claimsPath + "\n+++ " + claimsPath + "\n@@ -2,3 +2,7 @@\n"
-                    " AppList = {3333};\n AppID = {3333}\n \n+[application/x-abc]\n"
-                    "+AppList = {2222};\n+AppID = {2222}\n+\n"
+            << claims << types
+            << QStringList{"--add", "Beta", "xyz", "--description", "abc", "--dry-run"} << 0
+            << "--- " + typesPath + "\n+++ " + typesPath
+                    + "\n@@ -1,2 +1,3 @@\n text/plain txt\n"
+                      " application/x-gamma gam\n+application/x-abc xyz\n"
+                      "--- "
+                    + claimsPath + "\n+++ " + claimsPath
+                    + "\n@@ -2,3 +2,7 @@\n"
+                      " AppList = {3333};\n AppID = {3333}\n \n+[application/x-abc]\n"
+                      "+AppList = {2222};\n+AppID = {2222}\n+\n"
             << QByteArray() << claims << types;
     QTest::newRow("dry run: remove")
             << claims << types << QStringList{"--dry-run", "--remove", "3333", "gam"} << 0
-            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,2 +1,2 @@\n text/plain txt\n"
-                    "-application/x-gamma gam\n+application/x-gamma\n"
+            << "--- " + typesPath + "\n+++ " + typesPath
+                    + "\n@@ -1,2 +1,2 @@\n text/plain txt\n"
+                      "-application/x-gamma gam\n+application/x-gamma\n"
             << QByteArray() << claims << types;
     QTest::newRow("dry run: a last line without its line feed")
-            << claims << QByteArray("application/x-gamma gam") << QStringList{"--dry-run", "--add", "3333", "g2"}
-            << 0
-            << "--- " + typesPath + "\n+++ " + typesPath + "\n@@ -1,1 +1,1 @@\n"
-                    "-application/x-gamma gam\n\\ No newline at end of file\n+application/x-gamma gam g2\n"
+            << claims << QByteArray("application/x-gamma gam")
+            << QStringList{"--dry-run", "--add", "3333", "g2"} << 0
+            << "--- " + typesPath + "\n+++ " + typesPath
+                    + "\n@@ -1,1 +1,1 @@\n"
+                      "-application/x-gamma gam\n\\ No newline at end of "
+                      "file\n+application/x-gamma gam g2\n"
             << QByteArray() << claims << QByteArray("application/x-gamma gam");
     QTest::newRow("dry run: refused as the command is")
-            << claims << types << QStringList{"--dry-run", "--add", "3333", "gam"} << 1 << QByteArray()
+            << claims << types << QStringList{"--dry-run", "--add", "3333", "gam"} << 1
+            << QByteArray()
             << "corvane: " + typesPath + ": application/x-gamma already lists gam; nothing written"
             << claims << types;
     QTest::newRow("dry run: nothing to undo")
@@ -359,7 +374,8 @@ void TestCommandLine::commands_data()
             << types;
     QTest::newRow("usage: --dry-run with --list")
             << claims << types << QStringList{"--list", "--dry-run"} << 2 << QByteArray()
-            << QByteArray("corvane: --dry-run goes with --add, --remove or --undo") << claims << types;
+            << QByteArray("corvane: --dry-run goes with --add, --remove or --undo") << claims
+            << types;
 }
 
 void TestCommandLine::commands()
@@ -430,17 +446,24 @@ void TestCommandLine::undoOfTheLastChange()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, "corvane: " + dir + "/: nothing to undo\n");
 
-    QCOMPARE(runTestProgram(corvane, root + QStringList{"--add", "2222", "xyz", "--description", "abc"}).status, 0);
+    QCOMPARE(runTestProgram(corvane,
+                            root + QStringList{"--add", "2222", "xyz", "--description", "abc"})
+                     .status,
+             0);
     run = runTestProgram(corvane, root + QStringList{"--undo"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, dir + "/: the last change is undone\n");
     QCOMPARE(readFile(phone.am("UserMime")), claims);
     QCOMPARE(readFile(phone.am("mime.types")), types);
     // A dry run of Undo shows the change back and leaves the record.
-    QCOMPARE(runTestProgram(corvane, root + QStringList{"--add", "2222", "xyz", "--description", "abc"}).status, 0);
+    QCOMPARE(runTestProgram(corvane,
+                            root + QStringList{"--add", "2222", "xyz", "--description", "abc"})
+                     .status,
+             0);
     run = runTestProgram(corvane, root + QStringList{"--undo", "--dry-run"});
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.out.startsWith("--- " + dir + "/mime.types\n+++ " + dir + "/mime.types\n@@ -1,3 +1,2 @@\n"),
+    QVERIFY2(run.out.startsWith("--- " + dir + "/mime.types\n+++ " + dir
+                                + "/mime.types\n@@ -1,3 +1,2 @@\n"),
              run.out);
     QVERIFY(run.out.contains("\n-application/x-abc xyz\n"));
     QCOMPARE(readFile(phone.am("mime.types")), types + "application/x-abc xyz\n");
@@ -453,8 +476,10 @@ void TestCommandLine::undoOfTheLastChange()
     QVERIFY(writeFile(phone.am("mime.types"), "text/plain txt\napplication/x-gamma other\n"));
     run = runTestProgram(corvane, root + QStringList{"--undo"});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, "corvane: " + dir + "/mime.types: changed since the last change; not undone\n");
-    QCOMPARE(readFile(phone.am("mime.types")), QByteArray("text/plain txt\napplication/x-gamma other\n"));
+    QCOMPARE(run.err,
+             "corvane: " + dir + "/mime.types: changed since the last change; not undone\n");
+    QCOMPARE(readFile(phone.am("mime.types")),
+             QByteArray("text/plain txt\napplication/x-gamma other\n"));
 }
 
 void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit_data()
@@ -494,9 +519,9 @@ void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit()
             QVERIFY(out.write(line) == line.size());
     }
     const QByteArray before = readFile(path);
-    const TestRun run = runTestProgram(QStringLiteral("prlimit"),
-                                       {"--as=1500000000", corvane, "--root", phone.root(), "--add",
-                                        "3333", "g2"});
+    const TestRun run = runTestProgram(
+            QStringLiteral("prlimit"),
+            {"--as=1500000000", corvane, "--root", phone.root(), "--add", "3333", "g2"});
     QCOMPARE(run.status, status);
     if (file.endsWith("Registry")) {
         QVERIFY2(run.err.contains("CardRegistry: larger than 64 MiB"), run.err);
@@ -516,22 +541,26 @@ void TestCommandLine::rootNamedInLatin1()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QByteArray root = QFile::encodeName(dir.path()) + "/tel\xe9" "fono";
+    const QByteArray root = QFile::encodeName(dir.path())
+            + "/tel\xe9"
+              "fono";
     QVERIFY(::mkdir(root.constData(), 0755) == 0);
     const QByteArray am = root + "/ezxlocal/download/appwrite/am";
     const QByteArray card = root + "/mmc/mmca1/.system/java";
     QVERIFY(::system(("mkdir -p '" + am + "' '" + card + "'").constData()) == 0);
     auto put = [](const QByteArray &path, const QByteArray &bytes) {
         FILE *f = std::fopen(path.constData(), "wb");
-        const bool ok = f && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+        const bool ok = f
+                && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f)
+                        == size_t(bytes.size());
         return f && std::fclose(f) == 0 && ok;
     };
     QVERIFY(put(card + "/CardRegistry", "AppID = {2222}\n" + cardDir + "Beta\n"));
     QVERIFY(put(am + "/UserMime", claims));
     QVERIFY(put(am + "/mime.types", types));
 
-    TestRun run = runTestProgramBytes(corvane, {"--root", root, "--add", "2222", "xyz",
-                                                "--description", "abc"});
+    TestRun run = runTestProgramBytes(
+            corvane, {"--root", root, "--add", "2222", "xyz", "--description", "abc"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, am + "/mime.types: xyz added to application/x-abc\n");
     QByteArray written(4096, '\0');
@@ -543,7 +572,9 @@ void TestCommandLine::rootNamedInLatin1()
 
     run = runTestProgramBytes(corvane, {"--root", root, "--remove", "2222", "qq"});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, "corvane: " + am + "/mime.types: application/x-abc does not list qq; nothing written\n");
+    QCOMPARE(run.err,
+             "corvane: " + am
+                     + "/mime.types: application/x-abc does not list qq; nothing written\n");
 }
 
 void TestCommandLine::badRoot()
@@ -562,8 +593,9 @@ void TestCommandLine::typedBytes_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<QByteArray>("mimeAfter");
-    const QByteArray invalid = "corvane: the extension is not valid text in this locale (%1): caf\\xe9\n"
-                               "Try 'corvane --help'.\n";
+    const QByteArray invalid =
+            "corvane: the extension is not valid text in this locale (%1): caf\\xe9\n"
+            "Try 'corvane --help'.\n";
     QTest::newRow("Latin-1 extension under UTF-8")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
             << QByteArray(invalid).replace("%1", "C.UTF-8") << types;
@@ -579,7 +611,8 @@ void TestCommandLine::typedBytes_data()
     QTest::newRow("Latin-1 AppID is named as its bytes")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "caf\xe9", "xyz"} << 1
             << QByteArray("corvane: caf\\xe9: no registry lists this application (ROOT/mmc/mmca1/"
-                          ".system/java/CardRegistry, ROOT/ezxlocal/download/appwrite/am/UserRegistry)\n")
+                          ".system/java/CardRegistry, "
+                          "ROOT/ezxlocal/download/appwrite/am/UserRegistry)\n")
             << types;
     QTest::newRow("UTF-8 extension under UTF-8 goes in as typed")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
@@ -598,7 +631,8 @@ void TestCommandLine::typedBytes()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", QString::fromLatin1(locale));
     const TestRun run = runTestProgramBytes(
-            corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments, environment);
+            corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments,
+            environment);
     QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"), err);
     QCOMPARE(run.status, status);
     QCOMPARE(readFile(phone.am("mime.types")), mimeAfter);
@@ -622,13 +656,15 @@ void TestCommandLine::checkUnderAnAddressSpaceLimit()
     line += '\n';
     QVERIFY(phone.make(claims, types + line));
     line.clear();
-    const TestRun run = runTestProgram(QStringLiteral("prlimit"),
-                                       {"--as=1000000000", corvane, "--root", phone.root(), "--check"});
+    const TestRun run =
+            runTestProgram(QStringLiteral("prlimit"),
+                           {"--as=1000000000", corvane, "--root", phone.root(), "--check"});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(QByteArray(run.out).replace(QFile::encodeName(phone.root()), "ROOT"),
-             "ROOT/ezxlocal/download/appwrite/am/mime.types:3: extension x twice on the line of a/b ("
-                     + QByteArray::number(repeats - 1) + " times)\n");
+             "ROOT/ezxlocal/download/appwrite/am/mime.types:3: extension x twice on the line of "
+             "a/b (" + QByteArray::number(repeats - 1)
+                     + " times)\n");
 }
 
 // A commit whose last sync fails is saved, not confirmed: its own status,
@@ -649,20 +685,22 @@ void TestCommandLine::savedButNotConfirmed()
     for (int nth = 1; nth <= 12; ++nth) {
         Phone phone;
         QVERIFY(phone.make(claims, types));
-        const TestRun run = runTestProgram(
-                QStringLiteral("strace"),
-                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
-                 "-e", QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth), corvane, "--root",
-                 phone.root(), "--add", "3333", "g2"},
-                environment);
+        const TestRun run =
+                runTestProgram(QStringLiteral("strace"),
+                               {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth), corvane,
+                                "--root", phone.root(), "--add", "3333", "g2"},
+                               environment);
         const bool changed = readFile(phone.am("mime.types")).contains(" g2");
         if (run.status == 3) {
             ++unconfirmed;
-            QVERIFY2(run.err.startsWith("corvane: saved, not confirmed: run --recover or start corvane ("),
+            QVERIFY2(run.err.startsWith(
+                             "corvane: saved, not confirmed: run --recover or start corvane ("),
                      run.err);
             QVERIFY(changed);
         } else if (run.status == 1) {
-            QVERIFY2(!changed, qPrintable(QStringLiteral("fsync %1: refused, yet written").arg(nth)));
+            QVERIFY2(!changed,
+                     qPrintable(QStringLiteral("fsync %1: refused, yet written").arg(nth)));
         } else {
             QCOMPARE(run.status, 0);
             QVERIFY(changed);
@@ -678,14 +716,16 @@ void TestCommandLine::registriesListingNoOne()
 {
     Phone phone;
     QVERIFY(phone.make(claims, types));
-    QVERIFY(writeFile(phone.root() + "/mmc/mmca1/.system/java/CardRegistry", "[Gamma]\nAppID = {3333}\n"));
+    QVERIFY(writeFile(phone.root() + "/mmc/mmca1/.system/java/CardRegistry",
+                      "[Gamma]\nAppID = {3333}\n"));
     QVERIFY(writeFile(phone.am("UserRegistry"), QByteArray()));
     const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--list"});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"),
-             QByteArray("corvane: no application listed in ROOT/mmc/mmca1/.system/java/CardRegistry, "
-                        "ROOT/ezxlocal/download/appwrite/am/UserRegistry\n"));
+             QByteArray(
+                     "corvane: no application listed in ROOT/mmc/mmca1/.system/java/CardRegistry, "
+                     "ROOT/ezxlocal/download/appwrite/am/UserRegistry\n"));
 }
 
 void TestCommandLine::noRegistry_data()
@@ -709,7 +749,8 @@ void TestCommandLine::noRegistry()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(QByteArray(run.err).replace(QFile::encodeName(phone.root()), "ROOT"),
-             QByteArray("corvane: no registry found: looked for ROOT/mmc/mmca1/.system/java/CardRegistry, "
+             QByteArray("corvane: no registry found: looked for "
+                        "ROOT/mmc/mmca1/.system/java/CardRegistry, "
                         "ROOT/ezxlocal/download/appwrite/am/UserRegistry\n"));
     QCOMPARE(readFile(phone.am("mime.types")), types);
 }
@@ -720,11 +761,14 @@ void TestCommandLine::nameOfSeveral()
 {
     Phone phone;
     QVERIFY(phone.make(claims, types,
-                       "AppID = {1111}\n" + cardDir + "Twin\nAppID = {2222}\n" + cardDir + "Twin\n"));
-    TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--add", "Twin", "xyz",
-                                           "--description", "abc"});
+                       "AppID = {1111}\n" + cardDir + "Twin\nAppID = {2222}\n" + cardDir
+                               + "Twin\n"));
+    TestRun run = runTestProgram(
+            corvane, {"--root", phone.root(), "--add", "Twin", "xyz", "--description", "abc"});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QByteArray("corvane: Twin is the name of 2 applications: 1111, 2222; give the AppID\n"));
+    QCOMPARE(run.err,
+             QByteArray(
+                     "corvane: Twin is the name of 2 applications: 1111, 2222; give the AppID\n"));
     QCOMPARE(readFile(phone.am("mime.types")), types);
     run = runTestProgram(corvane, {"--root", phone.root(), "--list", "Twin"});
     QCOMPARE(run.status, 1);
@@ -742,8 +786,10 @@ void TestCommandLine::droppedRecordIsSaid()
     const QByteArray am = QFile::encodeName(phone.am(""));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, am + "mime.types: g2 added to application/x-gamma\n");
-    QCOMPARE(run.err, "corvane: " + am + ".corvane.undo: rename: Is a directory; no undo record is kept "
-                      "for this change\n");
+    QCOMPARE(run.err,
+             "corvane: " + am
+                     + ".corvane.undo: rename: Is a directory; no undo record is kept "
+                       "for this change\n");
 }
 
 // Without a command the window's options are checked before any window:
@@ -755,8 +801,8 @@ void TestCommandLine::windowOptions_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("err");
     QTest::newRow("Qt's option and its value pass")
-            << QStringList{"-platform", "offscreen", "--exit-after-first-paint"} << QByteArray() << 0
-            << QByteArray();
+            << QStringList{"-platform", "offscreen", "--exit-after-first-paint"} << QByteArray()
+            << 0 << QByteArray();
     QTest::newRow("Qt's flag and its double-dash form pass")
             << QStringList{"--platform", "offscreen", "-reverse", "--exit-after-first-paint"}
             << QByteArray() << 0 << QByteArray();
@@ -768,8 +814,9 @@ void TestCommandLine::windowOptions_data()
             << QStringList{"--version"} << QByteArray() << 0 << QByteArray();
     QTest::newRow("no display")
             << QStringList{} << QByteArray() << 2
-            << QByteArray("corvane: no display for the window (DISPLAY is not set); the commands work "
-                          "without one: corvane --help\n");
+            << QByteArray(
+                       "corvane: no display for the window (DISPLAY is not set); the commands work "
+                       "without one: corvane --help\n");
     QTest::newRow("unknown option, no window tried")
             << QStringList{"--verbose"} << QByteArray("offscreen") << 2
             << QByteArray("corvane: unknown option --verbose\nTry 'corvane --help'.\n");
@@ -796,7 +843,8 @@ void TestCommandLine::windowOptions()
     environment.remove("QT_QPA_PLATFORM");
     if (!platform.isEmpty())
         environment.insert("QT_QPA_PLATFORM", QString::fromLatin1(platform));
-    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
+    const TestRun run =
+            runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
     if (status == 0) {
         QCOMPARE(run.status, 0);
         return; // the window's own lines on standard error are not ours to fix
@@ -830,9 +878,11 @@ void TestCommandLine::commandsMapNoGuiLibrary()
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
     environment.insert("LD_DEBUG", "files");
-    const TestRun run = runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
+    const TestRun run =
+            runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
     QCOMPARE(run.status, status);
-    QVERIFY2(run.err.contains("file=libQt6Core.so"), "the loader listed no library: LD_DEBUG not seen");
+    QVERIFY2(run.err.contains("file=libQt6Core.so"),
+             "the loader listed no library: LD_DEBUG not seen");
     for (const char *gui : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libX11", "libxcb"})
         QVERIFY2(!run.err.contains(QByteArray("file=") + gui), gui);
 }
@@ -844,14 +894,15 @@ void TestCommandLine::moduleMissing_data()
     QTest::addColumn<QStringList>("copied"); // of the modules
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("err"); // DIR stands for corvane's folder
-    QTest::newRow("the commands")
-            << QStringList{} << QStringList{"--help"}
-            << QByteArray("corvane: cannot start the commands: DIR/corvane-commands.so: cannot open shared "
-                          "object file: No such file or directory\n");
-    QTest::newRow("the window")
-            << QStringList{"corvane-commands.so"} << QStringList{"--exit-after-first-paint"}
-            << QByteArray("corvane: cannot start the window: DIR/corvane-window.so: cannot open shared "
-                          "object file: No such file or directory\n");
+    QTest::newRow("the commands") << QStringList{} << QStringList{"--help"}
+                                  << QByteArray("corvane: cannot start the commands: "
+                                                "DIR/corvane-commands.so: cannot open shared "
+                                                "object file: No such file or directory\n");
+    QTest::newRow("the window") << QStringList{"corvane-commands.so"}
+                                << QStringList{"--exit-after-first-paint"}
+                                << QByteArray("corvane: cannot start the window: "
+                                              "DIR/corvane-window.so: cannot open shared "
+                                              "object file: No such file or directory\n");
 }
 
 void TestCommandLine::moduleMissing()

@@ -153,9 +153,12 @@ void TestCommit::readLiveRefuses_data()
     QTest::addColumn<QString>("reason");
     // A live name that exists but gives no content must never read as
     // empty: a copy made from "nothing" would wipe it.
-    QTest::newRow("directory") << "directory" << "not a regular file";
-    QTest::newRow("symbolic link") << "link" << "symbolic link";
-    QTest::newRow("FIFO, without waiting for a writer") << "fifo" << "not a regular file";
+    QTest::newRow("directory") << "directory"
+                               << "not a regular file";
+    QTest::newRow("symbolic link") << "link"
+                                   << "symbolic link";
+    QTest::newRow("FIFO, without waiting for a writer") << "fifo"
+                                                        << "not a regular file";
 }
 
 void TestCommit::readLiveRefuses()
@@ -225,7 +228,8 @@ void TestCommit::refusesChangeByAnotherProcess()
     } else if (how == "rename") {
         QVERIFY(writeFile(am("am.new"), theirs));
         QVERIFY(::rename(QFile::encodeName(am("am.new")).constData(),
-                         QFile::encodeName(live).constData()) == 0);
+                         QFile::encodeName(live).constData())
+                == 0);
     } else if (how == "chmod") {
         QVERIFY(::chmod(QFile::encodeName(live).constData(), 0600) == 0);
     } else if (how == "remove") {
@@ -302,26 +306,29 @@ void TestCommit::recordParse_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
-    const QByteArray mime = "mime.types " + Record::hash(oldMime) + ' ' + Record::hash(newMime) + '\n';
+    const QByteArray mime =
+            "mime.types " + Record::hash(oldMime) + ' ' + Record::hash(newMime) + '\n';
     const QByteArray user = "UserMime - " + Record::hash(newUser) + '\n';
     QTest::newRow("a change of both files") << withEnd("corvane change 1\n" + mime + user) << "";
     QTest::newRow("an Undo that removes a file")
             << withEnd("corvane undo 1\nUserMime " + Record::hash(newUser) + " -\n") << "";
-    QTest::newRow("the same file twice") << withEnd("corvane change 1\n" + mime + mime)
-                                         << "repeats a file";
+    QTest::newRow("the same file twice")
+            << withEnd("corvane change 1\n" + mime + mime) << "repeats a file";
     QTest::newRow("three files") << withEnd("corvane change 1\n" + mime + user + user)
                                  << "more files than there are";
     QTest::newRow("a file that is not ours")
             << withEnd("corvane change 1\npasswd - " + Record::hash(newMime) + '\n') << "not ours";
-    QTest::newRow("a copy's name") << withEnd("corvane change 1\ntempmime - " + Record::hash(newMime) + '\n')
-                                   << "not ours";
-    QTest::newRow("no file on either side") << withEnd("corvane change 1\nUserMime - -\n")
-                                            << "no valid hash";
+    QTest::newRow("a copy's name")
+            << withEnd("corvane change 1\ntempmime - " + Record::hash(newMime) + '\n')
+            << "not ours";
+    QTest::newRow("no file on either side")
+            << withEnd("corvane change 1\nUserMime - -\n") << "no valid hash";
     QTest::newRow("an upper-case hash")
             << withEnd("corvane change 1\nUserMime - " + Record::hash(newUser).toUpper() + '\n')
             << "no valid hash";
     QTest::newRow("a fourth field")
-            << withEnd("corvane change 1\nUserMime - " + Record::hash(newUser) + " 12\n") << "malformed";
+            << withEnd("corvane change 1\nUserMime - " + Record::hash(newUser) + " 12\n")
+            << "malformed";
     QTest::newRow("no file at all") << withEnd("corvane change 1\n") << "names no file";
     QTest::newRow("an older version") << withEnd("corvane journal 1\n" + mime) << "not a record";
     QTest::newRow("bytes after the end line") << withEnd("corvane change 1\n" + mime) + "x\n"
@@ -337,7 +344,8 @@ void TestCommit::recordParse_data()
             << withEnd("corvane change 1\n" + QByteArray(Record::maxSize, '\n') + mime)
             << "larger than 4096 bytes";
     QTest::newRow("one line of many fields")
-            << withEnd("corvane change 1\nmime.types" + QByteArray(2000, ' ') + "\n") << "malformed";
+            << withEnd("corvane change 1\nmime.types" + QByteArray(2000, ' ') + "\n")
+            << "malformed";
 }
 
 void TestCommit::recordParse()
@@ -374,8 +382,8 @@ void TestCommit::recovery_data()
     QTest::newRow("journal cut short") << false << false << true << "cut" << false;
     QTest::newRow("journal damaged") << false << false << true << "damaged" << false;
     QTest::newRow("journal naming other files") << false << false << true << "foreign" << false;
-    QTest::newRow("journal on disk, a copy never reached it") << false << false << false
-                                                              << "valid" << false;
+    QTest::newRow("journal on disk, a copy never reached it")
+            << false << false << false << "valid" << false;
     QTest::newRow("copies alone") << false << false << true << "none" << false;
     QTest::newRow("nothing to do") << false << false << false << "none" << false;
 }
@@ -499,7 +507,8 @@ void TestCommit::undoOfTheFirstChangeLeavesNoFiles()
     QVERIFY(QFileInfo::exists(am("mime.types")) && QFileInfo::exists(am(Commit::undoName)));
     const Association::Result undone = association.undo();
     QVERIFY2(undone.outcome == Association::Written, qPrintable(undone.reason));
-    const QStringList left = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList left =
+            QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(left, QStringList{Commit::lockName});
     QCOMPARE(association.undo().outcome, Association::NothingToUndo);
 }
@@ -541,9 +550,9 @@ void TestCommit::hugeRecordsUnderAnAddressSpaceLimit_data()
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<qint64>("mib");
-    QTest::newRow("journal of blank lines") << Commit::journalName
-                                            << QByteArray("corvane journal 1\n") << QByteArray("\n")
-                                            << qint64(60);
+    QTest::newRow("journal of blank lines")
+            << Commit::journalName << QByteArray("corvane journal 1\n") << QByteArray("\n")
+            << qint64(60);
     QTest::newRow("undo record of one line of fields")
             << Commit::undoName << QByteArray("corvane undo 1\nmime.types") << QByteArray(" a")
             << qint64(120);

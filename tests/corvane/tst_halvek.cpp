@@ -39,22 +39,75 @@ namespace {
 // it, so each test points it into its own temporary folder.
 char programPath[4096] = "corvane";
 
-const QStringList languageKeys{"EXIT", "MENUAPPS", "LANGUAJE", "APLY", "EDIT", "CHOOSE", "ABOUT",
-                               "DESCRIPTION", "EXTENSION", "OK", "ERROR", "WRITE", "NOASO",
-                               "NEWEXT", "NOEXT", "NEW", "INGDES", "NODES", "INGEXT",
-                               "HASEXT", "TYPETAKEN", "ELSEWHERE", "UNCONFIRMED", "REMOVE", "UNDO",
-                               "REMOVEWHICH", "REMOVED", "NOREMOVE", "UNDONE", "NOUNDO",
-                               "VIEWTYPE", "VIEWEXT", "VIEWNONE", "VIEWCARD", "VIEWPHONE",
-                               "NOAPPS", "UNREADABLE", "WHYUNREADABLE", "WHYBUSY", "WHYCHANGED",
-                               "WHYNOTYPE", "WHYDENIED", "WHYREADONLY", "WHYFULL", "WHYIO",
-                               "WHYTOOLARGE", "WHYOTHER", "WHYEDITFIRST", "WHYWORD", "WHYTAKEN",
-                               "WHYNOUNDO", "WHYNOAPPLICATION", "NOAPPLICATION", "DONENEW",
-                               "DONEADD", "DONEREMOVE", "DONEUNDO", "DETAILLISTED",
-                               "DETAILNOTLISTED", "PENDINGNEW", "PENDINGADD", "HEADER",
-                               "OPENPHONE", "OTHERFOLDER", "PHONEFOLDER", "NOPHONE",
-                               "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE"};
-
-
+const QStringList languageKeys{"EXIT",
+                               "MENUAPPS",
+                               "LANGUAJE",
+                               "APLY",
+                               "EDIT",
+                               "CHOOSE",
+                               "ABOUT",
+                               "DESCRIPTION",
+                               "EXTENSION",
+                               "OK",
+                               "ERROR",
+                               "WRITE",
+                               "NOASO",
+                               "NEWEXT",
+                               "NOEXT",
+                               "NEW",
+                               "INGDES",
+                               "NODES",
+                               "INGEXT",
+                               "HASEXT",
+                               "TYPETAKEN",
+                               "ELSEWHERE",
+                               "UNCONFIRMED",
+                               "REMOVE",
+                               "UNDO",
+                               "REMOVEWHICH",
+                               "REMOVED",
+                               "NOREMOVE",
+                               "UNDONE",
+                               "NOUNDO",
+                               "VIEWTYPE",
+                               "VIEWEXT",
+                               "VIEWNONE",
+                               "VIEWCARD",
+                               "VIEWPHONE",
+                               "NOAPPS",
+                               "UNREADABLE",
+                               "WHYUNREADABLE",
+                               "WHYBUSY",
+                               "WHYCHANGED",
+                               "WHYNOTYPE",
+                               "WHYDENIED",
+                               "WHYREADONLY",
+                               "WHYFULL",
+                               "WHYIO",
+                               "WHYTOOLARGE",
+                               "WHYOTHER",
+                               "WHYEDITFIRST",
+                               "WHYWORD",
+                               "WHYTAKEN",
+                               "WHYNOUNDO",
+                               "WHYNOAPPLICATION",
+                               "NOAPPLICATION",
+                               "DONENEW",
+                               "DONEADD",
+                               "DONEREMOVE",
+                               "DONEUNDO",
+                               "DETAILLISTED",
+                               "DETAILNOTLISTED",
+                               "PENDINGNEW",
+                               "PENDINGADD",
+                               "HEADER",
+                               "OPENPHONE",
+                               "OTHERFOLDER",
+                               "PHONEFOLDER",
+                               "NOPHONE",
+                               "ROOTNOTKEPT",
+                               "EDITCHANGED",
+                               "CHANGEDSINCE"};
 
 ino_t inodeOf(const QString &path)
 {
@@ -86,7 +139,8 @@ struct Phone
     {
         QByteArray text = "[LANGUAJE]\n";
         for (const QString &key : languageKeys) {
-            const QByteArray value = key == "EXIT" && !exitText.isEmpty() ? exitText : key.toLatin1();
+            const QByteArray value =
+                    key == "EXIT" && !exitText.isEmpty() ? exitText : key.toLatin1();
             text += key.toLatin1() + " = " + value + "\n";
         }
         return text;
@@ -102,8 +156,10 @@ struct Phone
         return writeFile(app("config.cfg"), "[IDIOMA]\nLEER = test.lng\n")
                 && writeFile(app("lng/test.lng"), language())
                 && writeFile(cardRegistry(),
-                             "[a]\nName = Alpha\nAppID = {1111}\n" + cardDir + "Alpha\n\n"
-                             "[b]\nName = Beta\nAppID = {2222}\n" + cardDir + "Beta\n")
+                             "[a]\nName = Alpha\nAppID = {1111}\n" + cardDir
+                                     + "Alpha\n\n"
+                                       "[b]\nName = Beta\nAppID = {2222}\n"
+                                     + cardDir + "Beta\n")
                 && writeFile(phoneRegistry(),
                              "[g]\nName = Gamma\nAppID = {3333}\n" + phoneDir + "Gamma\n")
                 && writeFile(am("UserMime"), userMime) && writeFile(am("mime.types"), mimeTypes);
@@ -121,8 +177,8 @@ public:
     struct Answer
     {
         bool accept = true;
-        QString text;  // typed into a capture dialog
-        QString pick;  // chosen in a select dialog; empty picks nothing
+        QString text; // typed into a capture dialog
+        QString pick; // chosen in a select dialog; empty picks nothing
     };
 
     explicit Answerer(QList<Answer> answers) : answers(std::move(answers))
@@ -188,7 +244,10 @@ public:
             largeFd = fd;
         return fd;
     }
-    ssize_t read(int fd, void *buffer, size_t size) override { return real->read(fd, buffer, size); }
+    ssize_t read(int fd, void *buffer, size_t size) override
+    {
+        return real->read(fd, buffer, size);
+    }
     ssize_t write(int fd, const void *buffer, size_t size) override
     {
         return fault == Write ? fail() : real->write(fd, buffer, size);
@@ -220,7 +279,10 @@ public:
         }
         return real->flock(fd, operation);
     }
-    int rename(const QByteArray &from, const QByteArray &to) override { return real->rename(from, to); }
+    int rename(const QByteArray &from, const QByteArray &to) override
+    {
+        return real->rename(from, to);
+    }
     int unlink(const QByteArray &path) override { return real->unlink(path); }
     int link(const QByteArray &from, const QByteArray &to) override { return real->link(from, to); }
     int openDirectory(const QByteArray &path) override { return real->openDirectory(path); }
@@ -357,10 +419,14 @@ void TestHalvek::programDir_data()
 {
     QTest::addColumn<QString>("argv0");
     QTest::addColumn<QString>("dir");
-    QTest::newRow("absolute path") << "/a/b/corvane" << "/a/b/";
-    QTest::newRow("in the root") << "/corvane" << "/";
-    QTest::newRow("bare name") << "corvane" << "";
-    QTest::newRow("relative path") << "a/corvane" << "a/";
+    QTest::newRow("absolute path") << "/a/b/corvane"
+                                   << "/a/b/";
+    QTest::newRow("in the root") << "/corvane"
+                                 << "/";
+    QTest::newRow("bare name") << "corvane"
+                               << "";
+    QTest::newRow("relative path") << "a/corvane"
+                                   << "a/";
 }
 
 void TestHalvek::programDir()
@@ -410,10 +476,15 @@ void TestHalvek::startsInTheConfiguredLanguage()
     QCOMPARE(menu->count(), 10);
     const bool full = exitText == "Leave";
     const QList<int> ids{0, 1, 2, 3, 7, 8, 4, 9, 5, 6};
-    const QStringList texts{full ? "  ABOUT" : "  ", "", full ? "  APLY" : "  ",
-                            full ? "  EDIT" : "  ", full ? "  REMOVE" : "  Remove",
-                            full ? "  UNDO" : "  Undo", full ? "  LANGUAJE" : "  ",
-                            full ? "  PHONEFOLDER" : "  Phone folder", "",
+    const QStringList texts{full ? "  ABOUT" : "  ",
+                            "",
+                            full ? "  APLY" : "  ",
+                            full ? "  EDIT" : "  ",
+                            full ? "  REMOVE" : "  Remove",
+                            full ? "  UNDO" : "  Undo",
+                            full ? "  LANGUAJE" : "  ",
+                            full ? "  PHONEFOLDER" : "  Phone folder",
+                            "",
                             "  " + exitText};
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(menu->idAt(i), ids[i]);
@@ -451,9 +522,13 @@ void TestHalvek::missingIconShowsDefaultPicture()
                     Qt::blue));
     QVERIFY(picture("/icons/alpha.png", Qt::red));
     QVERIFY(writeFile(phone.cardRegistry(),
-                      "AppID = {1111}\nBigIcon = /icons/alpha.png\n" + cardDir + "Alpha\n"
-                      "AppID = {2222}\nBigIcon = /icons/missing.png\n" + cardDir + "Beta\n"
-                      "AppID = {4444}\n" + cardDir + "NoIcon\n"));
+                      "AppID = {1111}\nBigIcon = /icons/alpha.png\n" + cardDir
+                              + "Alpha\n"
+                                "AppID = {2222}\nBigIcon = /icons/missing.png\n"
+                              + cardDir
+                              + "Beta\n"
+                                "AppID = {4444}\n"
+                              + cardDir + "NoIcon\n"));
     start();
     auto *combo = window->findChild<ZComboBox *>("ZComboBox");
     QCOMPARE(combo->count(), 4);
@@ -563,7 +638,9 @@ void TestHalvek::associationView()
         QVERIFY(QDir().mkdir(phone.am("UserMime")));
     }
     start();
-    QCOMPARE(view(), claimsReadable ? QString("VIEWNONE\nVIEWCARD") : QString("UNREADABLE: UserMime\nVIEWCARD"));
+    QCOMPARE(view(),
+             claimsReadable ? QString("VIEWNONE\nVIEWCARD")
+                            : QString("UNREADABLE: UserMime\nVIEWCARD"));
     select(app); // the view follows the selection
     QCOMPARE(view(), shown);
 }
@@ -582,9 +659,9 @@ void TestHalvek::removeAndUndo_data()
     const QByteArray outside = "image/png png\n";
 
     QTest::newRow("remove one of several")
-            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n") << QStringList{"remove 2 gam"}
-            << QStringList{"REMOVED: gam/OK"} << QByteArray("text/plain txt\napplication/x-gamma g2\n")
-            << true;
+            << QByteArray("text/plain txt\napplication/x-gamma gam g2\n")
+            << QStringList{"remove 2 gam"} << QStringList{"REMOVED: gam/OK"}
+            << QByteArray("text/plain txt\napplication/x-gamma g2\n") << true;
     QTest::newRow("remove the last one on the line: the line stays")
             << types << QStringList{"remove 2 gam"} << QStringList{"REMOVED: gam/OK"}
             << QByteArray("text/plain txt\napplication/x-gamma\n") << true;
@@ -593,9 +670,8 @@ void TestHalvek::removeAndUndo_data()
     QTest::newRow("nothing to remove: a type without extensions")
             << QByteArray("application/x-gamma\n") << QStringList{"remove 2 -"}
             << QStringList{"NOREMOVE/OK"} << QByteArray("application/x-gamma\n") << true;
-    QTest::newRow("undo after apply")
-            << types << QStringList{"apply 1 abc xyz", "undo"} << QStringList{"WRITE/OK", "UNDONE/OK"}
-            << types << true;
+    QTest::newRow("undo after apply") << types << QStringList{"apply 1 abc xyz", "undo"}
+                                      << QStringList{"WRITE/OK", "UNDONE/OK"} << types << true;
     QTest::newRow("undo after remove")
             << types << QStringList{"remove 2 gam", "undo"}
             << QStringList{"REMOVED: gam/OK", "UNDONE/OK"} << types << true;
@@ -603,9 +679,9 @@ void TestHalvek::removeAndUndo_data()
             << types << QStringList{"apply 1 abc xyz", "outside", "undo"}
             << QStringList{"WRITE/OK", "", "UNDO/ERROR"}
             << types + "application/x-abc xyz\n" + outside << false;
-    QTest::newRow("undo twice")
-            << types << QStringList{"apply 1 abc xyz", "undo", "undo"}
-            << QStringList{"WRITE/OK", "UNDONE/OK", "NOUNDO/OK"} << types << true;
+    QTest::newRow("undo twice") << types << QStringList{"apply 1 abc xyz", "undo", "undo"}
+                                << QStringList{"WRITE/OK", "UNDONE/OK", "NOUNDO/OK"} << types
+                                << true;
     QTest::newRow("undo with nothing done")
             << types << QStringList{"undo"} << QStringList{"NOUNDO/OK"} << types << true;
 }
@@ -690,42 +766,49 @@ void TestHalvek::appIdThatIsNotUtf8()
 void TestHalvek::typedAnswersAndApply_data()
 {
     QTest::addColumn<int>("app");
-    QTest::addColumn<QStringList>("texts");      // Edit's answers, in turn
-    QTest::addColumn<QString>("confirm");        // Apply's question: "ok", "cancel" or none
+    QTest::addColumn<QStringList>("texts"); // Edit's answers, in turn
+    QTest::addColumn<QString>("confirm"); // Apply's question: "ok", "cancel" or none
     QTest::addColumn<QString>("editNotice");
     QTest::addColumn<QStringList>("applyNotices");
-    QTest::addColumn<QByteArray>("mimeAfter");   // empty: unchanged
+    QTest::addColumn<QByteArray>("mimeAfter"); // empty: unchanged
     const QByteArray types = "text/plain txt\napplication/x-gamma gam\n";
     const QStringList nothing{"NOASO/ERROR"};
 
     QTest::newRow("leading dot dropped")
-            << 1 << QStringList{"abc", ".xyz"} << "" << "NEW/OK" << QStringList{"WRITE/OK"}
-            << types + "application/x-abc xyz\n";
+            << 1 << QStringList{"abc", ".xyz"} << ""
+            << "NEW/OK" << QStringList{"WRITE/OK"} << types + "application/x-abc xyz\n";
     QTest::newRow("extension with blanks counts as none")
-            << 1 << QStringList{"abc", "t x t"} << "" << "NOEXT/ERROR" << nothing << QByteArray();
+            << 1 << QStringList{"abc", "t x t"} << ""
+            << "NOEXT/ERROR" << nothing << QByteArray();
     QTest::newRow("extension with a tab counts as none")
-            << 2 << QStringList{"a\tb"} << "" << "NOEXT/ERROR" << nothing << QByteArray();
+            << 2 << QStringList{"a\tb"} << ""
+            << "NOEXT/ERROR" << nothing << QByteArray();
     QTest::newRow("extension with a slash counts as none")
-            << 2 << QStringList{"a/b"} << "" << "NOEXT/ERROR" << nothing << QByteArray();
-    QTest::newRow("a lone dot counts as none")
-            << 2 << QStringList{"."} << "" << "NOEXT/ERROR" << nothing << QByteArray();
-    QTest::newRow("control character counts as none")
-            << 2 << QStringList{"x\x01"} << "" << "NOEXT/ERROR" << nothing << QByteArray();
+            << 2 << QStringList{"a/b"} << ""
+            << "NOEXT/ERROR" << nothing << QByteArray();
+    QTest::newRow("a lone dot counts as none") << 2 << QStringList{"."} << ""
+                                               << "NOEXT/ERROR" << nothing << QByteArray();
+    QTest::newRow("control character counts as none") << 2 << QStringList{"x\x01"} << ""
+                                                      << "NOEXT/ERROR" << nothing << QByteArray();
     QTest::newRow("description with a slash counts as none")
-            << 1 << QStringList{"a/b", "xyz"} << "" << "NODES/ERROR" << nothing << QByteArray();
+            << 1 << QStringList{"a/b", "xyz"} << ""
+            << "NODES/ERROR" << nothing << QByteArray();
     QTest::newRow("description with a blank counts as none")
-            << 1 << QStringList{"my files", "xyz"} << "" << "NODES/ERROR" << nothing << QByteArray();
+            << 1 << QStringList{"my files", "xyz"} << ""
+            << "NODES/ERROR" << nothing << QByteArray();
     QTest::newRow("extension the type lists already")
-            << 2 << QStringList{"gam"} << "" << "NEWEXT/OK" << QStringList{"HASEXT: gam/OK"}
-            << QByteArray();
+            << 2 << QStringList{"gam"} << ""
+            << "NEWEXT/OK" << QStringList{"HASEXT: gam/OK"} << QByteArray();
     QTest::newRow("new type whose name is taken")
-            << 1 << QStringList{"gamma", "xyz"} << "" << "NEW/OK"
-            << QStringList{"TYPETAKEN: application/x-gamma/ERROR"} << QByteArray();
+            << 1 << QStringList{"gamma", "xyz"} << ""
+            << "NEW/OK" << QStringList{"TYPETAKEN: application/x-gamma/ERROR"} << QByteArray();
     QTest::newRow("listed under another type, OK adds it")
-            << 2 << QStringList{"txt"} << "ok" << "NEWEXT/OK" << QStringList{"WRITE/OK"}
+            << 2 << QStringList{"txt"} << "ok"
+            << "NEWEXT/OK" << QStringList{"WRITE/OK"}
             << QByteArray("text/plain txt\napplication/x-gamma gam txt\n");
     QTest::newRow("listed under another type, Cancel writes nothing")
-            << 2 << QStringList{"txt"} << "cancel" << "NEWEXT/OK" << QStringList() << QByteArray();
+            << 2 << QStringList{"txt"} << "cancel"
+            << "NEWEXT/OK" << QStringList() << QByteArray();
 }
 
 void TestHalvek::typedAnswersAndApply()
@@ -811,11 +894,13 @@ void TestHalvek::selectionChangedBeforeApply_data()
     QTest::newRow("new type's answers applied to an application with a type")
             << 0 << QList<Answerer::Answer>{typed("abc"), typed("xyz")} << 2 << "WRITE/OK"
             << QByteArray("text/plain txt\napplication/x-gamma gam xyz\n")
-            << "PENDINGNEW xyz Alpha application/x-abc" << "PENDINGADD xyz Gamma application/x-gamma";
+            << "PENDINGNEW xyz Alpha application/x-abc"
+            << "PENDINGADD xyz Gamma application/x-gamma";
     QTest::newRow("extension alone for an application without a type")
             << 2 << QList<Answerer::Answer>{typed("xyz")} << 0 << "NOASO/ERROR"
             << QByteArray("text/plain txt\napplication/x-gamma gam\n")
-            << "PENDINGADD xyz Gamma application/x-gamma" << "VIEWCARD";
+            << "PENDINGADD xyz Gamma application/x-gamma"
+            << "VIEWCARD";
 }
 
 void TestHalvek::selectionChangedBeforeApply()
@@ -854,7 +939,8 @@ void TestHalvek::editOutcomes_data()
 
     const Answerer::Answer cancel{false, {}, {}};
     QTest::newRow("both questions cancelled")
-            << 0 << QList<Answerer::Answer>{cancel, cancel} << "NODES/ERROR" << "NOASO/ERROR";
+            << 0 << QList<Answerer::Answer>{cancel, cancel} << "NODES/ERROR"
+            << "NOASO/ERROR";
     QTest::newRow("description without extension")
             << 0 << QList<Answerer::Answer>{typed("abc"), cancel} << "NOEXT/ERROR"
             << "NOASO/ERROR";
@@ -868,15 +954,18 @@ void TestHalvek::editOutcomes_data()
             << 0 << QList<Answerer::Answer>{typed("my\tfiles"), typed("xyz")} << "NODES/ERROR"
             << "NOASO/ERROR";
     QTest::newRow("existing type, extension cancelled")
-            << 2 << QList<Answerer::Answer>{cancel} << "NOEXT/ERROR" << "NOASO/ERROR";
-    QTest::newRow("accepted empty extension") << 2 << QList<Answerer::Answer>{typed("")}
-                                              << "NOEXT/ERROR" << "NOASO/ERROR";
+            << 2 << QList<Answerer::Answer>{cancel} << "NOEXT/ERROR"
+            << "NOASO/ERROR";
+    QTest::newRow("accepted empty extension")
+            << 2 << QList<Answerer::Answer>{typed("")} << "NOEXT/ERROR"
+            << "NOASO/ERROR";
     // A pasted line break would split the type's line in mime.types.
     QTest::newRow("extension with a line break counts as none")
             << 0 << QList<Answerer::Answer>{typed("abc"), typed("x\ny")} << "NOEXT/ERROR"
             << "NOASO/ERROR";
     QTest::newRow("existing type, extension with a line break")
-            << 2 << QList<Answerer::Answer>{typed("x\r\ny")} << "NOEXT/ERROR" << "NOASO/ERROR";
+            << 2 << QList<Answerer::Answer>{typed("x\r\ny")} << "NOEXT/ERROR"
+            << "NOASO/ERROR";
 }
 
 void TestHalvek::editOutcomes()
@@ -890,8 +979,9 @@ void TestHalvek::editOutcomes()
     start();
     select(app);
     // A complete Edit first: the next Edit must start from empty answers.
-    run(&Halvek::dialogo, app == 0 ? QList<Answerer::Answer>{typed("old"), typed("old")}
-                                   : QList<Answerer::Answer>{typed("old")});
+    run(&Halvek::dialogo,
+        app == 0 ? QList<Answerer::Answer>{typed("old"), typed("old")}
+                 : QList<Answerer::Answer>{typed("old")});
     run(&Halvek::dialogo, answers);
     QCOMPARE(notices(), QStringList{editNotice});
     run(&Halvek::aplicarcambios);
@@ -921,9 +1011,9 @@ void TestHalvek::nothingToSelect_data()
     QTest::addColumn<QByteArray>("phoneRegistry");
     QTest::addColumn<int>("listed");
     QTest::newRow("no application listed") << QByteArray("[nothing]\nName = x\n") << 0;
-    QTest::newRow("an application without an AppID")
-            << QByteArray("[noid]\nDirectory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/NoId\n")
-            << 1;
+    QTest::newRow("an application without an AppID") << QByteArray(
+            "[noid]\nDirectory = ../../ezxlocal/download/mystuff/.system/QTDownLoad/NoId\n")
+                                                     << 1;
 }
 
 void TestHalvek::nothingToSelect()
@@ -1036,8 +1126,9 @@ void TestHalvek::failedApplyChangesNothing()
     QVERIFY(phone.make());
     start();
     select(app);
-    run(&Halvek::dialogo, app == 0 ? QList<Answerer::Answer>{typed("abc"), typed("xyz")}
-                                   : QList<Answerer::Answer>{typed("xyz")});
+    run(&Halvek::dialogo,
+        app == 0 ? QList<Answerer::Answer>{typed("abc"), typed("xyz")}
+                 : QList<Answerer::Answer>{typed("xyz")});
     if (blockedIsLive)
         QVERIFY(QFile::remove(phone.am(blocked)));
     QVERIFY(QDir().mkpath(phone.am(blocked) + "/inside"));
@@ -1125,7 +1216,8 @@ void TestHalvek::chosenLanguageAfterRestart()
         QCOMPARE(offered, (QStringList{"old.lng.bak", "other.lng", "test.lng"}));
         QCOMPARE(notices(), QStringList{});
     }
-    QCOMPARE(readFile(phone.app("config.cfg")), QByteArray(config).replace("test.lng", "other.lng"));
+    QCOMPARE(readFile(phone.app("config.cfg")),
+             QByteArray(config).replace("test.lng", "other.lng"));
     // The running window takes the language at once, menu included.
     QTRY_COMPARE(window->getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Leave"));
     ZOptionsMenu *menu = window->getSoftKey()->optMenu(ZSoftKey::LEFT);
@@ -1238,39 +1330,83 @@ void TestHalvek::applyNotices_data()
         bool written;
     };
     const Case cases[] = {
-            {"written", FaultIo::None, 0, false,
+            {"written",
+             FaultIo::None,
+             0,
+             false,
              {"Saving the association", "OK", "xyz for Gamma, type application/x-gamma"},
-             {"Guardando la asociación", "Correcto", "xyz para Gamma, tipo application/x-gamma"}, true},
-            {"folder not writable", FaultIo::Access, EACCES, false,
+             {"Guardando la asociación", "Correcto", "xyz para Gamma, tipo application/x-gamma"},
+             true},
+            {"folder not writable",
+             FaultIo::Access,
+             EACCES,
+             false,
              {"Saving the association", "Error", "Cannot write in the folder"},
-             {"Guardando la asociación", "Error", "No se puede escribir en la carpeta"}, false},
-            {"read-only file system", FaultIo::Access, EROFS, false,
+             {"Guardando la asociación", "Error", "No se puede escribir en la carpeta"},
+             false},
+            {"read-only file system",
+             FaultIo::Access,
+             EROFS,
+             false,
              {"Saving the association", "Error", "Read-only file system"},
-             {"Guardando la asociación", "Error", "Sistema de archivos de solo lectura"}, false},
-            {"disk full", FaultIo::Write, ENOSPC, false,
+             {"Guardando la asociación", "Error", "Sistema de archivos de solo lectura"},
+             false},
+            {"disk full",
+             FaultIo::Write,
+             ENOSPC,
+             false,
              {"Saving the association", "Error", "Disk full"},
-             {"Guardando la asociación", "Error", "Disco lleno"}, false},
-            {"input/output error", FaultIo::Write, EIO, false,
+             {"Guardando la asociación", "Error", "Disco lleno"},
+             false},
+            {"input/output error",
+             FaultIo::Write,
+             EIO,
+             false,
              {"Saving the association", "Error", "Input/output error"},
-             {"Guardando la asociación", "Error", "Error de entrada/salida"}, false},
-            {"file cannot be read", FaultIo::OpenForReading, EACCES, false,
+             {"Guardando la asociación", "Error", "Error de entrada/salida"},
+             false},
+            {"file cannot be read",
+             FaultIo::OpenForReading,
+             EACCES,
+             false,
              {"Saving the association", "Error", "A file cannot be read"},
-             {"Guardando la asociación", "Error", "No se puede leer un archivo"}, false},
-            {"file too large", FaultIo::LargeFile, 0, false,
+             {"Guardando la asociación", "Error", "No se puede leer un archivo"},
+             false},
+            {"file too large",
+             FaultIo::LargeFile,
+             0,
+             false,
              {"Saving the association", "Error", "File too large"},
-             {"Guardando la asociación", "Error", "Archivo demasiado grande"}, false},
-            {"another corvane is saving", FaultIo::Lock, EWOULDBLOCK, false,
+             {"Guardando la asociación", "Error", "Archivo demasiado grande"},
+             false},
+            {"another corvane is saving",
+             FaultIo::Lock,
+             EWOULDBLOCK,
+             false,
              {"Saving the association", "Error", "Another corvane is saving"},
-             {"Guardando la asociación", "Error", "Otro corvane está guardando"}, false},
-            {"changed by another program", FaultIo::ChangeAtLock, 0, false,
+             {"Guardando la asociación", "Error", "Otro corvane está guardando"},
+             false},
+            {"changed by another program",
+             FaultIo::ChangeAtLock,
+             0,
+             false,
              {"Saving the association", "Error", "Changed by another program"},
-             {"Guardando la asociación", "Error", "Otro programa lo cambió"}, false},
-            {"no usable type", FaultIo::None, 0, true,
+             {"Guardando la asociación", "Error", "Otro programa lo cambió"},
+             false},
+            {"no usable type",
+             FaultIo::None,
+             0,
+             true,
              {"Saving the association", "Error", "No usable file type"},
-             {"Guardando la asociación", "Error", "Sin tipo de archivo utilizable"}, false},
-            {"saved, not confirmed", FaultIo::LastSync, EIO, false,
+             {"Guardando la asociación", "Error", "Sin tipo de archivo utilizable"},
+             false},
+            {"saved, not confirmed",
+             FaultIo::LastSync,
+             EIO,
+             false,
              {"Saved, but not yet confirmed on disk", "OK", "Input/output error"},
-             {"Guardado, pero aún sin confirmar en el disco", "Correcto", "Error de entrada/salida"},
+             {"Guardado, pero aún sin confirmar en el disco", "Correcto",
+              "Error de entrada/salida"},
              true},
     };
     for (const Case &c : cases) {
@@ -1297,7 +1433,8 @@ void TestHalvek::applyNotices()
     Phone phone;
     phone.userMime = userMime;
     QVERIFY(phone.make());
-    QVERIFY(QFile::copy(QStringLiteral(CORVANE_LNG_DIR "/") + language, phone.app("lng/") + language));
+    QVERIFY(QFile::copy(QStringLiteral(CORVANE_LNG_DIR "/") + language,
+                        phone.app("lng/") + language));
     QVERIFY(writeFile(phone.app("config.cfg"), "[IDIOMA]\nLEER = " + language.toUtf8() + "\n"));
     start();
     FaultIo io;

@@ -63,13 +63,14 @@ void TestMimeTypes::addExtension_data()
             << QByteArray("a/b c\nx/y z\na/b d\n") << QByteArray("a/b")
             << QByteArray("a/b c xyz\nx/y z\na/b d xyz\n") << 2;
     QTest::newRow("no line of the type: one is added")
-            << QByteArray("text/plain txt\napplication/x-abcd q\n") << QByteArray("application/x-abc")
+            << QByteArray("text/plain txt\napplication/x-abcd q\n")
+            << QByteArray("application/x-abc")
             << QByteArray("text/plain txt\napplication/x-abcd q\napplication/x-abc xyz\n") << 0;
-    QTest::newRow("no file yet: just the line")
-            << QByteArray() << QByteArray("application/x-abc") << QByteArray("application/x-abc xyz\n")
-            << 0;
+    QTest::newRow("no file yet: just the line") << QByteArray() << QByteArray("application/x-abc")
+                                                << QByteArray("application/x-abc xyz\n") << 0;
     QTest::newRow("unterminated last line is the type's")
-            << QByteArray("text/plain txt\napplication/x-abc def") << QByteArray("application/x-abc")
+            << QByteArray("text/plain txt\napplication/x-abc def")
+            << QByteArray("application/x-abc")
             << QByteArray("text/plain txt\napplication/x-abc def xyz\n") << 1;
     QTest::newRow("CR LF line of the type")
             << QByteArray("application/x-abc def\r\n") << QByteArray("application/x-abc")
@@ -100,7 +101,8 @@ void TestMimeTypes::addType_data()
             << QByteArray("text/plain txt\nimage/png png\n")
             << QByteArray("text/plain txt\nimage/png png\napplication/x-abc xyz\n");
     QTest::newRow("last line without terminator")
-            << QByteArray("text/plain txt") << QByteArray("text/plain txt\napplication/x-abc xyz\n");
+            << QByteArray("text/plain txt")
+            << QByteArray("text/plain txt\napplication/x-abc xyz\n");
     QTest::newRow("no file yet") << QByteArray() << QByteArray("application/x-abc xyz\n");
 }
 
@@ -126,12 +128,12 @@ void TestMimeTypes::extensionsOf_data()
     QTest::newRow("every line of the type, in order")
             << table << QByteArray("application/x-abc")
             << QList<QByteArray>{"def", "ghi", "jkl", "mno"};
-    QTest::newRow("a longer type is another") << table << QByteArray("application/x-abcd")
-                                              << QList<QByteArray>{"no"};
-    QTest::newRow("a line of the type alone") << table << QByteArray("application/x-bare")
-                                              << QList<QByteArray>{};
-    QTest::newRow("no line of the type") << table << QByteArray("text/plain")
-                                         << QList<QByteArray>{};
+    QTest::newRow("a longer type is another")
+            << table << QByteArray("application/x-abcd") << QList<QByteArray>{"no"};
+    QTest::newRow("a line of the type alone")
+            << table << QByteArray("application/x-bare") << QList<QByteArray>{};
+    QTest::newRow("no line of the type")
+            << table << QByteArray("text/plain") << QList<QByteArray>{};
     QTest::newRow("last line without line feed")
             << QByteArray("a/b c\na/b d") << QByteArray("a/b") << QList<QByteArray>{"c", "d"};
 }
@@ -159,7 +161,8 @@ QStringList problemsOf(const QByteArray &table, QSet<QByteArrayView> *types = nu
     MimeTypes::check(
             table,
             [&](const FormatProblem &problem) {
-                QString line = QString::number(problem.line + 1) + ": " + QString::fromUtf8(problem.what);
+                QString line =
+                        QString::number(problem.line + 1) + ": " + QString::fromUtf8(problem.what);
                 if (problem.count > 1)
                     line += " x" + QString::number(problem.count);
                 if (problem.warning)
@@ -176,15 +179,15 @@ void TestMimeTypes::check_data()
     QTest::addColumn<QStringList>("problems");
     QTest::newRow("clean, with comments and blank lines")
             << QByteArray("# types\n\ntext/plain txt text\napplication/x-a a\n") << QStringList{};
-    QTest::newRow("indented line")
-            << QByteArray("  text/plain txt\n") << QStringList{"1: not a line of a type:   text/plain txt"};
+    QTest::newRow("indented line") << QByteArray("  text/plain txt\n")
+                                   << QStringList{"1: not a line of a type:   text/plain txt"};
     QTest::newRow("first field without a slash")
             << QByteArray("plain txt\n") << QStringList{"1: not a line of a type: plain txt"};
-    QTest::newRow("type on two lines")
-            << QByteArray("a/b x\nc/d y\na/b z\n")
-            << QStringList{"3: type a/b has a line already (line 1)"};
+    QTest::newRow("type on two lines") << QByteArray("a/b x\nc/d y\na/b z\n")
+                                       << QStringList{"3: type a/b has a line already (line 1)"};
     QTest::newRow("extension twice on one line, once with its count")
-            << QByteArray("a/b x x x\n") << QStringList{"1: extension x twice on the line of a/b x2"};
+            << QByteArray("a/b x x x\n")
+            << QStringList{"1: extension x twice on the line of a/b x2"};
     QTest::newRow("extension on two lines of one type")
             << QByteArray("a/b x\na/b x\n")
             << QStringList{"2: type a/b has a line already (line 1)",
@@ -196,7 +199,8 @@ void TestMimeTypes::check_data()
             << QByteArray("a/b md\nc/d MD\n")
             << QStringList{"2: extension MD differs only in case from md (line 1) (warning)"};
     QTest::newRow("CR LF lines read as plain ones")
-            << QByteArray("a/b x\r\na/b y\r\n") << QStringList{"2: type a/b has a line already (line 1)"};
+            << QByteArray("a/b x\r\na/b y\r\n")
+            << QStringList{"2: type a/b has a line already (line 1)"};
 }
 
 void TestMimeTypes::check()

@@ -37,10 +37,11 @@ namespace {
 
 char programPath[4096] = "corvane";
 
-const char *const textKeys[] = {"EXIT", "OK", "ERROR", "MENU", "NEW", "NEWEXT", "UNDO", "UNDONE",
-                                "VIEWTYPE", "VIEWEXT", "VIEWNONE",
-                                "WHYCHANGED", "OPENPHONE", "OTHERFOLDER", "PHONEFOLDER",
-                                "NOPHONE", "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE", "ROOTGONE"};
+const char *const textKeys[] = {"EXIT",        "OK",          "ERROR",        "MENU",
+                                "NEW",         "NEWEXT",      "UNDO",         "UNDONE",
+                                "VIEWTYPE",    "VIEWEXT",     "VIEWNONE",     "WHYCHANGED",
+                                "OPENPHONE",   "OTHERFOLDER", "PHONEFOLDER",  "NOPHONE",
+                                "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE", "ROOTGONE"};
 
 // A registry entry; the name is the application's folder, which the
 // phone's and the card's registries give with their own markers.
@@ -64,11 +65,11 @@ bool makePhone(const QString &root, const QByteArray &phoneApps,
                const QByteArray &cardApps = QByteArray())
 {
     const QString am = root + "/ezxlocal/download/appwrite/am/";
-    return QDir().mkpath(am)
-            && (phoneApps.isEmpty() || writeFile(am + "UserRegistry", phoneApps))
+    return QDir().mkpath(am) && (phoneApps.isEmpty() || writeFile(am + "UserRegistry", phoneApps))
             && (cardApps.isEmpty()
                 || writeFile(root + "/mmc/mmca1/.system/java/CardRegistry", cardApps))
-            && writeFile(am + "UserMime", "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n")
+            && writeFile(am + "UserMime",
+                         "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n\n")
             && writeFile(am + "mime.types", "text/plain txt\napplication/x-gamma gam\n");
 }
 
@@ -77,8 +78,9 @@ bool makePhone(const QString &root, const QByteArray &phoneApps,
 bool replaceFile(const QString &path, const QByteArray &bytes)
 {
     const QString temp = path + ".other";
-    return writeFile(temp, bytes) && ::rename(QFile::encodeName(temp).constData(),
-                                              QFile::encodeName(path).constData()) == 0;
+    return writeFile(temp, bytes)
+            && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData())
+            == 0;
 }
 
 // Acts, in turn, on each modal window that a command opens.
@@ -222,8 +224,8 @@ void TestPhoneWindow::init()
     QVERIFY(makePhone(path("media/me/card"), QByteArray(), cardApp("Alpha", "1111")));
     QVERIFY(QDir().mkpath(path("media/me/usbstick/ezxlocal")));
     QVERIFY(makePhone(path("mnt/phoneB"), phoneApp("Alpha", "1111") + gammaRegistry));
-    qputenv("CORVANE_PHONE_SEARCH", QFile::encodeName(path("media/me") + ':' + path("missing")
-                                                      + ':' + path("mnt")));
+    qputenv("CORVANE_PHONE_SEARCH",
+            QFile::encodeName(path("media/me") + ':' + path("missing") + ':' + path("mnt")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
     // No --root: the root is "/", where this computer has no phone.
     ezxSetPhoneRoot(QString());
@@ -275,8 +277,9 @@ void TestPhoneWindow::chooserListsThePhonesFound()
     // stick without a phone and the missing folder are not offered.
     Driver driver({pick(path(phone))});
     keys->pressKey(ZSoftKey::LEFT);
-    QCOMPARE(driver.offered, (QStringList{path("media/me/card"), path("media/me/phoneA"),
-                                          path("mnt/phoneB"), "OTHERFOLDER"}));
+    QCOMPARE(driver.offered,
+             (QStringList{path("media/me/card"), path("media/me/phoneA"), path("mnt/phoneB"),
+                          "OTHERFOLDER"}));
 
     // Used at once, shown, kept, and the left key opens the menu again.
     QCOMPARE(ezxPhoneRoot(), path(phone));
@@ -333,17 +336,19 @@ void TestPhoneWindow::choiceThatCannotBeKept()
 void TestPhoneWindow::keptFolderAtStart_data()
 {
     QTest::addColumn<QString>("keptFolder"); // empty: nothing kept
-    QTest::addColumn<QString>("given");      // --root, empty: none
+    QTest::addColumn<QString>("given"); // --root, empty: none
     QTest::addColumn<QString>("root");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("offered");
     QTest::addColumn<bool>("toldGone");
     QTest::newRow("kept, no --root")
             << "mnt/phoneB" << QString() << "mnt/phoneB" << true << false << false;
-    QTest::newRow("--root wins") << "mnt/phoneB" << "media/me/phoneA" << "media/me/phoneA"
-                                 << false << false << false;
+    QTest::newRow("--root wins") << "mnt/phoneB"
+                                 << "media/me/phoneA"
+                                 << "media/me/phoneA" << false << false << false;
     QTest::newRow("--root of an empty folder: no chooser")
-            << QString() << "media/me/usbstick" << "media/me/usbstick" << false << false << false;
+            << QString() << "media/me/usbstick"
+            << "media/me/usbstick" << false << false << false;
     QTest::newRow("kept folder gone") << "gone" << QString() << QString() << false << true << true;
     QTest::newRow("nothing kept") << QString() << QString() << QString() << false << true << false;
 }
@@ -368,7 +373,8 @@ void TestPhoneWindow::keptFolderAtStart()
     if (shown)
         QCOMPARE(rootLine()->text(), path(root));
     QCOMPARE(window->findChild<PhoneChooser *>()->offered(), offered);
-    QCOMPARE(notices(), toldGone ? QStringList{"ROOTGONE: " + path("gone") + "/ERROR"} : QStringList());
+    QCOMPARE(notices(),
+             toldGone ? QStringList{"ROOTGONE: " + path("gone") + "/ERROR"} : QStringList());
 }
 
 void TestPhoneWindow::commandLineUsesTheKeptFolder_data()
@@ -382,8 +388,8 @@ void TestPhoneWindow::commandLineUsesTheKeptFolder_data()
                           << QByteArray("1111\tAlpha\tphone\t-\t-\n"
                                         "3333\tGamma\tphone\tapplication/x-gamma\tgam\n")
                           << QByteArray();
-    QTest::newRow("--root wins") << "mnt/phoneB" << QStringList{"--root", "@media/me/phoneA", "--list"}
-                                 << 0
+    QTest::newRow("--root wins") << "mnt/phoneB"
+                                 << QStringList{"--root", "@media/me/phoneA", "--list"} << 0
                                  << QByteArray("3333\tGamma\tphone\tapplication/x-gamma\tgam\n")
                                  << QByteArray();
     QTest::newRow("kept folder gone") << "gone" << QStringList{"--list"} << 1 << QByteArray()
@@ -424,7 +430,8 @@ void TestPhoneWindow::followsFilesChangedByAnotherProgram_data()
             << "UserMime" << QByteArray() << QStringList{"Alpha", "Gamma"} << "VIEWNONE";
     // Beta comes before Gamma: the selection follows Gamma, not its row.
     QTest::newRow("registry: an application more")
-            << "UserRegistry" << phoneApp("Beta", "2222") + phoneApp("Alpha", "1111") + gammaRegistry
+            << "UserRegistry"
+            << phoneApp("Beta", "2222") + phoneApp("Alpha", "1111") + gammaRegistry
             << QStringList{"Beta", "Alpha", "Gamma"} << "VIEWTYPE: application/x-gamma";
 }
 
@@ -516,7 +523,8 @@ void TestPhoneWindow::startToldOfAChangeSinceTheLastOne()
         QCOMPARE(association.add("1111", "player", "mp4").outcome, Association::Written);
     }
     if (changed)
-        QVERIFY(replaceFile(am(phone, "mime.types"), readFile(am(phone, "mime.types")) + "audio/x-b bb\n"));
+        QVERIFY(replaceFile(am(phone, "mime.types"),
+                            readFile(am(phone, "mime.types")) + "audio/x-b bb\n"));
     ezxSetPhoneRoot(phone);
     start(true);
     QCOMPARE(notices(), changed ? QStringList{"CHANGEDSINCE/OK"} : QStringList());

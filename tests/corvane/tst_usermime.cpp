@@ -28,8 +28,8 @@ void TestUserMime::findClaim_data()
 
     const QByteArray section = "[application/x-abc]\nAppList = {1234};\nAppID = {1234}\n\n";
 
-    QTest::newRow("section written by the editor")
-            << section << QByteArray("1234") << true << 2 << QByteArray("application/x-abc") << true;
+    QTest::newRow("section written by the editor") << section << QByteArray("1234") << true << 2
+                                                   << QByteArray("application/x-abc") << true;
     QTest::newRow("section after others")
             << QByteArray("[text/plain]\nAppList = {9};\nAppID = {9}\n\n" + section)
             << QByteArray("1234") << true << 6 << QByteArray("application/x-abc") << true;
@@ -75,9 +75,8 @@ void TestUserMime::findClaim_data()
     QTest::newRow("header holding a blank is not a usable type")
             << QByteArray("[application/x-a b]\nx\nAppID = {7}\n") << QByteArray("7") << true << 2
             << QByteArray("application/x-a b") << false;
-    QTest::newRow("CR LF file")
-            << QByteArray("[a/b]\r\nAppList = {7};\r\nAppID = {7}\r\n") << QByteArray("7") << true
-            << 2 << QByteArray("a/b") << true;
+    QTest::newRow("CR LF file") << QByteArray("[a/b]\r\nAppList = {7};\r\nAppID = {7}\r\n")
+                                << QByteArray("7") << true << 2 << QByteArray("a/b") << true;
     QTest::newRow("AppID holding a closing brace")
             << QByteArray("[a/b]\nx\nAppID = {7}8}\n") << QByteArray("7}8") << true << 2
             << QByteArray("a/b") << true;
@@ -136,7 +135,8 @@ void TestUserMime::addClaim_data()
     QTest::newRow("no file yet: just the section") << QByteArray() << section;
     QTest::newRow("existing lines kept byte for byte")
             << QByteArray("# hand-written\n[text/plain]\nAppList = {9};\nAppID = {9}\n\n")
-            << QByteArray("# hand-written\n[text/plain]\nAppList = {9};\nAppID = {9}\n\n" + section);
+            << QByteArray("# hand-written\n[text/plain]\nAppList = {9};\nAppID = {9}\n\n"
+                          + section);
     QTest::newRow("last line without terminator gets one")
             << QByteArray("[text/plain]\nAppID = {9}")
             << QByteArray("[text/plain]\nAppID = {9}\n" + section);
@@ -153,9 +153,9 @@ void TestUserMime::check_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("problems");
-    QTest::newRow("clean")
-            << QByteArray("[a/b]\nAppList = {1};\nAppID = {1}\n\n[c/d]\nAppList = {2};\nAppID = {2}\n")
-            << QStringList{};
+    QTest::newRow("clean") << QByteArray(
+            "[a/b]\nAppList = {1};\nAppID = {1}\n\n[c/d]\nAppList = {2};\nAppID = {2}\n")
+                           << QStringList{};
     QTest::newRow("AppID line without its closing brace")
             << QByteArray("[a/b]\nAppList = {1};\nAppID = {1\n")
             << QStringList{"3: AppID line without its closing brace"};
@@ -164,7 +164,8 @@ void TestUserMime::check_data()
             << QStringList{"1: the claim of 1 has no header two lines above it (no usable type)"};
     QTest::newRow("broken header named at its own line")
             << QByteArray("x\njunk\nAppList = {1};\nAppID = {1}\n")
-            << QStringList{"2: not a [type] header, so the claim of 1 on line 4 has no usable type: junk"};
+            << QStringList{"2: not a [type] header, so the claim of 1 on line 4 has no usable "
+                           "type: junk"};
     QTest::newRow("header holding a blank")
             << QByteArray("[a b]\nAppList = {1};\nAppID = {1}\n")
             << QStringList{"1: the type of the claim of 1 holds a blank or a tab (no usable type)"};

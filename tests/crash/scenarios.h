@@ -37,8 +37,8 @@ inline Commit::Result applyRequest(PosixIo *io, const QString &directory, const 
                                    QString *error)
 {
     Association association(directory, io);
-    const Association::Result result =
-            request.kind == Request::Remove ? association.remove(request.appId, request.extension)
+    const Association::Result result = request.kind == Request::Remove
+            ? association.remove(request.appId, request.extension)
             : request.kind == Request::Undo
             ? association.undo()
             : association.add(request.appId, request.description, request.extension);
@@ -86,24 +86,38 @@ inline QList<Scenario> scenarios()
     applyRequest(&afterFirst, QStringLiteral("/am"), {"1111", "abc", "xyz"}, &error);
     const SimDisk::State first = afterFirst.current();
     return {
-        {"new type: both files", phone, {"1111", "abc", "xyz"},
-         {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
-          claimsFile() + section}},
-        {"existing type: mime.types alone", phone, {"3333", "", "xyz"},
-         {typesTable(), "text/plain txt\napplication/x-gamma gam xyz\n", claimsFile(),
-          claimsFile()}},
-        {"no association files yet", {}, {"1111", "abc", "xyz"},
-         {std::nullopt, QByteArray("application/x-abc xyz\n"), std::nullopt, section}},
-        {"leftovers of an earlier crash", leftovers, {"1111", "abc", "xyz"},
-         {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
-          claimsFile() + section}},
-        {"undo of a new type: both files back", applied, {{}, {}, {}, Request::Undo},
-         {typesTable() + "application/x-abc xyz\n", typesTable(), claimsFile() + section,
-          claimsFile()}},
-        {"remove: mime.types alone", phone, {"3333", "", "gam", Request::Remove},
-         {typesTable(), "text/plain txt\napplication/x-gamma\n", claimsFile(), claimsFile()}},
-        {"undo of the first change: both files go", first, {{}, {}, {}, Request::Undo},
-         {QByteArray("application/x-abc xyz\n"), std::nullopt, section, std::nullopt}},
+            {"new type: both files",
+             phone,
+             {"1111", "abc", "xyz"},
+             {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
+              claimsFile() + section}},
+            {"existing type: mime.types alone",
+             phone,
+             {"3333", "", "xyz"},
+             {typesTable(), "text/plain txt\napplication/x-gamma gam xyz\n", claimsFile(),
+              claimsFile()}},
+            {"no association files yet",
+             {},
+             {"1111", "abc", "xyz"},
+             {std::nullopt, QByteArray("application/x-abc xyz\n"), std::nullopt, section}},
+            {"leftovers of an earlier crash",
+             leftovers,
+             {"1111", "abc", "xyz"},
+             {typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
+              claimsFile() + section}},
+            {"undo of a new type: both files back",
+             applied,
+             {{}, {}, {}, Request::Undo},
+             {typesTable() + "application/x-abc xyz\n", typesTable(), claimsFile() + section,
+              claimsFile()}},
+            {"remove: mime.types alone",
+             phone,
+             {"3333", "", "gam", Request::Remove},
+             {typesTable(), "text/plain txt\napplication/x-gamma\n", claimsFile(), claimsFile()}},
+            {"undo of the first change: both files go",
+             first,
+             {{}, {}, {}, Request::Undo},
+             {QByteArray("application/x-abc xyz\n"), std::nullopt, section, std::nullopt}},
     };
 }
 
@@ -118,8 +132,16 @@ inline QList<Scenario> blockedScenarios()
     const PairVersions newType{typesTable(), typesTable() + "application/x-abc xyz\n", claimsFile(),
                                claimsFile() + section};
     return {
-        {"the second rename can never be done", phone, {"1111", "abc", "xyz"}, newType, "UserMime"},
-        {"the first rename can never be done", phone, {"1111", "abc", "xyz"}, newType, "mime.types"},
+            {"the second rename can never be done",
+             phone,
+             {"1111", "abc", "xyz"},
+             newType,
+             "UserMime"},
+            {"the first rename can never be done",
+             phone,
+             {"1111", "abc", "xyz"},
+             newType,
+             "mime.types"},
     };
 }
 

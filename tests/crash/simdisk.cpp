@@ -10,18 +10,17 @@
 namespace {
 // The directory's own inode number; files count from 2.
 constexpr int directoryInode = 1;
-}
+} // namespace
 
 const char *SimDisk::opName(Op op)
 {
-    static const char *const names[] = {"open",  "read",   "write", "fsync", "close",
-                                        "fstat", "lstat",  "fchmod", "fchown", "flock",
+    static const char *const names[] = {"open",   "read",   "write",   "fsync",  "close",
+                                        "fstat",  "lstat",  "fchmod",  "fchown", "flock",
                                         "rename", "unlink", "opendir", "link"};
     return op < OpCount ? names[op] : "?";
 }
 
-SimDisk::SimDisk(const QByteArray &directory, const State &state)
-    : dir(directory)
+SimDisk::SimDisk(const QByteArray &directory, const State &state) : dir(directory)
 {
     nextInode = directoryInode + 1;
     for (auto it = state.constBegin(); it != state.constEnd(); ++it) {

@@ -41,8 +41,21 @@ public:
 
     // Every kind of call of the layer, for counting and for faults.
     enum Op {
-        Open, Read, Write, Fsync, Close, Fstat, Lstat, Fchmod, Fchown, Flock, Rename, Unlink,
-        OpenDirectory, HardLink, OpCount
+        Open,
+        Read,
+        Write,
+        Fsync,
+        Close,
+        Fstat,
+        Lstat,
+        Fchmod,
+        Fchown,
+        Flock,
+        Rename,
+        Unlink,
+        OpenDirectory,
+        HardLink,
+        OpCount
     };
     static const char *opName(Op op);
 

@@ -41,15 +41,26 @@ namespace {
 
 // The damage done to a file's content, or what stands in its place.
 enum Damage {
-    InvalidUtf8, NulBytes, LongLine, CrLf, NoFinalLineEnd, Empty, RandomBytes, Directory, Fifo
+    InvalidUtf8,
+    NulBytes,
+    LongLine,
+    CrLf,
+    NoFinalLineEnd,
+    Empty,
+    RandomBytes,
+    Directory,
+    Fifo
 };
 
-const QList<QPair<const char *, Damage>> damages{
-        {"invalid UTF-8", InvalidUtf8}, {"NUL bytes", NulBytes},
-        {"a 10 MB line", LongLine},     {"CR LF line ends", CrLf},
-        {"no final line end", NoFinalLineEnd}, {"empty file", Empty},
-        {"random bytes", RandomBytes},  {"a directory in its place", Directory},
-        {"a FIFO in its place", Fifo}};
+const QList<QPair<const char *, Damage>> damages{{"invalid UTF-8", InvalidUtf8},
+                                                 {"NUL bytes", NulBytes},
+                                                 {"a 10 MB line", LongLine},
+                                                 {"CR LF line ends", CrLf},
+                                                 {"no final line end", NoFinalLineEnd},
+                                                 {"empty file", Empty},
+                                                 {"random bytes", RandomBytes},
+                                                 {"a directory in its place", Directory},
+                                                 {"a FIFO in its place", Fifo}};
 
 // Whether the file's own good lines survive the damage: they do unless it
 // empties or replaces the file.
@@ -433,7 +444,8 @@ void TestBadInput::editorWindow()
     for (const char *name : {"UserMime", "mime.types"}) {
         QFile live(am + name);
         before << (QFileInfo(live).isFile() && live.open(QIODevice::ReadOnly)
-                           ? QString::fromLatin1(live.readAll().toHex()) : QString());
+                           ? QString::fromLatin1(live.readAll().toHex())
+                           : QString());
     }
     {
         Watchdog watchdog(QTest::currentDataTag());
@@ -443,7 +455,8 @@ void TestBadInput::editorWindow()
     for (const char *name : {"UserMime", "mime.types"}) {
         QFile live(am + name);
         const QString now = QFileInfo(live).isFile() && live.open(QIODevice::ReadOnly)
-                ? QString::fromLatin1(live.readAll().toHex()) : QString();
+                ? QString::fromLatin1(live.readAll().toHex())
+                : QString();
         QVERIFY2(now == before.takeFirst(), name);
     }
     ezxSetPhoneRoot(QString());

@@ -154,7 +154,8 @@ void TestErrorMatrix::applyFailing()
     }
     forEveryFault([&](SimDisk::Op kind, const Fault &fault, int times, int nth, bool *goOn) {
         const QString row = QStringLiteral("%1 #%2 %3 %4")
-                                    .arg(SimDisk::opName(kind)).arg(nth)
+                                    .arg(SimDisk::opName(kind))
+                                    .arg(nth)
                                     .arg(fault.name)
                                     .arg(times == 1 ? "once" : "from then on");
         SimDisk disk(directory.toUtf8(), s.initial);
@@ -166,8 +167,7 @@ void TestErrorMatrix::applyFailing()
         const ino_t userInode = inodeOf(probe, "UserMime");
         disk.failAt(kind, nth, fault.error, times);
         QString error;
-        const Commit::Result result =
-                applyRequest(&disk, directory, s.request, &error);
+        const Commit::Result result = applyRequest(&disk, directory, s.request, &error);
         const int fired = disk.faultFiredAt();
         *goOn = fired != 0;
         if (!fired) {
@@ -184,25 +184,23 @@ void TestErrorMatrix::applyFailing()
         // is, the call after the journal's sync and close.
         const bool oneFile = s.versions.oldUser == s.versions.newUser;
         const int journalSynced = disk.syncedAt(PosixIo::JournalWritten);
-        const int decidedAt = !oneFile     ? disk.syncedAt(PosixIo::CommitPoint)
-                : journalSynced ? journalSynced + 2
-                                : 0;
+        const int decidedAt = !oneFile ? disk.syncedAt(PosixIo::CommitPoint)
+                : journalSynced        ? journalSynced + 2
+                                       : 0;
         const bool beforeCommitPoint = decidedAt == 0 || decidedAt > fired;
-        const bool harmless = fault.error == 0
-                || (fault.error == EINTR && retriedOnInterrupt(kind))
+        const bool harmless = fault.error == 0 || (fault.error == EINTR && retriedOnInterrupt(kind))
                 || (kind == SimDisk::Close && !written);
 
         if (harmless && beforeCommitPoint)
             QVERIFY2(result == Commit::Committed, qPrintable(row + ": " + error));
         if (!harmless && beforeCommitPoint && fired > lookupRecovery)
             QVERIFY2(result == Commit::Refused,
-                     qPrintable(row + QStringLiteral(" (call %1 of %2)")
-                                              .arg(fired).arg(disk.calls())));
+                     qPrintable(row
+                                + QStringLiteral(" (call %1 of %2)").arg(fired).arg(disk.calls())));
         // Decided, a commit ends complete, or turned round when a
         // rename is refused for good.
         if (!beforeCommitPoint)
-            QVERIFY2(result != Commit::Refused
-                             || error.contains("the files are back as they were"),
+            QVERIFY2(result != Commit::Refused || error.contains("the files are back as they were"),
                      qPrintable(row + ": " + error));
 
         if (result == Commit::Committed) {
@@ -232,17 +230,16 @@ void TestErrorMatrix::applyFailing()
         // Whatever happened, the next recovery ends in the pair
         // the outcome promised.
         QString report;
-        QVERIFY2(Commit(directory, &disk).recover(&report),
-                 qPrintable(row + ": " + report));
-        const QString why = pairViolation(disk.current(), s.versions,
-                                          result == Commit::Unconfirmed);
+        QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(row + ": " + report));
+        const QString why =
+                pairViolation(disk.current(), s.versions, result == Commit::Unconfirmed);
         QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
         if (result == Commit::Refused)
-            QVERIFY2(pairViolation(disk.current(), {s.versions.oldMime,
-                                                    s.versions.oldMime,
-                                                    s.versions.oldUser,
-                                                    s.versions.oldUser},
-                                   false).isEmpty(),
+            QVERIFY2(pairViolation(disk.current(),
+                                   {s.versions.oldMime, s.versions.oldMime, s.versions.oldUser,
+                                    s.versions.oldUser},
+                                   false)
+                             .isEmpty(),
                      qPrintable(row));
     });
     if (QTest::currentTestFailed())
@@ -267,8 +264,8 @@ void TestErrorMatrix::recoveryFailing()
     const SimDisk::State start = interrupted(s, renamed);
     int cases = 0;
     forEveryFault([&](SimDisk::Op kind, const Fault &fault, int times, int nth, bool *goOn) {
-        const QString row = QStringLiteral("%1 #%2 %3").arg(SimDisk::opName(kind))
-                                    .arg(nth).arg(fault.name);
+        const QString row =
+                QStringLiteral("%1 #%2 %3").arg(SimDisk::opName(kind)).arg(nth).arg(fault.name);
         SimDisk disk(directory.toUtf8(), start);
         disk.failAt(kind, nth, fault.error, times);
         QString report;
@@ -281,16 +278,15 @@ void TestErrorMatrix::recoveryFailing()
         // A rename refused for permission is taken for one that
         // can never be done: the commit is turned round.
         bool turned = report.contains("the files are back as they were");
-        const PairVersions old{s.versions.oldMime, s.versions.oldMime,
-                               s.versions.oldUser, s.versions.oldUser};
+        const PairVersions old{s.versions.oldMime, s.versions.oldMime, s.versions.oldUser,
+                               s.versions.oldUser};
         if (recovered) {
             const QString why = pairViolation(disk.current(), turned ? old : s.versions, true);
             QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
         } else {
             QVERIFY2(!report.isEmpty(), qPrintable(row));
         }
-        QVERIFY2(Commit(directory, &disk).recover(&report),
-                 qPrintable(row + ": " + report));
+        QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(row + ": " + report));
         turned = turned || report.contains("the files are back as they were");
         const QString why = pairViolation(disk.current(), turned ? old : s.versions, true);
         QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
@@ -392,10 +388,11 @@ void TestErrorMatrix::outsideChangeToTheHalfNotYetReplaced()
         const QByteArray types = end.value("mime.types").data;
         for (const UserMime::ClaimLine &claim : UserMime::claims(end.value("UserMime").data)) {
             QVERIFY2(MimeTypes::hasLineOf(types, claim.claim.type),
-                     qPrintable(QStringLiteral("rename #%1 failed: the claim of %2 on %3 has no line")
-                                        .arg(nth)
-                                        .arg(QString::fromUtf8(claim.appId),
-                                             QString::fromUtf8(claim.claim.type))));
+                     qPrintable(
+                             QStringLiteral("rename #%1 failed: the claim of %2 on %3 has no line")
+                                     .arg(nth)
+                                     .arg(QString::fromUtf8(claim.appId),
+                                          QString::fromUtf8(claim.claim.type))));
         }
     }
     QVERIFY2(halfCommits > 0, "no commit was stopped between its two renames");

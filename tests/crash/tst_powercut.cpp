@@ -20,7 +20,7 @@ struct Figures
 {
     int commitCuts = 0;
     int recoveryCuts = 0;
-    int states = 0;   // distinct
+    int states = 0; // distinct
     int examined = 0; // with repeats
     int recoveries = 0;
 };
@@ -39,12 +39,12 @@ public:
             SimDisk disk(directory.toUtf8(), scenario.initial);
             prepare(&disk, cut);
             QString error;
-            const Commit::Result result =
-                    applyRequest(&disk, directory, scenario.request, &error);
+            const Commit::Result result = applyRequest(&disk, directory, scenario.request, &error);
             const bool done = !disk.wasCut();
             const bool blocked = !scenario.forbiddenRename.isEmpty();
             if (done && blocked && result != Commit::Refused) {
-                broken(QStringLiteral("a commit that cannot be done was not refused: %1").arg(error));
+                broken(QStringLiteral("a commit that cannot be done was not refused: %1")
+                               .arg(error));
                 return;
             }
             if (done && !blocked && result != Commit::Committed) {
@@ -52,8 +52,8 @@ public:
                 return;
             }
             ++figures.commitCuts;
-            const QList<SimDisk::State> states = done ? disk.survivors(commitLimit, seed(cut))
-                                                      : disk.cutSurvivors();
+            const QList<SimDisk::State> states =
+                    done ? disk.survivors(commitLimit, seed(cut)) : disk.cutSurvivors();
             for (const SimDisk::State &state : states) {
                 if (stop())
                     return;
@@ -155,9 +155,9 @@ private:
 
 const char *syncPointName(int point)
 {
-    static const char *const names[] = {"copy written",        "journal written",
-                                        "commit point",        "live files replaced",
-                                        "recovery replaced",   "recovery cleaned"};
+    static const char *const names[] = {"copy written",      "journal written",
+                                        "commit point",      "live files replaced",
+                                        "recovery replaced", "recovery cleaned"};
     static_assert(sizeof names / sizeof *names == PosixIo::SyncPointCount);
     return names[point];
 }

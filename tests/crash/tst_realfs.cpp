@@ -33,8 +33,6 @@ const QByteArray section = "[application/x-abc]\nAppList = {1111};\nAppID = {111
 const QByteArray newMimeLine = "application/x-abc xyz\n";
 const QByteArray victimBytes = "someone else's file\n";
 
-
-
 struct stat statOf(const QString &path)
 {
     struct stat st = {};
@@ -145,8 +143,8 @@ using Setup = QString (*)(const Fixture &);
 enum Afterwards {
     Plain = 0,
     UserMimeWasMissing = 1, // the new UserMime holds the new section alone
-    OwnerKept = 2,          // both files are still uid and gid 65534's
-    NoUndoRecord = 4,       // the record could not take its place
+    OwnerKept = 2, // both files are still uid and gid 65534's
+    NoUndoRecord = 4, // the record could not take its place
 };
 
 // The live files as they were before the commit.
@@ -176,16 +174,13 @@ QString refusedLeftAlone(const Fixture &f, const Before &before, const QString &
         || mimeAfter.st_mtim.tv_nsec != mimeBefore.st_mtim.tv_nsec
         || (mimeAfter.st_mode & 07777) != (mimeBefore.st_mode & 07777))
         return QStringLiteral("mime.types changed");
-    const bool readable =
-            ::access(QFile::encodeName(at("UserMime")).constData(), R_OK) == 0;
-    if (userAfter.st_ino != userStatBefore.st_ino
-        || userAfter.st_size != userStatBefore.st_size
+    const bool readable = ::access(QFile::encodeName(at("UserMime")).constData(), R_OK) == 0;
+    if (userAfter.st_ino != userStatBefore.st_ino || userAfter.st_size != userStatBefore.st_size
         || userAfter.st_mtim.tv_nsec != userStatBefore.st_mtim.tv_nsec
-        || (S_ISREG(userAfter.st_mode) && readable
-            && readFile(at("UserMime")) != userBefore))
+        || (S_ISREG(userAfter.st_mode) && readable && readFile(at("UserMime")) != userBefore))
         return QStringLiteral("UserMime changed");
-    for (const char *name : {"tempmime", "tempuser", ".corvane.journal.mime.types",
-                             ".corvane.journal.UserMime"}) {
+    for (const char *name :
+         {"tempmime", "tempuser", ".corvane.journal.mime.types", ".corvane.journal.UserMime"}) {
         if (QFileInfo::exists(at(name)) || QFileInfo(at(name)).isSymLink())
             return QStringLiteral("%1 left over").arg(name);
     }
@@ -210,12 +205,11 @@ QString committedAsAsked(const Fixture &f, const Before &before, int afterwards)
     if (!S_ISREG(userAfter.st_mode) || !S_ISREG(mimeAfter.st_mode))
         return QStringLiteral("a live file is not a regular file");
     if ((mimeAfter.st_mode & 07777) != (mimeBefore.st_mode & 07777)
-        || (!userWasMissing
-            && (userAfter.st_mode & 07777) != (userStatBefore.st_mode & 07777)))
+        || (!userWasMissing && (userAfter.st_mode & 07777) != (userStatBefore.st_mode & 07777)))
         return QStringLiteral("modes not kept: %1 %2")
-                .arg(mimeAfter.st_mode & 07777, 0, 8).arg(userAfter.st_mode & 07777, 0, 8);
-    if ((afterwards & OwnerKept)
-        && (userAfter.st_uid != 65534 || mimeAfter.st_gid != 65534))
+                .arg(mimeAfter.st_mode & 07777, 0, 8)
+                .arg(userAfter.st_mode & 07777, 0, 8);
+    if ((afterwards & OwnerKept) && (userAfter.st_uid != 65534 || mimeAfter.st_gid != 65534))
         return QStringLiteral("owner not kept");
     // What the change replaced is kept for Undo, unless the record
     // cannot take its place.
@@ -264,12 +258,12 @@ void TestRealFs::apply_data()
         QFile filler(f.at("filler"));
         filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
+        while (filler.write(block) == block.size()) { }
         filler.close();
         filler.resize(filler.size() - 8192);
         return QString();
-    }) << false << false << "No space left on device" << int(Plain);
+    }) << false << false << "No space left on device"
+                                       << int(Plain);
     QTest::newRow("no free inode (tmpfs)") << Setup([](const Fixture &f) {
         const QString why = mountTmpfs(f.am, "nr_inodes=4,mode=755");
         if (!why.isEmpty())
@@ -277,7 +271,8 @@ void TestRealFs::apply_data()
         if (!writeLiveFiles(f, oldUser))
             return QStringLiteral("cannot make the files: %1").arg(qt_error_string(errno));
         return QString();
-    }) << false << false << "No space left on device" << int(Plain);
+    }) << false << false << "No space left on device"
+                                           << int(Plain);
     QTest::newRow("file size limit, SIGXFSZ ignored") << Setup([](const Fixture &f) {
         writeFile(f.at("UserMime"), oldUser + QByteArray(64 * 1024, '#') + '\n');
         ::signal(SIGXFSZ, SIG_IGN);
@@ -292,11 +287,13 @@ void TestRealFs::apply_data()
             return why;
         const QByteArray dir = QFile::encodeName(f.am);
         if (::mount(dir.constData(), dir.constData(), nullptr, MS_BIND, nullptr) != 0
-            || ::mount(nullptr, dir.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                       nullptr) != 0)
-            return QStringLiteral("SKIP: cannot bind mount read-only (%1)").arg(qt_error_string(errno));
+            || ::mount(nullptr, dir.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr)
+                    != 0)
+            return QStringLiteral("SKIP: cannot bind mount read-only (%1)")
+                    .arg(qt_error_string(errno));
         return QString();
-    }) << false << false << "Read-only file system" << int(Plain);
+    }) << false << false << "Read-only file system"
+                                          << int(Plain);
     QTest::newRow("directory not writable for the editor") << Setup([](const Fixture &f) {
         ::chmod(QFile::encodeName(f.am).constData(), 0555);
         return QString();
@@ -324,7 +321,8 @@ void TestRealFs::apply_data()
         QFile::remove(f.at("UserMime"));
         ::mkfifo(f.encoded("UserMime").constData(), 0644);
         return QString();
-    }) << false << false << "not a regular file" << int(Plain);
+    }) << false << false << "not a regular file"
+                                         << int(Plain);
     QTest::newRow("stale copies and journal from a crash") << Setup([](const Fixture &f) {
         writeFile(f.at("tempmime"), "half a cop");
         writeFile(f.at("tempuser"), "");
@@ -367,7 +365,8 @@ void TestRealFs::apply_data()
             return why;
         ::chmod(f.encoded("UserMime").constData(), 0666);
         return QString();
-    }) << true << false << "Operation not permitted (the directory is sticky" << int(Plain);
+    }) << true << false << "Operation not permitted (the directory is sticky"
+                                                               << int(Plain);
     QTest::newRow("sticky directory, both files the editor's") << Setup([](const Fixture &f) {
         const QString why = stickyFolder(f);
         if (!why.isEmpty())
@@ -377,14 +376,16 @@ void TestRealFs::apply_data()
     }) << true << true << "" << int(Plain);
     // The record is a convenience: one that cannot take its place is
     // dropped, and the pair committed all the same.
-    QTest::newRow("sticky directory, the undo record another user's") << Setup([](const Fixture &f) {
-        const QString why = stickyFolder(f);
-        if (!why.isEmpty())
-            return why;
-        writeFile(f.at(".corvane.undo"), "root's record\n");
-        ::chown(f.encoded("UserMime").constData(), 65534, 65534);
-        return QString();
-    }) << true << true << "" << int(NoUndoRecord);
+    QTest::newRow("sticky directory, the undo record another user's")
+            << Setup([](const Fixture &f) {
+                   const QString why = stickyFolder(f);
+                   if (!why.isEmpty())
+                       return why;
+                   writeFile(f.at(".corvane.undo"), "root's record\n");
+                   ::chown(f.encoded("UserMime").constData(), 65534, 65534);
+                   return QString();
+               })
+            << true << true << "" << int(NoUndoRecord);
     QTest::newRow("a directory planted at the undo record's name") << Setup([](const Fixture &f) {
         QDir().mkpath(f.at(".corvane.undo") + "/inside");
         return QString();
@@ -431,9 +432,9 @@ void TestRealFs::apply()
         const QString &victim = f.victim;
 
         // Only a regular file is read here: opening a FIFO would wait.
-        const Before before{
-                QFileInfo(at("UserMime")).isFile() ? readFile(at("UserMime")) : QByteArray(),
-                statOf(at("mime.types")), statOf(at("UserMime"))};
+        const Before before{QFileInfo(at("UserMime")).isFile() ? readFile(at("UserMime"))
+                                                               : QByteArray(),
+                            statOf(at("mime.types")), statOf(at("UserMime"))};
         if (asNobody) {
             why = becomeNobody();
             if (!why.isEmpty())
@@ -441,8 +442,8 @@ void TestRealFs::apply()
         }
 
         QString error;
-        const Commit::Result result = applyRequest(PosixIo::system(), am,
-                                                       {"1111", "abc", "xyz"}, &error);
+        const Commit::Result result =
+                applyRequest(PosixIo::system(), am, {"1111", "abc", "xyz"}, &error);
         if (commits != (result == Commit::Committed))
             return QStringLiteral("result %1: %2").arg(int(result)).arg(error);
         if (readFile(victim) != victimBytes)

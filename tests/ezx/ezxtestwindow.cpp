@@ -15,8 +15,7 @@ class TestWindow : public ZKbMainWidget
 {
     Q_OBJECT
 public:
-    TestWindow()
-        : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 0)
+    TestWindow() : ZKbMainWidget(ZHeader::MAINDISPLAY_HEADER, nullptr, "ZMainWidget", 0)
     {
         setMainWidgetTitle(QStringLiteral("Framework test"));
         list = new ZListBox(QStringLiteral("%I%M"), this, 0, 40);
@@ -49,10 +48,7 @@ public slots:
     void rowChosen() { report(QStringLiteral("row %1").arg(list->currentItem())); }
 
 private:
-    static void report(const QString &line)
-    {
-        QTextStream(stdout) << line << Qt::endl;
-    }
+    static void report(const QString &line) { QTextStream(stdout) << line << Qt::endl; }
 
     ZListBox *list;
     ZOptionsMenu *menu;

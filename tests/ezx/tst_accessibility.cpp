@@ -35,7 +35,8 @@ QStringList names(QAccessibleInterface *parent)
     return out;
 }
 
-void press(QAccessibleInterface *iface, const QString &action = QAccessibleActionInterface::pressAction())
+void press(QAccessibleInterface *iface,
+           const QString &action = QAccessibleActionInterface::pressAction())
 {
     QVERIFY(iface->actionInterface());
     QVERIFY2(iface->actionInterface()->actionNames().contains(action), qPrintable(action));
@@ -169,7 +170,8 @@ private slots:
         QVERIFY(!iface->child(0)->state().invisible);
         QVERIFY(iface->child(0)->state().focused);
         QCOMPARE(iface->focusChild(), iface->child(0));
-        QVERIFY(iface->childAt(iface->child(2)->rect().center().x(), iface->child(2)->rect().center().y())
+        QVERIFY(iface->childAt(iface->child(2)->rect().center().x(),
+                               iface->child(2)->rect().center().y())
                 == iface->child(2));
 
         // Down skips the separator; the reader hears the new entry.
@@ -313,20 +315,22 @@ private slots:
         QWidget window;
         window.resize(240, 320);
         window.show();
-        auto *notice = new ZNoticeDlg(1, 3000, QStringLiteral("Saved"), QStringLiteral("Done"), &window,
-                                      "z", true, 0);
+        auto *notice = new ZNoticeDlg(1, 3000, QStringLiteral("Saved"), QStringLiteral("Done"),
+                                      &window, "z", true, 0);
         notice->setDetail(QStringLiteral("Changed by another program"));
         QAccessibleInterface *iface = of(notice);
         QCOMPARE(iface->role(), QAccessible::AlertMessage);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Saved"));
-        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Done\nChanged by another program"));
+        QCOMPARE(iface->text(QAccessible::Description),
+                 QStringLiteral("Done\nChanged by another program"));
         QCOMPARE(iface->childCount(), 0);
     }
 
     void dialogsNameTheirParts()
     {
-        ZSingleCaptureDlg ask(QStringLiteral("Extension"), QStringLiteral("Enter the file extension"), 0,
-                              nullptr, "dlg", true, 0, 0);
+        ZSingleCaptureDlg ask(QStringLiteral("Extension"),
+                              QStringLiteral("Enter the file extension"), 0, nullptr, "dlg", true,
+                              0, 0);
         QAccessibleInterface *dialog = of(&ask);
         QCOMPARE(dialog->role(), QAccessible::Dialog);
         QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Extension"));
@@ -355,7 +359,8 @@ private slots:
         ZSingleSelectDlg choose(QStringLiteral("Language"), QStringLiteral("Choose a language"));
         choose.addItemsList({"English", "Español"});
         QCOMPARE(of(&choose)->text(QAccessible::Name), QStringLiteral("Language"));
-        QCOMPARE(of(choose.listBox())->text(QAccessible::Name), QStringLiteral("Choose a language"));
+        QCOMPARE(of(choose.listBox())->text(QAccessible::Name),
+                 QStringLiteral("Choose a language"));
     }
 
     void labelledText()

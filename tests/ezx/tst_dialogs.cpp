@@ -23,7 +23,7 @@ void whenModal(std::function<void(QWidget *)> action)
         action(QApplication::activeModalWidget());
     });
 }
-}
+} // namespace
 
 class TestDialogs : public QObject
 {
@@ -79,14 +79,16 @@ private slots:
         ZSingleSelectDlg dialog(QStringLiteral("Choose"), QStringLiteral("Language"));
         dialog.addItemsList({});
         QCOMPARE(dialog.getCheckedItemIndex(), -1);
-        whenModal([](QWidget *modal) { static_cast<ZPhoneDialog *>(modal)->softKeys()->pressKey(ZSoftKey::RIGHT); });
+        whenModal([](QWidget *modal) {
+            static_cast<ZPhoneDialog *>(modal)->softKeys()->pressKey(ZSoftKey::RIGHT);
+        });
         QCOMPARE(dialog.exec(), 0);
     }
 
     void messageDialogIsDismissedWithTheLeftKey()
     {
-        ZMessageDlg dialog(QStringLiteral("Title"), QStringLiteral("/\n//file"), ZMessageDlg::TypeOK, 0,
-                           nullptr, "About", true, 0);
+        ZMessageDlg dialog(QStringLiteral("Title"), QStringLiteral("/\n//file"),
+                           ZMessageDlg::TypeOK, 0, nullptr, "About", true, 0);
         QPixmap icon(16, 16);
         icon.fill(Qt::yellow);
         dialog.setIcon(icon);

@@ -66,7 +66,7 @@ QStringList firstLines(const ZListBox &list)
         lines << list.item(i)->getSubItemText(1, 0);
     return lines;
 }
-}
+} // namespace
 
 class TestLists : public QObject
 {
@@ -275,16 +275,17 @@ private slots:
         // Opened, it asks for the picture files of the rows it shows, not of
         // all it measures.
         if (how == 2)
-            QVERIFY2(source->filesAsked < items / 2, qPrintable(QString::number(source->filesAsked)));
+            QVERIFY2(source->filesAsked < items / 2,
+                     qPrintable(QString::number(source->filesAsked)));
         combo.hidePopup();
 
         for (int i = 0; i < items; ++i)
             QVERIFY(writePicture(file(i), Qt::green));
-        QCOMPARE(iconColour(combo, 0), QColor(Qt::red));  // the current item, drawn
-        QCOMPARE(iconColour(combo, 1), QColor(Qt::red));  // a row of the open list
+        QCOMPARE(iconColour(combo, 0), QColor(Qt::red)); // the current item, drawn
+        QCOMPARE(iconColour(combo, 1), QColor(Qt::red)); // a row of the open list
         QCOMPARE(iconColour(combo, 2), QColor(Qt::blue)); // missing when drawn: not asked again
         QCOMPARE(iconColour(combo, items - 1), QColor(Qt::green)); // never drawn: read now
-        QCOMPARE(iconColour(combo, items), QColor(Qt::red));       // its file was read for item 0
+        QCOMPARE(iconColour(combo, items), QColor(Qt::red)); // its file was read for item 0
         QCOMPARE(iconColour(combo, items + 1), QColor(Qt::blue));
 
         // Cleared, a box drops its source with its items, and takes another.

@@ -117,15 +117,24 @@ void TestPosixIo::readRegular_data()
     const int follow = PosixIo::FollowLinks;
     const int noLinks = PosixIo::NoLinks;
     using F = PosixIo::RegularFile;
-    QTest::newRow("regular file read whole") << Setup(regularFile) << noLinks << qint64(100) << false << int(F::Ok) << 0;
-    QTest::newRow("interrupted open and reads go on") << Setup(regularFile) << noLinks << qint64(100) << true << int(F::Ok) << 0;
-    QTest::newRow("file at the limit read") << Setup(regularFile) << noLinks << qint64(10) << false << int(F::Ok) << 0;
-    QTest::newRow("one byte over the limit refused") << Setup(regularFile) << noLinks << qint64(9) << false << int(F::TooLarge) << 0;
-    QTest::newRow("FIFO refused without waiting") << Setup(fifo) << follow << qint64(100) << false << int(F::NotRegular) << 0;
-    QTest::newRow("directory refused") << Setup(directory) << follow << qint64(100) << false << int(F::NotRegular) << 0;
-    QTest::newRow("link followed when asked") << Setup(linkToRegularFile) << follow << qint64(100) << false << int(F::Ok) << 0;
-    QTest::newRow("link refused otherwise") << Setup(linkToRegularFile) << noLinks << qint64(100) << false << int(F::Failed) << ELOOP;
-    QTest::newRow("missing file") << Setup(nothing) << follow << qint64(100) << false << int(F::Failed) << ENOENT;
+    QTest::newRow("regular file read whole")
+            << Setup(regularFile) << noLinks << qint64(100) << false << int(F::Ok) << 0;
+    QTest::newRow("interrupted open and reads go on")
+            << Setup(regularFile) << noLinks << qint64(100) << true << int(F::Ok) << 0;
+    QTest::newRow("file at the limit read")
+            << Setup(regularFile) << noLinks << qint64(10) << false << int(F::Ok) << 0;
+    QTest::newRow("one byte over the limit refused")
+            << Setup(regularFile) << noLinks << qint64(9) << false << int(F::TooLarge) << 0;
+    QTest::newRow("FIFO refused without waiting")
+            << Setup(fifo) << follow << qint64(100) << false << int(F::NotRegular) << 0;
+    QTest::newRow("directory refused")
+            << Setup(directory) << follow << qint64(100) << false << int(F::NotRegular) << 0;
+    QTest::newRow("link followed when asked")
+            << Setup(linkToRegularFile) << follow << qint64(100) << false << int(F::Ok) << 0;
+    QTest::newRow("link refused otherwise") << Setup(linkToRegularFile) << noLinks << qint64(100)
+                                            << false << int(F::Failed) << ELOOP;
+    QTest::newRow("missing file") << Setup(nothing) << follow << qint64(100) << false
+                                  << int(F::Failed) << ENOENT;
 }
 
 void TestPosixIo::readRegular()

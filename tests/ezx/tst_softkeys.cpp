@@ -41,7 +41,8 @@ private:
         std::pair<int, int> best{0, -1};
         int start = -1;
         for (int y = 0; y <= picture.height(); ++y) {
-            const bool differs = y < picture.height() && picture.pixel(ProbeX, y) != picture.pixel(4, y);
+            const bool differs =
+                    y < picture.height() && picture.pixel(ProbeX, y) != picture.pixel(4, y);
             if (differs && start < 0)
                 start = y;
             if (!differs && start >= 0) {
@@ -53,7 +54,8 @@ private:
         return best;
     }
 
-    struct Screen {
+    struct Screen
+    {
         ZKbMainWidget window{3, nullptr, "ZMainWidget", 0};
         ZSoftKey *keys;
         ZOptionsMenu *menu;
@@ -148,7 +150,8 @@ private slots:
         ZOptionsMenu menu(QRect(), nullptr);
         Receiver receiver;
         menu.insertItem(QStringLiteral("a"), nullptr, nullptr, true, 0, 0);
-        QTest::ignoreMessage(QtWarningMsg, "ZOptionsMenu::connectItem: Receiver has no slot missing()");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "ZOptionsMenu::connectItem: Receiver has no slot missing()");
         QVERIFY(!menu.connectItem(0, &receiver, SLOT(missing())));
         QVERIFY(menu.connectItem(0, &receiver, SLOT(chosen())));
         QVERIFY(!menu.connectItem(5, &receiver, SLOT(chosen())));
@@ -161,11 +164,14 @@ private slots:
         using L = QList<int>;
         QTest::newRow("F1 F1 chooses the first entry") << L{Qt::Key_F1, Qt::Key_F1} << L{0};
         QTest::newRow("Return chooses") << L{Qt::Key_F1, Qt::Key_Return} << L{0};
-        QTest::newRow("Down skips the separator") << L{Qt::Key_F1, Qt::Key_Down, Qt::Key_Return} << L{2};
-        QTest::newRow("Up wraps to the last entry") << L{Qt::Key_F1, Qt::Key_Up, Qt::Key_F1} << L{4};
+        QTest::newRow("Down skips the separator")
+                << L{Qt::Key_F1, Qt::Key_Down, Qt::Key_Return} << L{2};
+        QTest::newRow("Up wraps to the last entry")
+                << L{Qt::Key_F1, Qt::Key_Up, Qt::Key_F1} << L{4};
         QTest::newRow("F2 closes without choosing") << L{Qt::Key_F1, Qt::Key_F2} << L{};
         QTest::newRow("Escape closes without choosing") << L{Qt::Key_F1, Qt::Key_Escape} << L{};
-        QTest::newRow("choosing a separator is impossible") << L{Qt::Key_F1, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << L{4};
+        QTest::newRow("choosing a separator is impossible")
+                << L{Qt::Key_F1, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << L{4};
     }
 
     void leftKeyOpensMenuAndChoosesTheHighlightedEntry()
@@ -267,16 +273,19 @@ private slots:
     // is drawn is read from the menu's picture, as a user sees it.
     void mouseChoosesAndCloses_data()
     {
-        QTest::addColumn<int>("entries");  // "entry i" with the id i; in a menu of 3, 1 is a separator
+        QTest::addColumn<int>(
+                "entries"); // "entry i" with the id i; in a menu of 3, 1 is a separator
         QTest::addColumn<QList<int>>("keys"); // pressed in the open menu before the click
-        QTest::addColumn<int>("target");   // the highlighted entry whose place is clicked
+        QTest::addColumn<int>("target"); // the highlighted entry whose place is clicked
         QTest::addColumn<QList<int>>("moves"); // keys between finding the place and the click
-        QTest::addColumn<QString>("where"); // on the entry or its top, right of it, outside, the separator
+        QTest::addColumn<QString>(
+                "where"); // on the entry or its top, right of it, outside, the separator
         QTest::addColumn<QList<int>>("expectedCalls");
         QTest::addColumn<bool>("staysOpen");
         using L = QList<int>;
-        const QString on = QStringLiteral("on"), top = QStringLiteral("top"), right = QStringLiteral("right"),
-                      outside = QStringLiteral("outside"), separator = QStringLiteral("separator");
+        const QString on = QStringLiteral("on"), top = QStringLiteral("top"),
+                      right = QStringLiteral("right"), outside = QStringLiteral("outside"),
+                      separator = QStringLiteral("separator");
         QTest::newRow("click chooses the entry under it, not the highlighted one")
                 << 3 << L{} << 0 << L{Qt::Key_Down} << on << L{0} << false;
         QTest::newRow("click on a scrolled menu's last entry")
@@ -323,11 +332,11 @@ private slots:
         QCOMPARE(s.menu->firstShownIndex(), first);
 
         const int middle = (top + bottom) / 2;
-        const QPoint at = where == QLatin1String("on")    ? QPoint(ProbeX, middle)
-                : where == QLatin1String("top")           ? QPoint(ProbeX, top)
-                : where == QLatin1String("right")         ? QPoint(s.menu->width() - 3, middle)
-                : where == QLatin1String("outside")       ? QPoint(ProbeX, 3)
-                                                          : QPoint(ProbeX, bottom + 4);
+        const QPoint at = where == QLatin1String("on") ? QPoint(ProbeX, middle)
+                : where == QLatin1String("top")        ? QPoint(ProbeX, top)
+                : where == QLatin1String("right")      ? QPoint(s.menu->width() - 3, middle)
+                : where == QLatin1String("outside")    ? QPoint(ProbeX, 3)
+                                                       : QPoint(ProbeX, bottom + 4);
         QTest::mouseClick(s.menu, Qt::LeftButton, {}, at);
         QCOMPARE(s.receiver.calls, expectedCalls);
         QCOMPARE(s.menu->isOpen(), staysOpen);

@@ -35,9 +35,11 @@ private slots:
         QVERIFY(dir.isValid());
         arguments.replaceInStrings(QStringLiteral("@"), dir.path());
         expectedRootLine.replace(QLatin1Char('@'), dir.path());
-        const TestRun r = run(arguments + QStringList{"--exit-after-first-paint", "first", "second"});
+        const TestRun r =
+                run(arguments + QStringList{"--exit-after-first-paint", "first", "second"});
         QCOMPARE(r.status, 0);
-        const QStringList lines = QString::fromLocal8Bit(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+                QString::fromLocal8Bit(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines, (QStringList{expectedRootLine, "arg first", "arg second"}));
     }
 

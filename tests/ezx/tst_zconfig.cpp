@@ -150,79 +150,114 @@ void TestZConfig::readEntry_data()
     QTest::addColumn<QString>("expected");
 
     const QString d = QStringLiteral("default");
-    QTest::newRow("plain entry") << QByteArray("[G]\nk=v\n") << "G" << "k" << d << "v";
+    QTest::newRow("plain entry") << QByteArray("[G]\nk=v\n") << "G"
+                                 << "k" << d << "v";
     QTest::newRow("blanks around names and values dropped")
-        << QByteArray("  [ G ]  \n\t k \t=  v  w \t\n") << "G" << "k" << d << "v  w";
-    QTest::newRow("byte-order mark before group")
-        << QByteArray("\xEF\xBB\xBF[G]\nk=v\n") << "G" << "k" << d << "v";
+            << QByteArray("  [ G ]  \n\t k \t=  v  w \t\n") << "G"
+            << "k" << d << "v  w";
+    QTest::newRow("byte-order mark before group") << QByteArray("\xEF\xBB\xBF[G]\nk=v\n") << "G"
+                                                  << "k" << d << "v";
     QTest::newRow("byte-order mark before key outside group")
-        << QByteArray("\xEF\xBB\xBFk=v\n") << "" << "k" << d << "v";
-    QTest::newRow("CRLF line ends") << QByteArray("[G]\r\nk = v\r\n") << "G" << "k" << d << "v";
-    QTest::newRow("CRLF after empty value") << QByteArray("[G]\r\nk =\r\n") << "G" << "k" << d << "";
-    QTest::newRow("no final line end") << QByteArray("[G]\nk = v") << "G" << "k" << d << "v";
-    QTest::newRow("hash comment") << QByteArray("[G]\n#k=x\n") << "G" << "k" << d << d;
-    QTest::newRow("hash comment as key name") << QByteArray("[G]\n#k=x\n") << "G" << "#k" << d << d;
-    QTest::newRow("semicolon comment after blanks") << QByteArray("[G]\n \t;k=x\n") << "G" << "k" << d << d;
-    QTest::newRow("comment does not end the group")
-        << QByteArray("[G]\n# note\n\nk=v\n") << "G" << "k" << d << "v";
+            << QByteArray("\xEF\xBB\xBFk=v\n") << ""
+            << "k" << d << "v";
+    QTest::newRow("CRLF line ends") << QByteArray("[G]\r\nk = v\r\n") << "G"
+                                    << "k" << d << "v";
+    QTest::newRow("CRLF after empty value") << QByteArray("[G]\r\nk =\r\n") << "G"
+                                            << "k" << d << "";
+    QTest::newRow("no final line end") << QByteArray("[G]\nk = v") << "G"
+                                       << "k" << d << "v";
+    QTest::newRow("hash comment") << QByteArray("[G]\n#k=x\n") << "G"
+                                  << "k" << d << d;
+    QTest::newRow("hash comment as key name") << QByteArray("[G]\n#k=x\n") << "G"
+                                              << "#k" << d << d;
+    QTest::newRow("semicolon comment after blanks") << QByteArray("[G]\n \t;k=x\n") << "G"
+                                                    << "k" << d << d;
+    QTest::newRow("comment does not end the group") << QByteArray("[G]\n# note\n\nk=v\n") << "G"
+                                                    << "k" << d << "v";
     QTest::newRow("semicolon and hash inside value are text")
-        << QByteArray("[L]\nExec1 = !cmd a; b # c\n") << "L" << "Exec1" << d << "!cmd a; b # c";
-    QTest::newRow("first equals sign splits") << QByteArray("[G]\nk = a=b\n") << "G" << "k" << d << "a=b";
+            << QByteArray("[L]\nExec1 = !cmd a; b # c\n") << "L"
+            << "Exec1" << d << "!cmd a; b # c";
+    QTest::newRow("first equals sign splits") << QByteArray("[G]\nk = a=b\n") << "G"
+                                              << "k" << d << "a=b";
     QTest::newRow("group name with slash")
-        << QByteArray("[application/x-foo]\nk=v\n") << "application/x-foo" << "k" << d << "v";
-    QTest::newRow("group name with closing bracket") << QByteArray("[a]b]\nk=v\n") << "a]b" << "k" << d << "v";
-    QTest::newRow("key name is case-sensitive") << QByteArray("[G]\nKey=v\n") << "G" << "key" << d << d;
-    QTest::newRow("group name is case-sensitive") << QByteArray("[g]\nk=v\n") << "G" << "k" << d << d;
-    QTest::newRow("last of repeated keys wins") << QByteArray("[G]\nk=1\nk=2\n") << "G" << "k" << d << "2";
+            << QByteArray("[application/x-foo]\nk=v\n") << "application/x-foo"
+            << "k" << d << "v";
+    QTest::newRow("group name with closing bracket") << QByteArray("[a]b]\nk=v\n") << "a]b"
+                                                     << "k" << d << "v";
+    QTest::newRow("key name is case-sensitive") << QByteArray("[G]\nKey=v\n") << "G"
+                                                << "key" << d << d;
+    QTest::newRow("group name is case-sensitive") << QByteArray("[g]\nk=v\n") << "G"
+                                                  << "k" << d << d;
+    QTest::newRow("last of repeated keys wins") << QByteArray("[G]\nk=1\nk=2\n") << "G"
+                                                << "k" << d << "2";
     QTest::newRow("repeated group merged, earlier key")
-        << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nj=2\n") << "G" << "k" << d << "1";
+            << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nj=2\n") << "G"
+            << "k" << d << "1";
     QTest::newRow("repeated group merged, later key")
-        << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nj=2\n") << "G" << "j" << d << "2";
-    QTest::newRow("key outside any group") << QByteArray("k=v\n[G]\nk=w\n") << "" << "k" << d << "v";
+            << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nj=2\n") << "G"
+            << "j" << d << "2";
+    QTest::newRow("key outside any group") << QByteArray("k=v\n[G]\nk=w\n") << ""
+                                           << "k" << d << "v";
     QTest::newRow("key of another group not read")
-        << QByteArray("[OTHER]\nEXIT=x\n[LANGUAJE]\nOK=y\n") << "LANGUAJE" << "EXIT" << "" << "";
-    QTest::newRow("empty value is not a missing key") << QByteArray("[G]\nk =\n") << "G" << "k" << d << "";
-    QTest::newRow("missing key") << QByteArray("[G]\nj=v\n") << "G" << "k" << d << d;
-    QTest::newRow("missing group") << QByteArray("[H]\nk=v\n") << "G" << "k" << d << d;
-    QTest::newRow("empty file") << QByteArray() << "G" << "k" << d << d;
-    QTest::newRow("line without equals sign ignored")
-        << QByteArray("[G]\njunk\nk=v\n") << "G" << "junk" << d << d;
+            << QByteArray("[OTHER]\nEXIT=x\n[LANGUAJE]\nOK=y\n") << "LANGUAJE"
+            << "EXIT"
+            << ""
+            << "";
+    QTest::newRow("empty value is not a missing key") << QByteArray("[G]\nk =\n") << "G"
+                                                      << "k" << d << "";
+    QTest::newRow("missing key") << QByteArray("[G]\nj=v\n") << "G"
+                                 << "k" << d << d;
+    QTest::newRow("missing group") << QByteArray("[H]\nk=v\n") << "G"
+                                   << "k" << d << d;
+    QTest::newRow("empty file") << QByteArray() << "G"
+                                << "k" << d << d;
+    QTest::newRow("line without equals sign ignored") << QByteArray("[G]\njunk\nk=v\n") << "G"
+                                                      << "junk" << d << d;
     // A broken header must not hand its keys to the group before it.
     QTest::newRow("keys after a broken header are in no group")
-        << QByteArray("[G]\n[H\nk=v\n") << "G" << "k" << d << d;
+            << QByteArray("[G]\n[H\nk=v\n") << "G"
+            << "k" << d << d;
     QTest::newRow("keys after a broken header, next group read")
-        << QByteArray("[G]\n[H\nk=v\n[I]\nk=w\n") << "I" << "k" << d << "w";
+            << QByteArray("[G]\n[H\nk=v\n[I]\nk=w\n") << "I"
+            << "k" << d << "w";
     QTest::newRow("header followed by text is broken")
-        << QByteArray("[G]\nk=v\n[H] x\nk=bad\n") << "G" << "k" << d << "v";
-    QTest::newRow("header followed by a comment")
-        << QByteArray("[G]\n[H] # tools\nk=v\n") << "H" << "k" << d << "v";
-    QTest::newRow("header followed by a ; comment")
-        << QByteArray("[G]\n[H]\t; tools\nk=v\n") << "H" << "k" << d << "v";
-    QTest::newRow("empty key ignored") << QByteArray("[G]\n = v\n") << "G" << "" << d << d;
-    QTest::newRow("empty group header is group \"\"") << QByteArray("[G]\n[]\nk=v\n") << "" << "k" << d << "v";
+            << QByteArray("[G]\nk=v\n[H] x\nk=bad\n") << "G"
+            << "k" << d << "v";
+    QTest::newRow("header followed by a comment") << QByteArray("[G]\n[H] # tools\nk=v\n") << "H"
+                                                  << "k" << d << "v";
+    QTest::newRow("header followed by a ; comment") << QByteArray("[G]\n[H]\t; tools\nk=v\n") << "H"
+                                                    << "k" << d << "v";
+    QTest::newRow("empty key ignored") << QByteArray("[G]\n = v\n") << "G"
+                                       << "" << d << d;
+    QTest::newRow("empty group header is group \"\"") << QByteArray("[G]\n[]\nk=v\n") << ""
+                                                      << "k" << d << "v";
     QTest::newRow("UTF-8 names and value")
-        << QByteArray("[\xC3\x91]\ncl\xC3\xA9=ni\xC3\xB1o\n") << QStringLiteral("Ñ") << QStringLiteral("clé")
-        << d << QStringLiteral("niño");
-    QTest::newRow("NUL bytes in value")
-        << BYTES("[G]\nk=a\0b\n") << "G" << "k" << d << QString::fromUtf8("a\0b", 3);
-    QTest::newRow("NUL line before entry")
-        << BYTES("[G]\n\0\0\0\nk=v\n") << "G" << "k" << d << "v";
-    QTest::newRow("invalid UTF-8 in value")
-        << QByteArray("[G]\nk=a\xFF\xFE" "b\n") << "G" << "k" << d << QStringLiteral("a\uFFFD\uFFFDb");
-    QTest::newRow("invalid UTF-8 in earlier key")
-        << QByteArray("[G]\n\xC3k=v\nk=w\n") << "G" << "k" << d << "w";
-    QTest::newRow("truncated UTF-8 at end of file")
-        << QByteArray("[G]\nk=v\xE2\x82") << "G" << "k" << d << QStringLiteral("v\uFFFD\uFFFD");
+            << QByteArray("[\xC3\x91]\ncl\xC3\xA9=ni\xC3\xB1o\n") << QStringLiteral("Ñ")
+            << QStringLiteral("clé") << d << QStringLiteral("niño");
+    QTest::newRow("NUL bytes in value") << BYTES("[G]\nk=a\0b\n") << "G"
+                                        << "k" << d << QString::fromUtf8("a\0b", 3);
+    QTest::newRow("NUL line before entry") << BYTES("[G]\n\0\0\0\nk=v\n") << "G"
+                                           << "k" << d << "v";
+    QTest::newRow("invalid UTF-8 in value") << QByteArray("[G]\nk=a\xFF\xFE"
+                                                          "b\n")
+                                            << "G"
+                                            << "k" << d << QStringLiteral("a\uFFFD\uFFFDb");
+    QTest::newRow("invalid UTF-8 in earlier key") << QByteArray("[G]\n\xC3k=v\nk=w\n") << "G"
+                                                  << "k" << d << "w";
+    QTest::newRow("truncated UTF-8 at end of file") << QByteArray("[G]\nk=v\xE2\x82") << "G"
+                                                    << "k" << d << QStringLiteral("v\uFFFD\uFFFD");
 
     const QByteArray huge(10 * 1024 * 1024, 'x');
-    QTest::newRow("10 MB value")
-        << (QByteArray("[G]\nk=") + huge + "\nj=v\n") << "G" << "k" << d << QString::fromLatin1(huge);
-    QTest::newRow("entry after 10 MB value")
-        << (QByteArray("[G]\nk=") + huge + "\nj=v\n") << "G" << "j" << d << "v";
+    QTest::newRow("10 MB value") << (QByteArray("[G]\nk=") + huge + "\nj=v\n") << "G"
+                                 << "k" << d << QString::fromLatin1(huge);
+    QTest::newRow("entry after 10 MB value") << (QByteArray("[G]\nk=") + huge + "\nj=v\n") << "G"
+                                             << "j" << d << "v";
     QTest::newRow("entry after 10 MB line without equals sign")
-        << (QByteArray("[G]\n") + huge + "\nj=v") << "G" << "j" << d << "v";
+            << (QByteArray("[G]\n") + huge + "\nj=v") << "G"
+            << "j" << d << "v";
     QTest::newRow("binary garbage before group")
-        << (pseudoRandomBytes(64 * 1024) + "\n[G]\nk=v\n") << "G" << "k" << d << "v";
+            << (pseudoRandomBytes(64 * 1024) + "\n[G]\nk=v\n") << "G"
+            << "k" << d << "v";
 }
 
 void TestZConfig::readEntry()
@@ -294,7 +329,8 @@ void TestZConfig::readNumEntry()
     QVERIFY(writeFile(path, "[SETTINGS]\nSysIconSize = " + value + "\n"));
 
     ZConfig config(path);
-    QCOMPARE(config.readNumEntry(QStringLiteral("SETTINGS"), QStringLiteral("SysIconSize"), -1), expected);
+    QCOMPARE(config.readNumEntry(QStringLiteral("SETTINGS"), QStringLiteral("SysIconSize"), -1),
+             expected);
     QCOMPARE(config.readNumEntry(QStringLiteral("SETTINGS"), QStringLiteral("Missing"), -1), -1);
 }
 
@@ -307,126 +343,128 @@ void TestZConfig::writeEntry_data()
 
     // The value REMOVE takes the key out (removeEntry).
     QTest::newRow("remove: the key's line goes, comments and order stay")
-        << QByteArray("# top\n[G]\na=1\n; about b\n  b = 2\nc=3\n") << true
-        << QStringList{"G", "b", "REMOVE"}
-        << QByteArray("# top\n[G]\na=1\n; about b\nc=3\n");
+            << QByteArray("# top\n[G]\na=1\n; about b\n  b = 2\nc=3\n") << true
+            << QStringList{"G", "b", "REMOVE"} << QByteArray("# top\n[G]\na=1\n; about b\nc=3\n");
     QTest::newRow("remove a key set twice: no earlier line wins instead")
-        << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nk=2\n") << true
-        << QStringList{"G", "k", "REMOVE"} << QByteArray("[G]\n[H]\nk=x\n[G]\n");
+            << QByteArray("[G]\nk=1\n[H]\nk=x\n[G]\nk=2\n") << true
+            << QStringList{"G", "k", "REMOVE"} << QByteArray("[G]\n[H]\nk=x\n[G]\n");
     QTest::newRow("remove, then write again: the value in its old place")
-        << QByteArray("[G]\na=1\nb=2\n") << true
-        << QStringList{"G", "a", "REMOVE", "G", "a", "3"} << QByteArray("[G]\na=3\nb=2\n");
+            << QByteArray("[G]\na=1\nb=2\n") << true
+            << QStringList{"G", "a", "REMOVE", "G", "a", "3"} << QByteArray("[G]\na=3\nb=2\n");
     QTest::newRow("remove a last line without its line end, CR-LF file")
-        << QByteArray("[G]\r\na=1\r\nb=2") << true
-        << QStringList{"G", "b", "REMOVE"} << QByteArray("[G]\r\na=1\r\n");
+            << QByteArray("[G]\r\na=1\r\nb=2") << true << QStringList{"G", "b", "REMOVE"}
+            << QByteArray("[G]\r\na=1\r\n");
     QTest::newRow("remove a key that is not there, and one just added")
-        << QByteArray("[G]\na=1\n") << true
-        << QStringList{"G", "x", "REMOVE", "G", "n", "new", "G", "n", "REMOVE", "K", "z", "REMOVE"}
-        << QByteArray("[G]\na=1\n");
+            << QByteArray("[G]\na=1\n") << true
+            << QStringList{"G", "x", "REMOVE", "G", "n", "new",
+                           "G", "n", "REMOVE", "K", "z", "REMOVE"}
+            << QByteArray("[G]\na=1\n");
     QTest::newRow("replace value, keep indent, key spelling and trailing blanks")
-        << QByteArray("# top\n[G]\n  Key\t=  old ; x  \nz=1\n") << true
-        << QStringList{"G", "Key", "new"}
-        << QByteArray("# top\n[G]\n  Key\t=  new  \nz=1\n");
+            << QByteArray("# top\n[G]\n  Key\t=  old ; x  \nz=1\n") << true
+            << QStringList{"G", "Key", "new"} << QByteArray("# top\n[G]\n  Key\t=  new  \nz=1\n");
     QTest::newRow("replace empty value")
-        << QByteArray("[G]\nk =\nj=\n") << true << QStringList{"G", "k", "v", "G", "j", "w"}
-        << QByteArray("[G]\nk = v\nj=w\n");
+            << QByteArray("[G]\nk =\nj=\n") << true << QStringList{"G", "k", "v", "G", "j", "w"}
+            << QByteArray("[G]\nk = v\nj=w\n");
     QTest::newRow("replace empty value followed by blanks")
-        << QByteArray("[G]\nk = \t\n") << true << QStringList{"G", "k", "v"}
-        << QByteArray("[G]\nk = \tv\n");
+            << QByteArray("[G]\nk = \t\n") << true << QStringList{"G", "k", "v"}
+            << QByteArray("[G]\nk = \tv\n");
     QTest::newRow("replace value by empty value")
-        << QByteArray("[G]\nk = v\n") << true << QStringList{"G", "k", ""}
-        << QByteArray("[G]\nk = \n");
+            << QByteArray("[G]\nk = v\n") << true << QStringList{"G", "k", ""}
+            << QByteArray("[G]\nk = \n");
     QTest::newRow("replace the winning one of repeated keys")
-        << QByteArray("[G]\nk=1\nk=2\n") << true << QStringList{"G", "k", "3"}
-        << QByteArray("[G]\nk=1\nk=3\n");
+            << QByteArray("[G]\nk=1\nk=2\n") << true << QStringList{"G", "k", "3"}
+            << QByteArray("[G]\nk=1\nk=3\n");
     QTest::newRow("replace in last line without line end")
-        << QByteArray("[G]\nk=1") << true << QStringList{"G", "k", "22"} << QByteArray("[G]\nk=22");
+            << QByteArray("[G]\nk=1") << true << QStringList{"G", "k", "22"}
+            << QByteArray("[G]\nk=22");
     QTest::newRow("replace key outside any group")
-        << QByteArray("k=1\n[G]\nk=2\n") << true << QStringList{"", "k", "3"}
-        << QByteArray("k=3\n[G]\nk=2\n");
+            << QByteArray("k=1\n[G]\nk=2\n") << true << QStringList{"", "k", "3"}
+            << QByteArray("k=3\n[G]\nk=2\n");
     QTest::newRow("add key to first group")
-        << QByteArray("[A]\na=1\n\n[B]\nb=1\n[C]\nc=1\n") << true << QStringList{"A", "k", "v"}
-        << QByteArray("[A]\na=1\nk = v\n\n[B]\nb=1\n[C]\nc=1\n");
+            << QByteArray("[A]\na=1\n\n[B]\nb=1\n[C]\nc=1\n") << true << QStringList{"A", "k", "v"}
+            << QByteArray("[A]\na=1\nk = v\n\n[B]\nb=1\n[C]\nc=1\n");
     QTest::newRow("add key to middle group, before its trailing comment")
-        << QByteArray("[A]\na=1\n[B]\nb=1\n\n# the C group\n[C]\nc=1\n") << true
-        << QStringList{"B", "k", "v"}
-        << QByteArray("[A]\na=1\n[B]\nb=1\nk = v\n\n# the C group\n[C]\nc=1\n");
+            << QByteArray("[A]\na=1\n[B]\nb=1\n\n# the C group\n[C]\nc=1\n") << true
+            << QStringList{"B", "k", "v"}
+            << QByteArray("[A]\na=1\n[B]\nb=1\nk = v\n\n# the C group\n[C]\nc=1\n");
     QTest::newRow("add key to last group")
-        << QByteArray("[A]\na=1\n[B]\nb=1\n") << true << QStringList{"B", "k", "v"}
-        << QByteArray("[A]\na=1\n[B]\nb=1\nk = v\n");
+            << QByteArray("[A]\na=1\n[B]\nb=1\n") << true << QStringList{"B", "k", "v"}
+            << QByteArray("[A]\na=1\n[B]\nb=1\nk = v\n");
     QTest::newRow("add key to last group without final line end")
-        << QByteArray("[A]\na=1") << true << QStringList{"A", "k", "v"}
-        << QByteArray("[A]\na=1\nk = v\n");
+            << QByteArray("[A]\na=1") << true << QStringList{"A", "k", "v"}
+            << QByteArray("[A]\na=1\nk = v\n");
     QTest::newRow("replace and add in last line without line end")
-        << QByteArray("[A]\na=1") << true << QStringList{"A", "k", "v", "A", "a", "2"}
-        << QByteArray("[A]\na=2\nk = v\n");
+            << QByteArray("[A]\na=1") << true << QStringList{"A", "k", "v", "A", "a", "2"}
+            << QByteArray("[A]\na=2\nk = v\n");
     QTest::newRow("replace empty value and add key in last line without line end")
-        << QByteArray("[A]\nk =") << true << QStringList{"A", "n", "w", "A", "k", "v"}
-        << QByteArray("[A]\nk = v\nn = w\n");
+            << QByteArray("[A]\nk =") << true << QStringList{"A", "n", "w", "A", "k", "v"}
+            << QByteArray("[A]\nk = v\nn = w\n");
     QTest::newRow("add key to group that has only its header")
-        << QByteArray("[A]\n[B]\nb=1\n") << true << QStringList{"A", "k", "v"}
-        << QByteArray("[A]\nk = v\n[B]\nb=1\n");
+            << QByteArray("[A]\n[B]\nb=1\n") << true << QStringList{"A", "k", "v"}
+            << QByteArray("[A]\nk = v\n[B]\nb=1\n");
     QTest::newRow("add key to repeated group goes to its last part")
-        << QByteArray("[A]\na=1\n[B]\n[A]\nx=1\n[C]\n") << true << QStringList{"A", "k", "v"}
-        << QByteArray("[A]\na=1\n[B]\n[A]\nx=1\nk = v\n[C]\n");
+            << QByteArray("[A]\na=1\n[B]\n[A]\nx=1\n[C]\n") << true << QStringList{"A", "k", "v"}
+            << QByteArray("[A]\na=1\n[B]\n[A]\nx=1\nk = v\n[C]\n");
     QTest::newRow("new keys keep the order of writing, empty value")
-        << QByteArray("[A]\na=1\n") << true
-        << QStringList{"A", "k2", "2", "A", "k1", "", "A", "k2", "3"}
-        << QByteArray("[A]\na=1\nk2 = 3\nk1 =\n");
+            << QByteArray("[A]\na=1\n") << true
+            << QStringList{"A", "k2", "2", "A", "k1", "", "A", "k2", "3"}
+            << QByteArray("[A]\na=1\nk2 = 3\nk1 =\n");
     QTest::newRow("add key outside any group at the start")
-        << QByteArray("# head\n[A]\na=1\n") << true << QStringList{"", "k", "v"}
-        << QByteArray("k = v\n# head\n[A]\na=1\n");
+            << QByteArray("# head\n[A]\na=1\n") << true << QStringList{"", "k", "v"}
+            << QByteArray("k = v\n# head\n[A]\na=1\n");
     QTest::newRow("add key outside any group after the last one")
-        << QByteArray("x=1\n\n[A]\n") << true << QStringList{"", "k", "v"}
-        << QByteArray("x=1\nk = v\n\n[A]\n");
+            << QByteArray("x=1\n\n[A]\n") << true << QStringList{"", "k", "v"}
+            << QByteArray("x=1\nk = v\n\n[A]\n");
     QTest::newRow("add new group to file with final line end")
-        << QByteArray("[A]\na=1\n") << true << QStringList{"N", "k", "v"}
-        << QByteArray("[A]\na=1\n\n[N]\nk = v\n");
+            << QByteArray("[A]\na=1\n") << true << QStringList{"N", "k", "v"}
+            << QByteArray("[A]\na=1\n\n[N]\nk = v\n");
     QTest::newRow("add new group to file without final line end")
-        << QByteArray("[A]\na=1") << true << QStringList{"N", "k", "v"}
-        << QByteArray("[A]\na=1\n\n[N]\nk = v\n");
+            << QByteArray("[A]\na=1") << true << QStringList{"N", "k", "v"}
+            << QByteArray("[A]\na=1\n\n[N]\nk = v\n");
     QTest::newRow("add new group after blank last line")
-        << QByteArray("[A]\na=1\n \n") << true << QStringList{"N", "k", "v"}
-        << QByteArray("[A]\na=1\n \n[N]\nk = v\n");
+            << QByteArray("[A]\na=1\n \n") << true << QStringList{"N", "k", "v"}
+            << QByteArray("[A]\na=1\n \n[N]\nk = v\n");
     QTest::newRow("two new groups and a key added to the last old group")
-        << QByteArray("[A]\na=1") << true
-        << QStringList{"N", "k", "v", "M", "m", "w", "A", "b", "2", "N", "j", "x"}
-        << QByteArray("[A]\na=1\nb = 2\n\n[N]\nk = v\nj = x\n\n[M]\nm = w\n");
+            << QByteArray("[A]\na=1") << true
+            << QStringList{"N", "k", "v", "M", "m", "w", "A", "b", "2", "N", "j", "x"}
+            << QByteArray("[A]\na=1\nb = 2\n\n[N]\nk = v\nj = x\n\n[M]\nm = w\n");
     QTest::newRow("CRLF file gets CRLF on new lines")
-        << QByteArray("[A]\r\na=1\r\n") << true
-        << QStringList{"A", "a", "2", "A", "k", "v", "N", "n", "w"}
-        << QByteArray("[A]\r\na=2\r\nk = v\r\n\r\n[N]\r\nn = w\r\n");
+            << QByteArray("[A]\r\na=1\r\n") << true
+            << QStringList{"A", "a", "2", "A", "k", "v", "N", "n", "w"}
+            << QByteArray("[A]\r\na=2\r\nk = v\r\n\r\n[N]\r\nn = w\r\n");
     QTest::newRow("CRLF file without final line end")
-        << QByteArray("[A]\r\na=1") << true << QStringList{"A", "k", "v"}
-        << QByteArray("[A]\r\na=1\r\nk = v\r\n");
+            << QByteArray("[A]\r\na=1") << true << QStringList{"A", "k", "v"}
+            << QByteArray("[A]\r\na=1\r\nk = v\r\n");
     QTest::newRow("missing file is created")
-        << QByteArray() << false << QStringList{"IDIOMA", "LEER", "deutsch.lng"}
-        << QByteArray("[IDIOMA]\nLEER = deutsch.lng\n");
-    QTest::newRow("empty file")
-        << QByteArray() << true << QStringList{"IDIOMA", "LEER", "deutsch.lng"}
-        << QByteArray("[IDIOMA]\nLEER = deutsch.lng\n");
-    QTest::newRow("byte-order mark kept")
-        << QByteArray("\xEF\xBB\xBF[A]\na=1\n") << true << QStringList{"A", "a", "2", "", "k", "v"}
-        << QByteArray("\xEF\xBB\xBFk = v\n[A]\na=2\n");
+            << QByteArray() << false << QStringList{"IDIOMA", "LEER", "deutsch.lng"}
+            << QByteArray("[IDIOMA]\nLEER = deutsch.lng\n");
+    QTest::newRow("empty file") << QByteArray() << true
+                                << QStringList{"IDIOMA", "LEER", "deutsch.lng"}
+                                << QByteArray("[IDIOMA]\nLEER = deutsch.lng\n");
+    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[A]\na=1\n") << true
+                                          << QStringList{"A", "a", "2", "", "k", "v"}
+                                          << QByteArray("\xEF\xBB\xBFk = v\n[A]\na=2\n");
     QTest::newRow("file holding only a byte-order mark")
-        << QByteArray("\xEF\xBB\xBF") << true << QStringList{"N", "k", "v"}
-        << QByteArray("\xEF\xBB\xBF[N]\nk = v\n");
+            << QByteArray("\xEF\xBB\xBF") << true << QStringList{"N", "k", "v"}
+            << QByteArray("\xEF\xBB\xBF[N]\nk = v\n");
     QTest::newRow("line ends in a value become spaces, outer blanks dropped")
-        << QByteArray("[G]\nk=1\n") << true << QStringList{"G", "k", " a\r\nb\n", "G", "j", "\n"}
-        << QByteArray("[G]\nk=a  b\nj =\n");
+            << QByteArray("[G]\nk=1\n") << true
+            << QStringList{"G", "k", " a\r\nb\n", "G", "j", "\n"}
+            << QByteArray("[G]\nk=a  b\nj =\n");
     QTest::newRow("value is stored as given")
-        << QByteArray("[L]\n") << true << QStringList{"L", "Exec1", "!cmd a; b # c = d [x]"}
-        << QByteArray("[L]\nExec1 = !cmd a; b # c = d [x]\n");
+            << QByteArray("[L]\n") << true << QStringList{"L", "Exec1", "!cmd a; b # c = d [x]"}
+            << QByteArray("[L]\nExec1 = !cmd a; b # c = d [x]\n");
     QTest::newRow("UTF-8 names and value")
-        << QByteArray("[G]\n") << true << QStringList{QStringLiteral("Ñ"), QStringLiteral("clé"), QStringLiteral("niño")}
-        << QByteArray("[G]\n\n[\xC3\x91]\ncl\xC3\xA9 = ni\xC3\xB1o\n");
+            << QByteArray("[G]\n") << true
+            << QStringList{QStringLiteral("Ñ"), QStringLiteral("clé"), QStringLiteral("niño")}
+            << QByteArray("[G]\n\n[\xC3\x91]\ncl\xC3\xA9 = ni\xC3\xB1o\n");
     QTest::newRow("comments, odd lines and mixed line ends kept")
-        << BYTES("; c\r\n  # c2\n\n[A]  \njunk\n[B\na = 1 ;x\r\n\xFF\0\n") << true
-        << QStringList{"A", "a", "2"}
-        << BYTES("; c\r\n  # c2\n\n[A]  \na = 2\r\njunk\n[B\na = 1 ;x\r\n\xFF\0\n");
+            << BYTES("; c\r\n  # c2\n\n[A]  \njunk\n[B\na = 1 ;x\r\n\xFF\0\n") << true
+            << QStringList{"A", "a", "2"}
+            << BYTES("; c\r\n  # c2\n\n[A]  \na = 2\r\njunk\n[B\na = 1 ;x\r\n\xFF\0\n");
     QTest::newRow("writing the value it has changes nothing")
-        << QByteArray("[G]\nk =  v\n") << true << QStringList{"G", "k", "v"}
-        << QByteArray("[G]\nk =  v\n");
+            << QByteArray("[G]\nk =  v\n") << true << QStringList{"G", "k", "v"}
+            << QByteArray("[G]\nk =  v\n");
 }
 
 void TestZConfig::writeEntry()
@@ -469,19 +507,32 @@ void TestZConfig::unstorableNames_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("blank inside key") << "G" << "my key" << true;
-    QTest::newRow("blank inside group") << "My Group" << "k" << true;
-    QTest::newRow("empty key") << "G" << "" << false;
-    QTest::newRow("equals sign in key") << "G" << "a=b" << false;
-    QTest::newRow("line end in key") << "G" << "a\nb" << false;
-    QTest::newRow("CR in key") << "G" << "a\rb" << false;
-    QTest::newRow("key like a comment") << "G" << "#k" << false;
-    QTest::newRow("key like a semicolon comment") << "G" << ";k" << false;
-    QTest::newRow("key like a header") << "G" << "[k" << false;
-    QTest::newRow("key with leading blank") << "G" << " k" << false;
-    QTest::newRow("key with trailing tab") << "G" << "k\t" << false;
-    QTest::newRow("line end in group") << "G\nk=v" << "k" << false;
-    QTest::newRow("group with trailing blank") << "G " << "k" << false;
+    QTest::newRow("blank inside key") << "G"
+                                      << "my key" << true;
+    QTest::newRow("blank inside group") << "My Group"
+                                        << "k" << true;
+    QTest::newRow("empty key") << "G"
+                               << "" << false;
+    QTest::newRow("equals sign in key") << "G"
+                                        << "a=b" << false;
+    QTest::newRow("line end in key") << "G"
+                                     << "a\nb" << false;
+    QTest::newRow("CR in key") << "G"
+                               << "a\rb" << false;
+    QTest::newRow("key like a comment") << "G"
+                                        << "#k" << false;
+    QTest::newRow("key like a semicolon comment") << "G"
+                                                  << ";k" << false;
+    QTest::newRow("key like a header") << "G"
+                                       << "[k" << false;
+    QTest::newRow("key with leading blank") << "G"
+                                            << " k" << false;
+    QTest::newRow("key with trailing tab") << "G"
+                                           << "k\t" << false;
+    QTest::newRow("line end in group") << "G\nk=v"
+                                       << "k" << false;
+    QTest::newRow("group with trailing blank") << "G "
+                                               << "k" << false;
 }
 
 void TestZConfig::unstorableNames()
@@ -513,20 +564,33 @@ void TestZConfig::everyPrefixRoundTrips()
         const QByteArray input = sample.left(len);
         std::unique_ptr<ZConfig> config(reread(input));
         QCOMPARE(config->toBytes(), input);
-        const QString b = config->readEntry(QStringLiteral("B/x"), QStringLiteral("k"), QStringLiteral("none"));
-        QVERIFY(config->writeEntry(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("one")));
-        QVERIFY(config->writeEntry(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("two")));
+        const QString b = config->readEntry(QStringLiteral("B/x"), QStringLiteral("k"),
+                                            QStringLiteral("none"));
+        QVERIFY(config->writeEntry(QStringLiteral("A"), QStringLiteral("k"),
+                                   QStringLiteral("one")));
+        QVERIFY(config->writeEntry(QStringLiteral("A"), QStringLiteral("new"),
+                                   QStringLiteral("two")));
         QVERIFY(config->writeEntry(QString(), QStringLiteral("t"), QStringLiteral("three")));
-        QVERIFY(config->writeEntry(QStringLiteral("D"), QStringLiteral("d"), QStringLiteral("four")));
+        QVERIFY(config->writeEntry(QStringLiteral("D"), QStringLiteral("d"),
+                                   QStringLiteral("four")));
         std::unique_ptr<ZConfig> after(reread(config->toBytes()));
         const QByteArray whereText = "prefix of " + QByteArray::number(len) + " bytes";
         const char *where = whereText.constData();
-        QVERIFY2(after->readEntry(QStringLiteral("A"), QStringLiteral("k")) == QStringLiteral("one"), where);
-        QVERIFY2(after->readEntry(QStringLiteral("A"), QStringLiteral("new")) == QStringLiteral("two"), where);
-        QVERIFY2(after->readEntry(QString(), QStringLiteral("t")) == QStringLiteral("three"), where);
-        QVERIFY2(after->readEntry(QStringLiteral("D"), QStringLiteral("d")) == QStringLiteral("four"), where);
-        QVERIFY2(after->readEntry(QStringLiteral("B/x"), QStringLiteral("k"), QStringLiteral("none")) == b,
+        QVERIFY2(after->readEntry(QStringLiteral("A"), QStringLiteral("k"))
+                         == QStringLiteral("one"),
                  where);
+        QVERIFY2(after->readEntry(QStringLiteral("A"), QStringLiteral("new"))
+                         == QStringLiteral("two"),
+                 where);
+        QVERIFY2(after->readEntry(QString(), QStringLiteral("t")) == QStringLiteral("three"),
+                 where);
+        QVERIFY2(after->readEntry(QStringLiteral("D"), QStringLiteral("d"))
+                         == QStringLiteral("four"),
+                 where);
+        QVERIFY2(
+                after->readEntry(QStringLiteral("B/x"), QStringLiteral("k"), QStringLiteral("none"))
+                        == b,
+                where);
         if (input.startsWith("\xEF\xBB\xBF"))
             QVERIFY2(after->toBytes().startsWith("\xEF\xBB\xBF"), where);
     }
@@ -547,11 +611,13 @@ void TestZConfig::untouchedWhenNothingChanged()
 
     {
         ZConfig config(path);
-        QCOMPARE(config.readEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER")), QStringLiteral("espanol.lng"));
+        QCOMPARE(config.readEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER")),
+                 QStringLiteral("espanol.lng"));
     }
     {
         ZConfig config(path);
-        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("espanol.lng")));
+        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"),
+                                  QStringLiteral("espanol.lng")));
         QVERIFY(config.flush());
     }
 
@@ -566,7 +632,8 @@ void TestZConfig::untouchedWhenNothingChanged()
     const QString missing = dir.filePath("missing.cfg");
     {
         ZConfig config(missing);
-        QCOMPARE(config.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(config.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")),
+                 QStringLiteral("d"));
         QVERIFY(config.flush());
     }
     QVERIFY(!QFile::exists(missing));
@@ -583,7 +650,8 @@ void TestZConfig::atomicSave()
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
 
     ZConfig config(path);
-    QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("deutsch.lng")));
+    QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"),
+                              QStringLiteral("deutsch.lng")));
     QCOMPARE(readFile(path), QByteArray("[IDIOMA]\nLEER = espanol.lng\n")); // not yet saved
     QVERIFY2(config.flush(), qPrintable(config.errorString()));
     QVERIFY(config.errorString().isEmpty());
@@ -604,7 +672,8 @@ void TestZConfig::destructorSaves()
     const QString path = dir.filePath("config.cfg");
     {
         ZConfig config(path, false);
-        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("deutsch.lng")));
+        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"),
+                                  QStringLiteral("deutsch.lng")));
     }
     QCOMPARE(readFile(path), QByteArray("[IDIOMA]\nLEER = deutsch.lng\n"));
 }
@@ -679,7 +748,8 @@ void TestZConfig::writeErrorKeepsOldFile()
     QVERIFY(writeFile(path, input));
 
     ZConfig config(path);
-    QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("big"), QString(8 * 1024, QLatin1Char('x'))));
+    QVERIFY(config.writeEntry(QStringLiteral("A"), QStringLiteral("big"),
+                              QString(8 * 1024, QLatin1Char('x'))));
 
     struct rlimit saved;
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -756,7 +826,8 @@ void TestZConfig::directoryInPlaceOfFile()
     QVERIFY(QDir(dir.path()).mkdir("settings.cfg"));
 
     ZConfig config(path);
-    QCOMPARE(config.readEntry(QStringLiteral("MAIN"), QStringLiteral("Title"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(config.readEntry(QStringLiteral("MAIN"), QStringLiteral("Title"), QStringLiteral("d")),
+             QStringLiteral("d"));
     QCOMPARE(config.readNumEntry(QStringLiteral("MAIN"), QStringLiteral("Tabs"), 2), 2);
     QCOMPARE(config.toBytes(), QByteArray());
     QVERIFY(config.flush()); // nothing written, nothing to fail
@@ -772,9 +843,11 @@ void TestZConfig::unreadableFileIsNeverSaved()
 {
     ZConfig config(QStringLiteral("/proc/self/mem"));
     QVERIFY(config.errorString().contains(QStringLiteral("Cannot read")));
-    QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("x.lng")));
+    QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"),
+                              QStringLiteral("x.lng")));
     QVERIFY(!config.flush());
-    QVERIFY2(config.errorString().contains(QStringLiteral("could not be read")), qPrintable(config.errorString()));
+    QVERIFY2(config.errorString().contains(QStringLiteral("could not be read")),
+             qPrintable(config.errorString()));
 }
 
 void TestZConfig::deviceIsNeverSaved()
@@ -795,7 +868,8 @@ void TestZConfig::deviceIsNeverSaved()
     QCOMPARE(buffer.data(), input);
 
     ZConfig none(static_cast<QIODevice *>(nullptr));
-    QCOMPARE(none.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(none.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")),
+             QStringLiteral("d"));
 }
 
 // Saving replaces the file's name by a new file. Where the name is a
@@ -829,17 +903,23 @@ void TestZConfig::linkedFileIsNeverSaved()
     }
     const QString path = dir.filePath("config.cfg");
     if (kind == QLatin1String("hard"))
-        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()),
+                 0);
     else
-        QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(),
+                           QFile::encodeName(path).constData()),
+                 0);
 
     {
         ZConfig config(path);
-        QCOMPARE(config.readEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("none")),
+        QCOMPARE(config.readEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"),
+                                  QStringLiteral("none")),
                  targetExists ? QStringLiteral("espanol.lng") : QStringLiteral("none"));
-        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("deutsch.lng")));
+        QVERIFY(config.writeEntry(QStringLiteral("IDIOMA"), QStringLiteral("LEER"),
+                                  QStringLiteral("deutsch.lng")));
         QVERIFY(!config.flush());
-        QVERIFY2(config.errorString().contains(path) && config.errorString().contains(QLatin1String("link")),
+        QVERIFY2(config.errorString().contains(path)
+                         && config.errorString().contains(QLatin1String("link")),
                  qPrintable(config.errorString()));
     } // nor does the destructor try again
 
@@ -852,7 +932,9 @@ void TestZConfig::linkedFileIsNeverSaved()
         QVERIFY(!QFileInfo::exists(target));
     }
     QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("symbolic"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+    QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                | QDir::System),
              QStringList{"config.cfg"});
     QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              targetExists ? QStringList{"elsewhere.cfg"} : QStringList());
@@ -865,8 +947,10 @@ bool refusedAsTooLarge(const QString &path)
 {
     ZConfig config(path);
     if (config.status() != ZConfig::TooLarge
-        || config.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d")) != QLatin1String("d")
-        || !config.errorString().contains(path) || !config.errorString().contains(QLatin1String("64 MiB")))
+        || config.readEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("d"))
+                != QLatin1String("d")
+        || !config.errorString().contains(path)
+        || !config.errorString().contains(QLatin1String("64 MiB")))
         return false;
     // Saving would replace the file by one without what was never read.
     config.writeEntry(QStringLiteral("G"), QStringLiteral("k"), QStringLiteral("w"));
@@ -885,7 +969,8 @@ bool readLastGroup(const QString &path)
 {
     ZConfig config(path);
     return config.status() == ZConfig::Ok
-            && config.readEntry(QStringLiteral("g199999"), QStringLiteral("k")) == QLatin1String("v")
+            && config.readEntry(QStringLiteral("g199999"), QStringLiteral("k"))
+            == QLatin1String("v")
             && config.readEntry(QStringLiteral("g0"), QStringLiteral("k")) == QLatin1String("v");
 }
 } // namespace
@@ -903,13 +988,14 @@ void TestZConfig::limitedAddressSpace_data()
 
     const qint64 mib = 1024 * 1024;
     QTest::newRow("1 GiB file refused") << limitHead << 1024 * mib << 256 * mib << 0;
-    QTest::newRow("one byte over the limit refused") << limitHead << PosixIo::maxFileSize + 1 << 256 * mib << 0;
+    QTest::newRow("one byte over the limit refused")
+            << limitHead << PosixIo::maxFileSize + 1 << 256 * mib << 0;
     QTest::newRow("file at the limit read") << limitHead << PosixIo::maxFileSize << 256 * mib << 1;
     QByteArray groups;
     for (int i = 0; i < 200000; ++i)
         groups += "[g" + QByteArray::number(i) + "]\nk=v\n";
     QTest::newRow("200,000 one-key groups in 20 times their size")
-        << groups << qint64(groups.size()) << 20 * qint64(groups.size()) << 2;
+            << groups << qint64(groups.size()) << 20 * qint64(groups.size()) << 2;
 }
 
 void TestZConfig::limitedAddressSpace()
@@ -957,7 +1043,8 @@ void TestZConfig::sameBytesParsedOnce()
     QCOMPARE(again.get(), first.get());
     {
         ZConfig config(path);
-        QCOMPARE(config.readEntry(QStringLiteral("LIST1"), QStringLiteral("Option1")), QStringLiteral("old"));
+        QCOMPARE(config.readEntry(QStringLiteral("LIST1"), QStringLiteral("Option1")),
+                 QStringLiteral("old"));
     }
 
     bytes.replace("old", "new");
@@ -968,7 +1055,8 @@ void TestZConfig::sameBytesParsedOnce()
     }
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     ZConfig config(path);
-    QCOMPARE(config.readEntry(QStringLiteral("LIST1"), QStringLiteral("Option1")), QStringLiteral("new"));
+    QCOMPARE(config.readEntry(QStringLiteral("LIST1"), QStringLiteral("Option1")),
+             QStringLiteral("new"));
     QVERIFY(ZConfigIndex::shared(path, readFile(path)).get() != first.get());
 }
 
@@ -985,12 +1073,12 @@ void TestZConfig::diagnostics_data()
             << QByteArray("[G]\nk=v\nItems 3\nj=w\n")
             << QStringList{"3: neither a group, a key, a comment nor blank; ignored"};
     QTest::newRow("a value without a key")
-            << QByteArray("[G]\n = 4\n")
-            << QStringList{"2: a value without a key; ignored"};
+            << QByteArray("[G]\n = 4\n") << QStringList{"2: a value without a key; ignored"};
     QTest::newRow("header without its bracket, and the keys it loses")
             << QByteArray("[G]\nk=1\n[H\nk=2\n[I]\nk=3\n")
-            << QStringList{"3: a group header without its closing \"]\"; the keys below it are ignored",
-                           "4: ignored: the group header above it is broken"};
+            << QStringList{
+                       "3: a group header without its closing \"]\"; the keys below it are ignored",
+                       "4: ignored: the group header above it is broken"};
     QTest::newRow("text after a header")
             << QByteArray("[G] x\n")
             << QStringList{"1: text after the group header's \"]\"; the keys below it are ignored"};
@@ -1003,10 +1091,9 @@ void TestZConfig::diagnostics_data()
             << QByteArray("[G]\nk=1\n[H]\n[G]\nk=2\n")
             << QStringList{"5: \"k\" is set again in [G]; this value is the one used"};
     QTest::newRow("Latin-1 byte in a value, not in a comment")
-            << QByteArray("# caf\xe9\n[G]\nk=caf\xe9\n")
-            << QStringList{"3: not valid UTF-8 text"};
+            << QByteArray("# caf\xe9\n[G]\nk=caf\xe9\n") << QStringList{"3: not valid UTF-8 text"};
     QTest::newRow("last line without a line end")
-            << QByteArray("[G]\nk=1\nbroken") 
+            << QByteArray("[G]\nk=1\nbroken")
             << QStringList{"3: neither a group, a key, a comment nor blank; ignored"};
 }
 

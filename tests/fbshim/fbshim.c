@@ -53,10 +53,10 @@ static int openRedirected(const char *name, OpenFunction *real, const char *path
 }
 
 /* The mode argument is there only when the call creates a file. */
-#define MODE_ARGUMENT(flags, mode)                                                                 \
-    va_list ap;                                                                                    \
-    va_start(ap, flags);                                                                           \
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;                        \
+#define MODE_ARGUMENT(flags, mode)                                          \
+    va_list ap;                                                             \
+    va_start(ap, flags);                                                    \
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0; \
     va_end(ap)
 
 int open(const char *path, int flags, ...)

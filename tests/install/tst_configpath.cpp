@@ -96,35 +96,36 @@ void TestConfigPath::placeOfTheSetting_data()
     QTest::addColumn<QString>("readsNext");
 
     QTest::newRow("own folder: the setting stays beside the program, a user file is ignored")
-            << true << "writable" << true << "set" << false
-            << "folder" << "folder" << true << "italiano.lng";
+            << true << "writable" << true << "set" << false << "folder"
+            << "folder" << true << "italiano.lng";
     QTest::newRow("own folder without config.cfg: the save makes it there")
-            << true << "none" << false << "set" << false
-            << "folder" << "folder" << true << "italiano.lng";
+            << true << "none" << false << "set" << false << "folder"
+            << "folder" << true << "italiano.lng";
     QTest::newRow("own folder as the working directory")
-            << true << "writable" << false << "set" << true
-            << "folder" << "folder" << true << "italiano.lng";
-    QTest::newRow("installed folder, first start: its own language, the choice goes to the user's file")
-            << false << "read-only" << false << "set" << false
-            << "folder" << "user" << true << "italiano.lng";
+            << true << "writable" << false << "set" << true << "folder"
+            << "folder" << true << "italiano.lng";
+    QTest::newRow(
+            "installed folder, first start: its own language, the choice goes to the user's file")
+            << false << "read-only" << false << "set" << false << "folder"
+            << "user" << true << "italiano.lng";
     QTest::newRow("installed folder with a user file: the user's language")
-            << false << "read-only" << true << "set" << false
-            << "user" << "user" << true << "italiano.lng";
+            << false << "read-only" << true << "set" << false << "user"
+            << "user" << true << "italiano.lng";
     QTest::newRow("installed folder without config.cfg")
-            << false << "none" << false << "set" << false
-            << "folder" << "user" << true << "italiano.lng";
+            << false << "none" << false << "set" << false << "folder"
+            << "user" << true << "italiano.lng";
     QTest::newRow("writable folder but a read-only config.cfg: left alone")
-            << true << "read-only" << true << "set" << false
-            << "user" << "user" << true << "italiano.lng";
+            << true << "read-only" << true << "set" << false << "user"
+            << "user" << true << "italiano.lng";
     QTest::newRow("XDG_CONFIG_HOME unset: ~/.config")
-            << false << "read-only" << true << "unset" << false
-            << "user" << "user" << true << "italiano.lng";
+            << false << "read-only" << true << "unset" << false << "user"
+            << "user" << true << "italiano.lng";
     QTest::newRow("relative XDG_CONFIG_HOME is ignored: ~/.config")
-            << false << "read-only" << false << "relative" << false
-            << "folder" << "user" << true << "italiano.lng";
+            << false << "read-only" << false << "relative" << false << "folder"
+            << "user" << true << "italiano.lng";
     QTest::newRow("user's folder cannot be made: the save fails and says so")
-            << false << "read-only" << false << "blocked" << false
-            << "folder" << "user" << false << "english.lng";
+            << false << "read-only" << false << "blocked" << false << "folder"
+            << "user" << false << "english.lng";
 }
 
 void TestConfigPath::placeOfTheSetting()
@@ -194,7 +195,8 @@ void TestConfigPath::placeOfTheSetting()
     command << program << (workingDir ? QString() : folder) << QStringLiteral("italiano.lng");
     if (asRoot()) {
         command = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                              QStringLiteral("--clear-groups")} + command;
+                              QStringLiteral("--clear-groups")}
+                + command;
         command.prepend(setpriv);
     }
     const TestRun run = runTestProgram(command.first(), command.mid(1), env, 30000,
@@ -205,8 +207,11 @@ void TestConfigPath::placeOfTheSetting()
     QVERIFY2(run.status == 0, run.err.constData());
 
     const QString folderPath = workingDir ? QStringLiteral("config.cfg") : folderConfig;
-    auto placeOf = [&](const QString &which) { return which == QLatin1String("folder") ? folderPath : userConfig; };
-    const QStringList lines = QString::fromLocal8Bit(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    auto placeOf = [&](const QString &which) {
+        return which == QLatin1String("folder") ? folderPath : userConfig;
+    };
+    const QStringList lines =
+            QString::fromLocal8Bit(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.value(0), QLatin1String("read ") + placeOf(read));
     QCOMPARE(lines.value(1), QLatin1String("write ") + placeOf(write));
     if (saved)
@@ -218,8 +223,9 @@ void TestConfigPath::placeOfTheSetting()
 
     // A choice saved for the user leaves the program's folder as it was.
     if (write == QLatin1String("user")) {
-        QCOMPARE(settingIn(folderConfig), folderFile == QLatin1String("none")
-                         ? QStringLiteral("(no file)") : QStringLiteral("english.lng"));
+        QCOMPARE(settingIn(folderConfig),
+                 folderFile == QLatin1String("none") ? QStringLiteral("(no file)")
+                                                     : QStringLiteral("english.lng"));
     }
 }
 

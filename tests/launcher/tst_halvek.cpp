@@ -231,8 +231,8 @@ void TestHalvek::tabsAndRows_data()
             << QByteArray("[MAIN]\nTabs=6\n") << true << QList<int>({2, 2, 2, 2, 2});
     QTest::newRow("no rows in list 2")
             << QByteArray("[LIST2]\nItems=0\n") << true << QList<int>({2, 0});
-    QTest::newRow("Tabs 0: list 1 alone") << QByteArray("[MAIN]\nTabs=0\n") << false
-                                          << QList<int>({2});
+    QTest::newRow("Tabs 0: list 1 alone")
+            << QByteArray("[MAIN]\nTabs=0\n") << false << QList<int>({2});
 }
 
 void TestHalvek::tabsAndRows()
@@ -313,10 +313,10 @@ void TestHalvek::iconScaling_data()
             << QByteArray("SysIconSize=32") << QSize(40, 24) << QSize(40, 24);
     QTest::newRow("exactly the limit keeps its size")
             << QByteArray("SysIconSize=32") << QSize(32, 32) << QSize(32, 32);
-    QTest::newRow("0 scales nothing") << QByteArray("SysIconSize=0") << QSize(48, 48)
-                                      << QSize(48, 48);
-    QTest::newRow("negative scales nothing") << QByteArray("SysIconSize=-1") << QSize(48, 48)
-                                             << QSize(48, 48);
+    QTest::newRow("0 scales nothing")
+            << QByteArray("SysIconSize=0") << QSize(48, 48) << QSize(48, 48);
+    QTest::newRow("negative scales nothing")
+            << QByteArray("SysIconSize=-1") << QSize(48, 48) << QSize(48, 48);
     QTest::newRow("absent gives 5") << QByteArray() << QSize(24, 24) << QSize(5, 5);
 }
 
@@ -327,8 +327,9 @@ void TestHalvek::iconScaling()
     QFETCH(QSize, shown);
 
     writePicture(QStringLiteral("pic.png"), picture);
-    writeSettings("[SETTINGS]\n" + limit + "\n[LIST1]\nItems=1\nIcon1=pic.png\n"
-                  "[NAVTAB]\nTab1=pic.png\n[M]\nItem1=Entry\nIcon1=pic.png\n");
+    writeSettings("[SETTINGS]\n" + limit
+                  + "\n[LIST1]\nItems=1\nIcon1=pic.png\n"
+                    "[NAVTAB]\nTab1=pic.png\n[M]\nItem1=Entry\nIcon1=pic.png\n");
     Halvek window(dir);
     QCOMPARE(listsOf(window).first()->item(0)->pixmap(0).size(), shown);
 }
@@ -339,10 +340,12 @@ void TestHalvek::iconForms()
     writePicture(QStringLiteral("abs.png"), QSize(21, 21));
     writeSettings("[SETTINGS]\nSysIconSize=0\n[LIST1]\nItems=5\n"
                   "Icon1=!FMMS_Personal_Folder_S.gif\n"
-                  "Icon2=" + (dir + "/abs.png").toUtf8() + "\n"
-                  "Icon3=rel.png\n"
-                  "Icon4=missing.png\n"
-                  "Icon5=!rel.png\n");
+                  "Icon2="
+                  + (dir + "/abs.png").toUtf8()
+                  + "\n"
+                    "Icon3=rel.png\n"
+                    "Icon4=missing.png\n"
+                    "Icon5=!rel.png\n");
     Halvek window(dir);
     ZListBox *list = listsOf(window).first();
 
@@ -389,8 +392,7 @@ void TestHalvek::launchRow_data()
     QTest::addColumn<QByteArray>("written");
 
     QTest::newRow("joined form runs dir/script with its arguments")
-            << QByteArray("mark.sh one 'two three'")
-            << QByteArray("%DIR%/mark.sh|one two three\n");
+            << QByteArray("mark.sh one 'two three'") << QByteArray("%DIR%/mark.sh|one two three\n");
     QTest::newRow("! form runs the rest")
             << QByteArray("!printf '%s' bang > marker") << QByteArray("bang");
     QTest::newRow("command line reaches the shell as UTF-8")
@@ -401,11 +403,10 @@ void TestHalvek::launchRow_data()
     QTest::newRow("the launcher's environment and working directory")
             << QByteArray("!printf '%s|%s' \"$LAUNCHER_TEST_VALUE\" \"$(pwd)\" > marker")
             << QByteArray("set for the test|%DIR%");
-    QTest::newRow("/bin/sh, a process group of its own, no signal ignored")
-            << QByteArray("!printf '%s|%s|%s' \"$0\" \"$(ps -o pgid= -p $$ | tr -d ' ')\" "
-                          "\"$(( 0x$(grep SigIgn /proc/$$/status | tr -dc 0-9a-f) & 0x7fffffff ))\" "
-                          "> marker")
-            << QByteArray("sh|%PGID%|0");
+    QTest::newRow("/bin/sh, a process group of its own, no signal ignored") << QByteArray(
+            "!printf '%s|%s|%s' \"$0\" \"$(ps -o pgid= -p $$ | tr -d ' ')\" "
+            "\"$(( 0x$(grep SigIgn /proc/$$/status | tr -dc 0-9a-f) & 0x7fffffff ))\" "
+            "> marker") << QByteArray("sh|%PGID%|0");
 }
 
 void TestHalvek::launchRow()
@@ -424,7 +425,8 @@ void TestHalvek::launchRow()
     ZListBox *list = listsOf(window).at(1);
     list->setCurrentItem(1, true);
     qint64 group = 0;
-    connect(window.commandRunner(), &CommandRunner::started, this, [&group](qint64 pid) { group = pid; });
+    connect(window.commandRunner(), &CommandRunner::started, this,
+            [&group](qint64 pid) { group = pid; });
     QTest::keyClick(list, Qt::Key_Return);
     written.replace("%PGID%", QByteArray::number(group));
     QCOMPARE(marker(), written);
@@ -468,12 +470,15 @@ void TestHalvek::refreshKeepsRow()
     QFETCH(QByteArray, refresh);
     QFETCH(QString, shown);
 
-    writeScript(QStringLiteral("count.sh"),
-                "cfg=\"$(dirname \"$0\")/settings.cfg\"\n"
-                "n=$(sed -n 's/^Runs=//p' \"$cfg\")\nn=$((n + 1))\n"
-                "sed -i -e \"s/^Runs=.*/Runs=$n/\" -e \"s/^Option2=.*/Option2=ran $n/\" \"$cfg\"\n");
-    writeSettings("[SETTINGS]\n" + refresh + "\nRuns=0\n"
-                  "[LIST1]\nItems=3\nOption1=first\nOption2=old\nOption3=third\nExec2=count.sh\n");
+    writeScript(
+            QStringLiteral("count.sh"),
+            "cfg=\"$(dirname \"$0\")/settings.cfg\"\n"
+            "n=$(sed -n 's/^Runs=//p' \"$cfg\")\nn=$((n + 1))\n"
+            "sed -i -e \"s/^Runs=.*/Runs=$n/\" -e \"s/^Option2=.*/Option2=ran $n/\" \"$cfg\"\n");
+    writeSettings(
+            "[SETTINGS]\n" + refresh
+            + "\nRuns=0\n"
+              "[LIST1]\nItems=3\nOption1=first\nOption2=old\nOption3=third\nExec2=count.sh\n");
     Halvek window(dir);
     ZListBox *list = listsOf(window).first();
     list->setCurrentItem(1, true);
@@ -602,7 +607,8 @@ void TestHalvek::failedCommandIsReported()
 
     writeSettings("[SETTINGS]\n" + showStatus + "\n[LIST1]\nItems=1\nExec1=" + command + "\n");
     Halvek window(dir);
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir())));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(report.replace(QStringLiteral("%1"), quotedDir())));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
 
     notice.replaceInStrings(QStringLiteral("%1"), quotedDir());
@@ -640,13 +646,15 @@ void TestHalvek::refusedCommands_data()
             << "launcher: refused a command whose bytes in settings.cfg are not valid UTF-8, "
                "nothing was run: printf %s caf\uFFFD > marker"
             << QStringList({"Refused: the command holds bytes that are not valid UTF-8 text. "
-                            "Nothing was run.", "printf %s caf\uFFFD > marker"});
+                            "Nothing was run.",
+                            "printf %s caf\uFFFD > marker"});
     QTest::newRow("Latin-1 byte in a joined value")
             << QByteArray("mark.sh caf\xe9")
             << "launcher: refused a command whose bytes in settings.cfg are not valid UTF-8, "
                "nothing was run: %1/mark.sh caf\uFFFD"
             << QStringList({"Refused: the command holds bytes that are not valid UTF-8 text. "
-                            "Nothing was run.", "mark.sh caf\uFFFD"});
+                            "Nothing was run.",
+                            "mark.sh caf\uFFFD"});
 }
 
 void TestHalvek::refusedCommands()
@@ -658,7 +666,8 @@ void TestHalvek::refusedCommands()
     writeScript(QStringLiteral("mark.sh"), "printf ran > marker\n");
     writeSettings("[LIST1]\nItems=1\nExec1=" + command + "\n");
     Halvek window(dir);
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(report.replace(QStringLiteral("%1"), quotedDir())));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(report.replace(QStringLiteral("%1"), quotedDir())));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
     QVERIFY(!QFile::exists(dir + QStringLiteral("/marker")));
     QCOMPARE(noticesOf(window), notice);
@@ -682,7 +691,8 @@ void TestHalvek::inputDuringRunIsDropped()
             QThread::msleep(10);
         for (int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Return}) {
             QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-            QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+            QCoreApplication::postEvent(list,
+                                        new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
         }
     });
     presser->start();
@@ -716,8 +726,8 @@ void TestHalvek::clicksTapsAndNumberKeys_data()
             << "press release press double release" << 0 << QByteArray("1") << 0;
     QTest::newRow("double click without a second press")
             << "press release double release" << 1 << QByteArray("2") << 1;
-    QTest::newRow("press on one row, release on another") << "press-release-apart" << 0
-                                                            << QByteArray() << 0;
+    QTest::newRow("press on one row, release on another")
+            << "press-release-apart" << 0 << QByteArray() << 0;
     QTest::newRow("right click runs nothing") << "right" << 0 << QByteArray() << 0;
     QTest::newRow("tap on another row runs it") << "tap" << 2 << QByteArray("3") << 2;
     QTest::newRow("key 2 runs the second row") << "key" << 2 << QByteArray("2") << 1;
@@ -786,15 +796,19 @@ void TestHalvek::withoutSettings_data()
     QTest::newRow("missing") << "missing"
                              << "launcher: no settings file at %1: No such file or directory"
                              << "There is no settings file at:";
-    QTest::newRow("empty") << "empty" << "launcher: the settings file %1 is empty"
+    QTest::newRow("empty") << "empty"
+                           << "launcher: the settings file %1 is empty"
                            << "The settings file is empty:";
-    QTest::newRow("blank lines only") << "blank" << "launcher: the settings file %1 is empty"
+    QTest::newRow("blank lines only") << "blank"
+                                      << "launcher: the settings file %1 is empty"
                                       << "The settings file is empty:";
     QTest::newRow("a folder in its place")
-            << "folder" << "launcher: cannot read the settings file %1: Is a directory"
+            << "folder"
+            << "launcher: cannot read the settings file %1: Is a directory"
             << "The settings file cannot be read:";
     QTest::newRow("larger than 64 MiB")
-            << "huge" << "launcher: cannot read the settings file %1: larger than 64 MiB"
+            << "huge"
+            << "launcher: cannot read the settings file %1: larger than 64 MiB"
             << "The settings file cannot be read:";
 }
 
@@ -858,10 +872,8 @@ void TestHalvek::followsTheFile_data()
             << "write" << QByteArray("Tabs=3") << 4 << 2 << 2;
     QTest::newRow("replaced by a rename: tab and row kept")
             << "rename" << QByteArray("Tabs=3") << 4 << 2 << 2;
-    QTest::newRow("tab gone: the last tab")
-            << "write" << QByteArray("Tabs=2") << 4 << 1 << 0;
-    QTest::newRow("list shorter: its last row")
-            << "rename" << QByteArray("Tabs=3") << 2 << 2 << 1;
+    QTest::newRow("tab gone: the last tab") << "write" << QByteArray("Tabs=2") << 4 << 1 << 0;
+    QTest::newRow("list shorter: its last row") << "rename" << QByteArray("Tabs=3") << 2 << 2 << 1;
 }
 
 // Another program changes the file: lists, tabs, menus, soft keys and
@@ -881,10 +893,14 @@ void TestHalvek::followsTheFile()
     listsOf(window).at(2)->setCurrentItem(2, true);
     listsOf(window).at(0)->setCurrentItem(1, true);
 
-    const QByteArray text = "[MAIN]\n" + tabs + "\nTitle=After\nSoft1=Options\n"
-            "[NAVTAB]\nTab3Menu=M\nTab2Menu=M\n[M]\nItem1=New entry\nItem2=Second\n"
-            "[LIST2]\nItems=" + QByteArray::number(items) + "\nOption3=new\n"
-            "[LIST3]\nItems=" + QByteArray::number(items) + "\nOption3=new\n";
+    const QByteArray text = "[MAIN]\n" + tabs
+            + "\nTitle=After\nSoft1=Options\n"
+              "[NAVTAB]\nTab3Menu=M\nTab2Menu=M\n[M]\nItem1=New entry\nItem2=Second\n"
+              "[LIST2]\nItems="
+            + QByteArray::number(items)
+            + "\nOption3=new\n"
+              "[LIST3]\nItems="
+            + QByteArray::number(items) + "\nOption3=new\n";
     if (how == QLatin1String("rename")) {
         const QString written = dir + QStringLiteral("/settings.new");
         QVERIFY(writeFile(written, text));
@@ -956,8 +972,9 @@ void TestHalvek::latin1SettingsDirectory()
 void TestHalvek::listBound()
 {
     writeSettings("[MAIN]\nTabs=1\n[LIST1]\nItems=2000000000\n");
-    QTest::ignoreMessage(QtWarningMsg,
-                         "launcher: LIST1 asks for 2000000000 items; only the first 10000 are read");
+    QTest::ignoreMessage(
+            QtWarningMsg,
+            "launcher: LIST1 asks for 2000000000 items; only the first 10000 are read");
     Halvek window(dir);
     QCOMPARE(listsOf(window).first()->count(), 10000);
 
@@ -973,7 +990,7 @@ void TestHalvek::listBound()
 
 void TestHalvek::filterAsYouType_data()
 {
-    QTest::addColumn<QString>("keys");   // typed on the list; \b Backspace, \x1b Escape
+    QTest::addColumn<QString>("keys"); // typed on the list; \b Backspace, \x1b Escape
     QTest::addColumn<QList<int>>("shown"); // rows left
     QTest::addColumn<QString>("title");
 
@@ -1024,7 +1041,8 @@ void TestHalvek::filterAsYouType()
     // match neither runs anything.
     QVERIFY(shown.isEmpty() || shown.contains(list->currentItem()));
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(marker(), shown.isEmpty() ? QByteArray() : QByteArray::number(list->currentItem() + 1));
+    QCOMPARE(marker(),
+             shown.isEmpty() ? QByteArray() : QByteArray::number(list->currentItem() + 1));
     QFile::remove(dir + QStringLiteral("/marker"));
     QTest::keyClick(list, Qt::Key_1);
     QCOMPARE(marker(), shown.isEmpty() ? QByteArray() : QByteArray::number(shown.first() + 1));
@@ -1045,7 +1063,8 @@ void TestHalvek::clearedFilterKeepsTheRowInView()
     window.setFilter(QStringLiteral("target"));
     QCOMPARE(list->currentItem(), 49);
     window.setFilter(QString());
-    QTRY_VERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->QListWidget::item(49))));
+    QTRY_VERIFY(
+            list->viewport()->rect().intersects(list->visualItemRect(list->QListWidget::item(49))));
 }
 
 // The filter stays on its tab through a reload of the file, and each tab
@@ -1149,8 +1168,10 @@ void TestHalvek::problemsAndDefaults()
         firsts << notice->firstText();
     QCOMPARE(firsts, QStringList{"settings.cfg: 2 problems"});
     QCOMPARE(window.problems(),
-             (QStringList{"settings.cfg:4: unknown key \"Itmes\" in [LIST1]; did you mean \"Items\"?",
-                          "settings.cfg:5: Exec1: the program \"no-such-program-here\" is not found on PATH"}));
+             (QStringList{
+                     "settings.cfg:4: unknown key \"Itmes\" in [LIST1]; did you mean \"Items\"?",
+                     "settings.cfg:5: Exec1: the program \"no-such-program-here\" is not found on "
+                     "PATH"}));
     ZOptionsMenu *menu = menuOf(window);
     QCOMPARE(menu->textAt(menu->count() - 1), QStringLiteral("Problems"));
     QStringList listed;
@@ -1226,7 +1247,8 @@ void TestHalvek::stopEndsTheProcessGroup_data()
 void TestHalvek::stopEndsTheProcessGroup()
 {
     QFETCH(QString, how);
-    writeSettings("[MAIN]\nSoft2=Quit\n[LIST1]\nItems=2\nExec1=!sleep 600 & sleep 600; printf x > marker\n"
+    writeSettings("[MAIN]\nSoft2=Quit\n[LIST1]\nItems=2\nExec1=!sleep 600 & sleep 600; printf x > "
+                  "marker\n"
                   "Exec2=!printf two > marker\n");
     Halvek window(dir);
     ZListBox *list = listsOf(window).first();
@@ -1243,16 +1265,19 @@ void TestHalvek::stopEndsTheProcessGroup()
             if (how == QLatin1String("F2"))
                 QTest::keyClick(&window, Qt::Key_F2);
             else
-                QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+                QTest::mouseClick(bar, Qt::LeftButton, {},
+                                  QPoint(bar->width() - 5, bar->height() / 2));
         });
     });
-    QTest::ignoreMessage(QtWarningMsg, "launcher: stopped: sleep 600 & sleep 600; printf x > marker");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "launcher: stopped: sleep 600 & sleep 600; printf x > marker");
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(rightDuringRun, QStringLiteral("Stop"));
-    QCOMPARE(noticesOf(window), (QStringList{"Stopped", "sleep 600 & sleep 600; printf x > marker"}));
+    QCOMPARE(noticesOf(window),
+             (QStringList{"Stopped", "sleep 600 & sleep 600; printf x > marker"}));
     QVERIFY(group > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(group), 4000);
     QCOMPARE(marker(), QByteArray());
@@ -1282,13 +1307,15 @@ void TestHalvek::folderMadeLater()
 void TestHalvek::folderReplaced()
 {
     const QString folder = dir + QStringLiteral("/S");
-    QVERIFY(writeFile(folder + QStringLiteral("/settings.cfg"),
-                      "[MAIN]\nTitle=Old\n[LIST1]\nItems=1\nOption1=old\nExec1=!printf old > marker\n"));
+    QVERIFY(writeFile(
+            folder + QStringLiteral("/settings.cfg"),
+            "[MAIN]\nTitle=Old\n[LIST1]\nItems=1\nOption1=old\nExec1=!printf old > marker\n"));
     Halvek window(folder);
     QVERIFY(QDir().rename(folder, folder + QStringLiteral(".old")));
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(writeFile(folder + QStringLiteral("/settings.cfg"),
-                      "[MAIN]\nTitle=New\n[LIST1]\nItems=1\nOption1=new\nExec1=!printf new > marker\n"));
+    QVERIFY(writeFile(
+            folder + QStringLiteral("/settings.cfg"),
+            "[MAIN]\nTitle=New\n[LIST1]\nItems=1\nOption1=new\nExec1=!printf new > marker\n"));
     QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("New"));
     QCOMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("new"));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
@@ -1305,8 +1332,8 @@ void TestHalvek::folderThatCannotBeWatched()
 {
     const QString folder = dir + QStringLiteral("/closed");
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                  | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+            folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
     // Every folder above may be passed through by anyone.
     for (QString up = dir; up != tmp->path(); up = QFileInfo(up).path())
         QVERIFY(QFile::setPermissions(up, QFile::permissions(up) | QFile::ExeOther));
@@ -1396,9 +1423,10 @@ void TestHalvek::editEntries()
     choose(QStringLiteral("Add a row after this one"));
     QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("Added")); });
     window.editClicked();
-    const QByteArray added = "# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
-                             "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
-                             "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n\n# the end\n";
+    const QByteArray added =
+            "# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
+            "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+            "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n\n# the end\n";
     QCOMPARE(readFile(path), added);
     list = listsOf(window).first();
     QCOMPARE(list->count(), 3);
@@ -1410,10 +1438,11 @@ void TestHalvek::editEntries()
     QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("!printf added > marker")); });
     window.editClicked();
     // A new key goes after its group's last key; the rest stays as typed.
-    QCOMPARE(readFile(path), QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
-                                        "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
-                                        "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n"
-                                        "Exec2 = !printf added > marker\n\n# the end\n"));
+    QCOMPARE(readFile(path),
+             QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
+                        "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+                        "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n"
+                        "Exec2 = !printf added > marker\n\n# the end\n"));
     list = listsOf(window).first();
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("added"));
@@ -1429,18 +1458,20 @@ void TestHalvek::editEntries()
     choose(QStringLiteral("Delete"));
     QTimer::singleShot(50, [] { answerNextDialog(QString()); });
     window.editClicked();
-    QCOMPARE(readFile(path), QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 2\n"
-                                        "Option1 = Added\nOption2=two\nExec2 = !printf 2 > marker\n"
-                                        "\n# the end\n"));
+    QCOMPARE(readFile(path),
+             QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 2\n"
+                        "Option1 = Added\nOption2=two\nExec2 = !printf 2 > marker\n"
+                        "\n# the end\n"));
 
     // Move the second row up.
     list = listsOf(window).first();
     list->setCurrentItem(1, true);
     choose(QStringLiteral("Move up"));
     window.editClicked();
-    QCOMPARE(readFile(path), QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 2\n"
-                                        "Option1 = two\nOption2=Added\nExec1 = !printf 2 > marker\n"
-                                        "\n# the end\n"));
+    QCOMPARE(readFile(path),
+             QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 2\n"
+                        "Option1 = two\nOption2=Added\nExec1 = !printf 2 > marker\n"
+                        "\n# the end\n"));
     QCOMPARE(listsOf(window).first()->currentItem(), 0);
 }
 
@@ -1461,8 +1492,9 @@ void TestHalvek::editRefusedWhenFileChanged()
         }
     });
     QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("mine")); });
-    QTest::ignoreMessage(QtWarningMsg, "launcher: edit not saved: settings.cfg has changed since it "
-                                       "was read; nothing was changed");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "launcher: edit not saved: settings.cfg has changed since it "
+                         "was read; nothing was changed");
     window.editClicked();
     QCOMPARE(readFile(dir + QStringLiteral("/settings.cfg")), theirs);
     QCOMPARE(noticesOf(window).value(0),

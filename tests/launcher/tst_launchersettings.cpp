@@ -204,35 +204,43 @@ void TestLauncherSettings::commandLines_data()
     QTest::addColumn<bool>("namesDirectory");
 
     const int none = ShellCommand::None;
-    QTest::newRow("joined, doubled slash") << QByteArray("/a/b/") << "run.sh"
-            << QByteArray("'/a/b/'/run.sh") << "'/a/b/'/run.sh" << none << false;
-    QTest::newRow("joined keeps arguments") << QByteArray("/a/b/") << "run.sh one two"
-            << QByteArray("'/a/b/'/run.sh one two") << "'/a/b/'/run.sh one two" << none << false;
+    QTest::newRow("joined, doubled slash")
+            << QByteArray("/a/b/") << "run.sh" << QByteArray("'/a/b/'/run.sh") << "'/a/b/'/run.sh"
+            << none << false;
+    QTest::newRow("joined keeps arguments")
+            << QByteArray("/a/b/") << "run.sh one two" << QByteArray("'/a/b/'/run.sh one two")
+            << "'/a/b/'/run.sh one two" << none << false;
     QTest::newRow("joined keeps shell syntax")
             << QByteArray("/c/d") << "run.sh \"$HOME\" > out &"
             << QByteArray("'/c/d'/run.sh \"$HOME\" > out &") << "'/c/d'/run.sh \"$HOME\" > out &"
             << none << false;
-    QTest::newRow("leading / without ! is still joined") << QByteArray("/a/b/") << "/bin/x"
-            << QByteArray("'/a/b/'//bin/x") << "'/a/b/'//bin/x" << none << false;
-    QTest::newRow("empty value names the directory") << QByteArray("/a/b/") << ""
-            << QByteArray("'/a/b/'/") << "'/a/b/'/" << none << true;
-    QTest::newRow("slashes only name the directory too") << QByteArray("/a/b/") << "//"
-            << QByteArray("'/a/b/'///") << "'/a/b/'///" << none << true;
-    QTest::newRow("empty directory") << QByteArray() << "run.sh"
-            << QByteArray("''/run.sh") << "''/run.sh" << none << false;
-    QTest::newRow("quote in the directory") << QByteArray("/it's/") << "run.sh"
-            << QByteArray("'/it'\\''s/'/run.sh") << "'/it'\\''s/'/run.sh" << none << false;
+    QTest::newRow("leading / without ! is still joined")
+            << QByteArray("/a/b/") << "/bin/x" << QByteArray("'/a/b/'//bin/x") << "'/a/b/'//bin/x"
+            << none << false;
+    QTest::newRow("empty value names the directory")
+            << QByteArray("/a/b/") << "" << QByteArray("'/a/b/'/") << "'/a/b/'/" << none << true;
+    QTest::newRow("slashes only name the directory too")
+            << QByteArray("/a/b/") << "//" << QByteArray("'/a/b/'///") << "'/a/b/'///" << none
+            << true;
+    QTest::newRow("empty directory")
+            << QByteArray() << "run.sh" << QByteArray("''/run.sh") << "''/run.sh" << none << false;
+    QTest::newRow("quote in the directory")
+            << QByteArray("/it's/") << "run.sh" << QByteArray("'/it'\\''s/'/run.sh")
+            << "'/it'\\''s/'/run.sh" << none << false;
     QTest::newRow("Latin-1 byte in the directory stays a byte")
             << QByteArray("/caf\xe9") << "run.sh" << QByteArray("'/caf\xe9'/run.sh")
             << "'/caf\ufffd'/run.sh" << none << false;
-    QTest::newRow("! form unchanged") << QByteArray("/a/b/") << "!/usr/bin/tool -v"
-            << QByteArray("/usr/bin/tool -v") << "/usr/bin/tool -v" << none << false;
-    QTest::newRow("! form from the search path") << QByteArray("/a/b/") << "!echo $PATH"
-            << QByteArray("echo $PATH") << "echo $PATH" << none << false;
-    QTest::newRow("! alone gives an empty line") << QByteArray("/a/b/") << "!"
-            << QByteArray() << "" << none << false;
-    QTest::newRow("UTF-8 locale: text as UTF-8") << QByteArray("/a/b/") << "!printf %s caf\u00e9"
-            << QByteArray("printf %s caf\xc3\xa9") << "printf %s caf\u00e9" << none << false;
+    QTest::newRow("! form unchanged")
+            << QByteArray("/a/b/") << "!/usr/bin/tool -v" << QByteArray("/usr/bin/tool -v")
+            << "/usr/bin/tool -v" << none << false;
+    QTest::newRow("! form from the search path")
+            << QByteArray("/a/b/") << "!echo $PATH" << QByteArray("echo $PATH") << "echo $PATH"
+            << none << false;
+    QTest::newRow("! alone gives an empty line")
+            << QByteArray("/a/b/") << "!" << QByteArray() << "" << none << false;
+    QTest::newRow("UTF-8 locale: text as UTF-8")
+            << QByteArray("/a/b/") << "!printf %s caf\u00e9" << QByteArray("printf %s caf\xc3\xa9")
+            << "printf %s caf\u00e9" << none << false;
     // The C library would end the line at the NUL and run the rest.
     QTest::newRow("NUL in a ! value is refused")
             << QByteArray("/a/b/") << QString::fromUtf8("!rm -r /data/x\0/keep", 20)
@@ -284,7 +292,8 @@ void TestLauncherSettings::joinedCommandRunsInQuotedDirectory()
     // The host's own shell, never through a cross build's emulator.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("EZX_TEST_EMULATOR"));
-    const ShellCommand command = shellCommand(settingsDir, QStringLiteral("run.sh one 'two three' > out"));
+    const ShellCommand command =
+            shellCommand(settingsDir, QStringLiteral("run.sh one 'two three' > out"));
     QVERIFY(writeFile(QFile::decodeName(dir) + QStringLiteral("/line"), command.line));
     // sh reads the line's bytes from a file: an argument would go through QString.
     const TestRun shell = runTestProgram(QStringLiteral("/bin/sh"), {QStringLiteral("line")}, env,
@@ -308,8 +317,9 @@ void TestLauncherSettings::statusReports_data()
                                  << "launcher: command ended with status 1: false";
     QTest::newRow("not found") << "nothere" << (127 << 8)
                                << "launcher: command ended with status 127 (not found): nothere";
-    QTest::newRow("cannot be run") << "'/d'/" << (126 << 8)
-                                   << "launcher: command ended with status 126 (cannot be run): '/d'/";
+    QTest::newRow("cannot be run")
+            << "'/d'/" << (126 << 8)
+            << "launcher: command ended with status 126 (cannot be run): '/d'/";
     QTest::newRow("killed") << "sleep 9" << 9 << "launcher: command killed by signal 9: sleep 9";
     QTest::newRow("no shell") << "x" << -1 << "launcher: the shell could not be started for: x";
     QTest::newRow("placeholders in the line stay")
@@ -368,8 +378,7 @@ void TestLauncherSettings::tabCount_data()
     QTest::newRow("one") << QByteArray("Tabs=1") << true << 1 << 1;
     QTest::newRow("eight gives five") << QByteArray("Tabs=8") << true << 5 << 5;
     QTest::newRow("zero: list 1 without navigator") << QByteArray("Tabs=0") << false << 0 << 1;
-    QTest::newRow("negative: list 1 without navigator")
-            << QByteArray("Tabs=-4") << false << 0 << 1;
+    QTest::newRow("negative: list 1 without navigator") << QByteArray("Tabs=-4") << false << 0 << 1;
 }
 
 void TestLauncherSettings::tabCount()
@@ -379,8 +388,10 @@ void TestLauncherSettings::tabCount()
     QFETCH(int, tabs);
     QFETCH(int, lists);
 
-    writeSettings("[MAIN]\n" + settings + "\n[NAVTAB]\n"
-                  "Tab1=t1.png\nTab2=t2.png\nTab3=t3.png\nTab4=t4.png\nTab5=t5.png\nTab6=t6.png\n");
+    writeSettings(
+            "[MAIN]\n" + settings
+            + "\n[NAVTAB]\n"
+              "Tab1=t1.png\nTab2=t2.png\nTab3=t3.png\nTab4=t4.png\nTab5=t5.png\nTab6=t6.png\n");
     const Window window = readWindow(dir);
     QCOMPARE(window.hasNavigator(), navigator);
     QCOMPARE(window.tabCount(), tabs);
@@ -475,9 +486,8 @@ void TestLauncherSettings::menuEntries_data()
     QTest::newRow("separator uses up its number")
             << QByteArray("Item1=Start\nItem2=!sep\nItem3=Stop\n")
             << QStringList({"Start", "!sep", "Stop"}) << QList<bool>({false, true, false});
-    QTest::newRow("first empty item ends the menu")
-            << QByteArray("Item1=Add\nItem3=Remove\n") << QStringList({"Add"})
-            << QList<bool>({false});
+    QTest::newRow("first empty item ends the menu") << QByteArray("Item1=Add\nItem3=Remove\n")
+                                                    << QStringList({"Add"}) << QList<bool>({false});
     QTest::newRow("empty Item1 gives no entries")
             << QByteArray("Item1=\nItem2=Add\n") << QStringList() << QList<bool>();
     QTest::newRow("absent Item1 gives no entries")

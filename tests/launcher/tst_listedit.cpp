@@ -30,15 +30,19 @@ void TestListEdit::edits_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("highlight");
 
-    const QByteArray two = "; mine\n[LIST1]\nItems=2\nOption1=a\nExec1=!x\n\n; between\nOption2=b\n[MAIN]\nTitle=T\n";
+    const QByteArray two = "; mine\n[LIST1]\nItems=2\nOption1=a\nExec1=!x\n\n; "
+                           "between\nOption2=b\n[MAIN]\nTitle=T\n";
     QTest::newRow("add after the last row")
             << two << "add" << 1
             << QByteArray("; mine\n[LIST1]\nItems=3\nOption1=a\nExec1=!x\n\n; between\nOption2=b\n"
-                          "Option3 = new\n[MAIN]\nTitle=T\n") << 2;
+                          "Option3 = new\n[MAIN]\nTitle=T\n")
+            << 2;
     QTest::newRow("add after the first row: the second moves down")
             << two << "add" << 0
-            << QByteArray("; mine\n[LIST1]\nItems=3\nOption1=a\nExec1=!x\n\n; between\nOption2=new\n"
-                          "Option3 = b\n[MAIN]\nTitle=T\n") << 1;
+            << QByteArray(
+                       "; mine\n[LIST1]\nItems=3\nOption1=a\nExec1=!x\n\n; between\nOption2=new\n"
+                       "Option3 = b\n[MAIN]\nTitle=T\n")
+            << 1;
     QTest::newRow("add to a list the file does not name: Items was 2")
             << QByteArray("[MAIN]\nTitle=T\n") << "add" << -1
             << QByteArray("[MAIN]\nTitle=T\n\n[LIST1]\nOption3 = new\nItems = 3\n") << 2;
@@ -48,16 +52,18 @@ void TestListEdit::edits_data()
     QTest::newRow("a command for a row without one")
             << two << "command" << 1
             << QByteArray("; mine\n[LIST1]\nItems=2\nOption1=a\nExec1=!x\n\n; between\nOption2=b\n"
-                          "Exec2 = new\n[MAIN]\nTitle=T\n") << 1;
+                          "Exec2 = new\n[MAIN]\nTitle=T\n")
+            << 1;
     QTest::newRow("move down swaps the rows' keys")
             << two << "down" << 0
             << QByteArray("; mine\n[LIST1]\nItems=2\nOption1=b\n\n; between\nOption2=a\n"
-                          "Exec2 = !x\n[MAIN]\nTitle=T\n") << 1;
-    QTest::newRow("move the first row up: nothing changes")
-            << two << "up" << 0 << two << -1;
+                          "Exec2 = !x\n[MAIN]\nTitle=T\n")
+            << 1;
+    QTest::newRow("move the first row up: nothing changes") << two << "up" << 0 << two << -1;
     QTest::newRow("delete the first row: the second moves up")
             << two << "delete" << 0
-            << QByteArray("; mine\n[LIST1]\nItems=1\nOption1=b\n\n; between\n[MAIN]\nTitle=T\n") << 0;
+            << QByteArray("; mine\n[LIST1]\nItems=1\nOption1=b\n\n; between\n[MAIN]\nTitle=T\n")
+            << 0;
     QTest::newRow("delete the only row")
             << QByteArray("[LIST1]\nItems=1\nOption1=a\nOption1b=b\nIcon1=i.png\n") << "delete" << 0
             << QByteArray("[LIST1]\nItems=0\n") << -1;
@@ -107,8 +113,9 @@ void TestListEdit::changedOnDisk()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.cfg"));
     QVERIFY(writeFile(path, "[LIST1]\nItems=1\nOption1=theirs\n"));
-    const Result result = setField(QFile::encodeName(dir.path()), "[LIST1]\nItems=1\nOption1=read\n",
-                                   1, 0, Field::FirstLine, QStringLiteral("mine"));
+    const Result result =
+            setField(QFile::encodeName(dir.path()), "[LIST1]\nItems=1\nOption1=read\n", 1, 0,
+                     Field::FirstLine, QStringLiteral("mine"));
     QVERIFY(!result.ok);
     QVERIFY(result.changedOnDisk);
     QCOMPARE(readFile(path), QByteArray("[LIST1]\nItems=1\nOption1=theirs\n"));

@@ -55,7 +55,8 @@ TestRun TestSettingsCheck::runCheck(const QStringList &arguments)
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     const QStringList all = arguments.contains(QStringLiteral("--check"))
-            ? arguments : QStringList{QStringLiteral("--check")} + arguments;
+            ? arguments
+            : QStringList{QStringLiteral("--check")} + arguments;
     return runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"), all, env);
 }
 
@@ -73,35 +74,44 @@ void TestSettingsCheck::check_data()
             << QStringList();
     QTest::newRow("unknown keys and groups, with the closest known name")
             << QByteArray("[MAIN]\nTitel=T\n[LIST1]\nItmes=3\nOpton1=a\nFoo=1\n[LSIT2]\nItems=1\n")
-            << QStringList{"settings.cfg: [LIST2] is not in the file: list 2 shows two empty rows",
-                           "settings.cfg:2: unknown key \"Titel\" in [MAIN]; did you mean \"Title\"?",
-                           "settings.cfg:4: unknown key \"Itmes\" in [LIST1]; did you mean \"Items\"?",
-                           "settings.cfg:5: unknown key \"Opton1\" in [LIST1]; did you mean \"Option1\"?",
-                           "settings.cfg:6: unknown key \"Foo\" in [LIST1]",
-                           "settings.cfg:7: unknown group [LSIT2]; did you mean [LIST2]?"};
+            << QStringList{
+                       "settings.cfg: [LIST2] is not in the file: list 2 shows two empty rows",
+                       "settings.cfg:2: unknown key \"Titel\" in [MAIN]; did you mean \"Title\"?",
+                       "settings.cfg:4: unknown key \"Itmes\" in [LIST1]; did you mean \"Items\"?",
+                       "settings.cfg:5: unknown key \"Opton1\" in [LIST1]; did you mean "
+                       "\"Option1\"?",
+                       "settings.cfg:6: unknown key \"Foo\" in [LIST1]",
+                       "settings.cfg:7: unknown group [LSIT2]; did you mean [LIST2]?"};
     QTest::newRow("lines the reader cannot read, and a key set twice")
             << QByteArray("[MAIN]\nTabs=1\nTitle T\nTitle=A\n[LIST1\nItems=1\n[MAIN]\nTitle=B\n")
-            << QStringList{"settings.cfg:2: [LIST1] is not in the file: list 1 shows two empty rows",
-                           "settings.cfg:3: neither a group, a key, a comment nor blank; ignored",
-                           "settings.cfg:5: a group header without its closing \"]\"; the keys below it are ignored",
-                           "settings.cfg:6: ignored: the group header above it is broken",
-                           "settings.cfg:8: \"Title\" is set again in [MAIN]; this value is the one used"};
+            << QStringList{
+                       "settings.cfg:2: [LIST1] is not in the file: list 1 shows two empty rows",
+                       "settings.cfg:3: neither a group, a key, a comment nor blank; ignored",
+                       "settings.cfg:5: a group header without its closing \"]\"; the keys below "
+                       "it are ignored",
+                       "settings.cfg:6: ignored: the group header above it is broken",
+                       "settings.cfg:8: \"Title\" is set again in [MAIN]; this value is the one "
+                       "used"};
     QTest::newRow("Items larger than the rows, and rows past Items")
             << QByteArray("[MAIN]\nTabs=2\n[LIST1]\nItems=5\nOption1=a\nOption2=b\n"
                           "[LIST2]\nItems=1\nOption1=a\nOption2=b\nExec3=!true\n")
-            << QStringList{"settings.cfg:4: Items = 5, but rows are set only up to 2: the rest show empty",
-                           "settings.cfg:10: Option2 is past Items = 1: rows from 2 on are not shown"};
+            << QStringList{
+                       "settings.cfg:4: Items = 5, but rows are set only up to 2: the rest show "
+                       "empty",
+                       "settings.cfg:10: Option2 is past Items = 1: rows from 2 on are not shown"};
     QTest::newRow("a gap in a menu's numbering hides the rest")
             << QByteArray("[NAVTAB]\nTab1Menu=M\n[M]\nItem1=a\nItem2=b\nItem4=d\nExec4=!true\n"
                           "[LIST1]\nItems=0\n[LIST2]\nItems=0\n")
-            << QStringList{"settings.cfg:6: Item4 is not shown: Item3 is missing, and the menu ends there"};
+            << QStringList{"settings.cfg:6: Item4 is not shown: Item3 is missing, and the menu "
+                           "ends there"};
     QTest::newRow("a menu group that is not there, too many tabs")
             << QByteArray("[MAIN]\nTabs=8\n[NAVTAB]\nTab2Menu=Menu2\n[LIST1]\n[LIST2]\n[LIST3]\n"
                           "[LIST4]\n[LIST5]\nItems=0\n")
             << QStringList{"settings.cfg:2: Tabs = 8: at most 5 tabs are shown",
                            "settings.cfg:4: Tab2Menu names [Menu2], which is not in the file"};
     QTest::newRow("icons that are not there")
-            << QByteArray("[MAIN]\nTabs=1\n[NAVTAB]\nTab1=gone.png\nTab1Menu=M\n[M]\nItem1=a\nIcon1=/x.png\n"
+            << QByteArray("[MAIN]\nTabs=1\n[NAVTAB]\nTab1=gone.png\nTab1Menu=M\n[M]\nItem1="
+                          "a\nIcon1=/x.png\n"
                           "[LIST1]\nItems=2\nIcon1=missing.png\nIcon2=!system.gif\n")
             << QStringList{"settings.cfg:4: Tab1: the icon file %1/gone.png is not there",
                            "settings.cfg:8: Icon1: the icon file %1//x.png is not there",
@@ -109,14 +119,18 @@ void TestSettingsCheck::check_data()
     QTest::newRow("programs not found or not executable")
             << QByteArray("[MAIN]\nTabs=1\n[LIST1]\nItems=4\nExec1=!no-such-program --x\n"
                           "Exec2=gone.sh\nExec3=plain.txt\nExec4=!/no/where\n")
-            << QStringList{"settings.cfg:5: Exec1: the program \"no-such-program\" is not found on PATH",
+            << QStringList{"settings.cfg:5: Exec1: the program \"no-such-program\" is not found on "
+                           "PATH",
                            "settings.cfg:6: Exec2: the program %1/gone.sh is not there",
                            "settings.cfg:7: Exec3: the program %1/plain.txt is not executable",
                            "settings.cfg:8: Exec4: the program /no/where is not there"};
     QTest::newRow("switches in another case than YES")
-            << QByteArray("[SETTINGS]\nRefresh=yes\nShowStatus=Yes\n[MAIN]\nTabs=1\n[LIST1]\nItems=0\n")
-            << QStringList{"settings.cfg:2: Refresh = yes is off: only \"YES\" in capitals turns it on",
-                           "settings.cfg:3: ShowStatus = Yes is off: only \"YES\" in capitals turns it on"};
+            << QByteArray("[SETTINGS]\nRefresh=yes\nShowStatus=Yes\n[MAIN]\nTabs=1\n[LIST1]\nItems="
+                          "0\n")
+            << QStringList{
+                       "settings.cfg:2: Refresh = yes is off: only \"YES\" in capitals turns it on",
+                       "settings.cfg:3: ShowStatus = Yes is off: only \"YES\" in capitals turns it "
+                       "on"};
     QTest::newRow("a value that is not UTF-8, and a key outside any group")
             << QByteArray("Tabs=1\n[MAIN]\nTitle=caf\xe9\n[LIST1]\nItems=0\n[LIST2]\nItems=0\n")
             << QStringList{"settings.cfg:1: \"Tabs\" is outside any group: not read",
@@ -200,8 +214,8 @@ void TestSettingsCheck::windowArguments_data()
             << QStringList{"%1"} << false << 2
             << QByteArray("launcher: no display for the window (set DISPLAY, or give -platform)\n");
     QTest::newRow("Qt's options pass to Qt")
-            << QStringList{"-platform", "offscreen", "-qwindowgeometry", "240x320", "%1",
-                           "--exit-after-first-paint"}
+            << QStringList{"-platform", "offscreen", "-qwindowgeometry",
+                           "240x320",   "%1",        "--exit-after-first-paint"}
             << false << 0 << QByteArray();
 }
 
@@ -221,7 +235,8 @@ void TestSettingsCheck::windowArguments()
         environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":none"));
     else
         environment.remove(QStringLiteral("DISPLAY"));
-    const TestRun run = runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"), arguments, environment);
+    const TestRun run =
+            runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"), arguments, environment);
     QCOMPARE(run.status, status);
     if (status != 0)
         QCOMPARE(run.err, err);

@@ -85,7 +85,8 @@ bool TestSettingsLocation::chooseAsUser()
     const UnprivilegedRun run = runUnprivileged([&] {
         QString report;
         const QByteArray chosen = SettingsLocation::choose(install, "launcher", &report);
-        return writeFile(result + "chosen", chosen) && writeFile(result + "report", report.toUtf8());
+        return writeFile(result + "chosen", chosen)
+                && writeFile(result + "report", report.toUtf8());
     });
     if (run == UnprivilegedRun::CannotDropPrivileges)
         qWarning("cannot run as the user nobody");
@@ -96,7 +97,8 @@ void TestSettingsLocation::trimmed_data()
 {
     QTest::addColumn<QByteArray>("dir");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("trailing slash") << QByteArray("/usr/lib/launcher/") << QByteArray("/usr/lib/launcher");
+    QTest::newRow("trailing slash")
+            << QByteArray("/usr/lib/launcher/") << QByteArray("/usr/lib/launcher");
     QTest::newRow("several") << QByteArray("a//") << QByteArray("a");
     QTest::newRow("none") << QByteArray("a/b") << QByteArray("a/b");
     QTest::newRow("the root stays") << QByteArray("/") << QByteArray("/");
@@ -127,7 +129,8 @@ void TestSettingsLocation::installedFolderIsCopiedOnce_data()
     QTest::addColumn<QString>("userFolder");
     QTest::newRow("~/.config by default") << QByteArray() << "home/.config/launcher";
     QTest::newRow("XDG_CONFIG_HOME") << QByteArray("home/xdg") << "home/xdg/launcher";
-    QTest::newRow("a relative XDG_CONFIG_HOME is ignored") << QByteArray("xdg") << "home/.config/launcher";
+    QTest::newRow("a relative XDG_CONFIG_HOME is ignored")
+            << QByteArray("xdg") << "home/.config/launcher";
 }
 
 void TestSettingsLocation::installedFolderIsCopiedOnce()
@@ -135,9 +138,10 @@ void TestSettingsLocation::installedFolderIsCopiedOnce()
     QFETCH(QByteArray, configHome);
     QFETCH(QString, userFolder);
     if (!configHome.isEmpty())
-        qputenv("XDG_CONFIG_HOME", configHome.startsWith("home")
-                                           ? QFile::encodeName(path(QString::fromLatin1(configHome)))
-                                           : configHome);
+        qputenv("XDG_CONFIG_HOME",
+                configHome.startsWith("home")
+                        ? QFile::encodeName(path(QString::fromLatin1(configHome)))
+                        : configHome);
     QVERIFY(chooseAsUser());
     const QString user = path(userFolder);
     QCOMPARE(readFile(path("result/chosen")), QFile::encodeName(user));
@@ -165,7 +169,8 @@ void TestSettingsLocation::copyThatFailsIsReported()
     QVERIFY(chooseAsUser());
     QCOMPARE(readFile(path("result/chosen")), QFile::encodeName(path("home/.config/launcher")));
     const QByteArray report = readFile(path("result/report"));
-    QVERIFY2(report.startsWith("cannot copy the settings from " + QFile::encodeName(path("install"))),
+    QVERIFY2(report.startsWith("cannot copy the settings from "
+                               + QFile::encodeName(path("install"))),
              report.constData());
 }
 

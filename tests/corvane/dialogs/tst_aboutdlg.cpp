@@ -90,8 +90,8 @@ void TestAboutDlg::texts()
     QCOMPARE(rows.size(), 4);
     const QString about = rows[1]->text();
     QVERIFY(about.startsWith(QStringLiteral(
-        "<qt>Corvane 0.2<br><font size=\"-1\">Corvane a simple mime.types editor</font></qt>"
-        "<font size=\"-1\">Base GUI Halvek 0.7.4g")));
+            "<qt>Corvane 0.2<br><font size=\"-1\">Corvane a simple mime.types editor</font></qt>"
+            "<font size=\"-1\">Base GUI Halvek 0.7.4g")));
     QVERIFY(about.endsWith(QStringLiteral("</font></qt>")));
     QCOMPARE(rows[1]->textFormat(), Qt::RichText);
     QVERIFY(rows[2]->text().startsWith(QStringLiteral("<font size=\"-1\">")));

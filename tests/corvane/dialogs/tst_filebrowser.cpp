@@ -101,26 +101,21 @@ void TestFileBrowser::listingOrder_data()
     QTest::addColumn<QStringList>("rows");
 
     QTest::newRow("upper case before lower case")
-        << "*" << QStringList{"b/", "B/", "a/", "A/", "z", "Z", "m"}
-        << QStringList{"..", "A", "B", "a", "b", "Z", "m", "z"};
+            << "*" << QStringList{"b/", "B/", "a/", "A/", "z", "Z", "m"}
+            << QStringList{"..", "A", "B", "a", "b", "Z", "m", "z"};
     QTest::newRow("hyphen and exclamation mark above the listed ..")
-        << "*" << QStringList{"0d/", "-x/", "!y/", " s/", "-f"}
-        << QStringList{" s", "!y", "-x", "..", "0d", "-f"};
+            << "*" << QStringList{"0d/", "-x/", "!y/", " s/", "-f"}
+            << QStringList{" s", "!y", "-x", "..", "0d", "-f"};
     QTest::newRow("hidden directories and files listed")
-        << "*" << QStringList{".hd/", "d/", ".hf", "f"}
-        << QStringList{"..", ".hd", "d", ".hf", "f"};
+            << "*" << QStringList{".hd/", "d/", ".hf", "f"}
+            << QStringList{"..", ".hd", "d", ".hf", "f"};
     QTest::newRow("filter on files only")
-        << "*.txt" << QStringList{"d.dat/", "e.txt/", "a.txt", "b.dat", ".c.txt"}
-        << QStringList{"..", "d.dat", "e.txt", ".c.txt", "a.txt"};
+            << "*.txt" << QStringList{"d.dat/", "e.txt/", "a.txt", "b.dat", ".c.txt"}
+            << QStringList{"..", "d.dat", "e.txt", ".c.txt", "a.txt"};
     QTest::newRow("directories before files whatever their names")
-        << "*" << QStringList{"zz/", "AA", "..a"}
-        << QStringList{"..", "zz", "..a", "AA"};
-    QTest::newRow("empty directory")
-        << "*" << QStringList{}
-        << QStringList{".."};
-    QTest::newRow("no file matches")
-        << "*.none" << QStringList{"a", "b"}
-        << QStringList{".."};
+            << "*" << QStringList{"zz/", "AA", "..a"} << QStringList{"..", "zz", "..a", "AA"};
+    QTest::newRow("empty directory") << "*" << QStringList{} << QStringList{".."};
+    QTest::newRow("no file matches") << "*.none" << QStringList{"a", "b"} << QStringList{".."};
 }
 
 void TestFileBrowser::listingOrder()
@@ -174,10 +169,14 @@ void TestFileBrowser::currentDirIsCanonical_data()
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("parent component") << "a/b/.." << "a";
-    QTest::newRow("current component and doubled slash") << "a/.//b" << "a/b";
-    QTest::newRow("trailing slash") << "a/b/" << "a/b";
-    QTest::newRow("symbolic link") << "link" << "a/b";
+    QTest::newRow("parent component") << "a/b/.."
+                                      << "a";
+    QTest::newRow("current component and doubled slash") << "a/.//b"
+                                                         << "a/b";
+    QTest::newRow("trailing slash") << "a/b/"
+                                    << "a/b";
+    QTest::newRow("symbolic link") << "link"
+                                   << "a/b";
 }
 
 void TestFileBrowser::currentDirIsCanonical()
@@ -232,8 +231,8 @@ void TestFileBrowser::unreadableKeepsCurrentDir()
 
 void TestFileBrowser::highlightSignals()
 {
-    QVERIFY(makeTree(dir->path(), {QStringLiteral("sub/"), QStringLiteral("f.txt"),
-                                   QStringLiteral("gone")}));
+    QVERIFY(makeTree(dir->path(),
+                     {QStringLiteral("sub/"), QStringLiteral("f.txt"), QStringLiteral("gone")}));
     FileBrowser browser(QStringLiteral("*"), QStringLiteral("%I%M"));
     browser.setDir(dir->path());
     QCOMPARE(rowTexts(browser), QStringList({"..", "sub", "f.txt", "gone"}));
@@ -278,10 +277,14 @@ void TestFileBrowser::entersDirectory_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("select key on a directory") << false << "sub" << "top/sub" << QStringList{"..", "in.txt"};
-    QTest::newRow("click on a directory") << true << "sub" << "top/sub" << QStringList{"..", "in.txt"};
-    QTest::newRow("select key on ..") << false << ".." << "" << QStringList{"..", "top"};
-    QTest::newRow("click on ..") << true << ".." << "" << QStringList{"..", "top"};
+    QTest::newRow("select key on a directory") << false << "sub"
+                                               << "top/sub" << QStringList{"..", "in.txt"};
+    QTest::newRow("click on a directory") << true << "sub"
+                                          << "top/sub" << QStringList{"..", "in.txt"};
+    QTest::newRow("select key on ..") << false << ".."
+                                      << "" << QStringList{"..", "top"};
+    QTest::newRow("click on ..") << true << ".."
+                                 << "" << QStringList{"..", "top"};
 }
 
 void TestFileBrowser::entersDirectory()
@@ -332,7 +335,8 @@ void TestFileBrowser::selectOrClickOnFile()
     QCOMPARE(rowTexts(browser), rows);
 
     // A click on a file leaves the listing as it is.
-    const QRect rect = browser.visualItemRect(browser.item(rowOf(browser, QStringLiteral("b.txt"))));
+    const QRect rect =
+            browser.visualItemRect(browser.item(rowOf(browser, QStringLiteral("b.txt"))));
     QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QCOMPARE(rowTexts(browser), rows);
     QCOMPARE(browser.currentDir, QDir(dir->path()).canonicalPath());
