@@ -521,7 +521,7 @@ void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit()
     const QByteArray before = readFile(path);
     const TestRun run = runTestProgram(
             QStringLiteral("prlimit"),
-            {"--as=1500000000", corvane, "--root", phone.root(), "--add", "3333", "g2"});
+            {"--as=1000000000", corvane, "--root", phone.root(), "--add", "3333", "g2"});
     QCOMPARE(run.status, status);
     if (file.endsWith("Registry")) {
         QVERIFY2(run.err.contains("CardRegistry: larger than 64 MiB"), run.err);
