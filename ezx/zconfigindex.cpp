@@ -290,12 +290,14 @@ qsizetype ZConfigIndex::addGroup(quint32 hash, quint32 nameStart, quint32 nameSi
 }
 
 // A repeated key takes the slot of the one before it: the last one wins.
-bool ZConfigIndex::addEntry(EntryTable *table, const Entry &entry) const
+template<typename Table>
+bool ZConfigIndex::addEntry(Table *table, const Entry &entry) const
 {
-    if (2 * (table->records.size() + 1) > size_t(table->buckets.size()))
-        grow(&table->buckets, table->records);
+    const auto &records = table->records;
+    if (2 * (quint64(records.size()) + 1) > quint64(table->buckets.size()))
+        grow(&table->buckets, records);
     table->records.push_back(entry);
-    const quint32 id = quint32(table->records.size());
+    const quint32 id = quint32(records.size());
     const quint32 mask = quint32(table->buckets.size() - 1);
     for (quint32 s = entry.hash & mask;; s = (s + 1) & mask) {
         const quint32 old = table->buckets.at(s);
@@ -303,7 +305,7 @@ bool ZConfigIndex::addEntry(EntryTable *table, const Entry &entry) const
             table->buckets[s] = id;
             return true;
         }
-        const Entry &e = table->records[old - 1];
+        const Entry &e = records[old - 1];
         if (e.hash == entry.hash && e.group == entry.group
             && sameNames(e.keyStart, e.keySize, entry.keyStart, entry.keySize)) {
             table->buckets[s] = id;
@@ -312,7 +314,8 @@ bool ZConfigIndex::addEntry(EntryTable *table, const Entry &entry) const
     }
 }
 
-const ZConfigIndex::Entry *ZConfigIndex::lookUp(const EntryTable &table, qsizetype group,
+template<typename Table>
+const ZConfigIndex::Entry *ZConfigIndex::lookUp(const Table &table, qsizetype group,
                                                 QStringView key) const
 {
     const quint32 h = entryHash(hashName(key), quint32(group));
@@ -411,7 +414,7 @@ void ZConfigIndex::findHeaders()
     }
 }
 
-ZConfigIndex::Entry ZConfigIndex::makeEntry(quint32 group, const char *keyBegin,
+inline ZConfigIndex::Entry ZConfigIndex::makeEntry(quint32 group, const char *keyBegin,
                                             const char *keyEnd, const char *valueBegin,
                                             const char *valueEnd) const
 {
@@ -465,7 +468,8 @@ void ZConfigIndex::readWhole() const
     // the entry table is never rebuilt while it fills: rebuilding makes the
     // cost per byte jump at each power of two. Counting '=' lines rather
     // than lines keeps a file of blank lines from taking eight times its
-    // size. The records themselves grow as they come.
+    // size. The room for the records is taken at once too: they must not
+    // move once a pointer to one is handed out.
     qsizetype entryLines = 0;
     for (const char *q = begin; q < end;) {
         const char *nl = static_cast<const char *>(std::memchr(q, '\n', end - q));
@@ -474,6 +478,7 @@ void ZConfigIndex::readWhole() const
         q = stop + 1;
     }
     whole.buckets = QList<quint32>(slotsFor(entryLines), 0);
+    whole.records.reserve(entryLines);
     byGroup.buckets = QList<quint32>();
 
     // A file valid as a whole has no line that is not (a line ends at an

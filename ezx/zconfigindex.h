@@ -113,7 +113,7 @@ public:
     const Entry &entryAt(qsizetype i) const
     {
         readWhole();
-        return whole.records.at(size_t(i));
+        return whole.records.at(i);
     }
     QString keyName(const Entry &entry) const { return nameOf(entry.keyStart, entry.keySize); }
     // The line (from 1) holding this offset of the bytes.
@@ -154,15 +154,21 @@ private:
         quint32 end;
         quint32 next; // the group's next part, or NoEntry
     };
-    // Entries never move once made (a deque grows in blocks), so that a
-    // pointer from findEntry() stays good while more groups are indexed.
     // Open addressing: each bucket holds an index into records plus one, 0
     // for an empty bucket; sizes are powers of two, at most half full.
+    // Entries never move once made, so that a pointer from findEntry() stays
+    // good as long as the index.
+    template<typename Records>
     struct EntryTable
     {
-        std::deque<Entry> records;
+        Records records;
         QList<quint32> buckets;
     };
+    // Made a group at a time: a deque grows in blocks and moves none.
+    using GroupEntries = EntryTable<std::deque<Entry>>;
+    // Made in one go, with room for every line that holds an '=' from the
+    // start.
+    using WholeEntries = EntryTable<QList<Entry>>;
 
     // A name of the file in ASCII is kept as its place in `data`, and
     // compared as Latin-1 text; any other is kept as QString::fromUtf8()
@@ -179,8 +185,10 @@ private:
     Entry makeEntry(quint32 group, const char *keyBegin, const char *keyEnd,
                     const char *valueBegin, const char *valueEnd) const;
     // False when the key was already set in its group.
-    bool addEntry(EntryTable *table, const Entry &entry) const;
-    const Entry *lookUp(const EntryTable &table, qsizetype group, QStringView key) const;
+    template<typename Table>
+    bool addEntry(Table *table, const Entry &entry) const;
+    template<typename Table>
+    const Entry *lookUp(const Table &table, qsizetype group, QStringView key) const;
     void indexGroup(qsizetype group) const;
     void readWhole() const;
     void countHeaderLines() const;
@@ -190,17 +198,17 @@ private:
     qsizetype bom = 0;
     QByteArray newline;
     QList<Part> parts; // in the order of the file
-    QList<quint32> groupSlots; // as in EntryTable, into groups
+    QList<quint32> groupSlots; // as the buckets of EntryTable, into groups
 
     // Filled as the index is used; one thread uses it at a time.
     mutable QString names;
     mutable QList<Group> groups;
     mutable bool linesCounted = false;
     // The entries of the groups looked up before the whole was read.
-    mutable EntryTable byGroup;
+    mutable GroupEntries byGroup;
     // Every entry in the order of the file, once the whole is read.
     mutable bool wholeRead = false;
-    mutable EntryTable whole;
+    mutable WholeEntries whole;
     mutable QList<Diagnostic> problems;
     mutable qsizetype problemCount = 0;
 };
