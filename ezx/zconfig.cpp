@@ -385,7 +385,8 @@ QList<ZConfig::FileEntry> ZConfig::entriesOfGroups(const QList<bool> &wanted) co
     const char *const data = index->bytes().constData();
     qsizetype at = 0;
     int line = 1;
-    for (qsizetype i = 0; i < index->entryCount(); ++i) {
+    const qsizetype count = index->entryCount();
+    for (qsizetype i = 0; i < count; ++i) {
         const ZConfigIndex::Entry &entry = index->entryAt(i);
         if (!wanted.at(entry.group))
             continue;

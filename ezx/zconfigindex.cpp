@@ -511,10 +511,14 @@ void ZConfigIndex::readWhole() const
                         Q_ASSERT(parts.at(part).start == quint32(next - begin));
                         current = parts.at(part).group == NoEntry ? qsizetype(-1)
                                                                    : qsizetype(parts.at(part).group);
-                        if (current < 0)
+                        if (current < 0) {
                             addProblem(number, brokenHeaderReason(line.kind));
-                        else
-                            groups[current].insertPos = quint32(next - begin);
+                            break;
+                        }
+                        groups[current].insertPos = quint32(next - begin);
+                        // The lines of the headers come free here.
+                        if (current != 0 && groups.at(current).line == 0)
+                            groups[current].line = quint32(number);
                         break;
                     case Line::NoKey:
                         addProblem(number, QStringLiteral("a value without a key; ignored"));
@@ -546,6 +550,7 @@ void ZConfigIndex::readWhole() const
                     }
                 });
     Q_ASSERT(part == parts.size() - 1);
+    linesCounted = true;
 }
 
 // The line of each group's first header, counted once for all of them.

@@ -1190,18 +1190,26 @@ QStringList answers(const ZConfig &config, const Questions &q)
     return out;
 }
 
-// What only the whole file tells.
-QStringList wholeOf(const ZConfig &config)
+// What only the whole file tells. The lines of the headers are counted
+// on their own when asked for first, else by the reading of the whole.
+QStringList wholeOf(const ZConfig &config, bool headersFirst = false)
 {
+    QStringList headers;
+    auto readHeaders = [&] {
+        for (const ZConfig::FileGroup &g : config.fileGroups())
+            headers << QStringLiteral("[%1]@%2").arg(g.name).arg(g.line);
+    };
+    if (headersFirst)
+        readHeaders();
     QStringList out;
     for (const ZConfig::Diagnostic &d : config.diagnostics())
         out << QStringLiteral("%1: %2").arg(d.line).arg(d.reason);
     out << QStringLiteral("%1 problems").arg(config.diagnosticCount());
     for (const ZConfig::FileEntry &e : config.fileEntries())
         out << QStringLiteral("[%1] %2 = %3 @%4").arg(e.group, e.key, e.value).arg(e.line);
-    for (const ZConfig::FileGroup &g : config.fileGroups())
-        out << QStringLiteral("[%1]@%2").arg(g.name).arg(g.line);
-    return out;
+    if (!headersFirst)
+        readHeaders();
+    return out + headers;
 }
 
 // A new key in every group (where each goes depends on the group's parts)
@@ -1285,7 +1293,7 @@ void TestZConfig::lookUpsBeforeWholeReading()
     QCOMPARE(first.toBytes(), edited);
     {
         ZConfig second(path);
-        QCOMPARE(wholeOf(second), whole);
+        QCOMPARE(wholeOf(second, true), whole);
         QCOMPARE(answers(second, probes), values);
     }
     // A removal takes every line of the key: the writes made before the
