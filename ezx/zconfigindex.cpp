@@ -353,7 +353,7 @@ int ZConfigIndex::headerLine(qsizetype group) const
     return int(groups.at(group).line);
 }
 
-// One pass over the lines that starting with '[' (after blanks): the
+// One pass over the lines that start with '[' (after blanks): the
 // headers, whole and broken, which cut the file into parts. Nothing else
 // of a line is looked at, so a search for '[' skips the other lines whole.
 void ZConfigIndex::findHeaders()
