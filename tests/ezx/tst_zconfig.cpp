@@ -967,13 +967,16 @@ bool readWhole(const QString &path)
             && config.readEntry(QStringLiteral("G"), QStringLiteral("k")) == QLatin1String("v");
 }
 
+// Two groups looked up, then the whole read (the settings check's order):
+// both indexes are held at once.
 bool readLastGroup(const QString &path)
 {
     ZConfig config(path);
     return config.status() == ZConfig::Ok
             && config.readEntry(QStringLiteral("g199999"), QStringLiteral("k"))
             == QLatin1String("v")
-            && config.readEntry(QStringLiteral("g0"), QStringLiteral("k")) == QLatin1String("v");
+            && config.readEntry(QStringLiteral("g0"), QStringLiteral("k")) == QLatin1String("v")
+            && config.diagnosticCount() == 0;
 }
 } // namespace
 
