@@ -151,6 +151,30 @@ protected:
     }
 };
 
+// Runs its work once its window has painted, after the paint.
+class PaintedThen : public QObject
+{
+public:
+    PaintedThen(QWidget *window, std::function<void()> work)
+        : QObject(window), work(std::move(work))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), std::move(work));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work;
+};
+
 } // namespace
 
 ZApplication::ZApplication(int &argc, char **argv, int /*type*/)
@@ -173,6 +197,12 @@ void ZApplication::showMainWidget(QWidget *window)
     if (exitAfterFirstPaint || !geometryDumpPath.isEmpty())
         window->installEventFilter(new FirstPaintWatcher(this));
     window->show();
+}
+
+void ZApplication::afterFirstPaint(QWidget *window, std::function<void()> work)
+{
+    if (!exitAfterFirstPaint)
+        window->installEventFilter(new PaintedThen(window, std::move(work)));
 }
 
 QWidget *ZApplication::mainWidget() const

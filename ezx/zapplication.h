@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 // The application object. Before Qt sees the command line it takes out the
@@ -24,6 +26,12 @@ public:
     // Shows a window as the application's main window.
     void showMainWidget(QWidget *window);
     QWidget *mainWidget() const;
+
+    // Runs work once window has painted for the first time, after that
+    // paint: what a window puts off so that it shows sooner. When the
+    // program quits at its first paint (--exit-after-first-paint) the work
+    // is never done, as the user of such a run sees only that paint.
+    static void afterFirstPaint(QWidget *window, std::function<void()> work);
 
     // The usage line printed by --help after the program's name, such as
     // "[SETTINGS-DIR]". Call before constructing the application.

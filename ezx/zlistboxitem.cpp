@@ -14,13 +14,26 @@ void ZListBoxItem::setPixmap(int cell, const QPixmap &pixmap)
     if (cell != 0)
         return;
     icon = pixmap;
+    picture.reset();
     if (listWidget())
         QListWidgetItem::setData(Qt::DecorationRole, pixmap);
 }
 
+void ZListBoxItem::setPixmap(int cell, std::shared_ptr<const ZListBoxPicture> made)
+{
+    if (cell != 0)
+        return;
+    icon = QPixmap();
+    picture = std::move(made);
+    if (listWidget())
+        QListWidgetItem::setData(Qt::DecorationRole, QVariant());
+}
+
 QPixmap ZListBoxItem::pixmap(int cell) const
 {
-    return cell == 0 ? icon : QPixmap();
+    if (cell != 0)
+        return QPixmap();
+    return picture ? picture->pixmap() : icon;
 }
 
 void ZListBoxItem::appendSubItem(int cell, const QString &text, bool /*flag*/,
@@ -39,8 +52,11 @@ QVariant ZListBoxItem::data(int role) const
 {
     if (role == Qt::DisplayRole && !lines.isEmpty())
         return lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n'));
-    if (role == Qt::DecorationRole && !icon.isNull())
-        return icon;
+    if (role == Qt::DecorationRole) {
+        const QPixmap shown = pixmap(0);
+        if (!shown.isNull())
+            return shown;
+    }
     return QListWidgetItem::data(role);
 }
 

@@ -5,7 +5,32 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class ZListBox;
+
+// A row's picture made when a row first shows it, once for all the rows
+// that share it: a list of thousands of rows decodes only the pictures of
+// the rows on screen.
+class ZListBoxPicture
+{
+public:
+    explicit ZListBoxPicture(std::function<QPixmap()> make) : make(std::move(make)) { }
+
+    const QPixmap &pixmap() const
+    {
+        if (make) {
+            made = make();
+            make = nullptr;
+        }
+        return made;
+    }
+
+private:
+    mutable std::function<QPixmap()> make;
+    mutable QPixmap made;
+};
 
 // A row of a ZListBox: an icon cell (0) and a text cell (1) that holds one
 // line per sub-item. A new item is not in the list until insertItem().
@@ -18,6 +43,8 @@ public:
     ~ZListBoxItem() override;
 
     void setPixmap(int cell, const QPixmap &pixmap);
+    // The picture is made when the row is first drawn or asked for it.
+    void setPixmap(int cell, std::shared_ptr<const ZListBoxPicture> picture);
     QPixmap pixmap(int cell) const;
     void appendSubItem(int cell, const QString &text, bool flag = false,
                        const QPixmap *pixmap = nullptr);
@@ -32,6 +59,7 @@ public:
 private:
     QStringList lines;
     QPixmap icon;
+    std::shared_ptr<const ZListBoxPicture> picture;
 };
 
 Q_DECLARE_METATYPE(ZListBoxItem *)

@@ -37,7 +37,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <sys/wait.h>
 
 using namespace LauncherSettings;
@@ -80,29 +79,6 @@ QString shownPath(const QByteArray &path)
     return LocaleEncoding::decode(path);
 }
 
-// Calls back once its window has been painted, after the paint.
-class FirstPaint : public QObject
-{
-public:
-    FirstPaint(QObject *parent, std::function<void()> then) : QObject(parent), then(std::move(then))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, parent(), then);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> then;
-};
-
 } // namespace
 
 Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
@@ -125,11 +101,11 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
     else
         show();
     // Once the window has been drawn, so that the notice shows over it.
-    installEventFilter(new FirstPaint(this, [this] {
+    ZApplication::afterFirstPaint(this, [this] {
         if (!startupReport.isEmpty())
             showNotice(tr("Settings not copied"), startupReport);
         noticeProblems();
-    }));
+    });
 }
 
 Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
@@ -172,14 +148,19 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     connect(watcher, &SettingsWatcher::changed, this, &Halvek::reloadSettings);
 }
 
-void Halvek::buildContent()
+void Halvek::buildContent(int shown, const bool *keepFilled)
 {
     for (ZListBox *&list : lists)
         list = nullptr;
     for (int i = 0; i < MaxTabs; ++i) {
         typing[i] = nullptr;
         emptyNotes[i] = nullptr;
+        filled[i] = false;
+        hiddenRows[i] = 0;
     }
+    // A later filling reads the files again, so a changed icon shows at the
+    // next reload or refresh.
+    pictures = RowPictures();
     tabWidget = nullptr;
 
     reading = takeReading(programDir);
@@ -233,10 +214,6 @@ void Halvek::buildContent()
     if (window.hasNavigator())
         tabWidget = new ZNavTabWidget(1, false, false, this, nullptr, 52);
 
-    // The lists share what they read: a file named by rows of five lists
-    // is read once. A later filling reads the files again, so a changed
-    // icon shows at the next reload or refresh.
-    RowPictures pictures;
     auto addTab = [&](int n) {
         tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
         // The tabs show icons only; a screen reader says the menu's name.
@@ -258,7 +235,6 @@ void Halvek::buildContent()
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
         (new QVBoxLayout(list->viewport()))->addWidget(note);
         emptyNotes[n - 1] = note;
-        fillList(n, pictures);
         connect(list, SIGNAL(returnPressed(ZListBoxItem *)), this, SLOT(appClicked()));
         connect(new ListActivation(list), &ListActivation::activated, this, &Halvek::appClicked);
         // Installed after the activation, so that it sees the keys first.
@@ -268,7 +244,9 @@ void Halvek::buildContent()
             filters[n - 1] = text;
             applyFilter(n);
         });
-        applyFilter(n);
+        // The other tabs wait until they are shown: a start fills one list.
+        if (n == qMin(shown, window.listCount() - 1) + 1 || (keepFilled && keepFilled[n - 1]))
+            showList(n);
     }
     for (int n = window.listCount() + 1; n <= window.tabCount(); ++n)
         addTab(n);
@@ -291,17 +269,28 @@ void Halvek::CargarMenu(int n)
         reading = fresh;
         QTimer::singleShot(0, this, &Halvek::reloadSettings);
     }
-    RowPictures pictures;
-    fillList(n, pictures);
+    // Read again: a refresh shows an icon file that has changed.
+    pictures = RowPictures();
+    fillList(n);
     applyFilter(n);
 }
 
-void Halvek::fillList(int n, RowPictures &known)
+void Halvek::showList(int n)
+{
+    if (n < 1 || n > MaxTabs || !lists[n - 1] || filled[n - 1])
+        return;
+    fillList(n);
+    applyFilter(n);
+}
+
+void Halvek::fillList(int n)
 {
     if (n < 1 || n > MaxTabs || !lists[n - 1])
         return;
     ZListBox *list = lists[n - 1];
     list->clear();
+    filled[n - 1] = true;
+    hiddenRows[n - 1] = 0;
 
     // What the rows show is what they run: the list keeps its reading.
     listReadings[n - 1] = reading;
@@ -314,29 +303,36 @@ void Halvek::fillList(int n, RowPictures &known)
     }
 
     const int size = settings.iconSize;
-    auto picture = [size](auto &pictures, const auto &name, auto load) {
-        const auto key = std::make_pair(name, size);
-        const auto found = pictures.constFind(key);
-        if (found != pictures.constEnd())
-            return found.value();
-        QPixmap shown = QPixmap::fromImage(load());
-        // The limit bounds the height; the result is square whatever the
-        // picture's own proportions. Scaled in the pixmap's format, which
-        // gives other pixels at the edges than the file's own.
-        if (size > 0 && shown.height() > size)
-            shown = QPixmap::fromImage(shown.toImage().scaled(size, size, Qt::IgnoreAspectRatio,
-                                                              Qt::SmoothTransformation));
-        pictures.insert(key, shown);
-        return shown;
+    auto picture = [size](auto &known, const auto &name, auto load) {
+        auto found = known.constFind(std::make_pair(name, size));
+        if (found == known.constEnd()) {
+            found = known.insert(
+                    std::make_pair(name, size),
+                    std::make_shared<const ZListBoxPicture>([size, load] {
+                        QPixmap shown = QPixmap::fromImage(load());
+                        // The limit bounds the height; the result is square
+                        // whatever the picture's own proportions. Scaled in
+                        // the pixmap's format, which gives other pixels at
+                        // the edges than the file's own.
+                        if (size > 0 && shown.height() > size)
+                            shown = QPixmap::fromImage(shown.toImage().scaled(
+                                    size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                        return shown;
+                    }));
+        }
+        return found.value();
     };
     for (const ListItem &item : settings.items) {
         auto *row = new ZListBoxItem(list, QStringLiteral("%I%M"));
-        const QPixmap image = item.icon.kind == ListIcon::SystemIcon
-                ? picture(known.system, item.icon.name,
-                          [&item] { return iconReader.getIcon(item.icon.name, false).toImage(); })
-                : picture(known.files, item.icon.path,
-                          [&item] { return loadImage(item.icon.path); });
-        row->setPixmap(0, image);
+        if (item.icon.kind == ListIcon::SystemIcon) {
+            const QString name = item.icon.name;
+            row->setPixmap(0, picture(pictures.system, name, [name] {
+                               return iconReader.getIcon(name, false).toImage();
+                           }));
+        } else {
+            const QByteArray path = item.icon.path;
+            row->setPixmap(0, picture(pictures.files, path, [path] { return loadImage(path); }));
+        }
         row->appendSubItem(1, item.firstLine, true, nullptr);
         row->appendSubItem(1, item.secondLine, true, nullptr);
         list->insertItem(row, -1, true);
@@ -413,6 +409,7 @@ void Halvek::setupSoftKeys()
 
 void Halvek::slotCurrentChanged(QWidget * /*page*/)
 {
+    showList(currentListNumber());
     buildOptionsMenu();
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
     showTitle();
@@ -428,10 +425,15 @@ void Halvek::reloadSettings()
         optionsMenu->closeMenu();
     const int tab = tabWidget ? tabWidget->currentPageIndex() : 0;
     int rows[MaxTabs];
-    for (int i = 0; i < MaxTabs; ++i)
+    // The lists shown since the window was built are filled again at once;
+    // the others still wait for their tab.
+    bool wasFilled[MaxTabs];
+    for (int i = 0; i < MaxTabs; ++i) {
         rows[i] = lists[i] ? lists[i]->currentItem() : 0;
+        wasFilled[i] = filled[i];
+    }
 
-    buildContent();
+    buildContent(tab, wasFilled);
     if (tabWidget) {
         tabWidget->setCurrentPage(qMin(tab, tabWidget->count() - 1));
         connect(tabWidget, SIGNAL(currentChanged(QWidget *)), this,
@@ -640,13 +642,20 @@ void Halvek::applyFilter(int n)
         return;
     const QString &wanted = filters[n - 1];
     int firstShown = -1;
-    for (int row = 0; row < list->count(); ++row) {
-        const ZListBoxItem *item = list->item(row);
-        const bool shown =
-                RowFilter::matches(wanted, item->getSubItemText(1, 0), item->getSubItemText(1, 1));
-        list->setRowHidden(row, !shown);
-        if (shown && firstShown < 0)
-            firstShown = row;
+    // No filter on a list that hides nothing leaves every row as it is.
+    if (wanted.isEmpty() && hiddenRows[n - 1] == 0) {
+        firstShown = list->count() > 0 ? 0 : -1;
+    } else {
+        hiddenRows[n - 1] = 0;
+        for (int row = 0; row < list->count(); ++row) {
+            const ZListBoxItem *item = list->item(row);
+            const bool shown = RowFilter::matches(wanted, item->getSubItemText(1, 0),
+                                                  item->getSubItemText(1, 1));
+            list->setRowHidden(row, !shown);
+            hiddenRows[n - 1] += !shown;
+            if (shown && firstShown < 0)
+                firstShown = row;
+        }
     }
     const int current = list->currentItem();
     if (firstShown >= 0 && (current < 0 || list->isRowHidden(current)))

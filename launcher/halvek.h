@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CommandRunner;
 class EntryEditor;
 class InputGate;
@@ -18,6 +20,7 @@ class ListTyping;
 class QLabel;
 class SettingsWatcher;
 class ZListBox;
+class ZListBoxPicture;
 class ZNavTabWidget;
 class ZOptionsMenu;
 class ZSoftKey;
@@ -85,17 +88,21 @@ public:
     enum BuiltInId { SeparatorId = 100000, FindId, EditId, ProblemsId, NoEntriesId };
 
 private:
-    // The pictures of list rows read in one filling of the window, each
-    // file or system icon read and scaled once for all rows and lists that
-    // name it at one size.
+    // The pictures of list rows in one filling of the window, each file or
+    // system icon read and scaled once for all rows and lists that name it
+    // at one size, when a row first shows it.
     struct RowPictures
     {
-        QHash<std::pair<QByteArray, int>, QPixmap> files;
-        QHash<std::pair<QString, int>, QPixmap> system;
+        QHash<std::pair<QByteArray, int>, std::shared_ptr<const ZListBoxPicture>> files;
+        QHash<std::pair<QString, int>, std::shared_ptr<const ZListBoxPicture>> system;
     };
-    void fillList(int n, RowPictures &known);
-    // The tabs and lists, or a page that says why there are none.
-    void buildContent();
+    void fillList(int n);
+    // Fills list n if it has not been since the window was built: a list
+    // is filled when its tab is first shown.
+    void showList(int n);
+    // The tabs and lists, or a page that says why there are none; the list
+    // of tab shown (from 0) and those in keepFilled are filled.
+    void buildContent(int shown = 0, const bool *keepFilled = nullptr);
     void buildOptionsMenu();
     void setupSoftKeys();
     // The number of the list on screen: the current tab's, or 1 without tabs.
@@ -131,6 +138,9 @@ private:
     CommandRunner *runner = nullptr;
     EntryEditor *editor = nullptr;
     ZListBox *lists[5] = {};
+    bool filled[5] = {};
+    int hiddenRows[5] = {};
+    RowPictures pictures;
     ZNavTabWidget *tabWidget = nullptr;
     ZSoftKey *softKey = nullptr;
     ZOptionsMenu *optionsMenu = nullptr;

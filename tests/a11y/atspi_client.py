@@ -74,11 +74,14 @@ def find(root, role, name, seconds=5, showing=None):
     found = []
 
     def look():
-        for node in walk(root):
-            if node.getRoleName() == role and node.name == name:
-                if showing is None or ("showing" in states(node)) == showing:
-                    found.append(node)
-                    return True
+        try:
+            for node in walk(root):
+                if node.getRoleName() == role and node.name == name:
+                    if showing is None or ("showing" in states(node)) == showing:
+                        found.append(node)
+                        return True
+        except GLib.Error:  # a node went while the tree was walked: again
+            pass
         return False
 
     if not pump(seconds, look):
@@ -95,7 +98,11 @@ def check_table(root, table, seconds=10):
     last = {}
 
     def settled():
-        last["nodes"], last["errors"] = table_errors(root, table)
+        try:
+            last["nodes"], last["errors"] = table_errors(root, table)
+        except GLib.Error as error:  # a node went while the tree was walked
+            last.setdefault("nodes", [])
+            last["errors"] = [f"the tree changed while it was read: {error}"]
         return not last["errors"]
 
     pump(seconds, settled)

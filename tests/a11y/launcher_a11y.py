@@ -27,8 +27,7 @@ TREE = [
     ("list item", "Mark", "writes the marker", {"showing", "selected", "focused"}, set()),
     ("list item", "Missing", "names no program", {"showing"}, {"selected", "focused"}),
     ("list item", "Third", "", {"showing"}, {"selected"}),
-    # The list of the tab not shown: its current row, but not the focus.
-    ("list item", "Second tab", "its only row", {"selected"}, {"showing", "focused"}),
+    # The list of the tab not shown is filled when the tab first shows.
 ]
 
 
@@ -95,7 +94,7 @@ def test():
                 lambda e: e[0] == "object:state-changed:focused" and e[2] == "Second tab"
                 and e[3] == 1)
     check_table(app, [
-        ("list item", "Second tab", None, {"showing", "focused", "selected"}, set()),
+        ("list item", "Second tab", "its only row", {"showing", "focused", "selected"}, set()),
         ("list item", "Third", None, {"selected"}, {"showing", "focused"}),
     ])
 

@@ -210,6 +210,43 @@ private slots:
     // first drawn, once for all items naming it, and a file that does not
     // load shows the fallback. Rewriting every file after a paint tells
     // which ones that paint read.
+    // A list of many rows makes the pictures of the rows it draws, each
+    // shared picture once.
+    void listMakesPicturesWhenDrawn()
+    {
+        ZListBox list;
+        list.resize(240, 200);
+        const int rows = 500;
+        int made = 0;
+        QList<std::shared_ptr<const ZListBoxPicture>> pictures;
+        for (int i = 0; i < 50; ++i) {
+            pictures << std::make_shared<const ZListBoxPicture>([&made] {
+                ++made;
+                QPixmap picture(8, 8);
+                picture.fill(Qt::red);
+                return picture;
+            });
+        }
+        for (int i = 0; i < rows; ++i) {
+            ZListBoxItem *item = row(&list, QStringLiteral("Row %1").arg(i));
+            // Rows 0 and 50 share a picture, as rows naming one file do.
+            item->setPixmap(0, pictures.at(i % 50));
+            list.insertItem(item);
+        }
+        QCOMPARE(made, 0);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTRY_VERIFY(made > 0);
+        QVERIFY2(made < 10, qPrintable(QString::number(made)));
+        QCOMPARE(list.item(0)->pixmap(0).size(), QSize(8, 8));
+        const int before = made;
+        QCOMPARE(list.item(50)->pixmap(0).size(), QSize(8, 8));
+        QCOMPARE(made, before);
+        QCOMPARE(list.item(rows - 1)->data(Qt::DecorationRole).value<QPixmap>().size(),
+                 QSize(8, 8));
+        QCOMPARE(made, before + 1);
+    }
+
     void comboBoxReadsPictureFilesWhenDrawn_data()
     {
         QTest::addColumn<int>("how");

@@ -85,6 +85,7 @@ private slots:
     void reloadUnderAMenuDialog();
     void problemsAndDefaults();
     void startupReportShown();
+    void hiddenTabsFilledWhenShown();
     void emptyMenuAndList();
     void stopEndsTheProcessGroup_data();
     void stopEndsTheProcessGroup();
@@ -92,6 +93,7 @@ private slots:
     void folderReplaced();
     void folderThatCannotBeWatched();
     void runsWhatItShows();
+    void refreshKeepsOtherListsTrue_data();
     void refreshKeepsOtherListsTrue();
     void editEntries();
     void editRefusedWhenFileChanged();
@@ -1214,10 +1216,38 @@ void TestHalvek::startupReportShown()
     QCOMPARE(notice->secondText(), QStringLiteral("cannot copy a to b: Permission denied"));
 }
 
+// A start fills the list on screen; another tab's list is filled when the
+// tab is first shown, and a reload fills again those that were.
+void TestHalvek::hiddenTabsFilledWhenShown()
+{
+    writeSettings("[MAIN]\nTabs=3\n[LIST1]\nItems=1\nOption1=a\n[LIST2]\nItems=2\n"
+                  "Option1=b\nOption2=c\n[LIST3]\nItems=1\nOption1=d\n");
+    Halvek window(dir);
+    QCOMPARE(listsOf(window).at(0)->count(), 1);
+    QCOMPARE(listsOf(window).at(1)->count(), 0);
+    QCOMPARE(listsOf(window).at(2)->count(), 0);
+    tabsOf(window)->setCurrentPage(1);
+    QCOMPARE(listsOf(window).at(1)->count(), 2);
+    listsOf(window).at(1)->setCurrentItem(1);
+    tabsOf(window)->setCurrentPage(0);
+
+    writeSettings("[MAIN]\nTabs=3\n[LIST1]\nItems=1\nOption1=A\n[LIST2]\nItems=2\n"
+                  "Option1=B\nOption2=C\n[LIST3]\nItems=1\nOption1=D\n");
+    window.reloadSettings();
+    QCOMPARE(listsOf(window).at(0)->item(0)->getSubItemText(1, 0), QStringLiteral("A"));
+    QCOMPARE(listsOf(window).at(1)->count(), 2);
+    QCOMPARE(listsOf(window).at(1)->currentItem(), 1);
+    QCOMPARE(listsOf(window).at(2)->count(), 0);
+    tabsOf(window)->setCurrentPage(2);
+    QCOMPARE(listsOf(window).at(2)->item(0)->getSubItemText(1, 0), QStringLiteral("D"));
+}
+
 void TestHalvek::emptyMenuAndList()
 {
     writeSettings("[MAIN]\nTabs=2\n[LIST1]\nItems=1\nOption1=x\n[LIST2]\nItems=0\n");
     Halvek window(dir);
+    // A list is filled when its tab is first shown.
+    tabsOf(window)->setCurrentPage(1);
     ZListBox *second = listsOf(window).at(1);
     auto *note = second->viewport()->findChild<QLabel *>(QStringLiteral("launcherEmptyNote"));
     QVERIFY(note && note->isVisibleTo(second));
@@ -1368,23 +1398,39 @@ void TestHalvek::runsWhatItShows()
 }
 
 // A refresh reads the changed file for its own list; until the rest of
-// the window follows, another list still runs what it shows.
+// the window follows, another list runs what it shows: the rows of the
+// file as they were when the list was filled.
+void TestHalvek::refreshKeepsOtherListsTrue_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<QByteArray>("shownAfterRefresh");
+    QTest::newRow("filled before the refresh") << true << QByteArray("old");
+    // Filled when first shown, from the file the refresh read.
+    QTest::newRow("first shown after it") << false << QByteArray("new");
+}
+
 void TestHalvek::refreshKeepsOtherListsTrue()
 {
+    QFETCH(bool, shownBefore);
+    QFETCH(QByteArray, shownAfterRefresh);
     writeScript(QStringLiteral("change.sh"),
                 "sed -e 's/^Option1=old$/Option1=new/' -e 's/printf old/printf new/' settings.cfg"
                 " > settings.new && mv settings.new settings.cfg\n");
     writeSettings("[SETTINGS]\nRefresh=YES\n[LIST1]\nItems=1\nExec1=change.sh\n"
                   "[LIST2]\nItems=1\nOption1=old\nExec1=!printf old > marker\n");
     Halvek window(dir);
+    if (shownBefore) {
+        tabsOf(window)->setCurrentPage(1);
+        tabsOf(window)->setCurrentPage(0);
+    }
     QTest::keyClick(listsOf(window).at(0), Qt::Key_Return);
     QVERIFY(readFile(dir + QStringLiteral("/settings.cfg")).contains("Option1=new"));
-    // No event has been handled since: list 2 is the one filled before.
+    // No event has been handled since: the window has not reloaded.
     ZListBox *second = listsOf(window).at(1);
-    QCOMPARE(second->item(0)->getSubItemText(1, 0), QStringLiteral("old"));
     tabsOf(window)->setCurrentPage(1);
+    QCOMPARE(second->item(0)->getSubItemText(1, 0), QString::fromLatin1(shownAfterRefresh));
     QTest::keyClick(second, Qt::Key_Return);
-    QCOMPARE(marker(), QByteArray("old"));
+    QCOMPARE(marker(), shownAfterRefresh);
     QTRY_COMPARE(listsOf(window).at(1)->item(0)->getSubItemText(1, 0), QStringLiteral("new"));
     QTest::keyClick(listsOf(window).at(1), Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("new"));
