@@ -86,7 +86,7 @@ struct Line
 
 // b and e: the line's text without the blanks around it; lineStop: its line
 // end (the LF, or the end of the bytes).
-Line readLine(const char *b, const char *e, const char *lineStop)
+Q_ALWAYS_INLINE Line readLine(const char *b, const char *e, const char *lineStop)
 {
     Line line;
     if (b == e || *b == '#' || *b == ';')
