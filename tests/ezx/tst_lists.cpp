@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(returnPressed.count(), 1);
         QCOMPARE(returnPressed.first().first().value<ZListBoxItem *>(), list.item(1));
 
-        const QRect third = list.visualItemRect(list.item(2));
+        const QRect third = list.visualRect(list.model()->index(2, 0));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third.center());
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.first().first().value<ZListBoxItem *>(), list.item(2));
