@@ -61,6 +61,13 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         QTextStream(stdout) << "arg " << argv[i] << Qt::endl;
     TestWindow window;
+    // Work put off until the window has been drawn, for the test of that.
+    if (qEnvironmentVariableIsSet("EZX_TEST_AFTER_PAINT")) {
+        ZApplication::afterFirstPaint(&window, [] {
+            QTextStream(stdout) << "after first paint" << Qt::endl;
+            QCoreApplication::quit();
+        });
+    }
     app.showMainWidget(&window);
     return app.exec();
 }

@@ -43,6 +43,36 @@ private slots:
         QCOMPARE(lines, (QStringList{expectedRootLine, "arg first", "arg second"}));
     }
 
+    // Work put off until the first paint runs after it, but not in a run
+    // that quits at that paint.
+    void workAfterTheFirstPaint_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("a window that stays")
+                << "--dump-geometry" << QByteArray("after first paint\n");
+        QTest::newRow("quits at the first paint") << "--exit-after-first-paint" << QByteArray();
+    }
+
+    void workAfterTheFirstPaint()
+    {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, out);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList arguments{option};
+        if (option == QLatin1String("--dump-geometry"))
+            arguments << dir.filePath(QStringLiteral("geometry"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("EZX_TEST_AFTER_PAINT"), QStringLiteral("1"));
+        const TestRun r = runTestProgram(QStringLiteral(TESTWINDOW_PATH), arguments, env);
+        QCOMPARE(r.status, 0);
+        QByteArray printed = r.out;
+        printed.remove(0, printed.indexOf('\n') + 1); // the root line
+        QCOMPARE(printed, out);
+    }
+
     void badRootIsRefused_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # settings.cfg is read once per start: by the window up to its first paint
-# (with the problems check that follows it), and by "launcher --check".
+# (the problems check that follows it works on that reading), and by
+# "launcher --check".
 # Each further read costs the whole file again on a large one.
 #
 # Usage: settings_reads.sh LAUNCHER
