@@ -165,7 +165,7 @@ int ZListBox::currentItem() const
 
 void ZListBox::setCurrentItem(int index, bool /*highlight*/)
 {
-    // As a list widget's current row: the current row alone is selected.
+    // The current row is the one row selected: the highlight is the selection.
     const QModelIndex row = index < 0 || index >= count() ? QModelIndex() : rows->index(index);
     selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
     if (row.isValid())
