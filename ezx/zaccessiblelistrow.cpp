@@ -37,7 +37,7 @@ QRect ZAccessibleListRow::rect() const
 {
     if (!isValid())
         return QRect();
-    const QRect row = list()->visualItemRect(list()->item(index()));
+    const QRect row = list()->visualRect(list()->model()->index(index(), 0));
     return QRect(list()->viewport()->mapToGlobal(row.topLeft()), row.size());
 }
 
@@ -59,7 +59,7 @@ QAccessible::State ZAccessibleListRow::state() const
     const bool current = view->currentItem() == index();
     state.selected = current;
     state.focused = current && view->hasFocus();
-    const QRect row = view->visualItemRect(view->item(index()));
+    const QRect row = view->visualRect(view->model()->index(index(), 0));
     if (!view->isVisible() || !view->viewport()->rect().intersects(row))
         state.invisible = true;
     return state;

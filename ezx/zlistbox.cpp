@@ -1,6 +1,7 @@
 #include "zlistbox.h"
 
 #include "zlistboxitem.h"
+#include "zlistboxmodel.h"
 #include "zstyle.h"
 
 #include <QAccessible>
@@ -106,17 +107,19 @@ ZListBox::ZListBox(const QString & /*layout*/, QWidget *parent, unsigned int /*f
 {
 }
 
-ZListBox::ZListBox(QWidget *parent) : QListWidget(parent)
+ZListBox::ZListBox(QWidget *parent) : QListView(parent), rows(new ZListBoxModel(this))
 {
+    setModel(rows);
     // Every row has the same height, so Qt need not measure thousands of them.
     setUniformItemSizes(true);
     setItemDelegate(new RowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
-    connect(this, &QListWidget::currentRowChanged, this, &ZListBox::highlighted);
-    connect(this, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *row) { emit clicked(static_cast<ZListBoxItem *>(row)); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { emit highlighted(current.row()); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { emit clicked(item(index.row())); });
 }
 
 ZListBox::~ZListBox() = default;
@@ -127,37 +130,53 @@ void ZListBox::insertItem(ZListBoxItem *row, int index, bool /*autoHighlight*/)
         return;
     if (index < 0 || index > count())
         index = count();
-    QListWidget::insertItem(index, row);
+    rows->insertItem(index, row);
     // A phone list always highlights a row once it has one.
-    if (currentRow() < 0)
-        setCurrentRow(0);
+    if (currentItem() < 0)
+        setCurrentItem(0);
 }
 
 ZListBoxItem *ZListBox::item(int index) const
 {
-    return static_cast<ZListBoxItem *>(QListWidget::item(index));
+    return rows->item(index);
+}
+
+int ZListBox::count() const
+{
+    return rows->rowCount();
+}
+
+void ZListBox::clear()
+{
+    rows->clear();
+}
+
+void ZListBox::setItemSource(std::shared_ptr<const ZListBoxSource> source)
+{
+    rows->setSource(std::move(source));
+    if (count() > 0 && currentItem() < 0)
+        setCurrentItem(0);
 }
 
 int ZListBox::currentItem() const
 {
-    return currentRow();
+    return currentIndex().row();
 }
 
 void ZListBox::setCurrentItem(int index, bool /*highlight*/)
 {
-    if (index < 0 || index >= count()) {
-        setCurrentRow(-1);
-        return;
-    }
-    setCurrentRow(index);
-    scrollToItem(QListWidget::item(index));
+    // The current row is the one row selected: the highlight is the selection.
+    const QModelIndex row = index < 0 || index >= count() ? QModelIndex() : rows->index(index);
+    selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    if (row.isValid())
+        scrollTo(row);
 }
 
 void ZListBox::activate(int index)
 {
     if (index < 0 || index >= count())
         return;
-    if (index != currentRow())
+    if (index != currentItem())
         setCurrentItem(index);
     emit returnPressed(item(index));
     emit selected(index);
@@ -167,16 +186,16 @@ void ZListBox::activate(int index)
 // has it; Qt tells of the list alone, once this handler has returned.
 void ZListBox::focusInEvent(QFocusEvent *event)
 {
-    QListWidget::focusInEvent(event);
+    QListView::focusInEvent(event);
     if (!QAccessible::isActive())
         return;
     QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!hasFocus() || currentRow() < 0)
+                if (!hasFocus() || currentItem() < 0)
                     return;
                 QAccessibleEvent focus(this, QAccessible::Focus);
-                focus.setChild(currentRow());
+                focus.setChild(currentItem());
                 QAccessible::updateAccessibility(&focus);
             },
             Qt::QueuedConnection);
@@ -220,8 +239,8 @@ void ZListBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Select:
-        if (currentRow() >= 0)
-            activate(currentRow());
+        if (currentItem() >= 0)
+            activate(currentItem());
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -231,6 +250,6 @@ void ZListBox::keyPressEvent(QKeyEvent *event)
         event->ignore();
         break;
     default:
-        QListWidget::keyPressEvent(event);
+        QListView::keyPressEvent(event);
     }
 }

@@ -3,13 +3,18 @@
 
 #include "zlistboxitem.h"
 
-#include <QListWidget>
+#include <QListView>
+
+#include <memory>
+
+class ZListBoxModel;
+class ZListBoxSource;
 
 // A list of icon-and-text rows. Up and Down move the highlight, Return is
 // the select key. Signals: highlighted(int) when the current row changes,
 // selected(int) and returnPressed(item) on the select key, clicked(item)
 // on a mouse click.
-class ZListBox : public QListWidget
+class ZListBox : public QListView
 {
     Q_OBJECT
 public:
@@ -22,7 +27,16 @@ public:
     // index -1 (or past the end) appends, 0 puts on top. The list owns the
     // item. The first row of an empty list becomes current.
     void insertItem(ZListBoxItem *item, int index = -1, bool autoHighlight = true);
+    // The item of row index, null past the end. A source's row is made when
+    // first asked for (drawn, or by this) and kept.
     ZListBoxItem *item(int index) const;
+    int count() const;
+    // Drops every row, and the source.
+    void clear();
+    // Replaces every row with the source's rows, made one by one when first
+    // shown or asked for; items inserted later go after them. The first row
+    // becomes current. The source must not change while the list shows it.
+    void setItemSource(std::shared_ptr<const ZListBoxSource> source);
     // -1 when no row is current.
     int currentItem() const;
     // An index past the end, or below 0, leaves no row current.
@@ -43,6 +57,9 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected,
                           const QItemSelection &deselected) override;
+
+private:
+    ZListBoxModel *rows;
 };
 
 #endif

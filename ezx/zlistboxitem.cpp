@@ -1,22 +1,28 @@
 #include "zlistboxitem.h"
 
-ZListBoxItem::ZListBoxItem(ZListBox * /*list*/, const QString & /*layout*/)
-    : QListWidgetItem(nullptr, QListWidgetItem::UserType)
+#include "zlistboxmodel.h"
+
+ZListBoxItem::ZListBoxItem(ZListBox * /*list*/, const QString & /*layout*/) { }
+
+ZListBoxItem::~ZListBoxItem()
 {
+    if (owner)
+        owner->forget(this);
 }
 
-ZListBoxItem::~ZListBoxItem() = default;
+void ZListBoxItem::changed()
+{
+    if (owner)
+        owner->rowChanged(this);
+}
 
-// The icon is held as a pixmap and handed out as data() when the view asks
-// for it; a row already in a list tells its view that it changed.
 void ZListBoxItem::setPixmap(int cell, const QPixmap &pixmap)
 {
     if (cell != 0)
         return;
     icon = pixmap;
     picture.reset();
-    if (listWidget())
-        QListWidgetItem::setData(Qt::DecorationRole, pixmap);
+    changed();
 }
 
 void ZListBoxItem::setPixmap(int cell, std::shared_ptr<const ZListBoxPicture> made)
@@ -25,8 +31,7 @@ void ZListBoxItem::setPixmap(int cell, std::shared_ptr<const ZListBoxPicture> ma
         return;
     icon = QPixmap();
     picture = std::move(made);
-    if (listWidget())
-        QListWidgetItem::setData(Qt::DecorationRole, QVariant());
+    changed();
 }
 
 QPixmap ZListBoxItem::pixmap(int cell) const
@@ -42,14 +47,12 @@ void ZListBoxItem::appendSubItem(int cell, const QString &text, bool /*flag*/,
     if (cell != 1)
         return;
     lines.append(text);
-    // The text is joined when asked for (data()); a row already in a list
-    // tells its view that it changed.
-    if (listWidget())
-        QListWidgetItem::setData(Qt::DisplayRole, lines.join(QLatin1Char('\n')));
+    changed();
 }
 
 QVariant ZListBoxItem::data(int role) const
 {
+    // The text is joined when asked for, not at every appended line.
     if (role == Qt::DisplayRole && !lines.isEmpty())
         return lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n'));
     if (role == Qt::DecorationRole) {
@@ -57,7 +60,7 @@ QVariant ZListBoxItem::data(int role) const
         if (!shown.isNull())
             return shown;
     }
-    return QListWidgetItem::data(role);
+    return QVariant();
 }
 
 QString ZListBoxItem::getSubItemText(int cell, int sub, bool /*flag*/) const

@@ -1,14 +1,16 @@
 #ifndef ZLISTBOXITEM_H
 #define ZLISTBOXITEM_H
 
-#include <QListWidgetItem>
+#include <QMetaType>
 #include <QPixmap>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
 
 class ZListBox;
+class ZListBoxModel;
 
 // A row's picture made when a row first shows it, once for all the rows
 // that share it: a list of thousands of rows decodes only the pictures of
@@ -33,14 +35,18 @@ private:
 };
 
 // A row of a ZListBox: an icon cell (0) and a text cell (1) that holds one
-// line per sub-item. A new item is not in the list until insertItem().
-class ZListBoxItem : public QListWidgetItem
+// line per sub-item. A new item is not in the list until insertItem(); the
+// list owns the items in it.
+class ZListBoxItem
 {
 public:
     // list and layout are accepted for the callers' sake; every row has the
     // layout "%I%M", an icon followed by text.
     explicit ZListBoxItem(ZListBox *list = nullptr, const QString &layout = QString());
-    ~ZListBoxItem() override;
+    // An item deleted while in a list leaves it.
+    ~ZListBoxItem();
+    ZListBoxItem(const ZListBoxItem &) = delete;
+    ZListBoxItem &operator=(const ZListBoxItem &) = delete;
 
     void setPixmap(int cell, const QPixmap &pixmap);
     // The picture is made when the row is first drawn or asked for it.
@@ -53,13 +59,18 @@ public:
     int subItemCount(int cell) const;
 
     // The display text is the sub-items, one line each; the decoration is
-    // the icon of cell 0.
-    QVariant data(int role) const override;
+    // the icon of cell 0. Other roles hold nothing.
+    QVariant data(int role) const;
 
 private:
+    friend class ZListBoxModel;
+    // A row in a list tells its view when it changes.
+    void changed();
+
     QStringList lines;
     QPixmap icon;
     std::shared_ptr<const ZListBoxPicture> picture;
+    ZListBoxModel *owner = nullptr;
 };
 
 Q_DECLARE_METATYPE(ZListBoxItem *)

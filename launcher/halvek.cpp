@@ -7,6 +7,7 @@
 #include "inputgate.h"
 #include "launchersettings.h"
 #include "listactivation.h"
+#include "listsource.h"
 #include "listtyping.h"
 #include "localeencoding.h"
 #include "res_icon_reader.h"
@@ -160,7 +161,7 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
     }
     // A later filling reads the files again, so a changed icon shows at the
     // next reload or refresh.
-    pictures = RowPictures();
+    pictures = std::make_shared<RowPictures>();
     tabWidget = nullptr;
 
     reading = takeReading(programDir);
@@ -270,7 +271,7 @@ void Halvek::CargarMenu(int n)
         QTimer::singleShot(0, this, &Halvek::reloadSettings);
     }
     // Read again: a refresh shows an icon file that has changed.
-    pictures = RowPictures();
+    pictures = std::make_shared<RowPictures>();
     fillList(n);
     applyFilter(n);
 }
@@ -292,9 +293,10 @@ void Halvek::fillList(int n)
     filled[n - 1] = true;
     hiddenRows[n - 1] = 0;
 
-    // What the rows show is what they run: the list keeps its reading.
+    // What the rows show is what they run: the list keeps its reading, and
+    // reads a row from it when the row is first shown.
     listReadings[n - 1] = reading;
-    const List settings = readList(*reading, programDir, n);
+    const List settings = readListHead(*reading, n);
     // Reported once: the lists are filled again at every reload.
     if (settings.isCut() && !cutReported[n - 1]) {
         cutReported[n - 1] = true;
@@ -322,21 +324,19 @@ void Halvek::fillList(int n)
         }
         return found.value();
     };
-    for (const ListItem &item : settings.items) {
-        auto *row = new ZListBoxItem(list, QStringLiteral("%I%M"));
-        if (item.icon.kind == ListIcon::SystemIcon) {
-            const QString name = item.icon.name;
-            row->setPixmap(0, picture(pictures.system, name, [name] {
-                               return iconReader.getIcon(name, false).toImage();
-                           }));
-        } else {
-            const QByteArray path = item.icon.path;
-            row->setPixmap(0, picture(pictures.files, path, [path] { return loadImage(path); }));
+    // The pictures of this filling, kept by the rows not yet shown.
+    const std::shared_ptr<RowPictures> known = pictures;
+    auto pictureOf = [known, picture](const ListIcon &icon) {
+        if (icon.kind == ListIcon::SystemIcon) {
+            const QString name = icon.name;
+            return picture(known->system, name,
+                           [name] { return iconReader.getIcon(name, false).toImage(); });
         }
-        row->appendSubItem(1, item.firstLine, true, nullptr);
-        row->appendSubItem(1, item.secondLine, true, nullptr);
-        list->insertItem(row, -1, true);
-    }
+        const QByteArray path = icon.path;
+        return picture(known->files, path, [path] { return loadImage(path); });
+    };
+    list->setItemSource(std::make_shared<const ListSource>(reading, programDir, n,
+                                                           settings.rowCount(), pictureOf));
 }
 
 int Halvek::currentListNumber() const

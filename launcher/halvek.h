@@ -140,7 +140,7 @@ private:
     ZListBox *lists[5] = {};
     bool filled[5] = {};
     int hiddenRows[5] = {};
-    RowPictures pictures;
+    std::shared_ptr<RowPictures> pictures;
     ZNavTabWidget *tabWidget = nullptr;
     ZSoftKey *softKey = nullptr;
     ZOptionsMenu *optionsMenu = nullptr;

@@ -302,26 +302,45 @@ List readList(const QByteArray &programDir, int n)
     return readList(*openSettings(programDir), programDir, n);
 }
 
-List readList(const ZConfig &config, const QByteArray &programDir, int n)
+namespace {
+ListItem readItem(const ZConfig &config, const QByteArray &programDir, const QString &group,
+                  const QString &iconKey, const QString &firstLineKey, const QString &secondLineKey)
 {
-    const QString group = listGroup(n);
+    ListItem item;
+    item.icon = listIcon(programDir, config.readEntry(group, iconKey, QString()));
+    item.firstLine = config.readEntry(group, firstLineKey, QString());
+    item.secondLine = config.readEntry(group, secondLineKey, QString());
+    return item;
+}
+} // namespace
+
+List readListHead(const ZConfig &config, int n)
+{
     List list;
-    list.requested = config.readNumEntry(group, QStringLiteral("Items"), 2);
+    list.requested = config.readNumEntry(listGroup(n), QStringLiteral("Items"), 2);
     // The size limit is one value of the file; reading it once per list is
     // the same as once per row.
     list.iconSize = config.readNumEntry(Settings, QStringLiteral("SysIconSize"), 5);
-    const int count = qBound(0, list.requested, MaxListItems);
+    return list;
+}
+
+ListItem readListItem(const ZConfig &config, const QByteArray &programDir, int n, int row)
+{
+    return readItem(config, programDir, listGroup(n), iconKey(row + 1), firstLineKey(row + 1),
+                    secondLineKey(row + 1));
+}
+
+List readList(const ZConfig &config, const QByteArray &programDir, int n)
+{
+    const QString group = listGroup(n);
+    List list = readListHead(config, n);
+    const int count = list.rowCount();
     list.items.reserve(count);
     NumberedKey icon(IconName);
     NumberedKey firstLine(FirstLineName);
     NumberedKey secondLine(SecondLineName);
-    for (int k = 1; k <= count; ++k) {
-        ListItem item;
-        item.icon = listIcon(programDir, config.readEntry(group, icon(k), QString()));
-        item.firstLine = config.readEntry(group, firstLine(k), QString());
-        item.secondLine = config.readEntry(group, secondLine(k), QString());
-        list.items << item;
-    }
+    for (int k = 1; k <= count; ++k)
+        list.items << readItem(config, programDir, group, icon(k), firstLine(k), secondLine(k));
     return list;
 }
 

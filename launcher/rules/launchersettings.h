@@ -145,10 +145,17 @@ struct List
     int requested = 0; // "Items" as read; more than items.size() when cut
     int iconSize = 5; // "SysIconSize": icons taller than this are scaled
 
-    bool isCut() const { return requested > items.size(); }
+    // The rows the list has: "Items", within 0 to MaxListItems.
+    int rowCount() const { return qBound(0, requested, MaxListItems); }
+    bool isCut() const { return requested > rowCount(); }
 };
 List readList(const QByteArray &programDir, int n);
 List readList(const ZConfig &config, const QByteArray &programDir, int n);
+// List n's counts alone, its items left empty, for a window that reads each
+// row when it first shows it (readListItem).
+List readListHead(const ZConfig &config, int n);
+// Row r (from 0) of list n, as readList reads it.
+ListItem readListItem(const ZConfig &config, const QByteArray &programDir, int n, int row);
 
 struct MenuEntry
 {

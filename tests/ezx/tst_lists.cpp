@@ -1,6 +1,7 @@
 #include "zcombobox.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
+#include "zlistboxsource.h"
 #include "znavtabwidget.h"
 
 #include <QAbstractItemView>
@@ -57,6 +58,24 @@ public:
 
 private:
     QStringList files, texts;
+};
+
+// A list's rows, numbered, recording each row made.
+class CountingRows : public ZListBoxSource
+{
+public:
+    explicit CountingRows(int rows) : rows(rows) { }
+    int count() const override { return rows; }
+    void makeRow(int row, ZListBoxItem &item) const override
+    {
+        made << row;
+        item.appendSubItem(1, QStringLiteral("Row %1").arg(row));
+        item.appendSubItem(1, QStringLiteral("second %1").arg(row));
+    }
+    mutable QList<int> made;
+
+private:
+    int rows;
 };
 
 QStringList firstLines(const ZListBox &list)
@@ -140,7 +159,7 @@ private slots:
         QCOMPARE(returnPressed.count(), 1);
         QCOMPARE(returnPressed.first().first().value<ZListBoxItem *>(), list.item(1));
 
-        const QRect third = list.visualItemRect(list.item(2));
+        const QRect third = list.visualRect(list.model()->index(2, 0));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third.center());
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.first().first().value<ZListBoxItem *>(), list.item(2));
@@ -245,6 +264,63 @@ private slots:
         QCOMPARE(list.item(rows - 1)->data(Qt::DecorationRole).value<QPixmap>().size(),
                  QSize(8, 8));
         QCOMPARE(made, before + 1);
+    }
+
+    // A list given a source makes the rows it draws and those asked for by
+    // number, each once, and keeps them.
+    void listMakesRowsWhenShown()
+    {
+        const int rows = 10000;
+        auto source = std::make_shared<CountingRows>(rows);
+        ZListBox list;
+        list.resize(240, 200);
+        QSignalSpy highlighted(&list, &ZListBox::highlighted);
+        list.setItemSource(source);
+        QCOMPARE(list.count(), rows);
+        QCOMPARE(list.currentItem(), 0);
+        QCOMPARE(highlighted.count(), 1);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.viewport()->grab();
+        QVERIFY(source->made.contains(0));
+        QVERIFY2(source->made.size() < 20, qPrintable(QString::number(source->made.size())));
+        QTest::keyClick(&list, Qt::Key_End);
+        QCOMPARE(list.currentItem(), rows - 1);
+        list.viewport()->grab();
+        QVERIFY2(source->made.size() < 40, qPrintable(QString::number(source->made.size())));
+
+        ZListBoxItem *far = list.item(5000);
+        QCOMPARE(far->getSubItemText(1, 0), QStringLiteral("Row 5000"));
+        QCOMPARE(list.model()->index(5000, 0).data().toString(),
+                 QStringLiteral("Row 5000\nsecond 5000"));
+        QCOMPARE(list.item(5000), far);
+        QCOMPARE(source->made.count(5000), 1);
+        QCOMPARE(list.item(rows), nullptr);
+
+        // A row changed once made tells the view.
+        QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+        far->appendSubItem(1, QStringLiteral("third"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().value<QModelIndex>().row(), 5000);
+        // A source row whose item is deleted is made again when asked for.
+        delete far;
+        QCOMPARE(list.count(), rows);
+        QCOMPARE(list.item(5000)->subItemCount(1), 2);
+        QCOMPARE(source->made.count(5000), 2);
+
+        // Rows inserted go after the source's, even those asked for on top;
+        // one deleted leaves the list.
+        list.insertItem(row(&list, QStringLiteral("inserted")), 0);
+        QCOMPARE(list.count(), rows + 1);
+        QCOMPARE(list.item(rows)->getSubItemText(1, 0), QStringLiteral("inserted"));
+        QCOMPARE(list.item(0)->getSubItemText(1, 0), QStringLiteral("Row 0"));
+        delete list.item(rows);
+        QCOMPARE(list.count(), rows);
+
+        list.clear();
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.currentItem(), -1);
+        QCOMPARE(list.item(0), nullptr);
     }
 
     void comboBoxReadsPictureFilesWhenDrawn_data()

@@ -755,17 +755,21 @@ void TestHalvek::clicksTapsAndNumberKeys()
         QTest::keyClick(list, Qt::Key(Qt::Key_0 + row));
     } else if (gesture == QLatin1String("tap")) {
         static QPointingDevice *screen = QTest::createTouchDevice();
-        const QPoint at = view->mapTo(&window, list->visualItemRect(list->item(row)).center());
+        const QPoint at =
+                view->mapTo(&window, list->visualRect(list->model()->index(row, 0)).center());
         QTest::touchEvent(&window, screen).press(0, at, &window);
         QTest::touchEvent(&window, screen).release(0, at, &window);
         QCoreApplication::processEvents();
     } else if (gesture == QLatin1String("press-release-apart")) {
-        QTest::mousePress(view, Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-        QTest::mouseRelease(view, Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-        QTest::mouseClick(view, Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTest::mousePress(view, Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QTest::mouseRelease(view, Qt::LeftButton, {},
+                            list->visualRect(list->model()->index(1, 0)).center());
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         ran.clear(); // the last click is on the current row: see below
     } else {
-        const QPoint at = list->visualItemRect(list->item(row)).center();
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
         for (const QString &step : gesture.split(QLatin1Char(' '))) {
             if (step == QLatin1String("click"))
                 QTest::mouseClick(view, Qt::LeftButton, {}, at);
@@ -1065,8 +1069,7 @@ void TestHalvek::clearedFilterKeepsTheRowInView()
     window.setFilter(QStringLiteral("target"));
     QCOMPARE(list->currentItem(), 49);
     window.setFilter(QString());
-    QTRY_VERIFY(
-            list->viewport()->rect().intersects(list->visualItemRect(list->QListWidget::item(49))));
+    QTRY_VERIFY(list->viewport()->rect().intersects(list->visualRect(list->model()->index(49, 0))));
 }
 
 // The filter stays on its tab through a reload of the file, and each tab

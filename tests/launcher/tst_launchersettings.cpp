@@ -424,6 +424,16 @@ void TestLauncherSettings::listRows()
     QCOMPARE(list.items[2].secondLine, QStringLiteral("second only"));
     QCOMPARE(list.items[11].firstLine, QStringLiteral("Twelfth"));
     QCOMPARE(list.items[11].secondLine, QStringLiteral("last row"));
+    // A window that reads a row when it shows it reads the same.
+    const Reading reading = takeReading(dir);
+    for (int row = 0; row < list.items.size(); ++row) {
+        const ListItem one = readListItem(*reading, dir, 2, row);
+        QCOMPARE(one.icon.kind, list.items[row].icon.kind);
+        QCOMPARE(one.icon.name, list.items[row].icon.name);
+        QCOMPARE(one.icon.path, list.items[row].icon.path);
+        QCOMPARE(one.firstLine, list.items[row].firstLine);
+        QCOMPARE(one.secondLine, list.items[row].secondLine);
+    }
 
     // A tab without its group still holds the two default rows.
     QCOMPARE(readList(dir, 3).items.size(), 2);
@@ -454,6 +464,9 @@ void TestLauncherSettings::listCount()
     const List list = readList(dir, 1);
     QCOMPARE(list.items.size(), rows);
     QCOMPARE(list.isCut(), cut);
+    const List head = readListHead(*takeReading(dir), 1);
+    QCOMPARE(head.rowCount(), rows);
+    QCOMPARE(head.isCut(), cut);
     if (cut)
         QCOMPARE(list.requested, items.mid(6).toInt());
 }

@@ -304,7 +304,7 @@ void TestFileBrowser::entersDirectory()
 
     const int index = rowOf(browser, row);
     if (click) {
-        const QRect rect = browser.visualItemRect(browser.item(index));
+        const QRect rect = browser.visualRect(browser.model()->index(index, 0));
         QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     } else {
         browser.setCurrentItem(index);
@@ -336,7 +336,7 @@ void TestFileBrowser::selectOrClickOnFile()
 
     // A click on a file leaves the listing as it is.
     const QRect rect =
-            browser.visualItemRect(browser.item(rowOf(browser, QStringLiteral("b.txt"))));
+            browser.visualRect(browser.model()->index(rowOf(browser, QStringLiteral("b.txt")), 0));
     QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QCOMPARE(rowTexts(browser), rows);
     QCOMPARE(browser.currentDir, QDir(dir->path()).canonicalPath());
