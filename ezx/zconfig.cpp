@@ -385,7 +385,8 @@ QList<ZConfig::FileEntry> ZConfig::entriesOfGroups(const QList<bool> &wanted) co
     const char *const data = index->bytes().constData();
     qsizetype at = 0;
     int line = 1;
-    for (qsizetype i = 0; i < index->entryCount(); ++i) {
+    const qsizetype count = index->entryCount();
+    for (qsizetype i = 0; i < count; ++i) {
         const ZConfigIndex::Entry &entry = index->entryAt(i);
         if (!wanted.at(entry.group))
             continue;
@@ -406,7 +407,7 @@ QList<ZConfig::FileGroup> ZConfig::fileGroups() const
 {
     QList<FileGroup> result;
     for (qsizetype g = 0; g < index->groupCount(); ++g)
-        result.append({index->groupName(g), int(index->group(g).line)});
+        result.append({index->groupName(g), index->headerLine(g)});
     return result;
 }
 
@@ -543,7 +544,7 @@ QByteArray ZConfig::toBytes() const
         } else if (write.group < index->groupCount()) {
             auto it = insertionOf.constFind(write.group);
             if (it == insertionOf.constEnd()) {
-                const qsizetype at = index->group(write.group).insertPos;
+                const qsizetype at = index->insertPos(write.group);
                 QByteArray text;
                 if (at > bomLength && data.at(at - 1) != '\n')
                     text += lineEnd;

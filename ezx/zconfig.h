@@ -16,7 +16,8 @@
 class QIODevice;
 
 // An ini file: "[group]" lines open a group, "key = value" lines set a key.
-// The file is read whole and indexed when the object is made; every read
+// The file is read whole when the object is made and its group headers
+// found; a group's keys are indexed when it is first read, and every read
 // after that is a hash look-up (values are decoded when read). Writes change
 // only the lines they concern and are saved, by writing a new file and
 // renaming it over the old one, at flush() or at destruction.

@@ -62,11 +62,126 @@ void grow(QList<quint32> *table, const Records &records)
     table->swap(bigger);
 }
 
+// One line of the file as the format reads it: what it is, and where its
+// name (a group's or a key's) and its value lie. Opening reads the header
+// lines with it, indexing a group reads the group's lines, and reading the
+// whole file reads every line: one reading of a line for all three.
+struct Line
+{
+    enum Kind {
+        Nothing, // blank or a comment
+        Header,
+        Unclosed, // '[' without its closing ']'
+        TextAfterHeader,
+        Key,
+        NoKey, // '=' with nothing before it
+        Stray, // none of these
+    };
+    Kind kind = Nothing;
+    const char *nameBegin = nullptr;
+    const char *nameEnd = nullptr;
+    const char *valueBegin = nullptr;
+    const char *valueEnd = nullptr;
+};
+
+// b and e: the line's text without the blanks around it; lineStop: its line
+// end (the LF, or the end of the bytes).
+Q_ALWAYS_INLINE Line readLine(const char *b, const char *e, const char *lineStop)
+{
+    Line line;
+    if (b == e || *b == '#' || *b == ';')
+        return line;
+    if (*b == '[') {
+        // "[name]", optionally followed by a comment. Any other line that
+        // starts with "[" is a broken header: its entries belong to no
+        // group rather than to the group before it, whose keys they would
+        // otherwise replace.
+        const char *close = e;
+        while (close > b && close[-1] != ']')
+            --close;
+        const char *rest = close;
+        while (rest < e && ZConfigIndex::isBlank(*rest))
+            ++rest;
+        if (close - b < 2) {
+            line.kind = Line::Unclosed;
+        } else if (rest < e && *rest != '#' && *rest != ';') {
+            line.kind = Line::TextAfterHeader;
+        } else {
+            line.kind = Line::Header;
+            line.nameBegin = b + 1;
+            line.nameEnd = close - 1;
+            while (line.nameBegin < line.nameEnd && ZConfigIndex::isBlank(*line.nameBegin))
+                ++line.nameBegin;
+            while (line.nameEnd > line.nameBegin && ZConfigIndex::isBlank(line.nameEnd[-1]))
+                --line.nameEnd;
+        }
+        return line;
+    }
+    const char *eq = static_cast<const char *>(std::memchr(b, '=', e - b));
+    if (!eq) {
+        line.kind = Line::Stray;
+        return line;
+    }
+    const char *ke = eq;
+    while (ke > b && ZConfigIndex::isBlank(ke[-1]))
+        --ke;
+    if (ke == b) {
+        line.kind = Line::NoKey;
+        return line;
+    }
+    line.kind = Line::Key;
+    line.nameBegin = b;
+    line.nameEnd = ke;
+    const char *vb = eq + 1;
+    while (vb < e && ZConfigIndex::isBlank(*vb))
+        ++vb;
+    if (vb < e) {
+        line.valueBegin = vb;
+        line.valueEnd = e;
+    } else {
+        const char *stop = lineStop;
+        if (stop > eq + 1 && stop[-1] == '\r')
+            --stop;
+        line.valueBegin = line.valueEnd = stop;
+    }
+    return line;
+}
+
+// Calls each(b, e, lineStop, next) for every line from p up to end: b and
+// e are the line's text without the blanks around it, next is where the
+// next line starts.
+template<typename Each>
+void forEachLine(const char *p, const char *const end, Each each)
+{
+    while (p < end) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
+        const char *lineStop = nl ? nl : end;
+        const char *next = nl ? nl + 1 : end;
+        const char *b = p;
+        const char *e = lineStop;
+        while (b < e && ZConfigIndex::isBlank(*b))
+            ++b;
+        while (e > b && ZConfigIndex::isBlank(e[-1]))
+            --e;
+        each(b, e, lineStop, next);
+        p = next;
+    }
+}
+
+QString brokenHeaderReason(Line::Kind kind)
+{
+    return kind == Line::Unclosed
+            ? QStringLiteral("a group header without its closing \"]\"; "
+                             "the keys below it are ignored")
+            : QStringLiteral("text after the group header's \"]\"; "
+                             "the keys below it are ignored");
+}
+
 } // namespace
 
 ZConfigIndex::ZConfigIndex(const QByteArray &bytes) : data(bytes)
 {
-    parse();
+    findHeaders();
 }
 
 bool ZConfigIndex::sameName(quint32 start, quint32 size, QStringView name) const
@@ -93,7 +208,8 @@ bool ZConfigIndex::sameNames(quint32 start1, quint32 size1, quint32 start2, quin
 // NameInNames when it is held decoded) goes to *size and its hash, the
 // same from the bytes as from the decoded text, to *hash. The bytes are
 // looked at once for both.
-quint32 ZConfigIndex::storeName(const char *begin, const char *end, quint32 *size, quint32 *hash)
+quint32 ZConfigIndex::storeName(const char *begin, const char *end, quint32 *size,
+                                 quint32 *hash) const
 {
     const qsizetype n = end - begin;
     uchar high = 0;
@@ -131,20 +247,6 @@ qsizetype ZConfigIndex::findGroup(QStringView name) const
     }
 }
 
-const ZConfigIndex::Entry *ZConfigIndex::findEntry(qsizetype group, QStringView key) const
-{
-    const quint32 h = entryHash(hashName(key), quint32(group));
-    const quint32 mask = quint32(entrySlots.size() - 1);
-    for (quint32 s = h & mask;; s = (s + 1) & mask) {
-        const quint32 id = entrySlots.at(s);
-        if (!id)
-            return nullptr;
-        const Entry &e = entries.at(id - 1);
-        if (e.hash == h && e.group == quint32(group) && sameName(e.keyStart, e.keySize, key))
-            return &e;
-    }
-}
-
 QString ZConfigIndex::nameOf(quint32 start, quint32 size) const
 {
     if (size & NameInNames)
@@ -164,14 +266,14 @@ int ZConfigIndex::lineAt(qsizetype offset) const
     return line;
 }
 
-void ZConfigIndex::addProblem(int line, const QString &reason)
+void ZConfigIndex::addProblem(int line, const QString &reason) const
 {
     ++problemCount;
     if (problems.size() < MaxDiagnostics)
         problems.append({line, reason});
 }
 
-qsizetype ZConfigIndex::addGroup(quint32 hash, quint32 nameStart, quint32 nameSize, quint32 line)
+qsizetype ZConfigIndex::addGroup(quint32 hash, quint32 nameStart, quint32 nameSize)
 {
     if (2 * (groups.size() + 1) > groupSlots.size())
         grow(&groupSlots, groups);
@@ -182,50 +284,192 @@ qsizetype ZConfigIndex::addGroup(quint32 hash, quint32 nameStart, quint32 nameSi
         if (g.hash == hash && sameNames(g.nameStart, g.nameSize, nameStart, nameSize))
             return groupSlots.at(s) - 1; // a repeated group: merged
     }
-    groups.append({hash, nameStart, nameSize, 0, line});
+    groups.append({hash, nameStart, nameSize, NoEntry, NoEntry});
     groupSlots[s] = quint32(groups.size());
     return groups.size() - 1;
 }
 
 // A repeated key takes the slot of the one before it: the last one wins.
-bool ZConfigIndex::addEntry(const Entry &entry)
+template<typename Table>
+bool ZConfigIndex::addEntry(Table *table, const Entry &entry) const
 {
-    if (2 * (entries.size() + 1) > entrySlots.size())
-        grow(&entrySlots, entries);
-    entries.append(entry);
-    const quint32 id = quint32(entries.size());
-    const quint32 mask = quint32(entrySlots.size() - 1);
+    const auto &records = table->records;
+    if (2 * (quint64(records.size()) + 1) > quint64(table->buckets.size()))
+        grow(&table->buckets, records);
+    table->records.push_back(entry);
+    const quint32 id = quint32(records.size());
+    const quint32 mask = quint32(table->buckets.size() - 1);
     for (quint32 s = entry.hash & mask;; s = (s + 1) & mask) {
-        const quint32 old = entrySlots.at(s);
+        const quint32 old = table->buckets.at(s);
         if (!old) {
-            entrySlots[s] = id;
+            table->buckets[s] = id;
             return true;
         }
-        const Entry &e = entries.at(old - 1);
+        const Entry &e = records[old - 1];
         if (e.hash == entry.hash && e.group == entry.group
             && sameNames(e.keyStart, e.keySize, entry.keyStart, entry.keySize)) {
-            entrySlots[s] = id;
+            table->buckets[s] = id;
             return false;
         }
     }
 }
 
-void ZConfigIndex::parse()
+template<typename Table>
+const ZConfigIndex::Entry *ZConfigIndex::lookUp(const Table &table, qsizetype group,
+                                                QStringView key) const
+{
+    const quint32 h = entryHash(hashName(key), quint32(group));
+    const quint32 mask = quint32(table.buckets.size() - 1);
+    for (quint32 s = h & mask;; s = (s + 1) & mask) {
+        const quint32 id = table.buckets.at(s);
+        if (!id)
+            return nullptr;
+        const Entry &e = table.records[id - 1];
+        if (e.hash == h && e.group == quint32(group) && sameName(e.keyStart, e.keySize, key))
+            return &e;
+    }
+}
+
+const ZConfigIndex::Entry *ZConfigIndex::findEntry(qsizetype group, QStringView key) const
+{
+    if (wholeRead)
+        return lookUp(whole, group, key);
+    if (!groups.at(group).indexed)
+        indexGroup(group);
+    return lookUp(byGroup, group, key);
+}
+
+qsizetype ZConfigIndex::insertPos(qsizetype group) const
+{
+    if (!wholeRead && !groups.at(group).indexed)
+        indexGroup(group);
+    return groups.at(group).insertPos;
+}
+
+int ZConfigIndex::headerLine(qsizetype group) const
+{
+    if (!linesCounted)
+        countHeaderLines();
+    return int(groups.at(group).line);
+}
+
+// One pass over the lines that start with '[' (after blanks): the
+// headers, whole and broken, which cut the file into parts. Nothing else
+// of a line is looked at, so a search for '[' skips the other lines whole.
+void ZConfigIndex::findHeaders()
 {
     const char *const begin = data.constData();
     const char *const end = begin + data.size();
     bom = (data.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) ? 3 : 0;
+    const char *const first = begin + bom;
 
     const char *firstNewline = static_cast<const char *>(std::memchr(begin, '\n', data.size()));
     newline = (firstNewline && firstNewline > begin && firstNewline[-1] == '\r')
             ? QByteArrayLiteral("\r\n")
             : QByteArrayLiteral("\n");
 
+    groupSlots = QList<quint32>(slotsFor(16), 0);
+    byGroup.buckets = QList<quint32>(slotsFor(16), 0);
+    // The group "" always exists; until it has an entry, keys written to it
+    // go to the very start of the file.
+    addGroup(hashName(QStringView()), quint32(bom), 0);
+    parts.append({0, quint32(bom), quint32(data.size()), NoEntry});
+    groups[0].firstPart = groups[0].lastPart = 0;
+
+    const char *p = first;
+    while (const char *open = static_cast<const char *>(std::memchr(p, '[', end - p))) {
+        const char *lineStart = open;
+        while (lineStart > first && isBlank(lineStart[-1]))
+            --lineStart;
+        if (lineStart > first && lineStart[-1] != '\n') {
+            p = open + 1;
+            continue;
+        }
+        const char *nl = static_cast<const char *>(std::memchr(open, '\n', end - open));
+        const char *lineStop = nl ? nl : end;
+        const char *next = nl ? nl + 1 : end;
+        const char *e = lineStop;
+        while (e > open && isBlank(e[-1]))
+            --e;
+        const Line line = readLine(open, e, lineStop);
+        quint32 group = NoEntry;
+        if (line.kind == Line::Header) {
+            quint32 size = 0;
+            quint32 hash = 0;
+            const quint32 start = storeName(line.nameBegin, line.nameEnd, &size, &hash);
+            group = quint32(addGroup(hash, start, size));
+        }
+        parts.last().end = quint32(lineStart - begin);
+        const quint32 part = quint32(parts.size());
+        parts.append({group, quint32(next - begin), quint32(data.size()), NoEntry});
+        if (group != NoEntry) {
+            Group &g = groups[group];
+            if (g.lastPart == NoEntry)
+                g.firstPart = part;
+            else
+                parts[g.lastPart].next = part;
+            g.lastPart = part;
+        }
+        p = next;
+    }
+}
+
+inline ZConfigIndex::Entry ZConfigIndex::makeEntry(quint32 group, const char *keyBegin,
+                                            const char *keyEnd, const char *valueBegin,
+                                            const char *valueEnd) const
+{
+    Entry entry;
+    entry.group = group;
+    entry.valueStart = quint32(valueBegin - data.constData());
+    entry.valueEnd = quint32(valueEnd - data.constData());
+    quint32 keyHash = 0;
+    entry.keyStart = storeName(keyBegin, keyEnd, &entry.keySize, &keyHash);
+    entry.hash = entryHash(keyHash, group);
+    return entry;
+}
+
+// The group's parts in the order of the file, with the rules of the whole
+// reading below less its diagnostics.
+void ZConfigIndex::indexGroup(qsizetype group) const
+{
+    Group &g = groups[group];
+    g.indexed = true;
+    const char *const begin = data.constData();
+    for (quint32 i = g.firstPart; i != NoEntry; i = parts.at(i).next) {
+        const Part &part = parts.at(i);
+        g.insertPos = part.start;
+        forEachLine(begin + part.start, begin + part.end,
+                    [&](const char *b, const char *e, const char *lineStop, const char *next) {
+                        const Line line = readLine(b, e, lineStop);
+                        if (line.kind != Line::Key)
+                            return;
+                        addEntry(&byGroup,
+                                 makeEntry(quint32(group), line.nameBegin, line.nameEnd,
+                                           line.valueBegin, line.valueEnd));
+                        g.insertPos = quint32(next - begin);
+                    });
+    }
+}
+
+// Every line in order, with what it says about itself: the diagnostics
+// come in the order of the lines whatever was looked up before, and the
+// entries in the order of the file. The entries of groups indexed before
+// stay where they were, for the pointers handed out to them; from now on
+// every look-up is answered from here.
+void ZConfigIndex::readWhole() const
+{
+    if (wholeRead)
+        return;
+    wholeRead = true;
+    const char *const begin = data.constData();
+    const char *const end = begin + data.size();
+
     // Room for an entry per line that holds an '=', counted first, so that
     // the entry table is never rebuilt while it fills: rebuilding makes the
     // cost per byte jump at each power of two. Counting '=' lines rather
     // than lines keeps a file of blank lines from taking eight times its
-    // size. The records themselves grow as they come.
+    // size. The room for the records is taken at once too: they must not
+    // move once a pointer to one is handed out.
     qsizetype entryLines = 0;
     for (const char *q = begin; q < end;) {
         const char *nl = static_cast<const char *>(std::memchr(q, '\n', end - q));
@@ -233,14 +477,9 @@ void ZConfigIndex::parse()
         entryLines += std::memchr(q, '=', stop - q) != nullptr;
         q = stop + 1;
     }
-    entrySlots = QList<quint32>(slotsFor(entryLines), 0);
-    groupSlots = QList<quint32>(slotsFor(16), 0);
-
-    // The group "" always exists; until it has an entry, keys written to it
-    // go to the very start of the file.
-    addGroup(hashName(QStringView()), quint32(bom), 0, 0);
-    groups[0].insertPos = quint32(bom);
-    qsizetype current = 0;
+    whole.buckets = QList<quint32>(slotsFor(entryLines), 0);
+    whole.records.reserve(entryLines);
+    byGroup.buckets = QList<quint32>();
 
     // A file valid as a whole has no line that is not (a line ends at an
     // ASCII byte, which no sequence of UTF-8 holds): one check of the whole
@@ -248,99 +487,88 @@ void ZConfigIndex::parse()
     // fails it.
     const bool validUtf8 = QUtf8StringView(begin, end - begin).isValidUtf8();
 
-    const char *p = begin + bom;
-    int line = 0;
-    while (p < end) {
-        ++line;
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
-        const char *lineStop = nl ? nl : end;
-        const char *next = nl ? nl + 1 : end;
+    groups[0].insertPos = quint32(bom);
+    qsizetype part = 0;
+    qsizetype current = 0;
+    int number = 0;
+    forEachLine(begin + bom, end,
+                [&](const char *b, const char *e, const char *lineStop, const char *next) {
+                    ++number;
+                    // Read as it stands, but said: the value reads with U+FFFD
+                    // in place of the bytes, which is not what the file holds.
+                    if (!validUtf8 && b != e && *b != '#' && *b != ';'
+                        && !QUtf8StringView(b, e - b).isValidUtf8())
+                        addProblem(number, QStringLiteral("not valid UTF-8 text"));
+                    const Line line = readLine(b, e, lineStop);
+                    switch (line.kind) {
+                    case Line::Nothing:
+                        break;
+                    case Line::Header:
+                    case Line::Unclosed:
+                    case Line::TextAfterHeader:
+                        // The header that opening found here.
+                        ++part;
+                        Q_ASSERT(parts.at(part).start == quint32(next - begin));
+                        current = parts.at(part).group == NoEntry ? qsizetype(-1)
+                                                                   : qsizetype(parts.at(part).group);
+                        if (current < 0) {
+                            addProblem(number, brokenHeaderReason(line.kind));
+                            break;
+                        }
+                        groups[current].insertPos = quint32(next - begin);
+                        // The lines of the headers come free here.
+                        if (current != 0 && groups.at(current).line == 0)
+                            groups[current].line = quint32(number);
+                        break;
+                    case Line::NoKey:
+                        addProblem(number, QStringLiteral("a value without a key; ignored"));
+                        break;
+                    case Line::Key:
+                        if (current < 0) {
+                            addProblem(number,
+                                       QStringLiteral(
+                                               "ignored: the group header above it is broken"));
+                            break;
+                        }
+                        {
+                            const Entry entry =
+                                    makeEntry(quint32(current), line.nameBegin, line.nameEnd,
+                                              line.valueBegin, line.valueEnd);
+                            if (!addEntry(&whole, entry)) {
+                                addProblem(number,
+                                           QStringLiteral("\"%1\" is set again in [%2]; this "
+                                                          "value is the one used")
+                                                   .arg(keyName(entry), groupName(current)));
+                            }
+                        }
+                        groups[current].insertPos = quint32(next - begin);
+                        break;
+                    case Line::Stray:
+                        addProblem(number, QStringLiteral("neither a group, a key, a comment "
+                                                          "nor blank; ignored"));
+                        break;
+                    }
+                });
+    Q_ASSERT(part == parts.size() - 1);
+    linesCounted = true;
+}
 
-        const char *b = p;
-        const char *e = lineStop;
-        while (b < e && isBlank(*b))
-            ++b;
-        while (e > b && isBlank(e[-1]))
-            --e;
-
-        // Read as it stands, but said: the value reads with U+FFFD in
-        // place of the bytes, which is not what the file holds.
-        if (!validUtf8 && b != e && *b != '#' && *b != ';'
-            && !QUtf8StringView(b, e - b).isValidUtf8())
-            addProblem(line, QStringLiteral("not valid UTF-8 text"));
-        if (b == e || *b == '#' || *b == ';') {
-            // blank line or comment
-        } else if (*b == '[') {
-            // "[name]", optionally followed by a comment. Any other line that
-            // starts with "[" is a broken header: its entries belong to no
-            // group rather than to the group before it, whose keys they
-            // would otherwise replace.
-            const char *close = e;
-            while (close > b && close[-1] != ']')
-                --close;
-            const char *rest = close;
-            while (rest < e && isBlank(*rest))
-                ++rest;
-            if (close - b < 2 || (rest < e && *rest != '#' && *rest != ';')) {
-                current = -1;
-                addProblem(line,
-                           close - b < 2
-                                   ? QStringLiteral("a group header without its closing \"]\"; "
-                                                    "the keys below it are ignored")
-                                   : QStringLiteral("text after the group header's \"]\"; "
-                                                    "the keys below it are ignored"));
-            } else {
-                const char *nb = b + 1;
-                const char *ne = close - 1;
-                while (nb < ne && isBlank(*nb))
-                    ++nb;
-                while (ne > nb && isBlank(ne[-1]))
-                    --ne;
-                quint32 size = 0;
-                quint32 hash = 0;
-                const quint32 start = storeName(nb, ne, &size, &hash);
-                current = addGroup(hash, start, size, quint32(line));
-                groups[current].insertPos = quint32(next - begin);
-            }
-        } else if (const char *eq = static_cast<const char *>(std::memchr(b, '=', e - b))) {
-            const char *ke = eq;
-            while (ke > b && isBlank(ke[-1]))
-                --ke;
-            if (ke == b) {
-                addProblem(line, QStringLiteral("a value without a key; ignored"));
-            } else if (current < 0) {
-                addProblem(line, QStringLiteral("ignored: the group header above it is broken"));
-            } else {
-                const char *vb = eq + 1;
-                while (vb < e && isBlank(*vb))
-                    ++vb;
-                Entry entry;
-                entry.group = quint32(current);
-                if (vb < e) {
-                    entry.valueStart = quint32(vb - begin);
-                    entry.valueEnd = quint32(e - begin);
-                } else {
-                    const char *stop = lineStop;
-                    if (stop > eq + 1 && stop[-1] == '\r')
-                        --stop;
-                    entry.valueStart = entry.valueEnd = quint32(stop - begin);
-                }
-                quint32 keyHash = 0;
-                entry.keyStart = storeName(b, ke, &entry.keySize, &keyHash);
-                entry.hash = entryHash(keyHash, entry.group);
-                if (!addEntry(entry)) {
-                    addProblem(line,
-                               QStringLiteral(
-                                       "\"%1\" is set again in [%2]; this value is the one used")
-                                       .arg(keyName(entry), groupName(current)));
-                }
-                groups[current].insertPos = quint32(next - begin);
-            }
-        } else {
-            addProblem(line,
-                       QStringLiteral("neither a group, a key, a comment nor blank; ignored"));
+// The line of each group's first header, counted once for all of them.
+void ZConfigIndex::countHeaderLines() const
+{
+    linesCounted = true;
+    const char *p = data.constData();
+    int line = 1;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const char *const header = data.constData() + parts.at(i - 1).end;
+        while ((p = static_cast<const char *>(std::memchr(p, '\n', header - p)))) {
+            ++line;
+            ++p;
         }
-        p = next;
+        p = header;
+        const quint32 group = parts.at(i).group;
+        if (group != NoEntry && group != 0 && groups.at(group).line == 0)
+            groups[group].line = quint32(line);
     }
 }
 

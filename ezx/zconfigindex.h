@@ -7,13 +7,21 @@
 #include <QString>
 #include <QStringView>
 
+#include <deque>
 #include <memory>
 
 // The parsed form of an ini file's bytes, for ZConfig: where each group and
-// each entry lies in the bytes, and two hash tables to find them. Names in
+// each entry lies in the bytes, and hash tables to find them. Names in
 // ASCII (nearly all) are compared where they lie in the bytes; others are
-// held decoded; values are decoded when read. Once made it never changes, so that one parse can be
-// shared by every ZConfig that opens the same bytes.
+// held decoded; values are decoded when read.
+//
+// Opening finds the group headers alone: a program that reads a few groups
+// of a large file (the launcher reads nine) never looks at the lines of the
+// others. A group's entries are indexed when it is first looked up; what
+// asks for the whole file (the diagnostics, the entries in file order)
+// reads the whole file once, in order, and answers from that reading from
+// then on. What it answers never depends on what was looked up before, so
+// one index can be shared by every ZConfig that opens the same bytes.
 //
 // The layout serves two measurements: peak memory of a start-up at most the
 // bare Qt window's plus 20 times the size of the files read (a settings file
@@ -30,24 +38,13 @@ public:
     {
         quint32 group;
         quint32 hash; // of the group and the key
-        quint32 keyStart; // see nameBytes()
+        quint32 keyStart; // see NameInNames
         quint32 keySize;
         // The trimmed text after '='; an empty value lies at the end of the
         // line's text, so that a value written there keeps the blanks
         // typed after '=' in front of it.
         quint32 valueStart;
         quint32 valueEnd;
-    };
-    struct Group
-    {
-        quint32 hash;
-        quint32 nameStart;
-        quint32 nameSize;
-        // Where a new key of the group goes: just past the line end of its
-        // last entry line (or of its header when it has none), in its last
-        // part when it appears more than once.
-        quint32 insertPos;
-        quint32 line; // of its first header, from 1 (0 for the group "")
     };
     // A line the parser could not take as written, or a key set twice.
     struct Diagnostic
@@ -74,11 +71,20 @@ public:
 
     // Group 0 is the group "" (entries before the first header), always there.
     qsizetype groupCount() const { return groups.size(); }
-    const Group &group(qsizetype index) const { return groups.at(index); }
     // The group of this name, or -1.
     qsizetype findGroup(QStringView name) const;
+    QString groupName(qsizetype group) const
+    {
+        return nameOf(groups.at(group).nameStart, groups.at(group).nameSize);
+    }
+    // The line of its first header, from 1; 0 for the group "".
+    int headerLine(qsizetype group) const;
+    // Where a new key of the group goes: just past the line end of its last
+    // entry line (or of its header when it has none), in its last part when
+    // it appears more than once.
+    qsizetype insertPos(qsizetype group) const;
     // The entry of the key that wins in the group (the last of repeated
-    // keys), or nullptr.
+    // keys), or nullptr. The entry stays where it is as long as the index.
     const Entry *findEntry(qsizetype group, QStringView key) const;
     QByteArrayView value(const Entry &entry) const
     {
@@ -87,17 +93,29 @@ public:
     }
 
     // What could not be read, in the order of the lines.
-    const QList<Diagnostic> &diagnostics() const { return problems; }
-    qsizetype diagnosticCount() const { return problemCount; }
+    const QList<Diagnostic> &diagnostics() const
+    {
+        readWhole();
+        return problems;
+    }
+    qsizetype diagnosticCount() const
+    {
+        readWhole();
+        return problemCount;
+    }
 
     // Every key line in the order of the file, repeated keys too.
-    qsizetype entryCount() const { return entries.size(); }
-    const Entry &entryAt(qsizetype i) const { return entries.at(i); }
-    QString keyName(const Entry &entry) const { return nameOf(entry.keyStart, entry.keySize); }
-    QString groupName(qsizetype group) const
+    qsizetype entryCount() const
     {
-        return nameOf(groups.at(group).nameStart, groups.at(group).nameSize);
+        readWhole();
+        return qsizetype(whole.records.size());
     }
+    const Entry &entryAt(qsizetype i) const
+    {
+        readWhole();
+        return whole.records.at(i);
+    }
+    QString keyName(const Entry &entry) const { return nameOf(entry.keyStart, entry.keySize); }
     // The line (from 1) holding this offset of the bytes.
     int lineAt(qsizetype offset) const;
 
@@ -111,6 +129,47 @@ public:
     static std::shared_ptr<const ZConfigIndex> shared(const QString &path, const QByteArray &bytes);
 
 private:
+    struct Group
+    {
+        quint32 hash;
+        quint32 nameStart;
+        quint32 nameSize;
+        // The group's parts in the file: the lines after each of its
+        // headers up to the next header (for the group "", first the lines
+        // before any header).
+        quint32 firstPart;
+        quint32 lastPart;
+        // Set when the group is indexed, and line when the lines of the
+        // headers are counted.
+        quint32 insertPos = 0;
+        quint32 line = 0;
+        bool indexed = false;
+    };
+    // Lines from start up to end, the start of the next header's line; a
+    // part after a broken header belongs to no group (NoEntry).
+    struct Part
+    {
+        quint32 group;
+        quint32 start;
+        quint32 end;
+        quint32 next; // the group's next part, or NoEntry
+    };
+    // Open addressing: each bucket holds an index into records plus one, 0
+    // for an empty bucket; sizes are powers of two, at most half full.
+    // Entries never move once made, so that a pointer from findEntry() stays
+    // good as long as the index.
+    template<typename Records>
+    struct EntryTable
+    {
+        Records records;
+        QList<quint32> buckets;
+    };
+    // Made a group at a time: a deque grows in blocks and moves none.
+    using GroupEntries = EntryTable<std::deque<Entry>>;
+    // Made in one go, with room for every line that holds an '=' from the
+    // start.
+    using WholeEntries = EntryTable<QList<Entry>>;
+
     // A name of the file in ASCII is kept as its place in `data`, and
     // compared as Latin-1 text; any other is kept as QString::fromUtf8()
     // decodes it, in `names`, with NameInNames in its size. Look-ups
@@ -119,26 +178,39 @@ private:
     static constexpr quint32 NameInNames = 0x80000000u;
     bool sameName(quint32 start, quint32 size, QStringView name) const;
     bool sameNames(quint32 start1, quint32 size1, quint32 start2, quint32 size2) const;
-    quint32 storeName(const char *begin, const char *end, quint32 *size, quint32 *hash);
+    quint32 storeName(const char *begin, const char *end, quint32 *size, quint32 *hash) const;
     QString nameOf(quint32 start, quint32 size) const;
-    qsizetype addGroup(quint32 hash, quint32 nameStart, quint32 nameSize, quint32 line);
+    qsizetype addGroup(quint32 hash, quint32 nameStart, quint32 nameSize);
+    void findHeaders();
+    Entry makeEntry(quint32 group, const char *keyBegin, const char *keyEnd,
+                    const char *valueBegin, const char *valueEnd) const;
     // False when the key was already set in its group.
-    bool addEntry(const Entry &entry);
-    void addProblem(int line, const QString &reason);
-    void parse();
+    template<typename Table>
+    bool addEntry(Table *table, const Entry &entry) const;
+    template<typename Table>
+    const Entry *lookUp(const Table &table, qsizetype group, QStringView key) const;
+    void indexGroup(qsizetype group) const;
+    void readWhole() const;
+    void countHeaderLines() const;
+    void addProblem(int line, const QString &reason) const;
 
     QByteArray data;
-    QString names;
     qsizetype bom = 0;
     QByteArray newline;
-    QList<Group> groups;
-    QList<Entry> entries;
-    // Open addressing: each slot holds an index into groups or entries plus
-    // one, 0 for an empty slot; sizes are powers of two, at most half full.
-    QList<quint32> groupSlots;
-    QList<quint32> entrySlots;
-    QList<Diagnostic> problems;
-    qsizetype problemCount = 0;
+    QList<Part> parts; // in the order of the file
+    QList<quint32> groupSlots; // as the buckets of EntryTable, into groups
+
+    // Filled as the index is used; one thread uses it at a time.
+    mutable QString names;
+    mutable QList<Group> groups;
+    mutable bool linesCounted = false;
+    // The entries of the groups looked up before the whole was read.
+    mutable GroupEntries byGroup;
+    // Every entry in the order of the file, once the whole is read.
+    mutable bool wholeRead = false;
+    mutable WholeEntries whole;
+    mutable QList<Diagnostic> problems;
+    mutable qsizetype problemCount = 0;
 };
 
 #endif

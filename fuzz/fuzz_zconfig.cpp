@@ -72,11 +72,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool existed = config->readEntry(group, key, none) != none;
     (void)config->readNumEntry(group, key, 7);
 
+    // Groups are indexed when first looked up: a look-up before the whole
+    // file is read finds what one after it finds, and the whole reads the
+    // same after it.
+    std::unique_ptr<ZConfig> lazy(parse(file));
+    FUZZ_CHECK(lazy->readEntry(group, key, none) == config->readEntry(group, key, none));
+    FUZZ_CHECK(lazy->diagnosticCount() == config->diagnosticCount());
+    {
+        const QList<ZConfig::Diagnostic> &mine = lazy->diagnostics();
+        const QList<ZConfig::Diagnostic> &theirs = config->diagnostics();
+        FUZZ_CHECK(mine.size() == theirs.size());
+        for (qsizetype i = 0; i < mine.size(); ++i)
+            FUZZ_CHECK(mine.at(i).line == theirs.at(i).line
+                       && mine.at(i).reason == theirs.at(i).reason);
+        const QList<ZConfig::FileEntry> lazyEntries = lazy->fileEntries();
+        const QList<ZConfig::FileEntry> entries = config->fileEntries();
+        FUZZ_CHECK(lazyEntries.size() == entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            FUZZ_CHECK(lazyEntries.at(i).group == entries.at(i).group
+                       && lazyEntries.at(i).key == entries.at(i).key
+                       && lazyEntries.at(i).value == entries.at(i).value
+                       && lazyEntries.at(i).line == entries.at(i).line);
+    }
+
     if (!config->writeEntry(group, key, value)) {
         FUZZ_CHECK(config->toBytes() == file);
         return 0;
     }
     const QByteArray written = config->toBytes();
+    // Written before anything else is asked, where the group's own index
+    // puts it.
+    {
+        std::unique_ptr<ZConfig> early(parse(file));
+        FUZZ_CHECK(early->writeEntry(group, key, value) && early->toBytes() == written);
+    }
     // It reads back.
     std::unique_ptr<ZConfig> again(parse(written));
     FUZZ_CHECK(again->readEntry(group, key, none) == stored(value));

@@ -139,6 +139,8 @@ private slots:
     void limitedAddressSpace();
     void sameBytesParsedOnce_data();
     void sameBytesParsedOnce();
+    void lookUpsBeforeWholeReading_data();
+    void lookUpsBeforeWholeReading();
 };
 
 void TestZConfig::readEntry_data()
@@ -965,13 +967,16 @@ bool readWhole(const QString &path)
             && config.readEntry(QStringLiteral("G"), QStringLiteral("k")) == QLatin1String("v");
 }
 
+// Two groups looked up, then the whole read (the settings check's order):
+// both indexes are held at once.
 bool readLastGroup(const QString &path)
 {
     ZConfig config(path);
     return config.status() == ZConfig::Ok
             && config.readEntry(QStringLiteral("g199999"), QStringLiteral("k"))
             == QLatin1String("v")
-            && config.readEntry(QStringLiteral("g0"), QStringLiteral("k")) == QLatin1String("v");
+            && config.readEntry(QStringLiteral("g0"), QStringLiteral("k")) == QLatin1String("v")
+            && config.diagnosticCount() == 0;
 }
 } // namespace
 
@@ -1140,6 +1145,166 @@ void TestZConfig::fileOrderAndLines()
     QCOMPARE(bad->diagnosticCount(), qsizetype(200000));
     QCOMPARE(bad->diagnostics().size(), qsizetype(ZConfigIndex::MaxDiagnostics));
     QCOMPARE(bad->diagnostics().last().line, ZConfigIndex::MaxDiagnostics);
+}
+
+namespace {
+
+struct Probe
+{
+    QString group;
+    QString key;
+};
+
+// What a reading can be asked: every key line of the file, in its order,
+// and every group.
+struct Questions
+{
+    QList<Probe> keys;
+    QStringList groups;
+};
+
+Questions questionsOf(const ZConfig &config)
+{
+    Questions q;
+    for (const ZConfig::FileEntry &e : config.fileEntries())
+        q.keys.append({e.group, e.key});
+    for (const ZConfig::FileGroup &g : config.fileGroups())
+        q.groups << g.name;
+    return q;
+}
+
+// The keys from the last to the first, so that groups are not indexed in
+// the order of the file; then a key that no group has, in each group and
+// in a group that is not there.
+QStringList answers(const ZConfig &config, const Questions &q)
+{
+    QList<Probe> probes(q.keys.crbegin(), q.keys.crend());
+    for (const QString &group : q.groups)
+        probes.append({group, QStringLiteral("absent")});
+    probes.append({QStringLiteral("nowhere"), QStringLiteral("k")});
+    QStringList out;
+    for (const Probe &p : std::as_const(probes)) {
+        bool valid = false;
+        out << QStringLiteral("[%1] %2 = %3 (%4, %5)")
+                        .arg(p.group, p.key, config.readEntry(p.group, p.key, "-", &valid))
+                        .arg(valid)
+                        .arg(config.readNumEntry(p.group, p.key, -7));
+    }
+    return out;
+}
+
+// What only the whole file tells. The lines of the headers are counted
+// on their own when asked for first, else by the reading of the whole.
+QStringList wholeOf(const ZConfig &config, bool headersFirst = false)
+{
+    QStringList headers;
+    auto readHeaders = [&] {
+        for (const ZConfig::FileGroup &g : config.fileGroups())
+            headers << QStringLiteral("[%1]@%2").arg(g.name).arg(g.line);
+    };
+    if (headersFirst)
+        readHeaders();
+    QStringList out;
+    for (const ZConfig::Diagnostic &d : config.diagnostics())
+        out << QStringLiteral("%1: %2").arg(d.line).arg(d.reason);
+    out << QStringLiteral("%1 problems").arg(config.diagnosticCount());
+    for (const ZConfig::FileEntry &e : config.fileEntries())
+        out << QStringLiteral("[%1] %2 = %3 @%4").arg(e.group, e.key, e.value).arg(e.line);
+    if (!headersFirst)
+        readHeaders();
+    return out + headers;
+}
+
+// A new key in every group (where each goes depends on the group's parts)
+// and a new value for the last key of the file.
+void addAndChange(ZConfig *config, const Questions &q)
+{
+    for (const QString &group : q.groups)
+        config->writeEntry(group, QStringLiteral("added"), QStringLiteral("new"));
+    if (!q.keys.isEmpty())
+        config->writeEntry(q.keys.last().group, q.keys.last().key, QStringLiteral("changed"));
+}
+
+// Takes out the first key of the file, every line of it.
+void removeFirst(ZConfig *config, const Questions &q)
+{
+    if (!q.keys.isEmpty())
+        config->removeEntry(q.keys.first().group, q.keys.first().key);
+}
+
+} // namespace
+
+// Opening finds the headers alone and a group is indexed when first looked
+// up, so the same bytes can be asked in any order: look-ups, edits and
+// what only the whole file tells (diagnostics, entries in file order) must
+// read the same whichever comes first, also when a second opening of the
+// same bytes shares the index that the first one has partly filled.
+void TestZConfig::lookUpsBeforeWholeReading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("a group in three parts, its keys repeated across them")
+            << QByteArray("[A]\na=1\nb=2\n[B]\nx=1\n[A]\na=3\n\n[C]\nz=1\n[A]\nc=4\n# tail\n"
+                          "[C]\n; its last part holds no key\n[B]\ny=2\n");
+    QTest::newRow("broken headers start parts of no group")
+            << QByteArray("[A]\nk=1\n[B\nk=2\n[A] junk\nk=3\n[A]\nj=4\n[C]\n[D\n");
+    QTest::newRow("keys before any header, and headers of the group \"\"")
+            << QByteArray("k=0\n; c\n[A]\nk=1\n[]\nj=2\n[ ]\nk=9\n");
+    QTest::newRow("the same group with other blanks in its header")
+            << QByteArray("[ A ]\nk=1\n[B]\nk=1\n\t[A]\t\nk=2\n");
+    QTest::newRow("CR-LF lines and empty values at the line end")
+            << QByteArray("[A]\r\nk=\r\nj =  \r\n[B]\r\nk=v\r\n[A]\r\nl=\r\n");
+    QTest::newRow("invalid UTF-8 in headers, keys and values")
+            << QByteArray("[caf\xc3\xa9]\nk\xe9=1\nk=caf\xe9\n[\xff]\nk=2\n[caf\xc3\xa9]\nk=3\n");
+    QTest::newRow("byte-order mark before a header")
+            << QByteArray("\xEF\xBB\xBF[A]\nk=1\n[B]\nk=2\n[A]\nk=3");
+    QTest::newRow("byte-order mark before keys")
+            << QByteArray("\xEF\xBB\xBFk=0\n[A]\nk=1\n[]\nk=2\n");
+    QTest::newRow("no final line end after a key") << QByteArray("[A]\nk=1\n[B]\nj=2\n[A]\nk=");
+    QTest::newRow("no final line end after a header") << QByteArray("[A]\nk=1\n[B]\nj=2\n[A]");
+    QTest::newRow("brackets inside lines are no headers")
+            << QByteArray("  [A]  # c\nk = [x]\n\t[B];c\nv=a [b]\n x [C]\n=[D]\n[A]\nk=2\n");
+    QTest::newRow("empty file") << QByteArray();
+    QByteArray many;
+    for (int i = 0; i < 700; ++i)
+        many += "[G" + QByteArray::number(i % 7) + "]\nk=" + QByteArray::number(i) + "\nbad\n";
+    QTest::newRow("more problems than are kept, spread over groups") << many;
+}
+
+void TestZConfig::lookUpsBeforeWholeReading()
+{
+    QFETCH(QByteArray, file);
+
+    // What a fresh reading gives when the whole file is asked for first.
+    std::unique_ptr<ZConfig> fresh(reread(file));
+    const QStringList whole = wholeOf(*fresh);
+    const Questions probes = questionsOf(*fresh);
+    const QStringList values = answers(*fresh, probes);
+    addAndChange(fresh.get(), probes);
+    const QByteArray edited = fresh->toBytes();
+    removeFirst(fresh.get(), probes);
+    const QByteArray removed = fresh->toBytes();
+    const QStringList valuesAfter = answers(*fresh, probes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("settings.cfg");
+    QVERIFY(writeFile(path, file));
+    ZConfig first(path);
+    QCOMPARE(answers(first, probes), values);
+    addAndChange(&first, probes);
+    QCOMPARE(first.toBytes(), edited);
+    {
+        ZConfig second(path);
+        QCOMPARE(wholeOf(second, true), whole);
+        QCOMPARE(answers(second, probes), values);
+    }
+    // A removal takes every line of the key: the writes made before the
+    // whole was read still hold the entries they replace.
+    removeFirst(&first, probes);
+    QCOMPARE(first.toBytes(), removed);
+    QCOMPARE(answers(first, probes), valuesAfter);
+    QCOMPARE(wholeOf(first), whole);
 }
 
 QTEST_GUILESS_MAIN(TestZConfig)
