@@ -170,11 +170,10 @@ void forEachLine(const char *p, const char *const end, Each each)
 
 QString brokenHeaderReason(Line::Kind kind)
 {
-    return kind == Line::Unclosed
-            ? QStringLiteral("a group header without its closing \"]\"; "
-                             "the keys below it are ignored")
-            : QStringLiteral("text after the group header's \"]\"; "
-                             "the keys below it are ignored");
+    return kind == Line::Unclosed ? QStringLiteral("a group header without its closing \"]\"; "
+                                                   "the keys below it are ignored")
+                                  : QStringLiteral("text after the group header's \"]\"; "
+                                                   "the keys below it are ignored");
 }
 
 } // namespace
@@ -209,7 +208,7 @@ bool ZConfigIndex::sameNames(quint32 start1, quint32 size1, quint32 start2, quin
 // same from the bytes as from the decoded text, to *hash. The bytes are
 // looked at once for both.
 quint32 ZConfigIndex::storeName(const char *begin, const char *end, quint32 *size,
-                                 quint32 *hash) const
+                                quint32 *hash) const
 {
     const qsizetype n = end - begin;
     uchar high = 0;
@@ -415,8 +414,8 @@ void ZConfigIndex::findHeaders()
 }
 
 inline ZConfigIndex::Entry ZConfigIndex::makeEntry(quint32 group, const char *keyBegin,
-                                            const char *keyEnd, const char *valueBegin,
-                                            const char *valueEnd) const
+                                                   const char *keyEnd, const char *valueBegin,
+                                                   const char *valueEnd) const
 {
     Entry entry;
     entry.group = group;
@@ -491,64 +490,71 @@ void ZConfigIndex::readWhole() const
     qsizetype part = 0;
     qsizetype current = 0;
     int number = 0;
-    forEachLine(begin + bom, end,
-                [&](const char *b, const char *e, const char *lineStop, const char *next) {
-                    ++number;
-                    // Read as it stands, but said: the value reads with U+FFFD
-                    // in place of the bytes, which is not what the file holds.
-                    if (!validUtf8 && b != e && *b != '#' && *b != ';'
-                        && !QUtf8StringView(b, e - b).isValidUtf8())
-                        addProblem(number, QStringLiteral("not valid UTF-8 text"));
-                    const Line line = readLine(b, e, lineStop);
-                    switch (line.kind) {
-                    case Line::Nothing:
-                        break;
-                    case Line::Header:
-                    case Line::Unclosed:
-                    case Line::TextAfterHeader:
-                        // The header that opening found here.
-                        ++part;
-                        Q_ASSERT(parts.at(part).start == quint32(next - begin));
-                        current = parts.at(part).group == NoEntry ? qsizetype(-1)
-                                                                   : qsizetype(parts.at(part).group);
-                        if (current < 0) {
-                            addProblem(number, brokenHeaderReason(line.kind));
-                            break;
-                        }
-                        groups[current].insertPos = quint32(next - begin);
-                        // The lines of the headers come free here.
-                        if (current != 0 && groups.at(current).line == 0)
-                            groups[current].line = quint32(number);
-                        break;
-                    case Line::NoKey:
-                        addProblem(number, QStringLiteral("a value without a key; ignored"));
-                        break;
-                    case Line::Key:
-                        if (current < 0) {
-                            addProblem(number,
-                                       QStringLiteral(
-                                               "ignored: the group header above it is broken"));
-                            break;
-                        }
-                        {
-                            const Entry entry =
-                                    makeEntry(quint32(current), line.nameBegin, line.nameEnd,
-                                              line.valueBegin, line.valueEnd);
-                            if (!addEntry(&whole, entry)) {
-                                addProblem(number,
-                                           QStringLiteral("\"%1\" is set again in [%2]; this "
-                                                          "value is the one used")
-                                                   .arg(keyName(entry), groupName(current)));
-                            }
-                        }
-                        groups[current].insertPos = quint32(next - begin);
-                        break;
-                    case Line::Stray:
-                        addProblem(number, QStringLiteral("neither a group, a key, a comment "
-                                                          "nor blank; ignored"));
+    forEachLine(
+            begin + bom, end,
+            [&](const char *b, const char *e, const char *lineStop, const char *next) {
+                ++number;
+                // Read as it stands, but said: the value reads with U+FFFD
+                // in place of the bytes, which is not what the file holds.
+                if (!validUtf8 && b != e && *b != '#' && *b != ';'
+                    && !QUtf8StringView(b, e - b).isValidUtf8())
+                    addProblem(number, QStringLiteral("not valid UTF-8 text"));
+                const Line line = readLine(b, e, lineStop);
+                switch (line.kind) {
+                case Line::Nothing:
+                    break;
+                case Line::Header:
+                case Line::Unclosed:
+                case Line::TextAfterHeader:
+                    // The header that opening found here.
+                    ++part;
+                    Q_ASSERT(parts.at(part).start == quint32(next - begin));
+                    // Both passes read lines alike; were they ever to
+                    // disagree, the keys below go to no group rather
+                    // than past the end of the parts.
+                    if (part >= parts.size()) {
+                        current = -1;
                         break;
                     }
-                });
+                    current = parts.at(part).group == NoEntry ? qsizetype(-1)
+                                                              : qsizetype(parts.at(part).group);
+                    if (current < 0) {
+                        addProblem(number, brokenHeaderReason(line.kind));
+                        break;
+                    }
+                    groups[current].insertPos = quint32(next - begin);
+                    // The lines of the headers come free here.
+                    if (current != 0 && groups.at(current).line == 0)
+                        groups[current].line = quint32(number);
+                    break;
+                case Line::NoKey:
+                    addProblem(number, QStringLiteral("a value without a key; ignored"));
+                    break;
+                case Line::Key:
+                    if (current < 0) {
+                        addProblem(number,
+                                   QStringLiteral("ignored: the group header above it is broken"));
+                        break;
+                    }
+                    {
+                        const Entry entry = makeEntry(quint32(current), line.nameBegin,
+                                                      line.nameEnd, line.valueBegin, line.valueEnd);
+                        if (!addEntry(&whole, entry)) {
+                            addProblem(number,
+                                       QStringLiteral("\"%1\" is set again in [%2]; this "
+                                                      "value is the one used")
+                                               .arg(keyName(entry), groupName(current)));
+                        }
+                    }
+                    groups[current].insertPos = quint32(next - begin);
+                    break;
+                case Line::Stray:
+                    addProblem(number,
+                               QStringLiteral("neither a group, a key, a comment "
+                                              "nor blank; ignored"));
+                    break;
+                }
+            });
     Q_ASSERT(part == parts.size() - 1);
     linesCounted = true;
 }
