@@ -71,6 +71,9 @@ private:
     QPixmap icon;
     std::shared_ptr<const ZListBoxPicture> picture;
     ZListBoxModel *owner = nullptr;
+    // Where the item last was in its model, looked at before the rows are
+    // searched: rows added at the end leave it true.
+    mutable int rowHint = -1;
 };
 
 Q_DECLARE_METATYPE(ZListBoxItem *)

@@ -45,6 +45,7 @@ void ZListBoxModel::insertItem(int row, ZListBoxItem *item)
     beginInsertRows(QModelIndex(), row, row);
     rows.insert(row, item);
     item->owner = this;
+    item->rowHint = row;
     endInsertRows();
 }
 
@@ -58,6 +59,7 @@ ZListBoxItem *ZListBoxModel::item(int row) const
         // Filled before it is the model's: its first lines are no change.
         source->makeRow(row, *fresh);
         fresh->owner = const_cast<ZListBoxModel *>(this);
+        fresh->rowHint = row;
         made = fresh;
     }
     return made;
@@ -88,7 +90,11 @@ void ZListBoxModel::setSource(std::shared_ptr<const ZListBoxSource> made)
 
 int ZListBoxModel::rowOf(const ZListBoxItem *item) const
 {
-    return int(rows.indexOf(const_cast<ZListBoxItem *>(item)));
+    const int hint = item->rowHint;
+    if (hint >= 0 && hint < rows.size() && rows.at(hint) == item)
+        return hint;
+    item->rowHint = int(rows.indexOf(const_cast<ZListBoxItem *>(item)));
+    return item->rowHint;
 }
 
 void ZListBoxModel::rowChanged(const ZListBoxItem *item)
