@@ -26,6 +26,7 @@
 #include "zsingleselectdlg.h"
 #include "zsoftkey.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QIcon>
@@ -114,7 +115,12 @@ Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::Window
 {
 }
 
-Halvek::~Halvek() = default;
+Halvek::~Halvek()
+{
+    // The check's result, posted to this window, goes with it.
+    if (checker.joinable())
+        checker.join();
+}
 
 void Halvek::setExecutablePath(const QByteArray &path)
 {
@@ -165,6 +171,7 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
     tabWidget = nullptr;
 
     reading = takeReading(programDir);
+    ++readingNumber;
     const SettingsFile file = checkSettingsFile(programDir, *reading);
     problemLines.clear();
     settingsUsable = file.state == SettingsFile::Usable;
@@ -268,6 +275,7 @@ void Halvek::CargarMenu(int n)
     const Reading fresh = takeReading(programDir);
     if (bytesOf(*fresh) != bytesOf(*reading)) {
         reading = fresh;
+        ++readingNumber;
         QTimer::singleShot(0, this, &Halvek::reloadSettings);
     }
     // Read again: a refresh shows an icon file that has changed.
@@ -685,9 +693,45 @@ QString Halvek::problemCount() const
                                     : tr("settings.cfg: %1 problems").arg(problemLines.size());
 }
 
-// The check looks at every row's icon and program: it runs once the window
-// has been drawn, not before, so that a long file does not hold the start.
+// The check looks at every row's icon and program and reads the whole
+// file: it runs once the window has been drawn, beside it, on a copy of
+// the reading's bytes (the reading's own index grows as the window looks
+// groups up), so that a long file neither holds the start nor the keys.
 void Halvek::noticeProblems()
+{
+    if (!settingsUsable) {
+        applyProblems(QStringList());
+        return;
+    }
+    // One check at a time; one that ends on an older reading starts the
+    // check of the newest.
+    if (checker.joinable())
+        return;
+    const QByteArray bytes = bytesOf(*reading);
+    const QByteArray dir = programDir;
+    const quint64 checked = readingNumber;
+    checker = std::thread([this, bytes, dir, checked] {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        const ZConfig copy(&buffer);
+        const QStringList lines = SettingsCheck::format(SettingsCheck::check(copy, dir));
+        QMetaObject::invokeMethod(
+                this, [this, checked, lines] { showProblems(checked, lines); },
+                Qt::QueuedConnection);
+    });
+}
+
+void Halvek::showProblems(quint64 checked, const QStringList &lines)
+{
+    if (checker.joinable())
+        checker.join();
+    if (checked != readingNumber)
+        noticeProblems();
+    else
+        applyProblems(lines);
+}
+
+void Halvek::applyProblems(const QStringList &lines)
 {
     // The window is drawn while a command runs; the menu whose entry runs
     // it must not be replaced under it.
@@ -695,9 +739,7 @@ void Halvek::noticeProblems()
         problemsPending = true;
         return;
     }
-    problemLines = settingsUsable
-            ? SettingsCheck::format(SettingsCheck::check(*reading, programDir))
-            : QStringList();
+    problemLines = lines;
     if (!problemLines.isEmpty() && !(optionsMenu && optionsMenu->isOpen())) {
         buildOptionsMenu();
         softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <thread>
 
 class CommandRunner;
 class EntryEditor;
@@ -81,6 +82,8 @@ public:
     // The current tab's filter, as typed.
     QString filter() const;
     void setFilter(const QString &text);
+    // A check of the file's problems is under way.
+    bool checkingProblems() const { return checker.joinable(); }
     // The command runner, for a test that stops what runs.
     CommandRunner *commandRunner() const { return runner; }
 
@@ -114,6 +117,9 @@ private:
     void applyFilter(int n);
     void showTitle();
     void noticeProblems();
+    // The check of reading number checked has found these.
+    void showProblems(quint64 checked, const QStringList &lines);
+    void applyProblems(const QStringList &lines);
     QString problemCount() const;
     // After an edit of list n: the file read again, row highlighted.
     void showEdit(int n, int row, const QString &done);
@@ -125,6 +131,10 @@ private:
     QByteArray programDir;
     // The reading of the file that the window shows and runs from.
     LauncherSettings::Reading reading;
+    // Counts the readings, so that a check knows whether its is still the
+    // window's.
+    quint64 readingNumber = 0;
+    std::thread checker;
     // The reading each list and the options menu were filled from.
     LauncherSettings::Reading listReadings[5];
     LauncherSettings::Reading menuReading;

@@ -1204,7 +1204,20 @@ void TestHalvek::problemsAndDefaults()
     // A reload with the same problems says nothing more.
     writeSettings("[MAIN]\nTabs=1\nTitle=Again\n[LIST1]\nItmes=3\nExec1=!no-such-program-here\n");
     QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Again"));
+    QTRY_VERIFY(!window.checkingProblems());
     QCOMPARE(window.findChildren<ZNoticeDlg *>().size(), 1);
+
+    // The check runs beside the window: a reload while it runs has the
+    // newest file checked, and the older result is dropped.
+    writeSettings("[MAIN]\nTabs=1\n[LIST1]\nItmes=3\nExec1=!no-such-program-here\nTypo=1\n");
+    window.reloadSettings();
+    QVERIFY(window.checkingProblems());
+    writeSettings("[MAIN]\nTabs=1\n[LIST1]\nItems=1\nExec1=!no-such-program-here\n");
+    window.reloadSettings();
+    QTRY_VERIFY(!window.checkingProblems());
+    QCOMPARE(window.problems(),
+             QStringList{"settings.cfg:5: Exec1: the program \"no-such-program-here\" is not found "
+                         "on PATH"});
 }
 
 // What the start went without is told in the window once it is drawn.
