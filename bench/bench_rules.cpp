@@ -195,7 +195,9 @@ QString iniPath(qint64 keys)
 }
 
 // Parsing alone: the bytes come from memory, and the object is destroyed
-// within the loop, as every user of the class does.
+// within the loop, as every user of the class does. Opening finds the
+// group headers only; the diagnostics have the whole file parsed, as the
+// floor parses it.
 void BM_ZConfigParse(benchmark::State &state)
 {
     const QByteArray bytes = readAll(iniPath(state.range(0)));
@@ -203,7 +205,7 @@ void BM_ZConfigParse(benchmark::State &state)
         QBuffer buffer;
         buffer.setData(bytes);
         ZConfig config(&buffer);
-        benchmark::DoNotOptimize(&config);
+        benchmark::DoNotOptimize(config.diagnosticCount());
     }
 }
 BENCHMARK(BM_ZConfigParse)->Arg(100000)->Unit(benchmark::kMillisecond);
