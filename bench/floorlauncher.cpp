@@ -72,15 +72,29 @@ private:
         }
     }
 
+    // Only the lines that hold a '[' are looked at: the search for that one
+    // byte skips the lines of the groups between the headers.
     void findHeaders()
     {
         headersFound = true;
-        lines(0, [this](QByteArrayView line, qsizetype next) {
-            if (line.size() > 2 && line.front() == '[' && line.back() == ']'
-                && !groups.contains(line.sliced(1, line.size() - 2)))
-                groups.insert(line.sliced(1, line.size() - 2), Group{next, false, {}});
-            return true;
-        });
+        const char *const begin = bytes.constData();
+        const char *const end = begin + bytes.size();
+        for (const char *p = begin;
+             (p = static_cast<const char *>(std::memchr(p, '[', size_t(end - p))));) {
+            const char *start = p;
+            while (start > begin && (start[-1] == ' ' || start[-1] == '\t'))
+                --start;
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            const char *lineEnd = lf ? lf : end;
+            if (start == begin || start[-1] == '\n') {
+                const QByteArrayView line = QByteArrayView(p, lineEnd - p).trimmed();
+                if (line.size() > 2 && line.back() == ']'
+                    && !groups.contains(line.sliced(1, line.size() - 2)))
+                    groups.insert(line.sliced(1, line.size() - 2),
+                                  Group{lineEnd + 1 - begin, false, {}});
+            }
+            p = lineEnd;
+        }
     }
 
     void indexGroup(Group *group)
