@@ -16,6 +16,7 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--check") == 0)
             return SettingsCheck::runCheckCommand(argc, argv);
     }
+    ZApplication::setPhoneRootOption(false);
     ZApplication::setUsageArguments("[SETTINGS-DIR]\n       launcher --check [SETTINGS-DIR]");
     // The paths stay as bytes: a name that is not UTF-8 would not survive a
     // trip through QString.

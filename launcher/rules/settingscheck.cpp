@@ -562,11 +562,16 @@ QList<Problem> check(const ZConfig &config, const QByteArray &programDir)
     return Checker(config, programDir).run();
 }
 
-QString format(const Problem &problem)
+QString formatAfterName(const Problem &problem)
 {
     if (problem.line <= 0)
-        return QStringLiteral("settings.cfg: ") + problem.reason;
-    return QStringLiteral("settings.cfg:%1: %2").arg(problem.line).arg(problem.reason);
+        return QStringLiteral(": ") + problem.reason;
+    return QStringLiteral(":%1: %2").arg(problem.line).arg(problem.reason);
+}
+
+QString format(const Problem &problem)
+{
+    return QStringLiteral("settings.cfg") + formatAfterName(problem);
 }
 
 QStringList format(const QList<Problem> &problems)
@@ -589,12 +594,15 @@ int runCheck(const QByteArray &programDir)
         return 1;
     }
     const QList<Problem> problems = check(*config, programDir);
+    // The file as the user named it, so that an editor can be sent to the
+    // line: its bytes as they are, whatever the locale.
     for (const Problem &p : problems) {
+        const QString text = formatAfterName(p);
         bool ok = false;
-        QByteArray line = LocaleEncoding::encode(format(p), &ok);
+        QByteArray line = LocaleEncoding::encode(text, &ok);
         if (!ok)
-            line = format(p).toUtf8();
-        line += '\n';
+            line = text.toUtf8();
+        line = path + line + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
     std::fflush(stdout);
