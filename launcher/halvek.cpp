@@ -10,6 +10,7 @@
 #include "listsource.h"
 #include "listtyping.h"
 #include "localeencoding.h"
+#include "outputdialog.h"
 #include "res_icon_reader.h"
 #include "rowfilter.h"
 #include "settingscheck.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <sys/wait.h>
 
 using namespace LauncherSettings;
@@ -97,6 +99,7 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
     connect(editor, &EntryEditor::edited, this, &Halvek::showEdit);
     connect(editor, &EntryEditor::refused, this, &Halvek::editRefused);
     connect(inputGate, &InputGate::stopPressed, runner, &CommandRunner::stop);
+    connect(runner, &CommandRunner::backgroundEnded, this, &Halvek::backgroundEnded);
     CreateWindow(parent);
     if (auto *app = qobject_cast<ZApplication *>(qApp))
         app->showMainWidget(this);
@@ -384,6 +387,8 @@ void Halvek::buildOptionsMenu()
     optionsMenu->connectItem(FindId, this, SLOT(findClicked()));
     optionsMenu->insertItem(tr("Edit entries"), nullptr, nullptr, true, EditId, -1);
     optionsMenu->connectItem(EditId, this, SLOT(editClicked()));
+    optionsMenu->insertItem(tr("Last output"), nullptr, nullptr, true, LastOutputId, -1);
+    optionsMenu->connectItem(LastOutputId, this, SLOT(lastOutputClicked()));
     if (!problemLines.isEmpty()) {
         optionsMenu->insertItem(tr("Problems"), nullptr, nullptr, true, ProblemsId, -1);
         optionsMenu->connectItem(ProblemsId, this, SLOT(problemsClicked()));
@@ -503,6 +508,10 @@ void Halvek::runCommand(const Launch &launch)
         refuseCommand(command);
         return;
     }
+    if (launch.background) {
+        startInBackground(command);
+        return;
+    }
 
     running = true;
     inputGate->close();
@@ -555,7 +564,8 @@ void Halvek::refuseCommand(const ShellCommand &command)
 }
 
 // How the command ended, on standard error and, when it never ran or the
-// settings ask for every failure, in the window.
+// settings ask for every failure, in the window, with the last line it
+// wrote on standard error: the shell's own words say what was missing.
 void Halvek::reportCommandEnd(const ShellCommand &command, int status, bool showStatus)
 {
     const QString shown = command.name.isEmpty() ? command.text : command.name;
@@ -570,26 +580,60 @@ void Halvek::reportCommandEnd(const ShellCommand &command, int status, bool show
     const CommandEnd end = commandEnd(status);
     if (!commandDidNotRun(end) && !(showStatus && end != CommandEnd::Success))
         return;
-    QString first;
-    switch (end) {
+    const std::shared_ptr<const CommandOutput> output = runner->lastOutput();
+    showNotice(commandEndText(command, status), shown,
+               output ? output->lastErrorLine() : QString());
+}
+
+QString Halvek::commandEndText(const ShellCommand &command, int status) const
+{
+    switch (commandEnd(status)) {
+    case CommandEnd::Success:
+        return QString();
     case CommandEnd::NoShell:
-        first = tr("The shell could not be started");
-        break;
+        return tr("The shell could not be started");
     case CommandEnd::NotFound:
-        first = tr("Command not found");
-        break;
+        return tr("Command not found");
     case CommandEnd::CannotRun:
-        first = command.namesDirectory ? tr("This entry has no command")
-                                       : tr("Command cannot be run");
-        break;
-    case CommandEnd::Killed:
-        first = tr("Command stopped by signal %1").arg(WTERMSIG(status));
-        break;
-    default:
-        first = tr("Command ended with status %1").arg(WEXITSTATUS(status));
+        return command.namesDirectory ? tr("This entry has no command")
+                                      : tr("Command cannot be run");
+    case CommandEnd::Killed: {
+        const char *name = ::sigabbrev_np(WTERMSIG(status));
+        return name ? tr("Command killed by signal %1 (SIG%2)")
+                              .arg(WTERMSIG(status))
+                              .arg(QLatin1String(name))
+                    : tr("Command killed by signal %1").arg(WTERMSIG(status));
+    }
+    case CommandEnd::Failed:
         break;
     }
-    showNotice(first, shown);
+    return tr("Command ended with status %1").arg(WEXITSTATUS(status));
+}
+
+// A command that leaves the launcher: started in a session of its own and
+// not waited for. Only a failure to start it is told (the shell could not
+// run it, or found nothing to run); what it does later is its own.
+void Halvek::startInBackground(const ShellCommand &command)
+{
+    const QString shown = command.name.isEmpty() ? command.text : command.name;
+    const qint64 pid = runner->start(command.line);
+    if (pid < 0) {
+        qWarning("%s", qPrintable(commandStatusReport(command.text, -1)));
+        showNotice(commandEndText(command, -1), shown);
+        return;
+    }
+    background.insert(pid, command);
+}
+
+void Halvek::backgroundEnded(qint64 pid, int status,
+                             const std::shared_ptr<const CommandOutput> &output)
+{
+    const ShellCommand command = background.take(pid);
+    if (!commandDidNotRun(commandEnd(status)))
+        return;
+    qWarning("%s", qPrintable(commandStatusReport(command.text, status)));
+    showNotice(commandEndText(command, status),
+               command.name.isEmpty() ? command.text : command.name, output->lastErrorLine());
 }
 
 void Halvek::refreshCurrentList(int n, int row)
@@ -621,10 +665,18 @@ void Halvek::showBusy(bool busy)
     }
 }
 
-void Halvek::showNotice(const QString &first, const QString &second)
+void Halvek::showNotice(const QString &first, const QString &second, const QString &detail)
 {
     auto *notice = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
+    if (!detail.isEmpty())
+        notice->setDetail(detail);
     notice->show();
+}
+
+void Halvek::lastOutputClicked()
+{
+    OutputDialog dialog(runner->lastOutput(), this);
+    dialog.exec();
 }
 
 QString Halvek::filter() const

@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+class CommandOutput;
 class CommandRunner;
 class EntryEditor;
 class InputGate;
@@ -71,6 +72,8 @@ public slots:
     void findClicked();
     void problemsClicked();
     void editClicked();
+    // What the last command wrote on standard output and error.
+    void lastOutputClicked();
 
 public:
     // The lines of "launcher --check" for the file the window shows.
@@ -88,7 +91,14 @@ public:
     CommandRunner *commandRunner() const { return runner; }
 
     // Ids of the menu's own entries: far above any entry of the file.
-    enum BuiltInId { SeparatorId = 100000, FindId, EditId, ProblemsId, NoEntriesId };
+    enum BuiltInId {
+        SeparatorId = 100000,
+        FindId,
+        EditId,
+        ProblemsId,
+        NoEntriesId,
+        LastOutputId
+    };
 
 private:
     // The pictures of list rows in one filling of the window, each file or
@@ -114,6 +124,11 @@ private:
     void refuseCommand(const LauncherSettings::ShellCommand &command);
     void reportCommandEnd(const LauncherSettings::ShellCommand &command, int status,
                           bool showStatus);
+    // The first text of a notice of how a command ended, in words.
+    QString commandEndText(const LauncherSettings::ShellCommand &command, int status) const;
+    void startInBackground(const LauncherSettings::ShellCommand &command);
+    void backgroundEnded(qint64 pid, int status,
+                         const std::shared_ptr<const CommandOutput> &output);
     void applyFilter(int n);
     void showTitle();
     void noticeProblems();
@@ -126,7 +141,8 @@ private:
     void editRefused(bool changedOnDisk, const QString &reason);
     void refreshCurrentList(int n, int row);
     void showBusy(bool busy);
-    void showNotice(const QString &first, const QString &second);
+    void showNotice(const QString &first, const QString &second,
+                    const QString &detail = QString());
 
     QByteArray programDir;
     // The reading of the file that the window shows and runs from.
@@ -146,6 +162,8 @@ private:
     ListTyping *typing[5] = {};
     QLabel *emptyNotes[5] = {};
     CommandRunner *runner = nullptr;
+    // The commands started in the background that have not ended, by pid.
+    QHash<qint64, LauncherSettings::ShellCommand> background;
     EntryEditor *editor = nullptr;
     ZListBox *lists[5] = {};
     bool filled[5] = {};

@@ -31,6 +31,7 @@ Launch launch(const ZConfig &config, const QString &group, int k)
     result.command = config.readEntry(group, execKey(k), QString(), &result.commandIsText);
     result.refresh = isOn(config, QStringLiteral("Refresh"));
     result.showStatus = isOn(config, QStringLiteral("ShowStatus"));
+    result.background = config.readEntry(group, backgroundKey(k), QString()) == QLatin1String("YES");
     return result;
 }
 
@@ -139,6 +140,7 @@ constexpr NumberedName FirstLineName{QLatin1String("Option")};
 constexpr NumberedName SecondLineName{QLatin1String("Option"), QLatin1String("b")};
 constexpr NumberedName ExecName{QLatin1String("Exec")};
 constexpr NumberedName MenuItemName{QLatin1String("Item")};
+constexpr NumberedName BackgroundName{QLatin1String("Background")};
 
 // The one builder of numbered names. It rewrites its name in place for
 // each number: a list of thousands of rows reads three keys per row without
@@ -207,6 +209,10 @@ QString execKey(int k)
 QString menuItemKey(int k)
 {
     return numbered(MenuItemName, k);
+}
+QString backgroundKey(int k)
+{
+    return numbered(BackgroundName, k);
 }
 
 ListIcon listIcon(const QByteArray &programDir, const QString &value)

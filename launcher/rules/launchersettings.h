@@ -75,6 +75,7 @@ QString firstLineKey(int k); // Option12
 QString secondLineKey(int k); // Option12b
 QString execKey(int k); // Exec12 (lists and menus)
 QString menuItemKey(int k); // Item12
+QString backgroundKey(int k); // Background12 (lists and menus)
 
 // A list row's icon: "!name" is a system icon, "/path" an absolute file,
 // anything else (the empty value too) a file inside programDir.
@@ -192,6 +193,9 @@ struct Launch
     bool commandIsText = true; // its bytes in the file are UTF-8
     bool refresh = false;
     bool showStatus = false;
+    // "Background%1" "YES": the command starts and leaves the launcher,
+    // which does not wait for it.
+    bool background = false;
 };
 // Row r (from 0) of list n.
 Launch readListLaunch(const QByteArray &programDir, int n, int row);

@@ -42,13 +42,14 @@ const QSet<QString> ShellWords{// keywords
 // second line. Leading zeros make no number: "Option01" is not read.
 struct Numbered
 {
-    QString kind; // "Icon", "Option", "Optionb", "Exec", "Item"
+    QString kind; // "Icon", "Option", "Optionb", "Exec", "Item", "Background"
     int number = 0;
 };
 bool numbered(const QString &key, Numbered *out)
 {
     static const QLatin1String kinds[] = {QLatin1String("Icon"), QLatin1String("Option"),
-                                          QLatin1String("Exec"), QLatin1String("Item")};
+                                          QLatin1String("Exec"), QLatin1String("Item"),
+                                          QLatin1String("Background")};
     for (QLatin1String kind : kinds) {
         if (!key.startsWith(kind))
             continue;
@@ -210,6 +211,8 @@ private:
     void checkCommand(int line, const QString &key, const QString &command);
     void checkList(const QString &group, int n);
     void checkMenu(const QString &group);
+    void checkSwitches(const QString &group);
+    void checkSwitch(int line, const QString &key, const QString &value);
     QStringList knownKeys(const QString &group, int number) const;
     bool isKnownKey(const QString &group, const QString &key) const;
     // The entries of one group, in file order.
@@ -262,10 +265,10 @@ QStringList Checker::knownKeys(const QString &group, int number) const
     }
     if (listNumber(group)) {
         keys << QStringLiteral("Items") << iconKey(number) << firstLineKey(number)
-             << secondLineKey(number) << execKey(number);
+             << secondLineKey(number) << execKey(number) << backgroundKey(number);
     }
     if (menuGroups.contains(group))
-        keys << menuItemKey(number) << iconKey(number) << execKey(number);
+        keys << menuItemKey(number) << iconKey(number) << execKey(number) << backgroundKey(number);
     keys.removeDuplicates();
     return keys;
 }
@@ -358,6 +361,23 @@ void Checker::checkList(const QString &group, int n)
     }
     for (auto it = commands.cbegin(); it != commands.cend() && it.key() <= count; ++it)
         checkCommand(it.value()->line, it.value()->key, it.value()->value);
+    checkSwitches(group);
+}
+
+// "Background%1" of a list or a menu has the one spelling of the switches.
+void Checker::checkSwitches(const QString &group)
+{
+    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
+        Numbered key;
+        if (numbered(entry->key, &key) && key.kind == QLatin1String("Background"))
+            checkSwitch(entry->line, entry->key, entry->value);
+    }
+}
+
+void Checker::checkSwitch(int line, const QString &key, const QString &v)
+{
+    if (v != QLatin1String("YES") && v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
+        add(line, QStringLiteral("%1 = %2 is off: only \"YES\" in capitals turns it on").arg(key, v));
 }
 
 void Checker::checkMenu(const QString &group)
@@ -383,6 +403,7 @@ void Checker::checkMenu(const QString &group)
         if (value(group, menuItemKey(k)) != QLatin1String("!sep") && lineOf(group, execKey(k)))
             checkCommand(lineOf(group, execKey(k)), execKey(k), value(group, execKey(k)));
     }
+    checkSwitches(group);
 }
 
 QList<Problem> Checker::run()
@@ -416,10 +437,7 @@ QList<Problem> Checker::run()
     // SETTINGS: the switches have one spelling.
     for (const char *key : {"Refresh", "ShowStatus"}) {
         const QString k = QLatin1String(key);
-        const QString v = value(QStringLiteral("SETTINGS"), k);
-        if (v != QLatin1String("YES") && v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
-            add(lineOf(QStringLiteral("SETTINGS"), k),
-                QStringLiteral("%1 = %2 is off: only \"YES\" in capitals turns it on").arg(k, v));
+        checkSwitch(lineOf(QStringLiteral("SETTINGS"), k), k, value(QStringLiteral("SETTINGS"), k));
     }
 
     // NAVTAB: tab icons and the menu groups they name.

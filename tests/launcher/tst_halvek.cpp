@@ -1,6 +1,8 @@
 #include "halvek.h"
 
+#include "commandoutput.h"
 #include "commandrunner.h"
+#include "outputdialog.h"
 #include "launchersettings.h"
 #include "res_icon_reader.h"
 #include "settingswatcher.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QImage>
@@ -71,6 +74,10 @@ private slots:
     void withoutTabsListOneIsCurrent();
     void failedCommandIsReported_data();
     void failedCommandIsReported();
+    void failureNoticeSaysWhy_data();
+    void failureNoticeSaysWhy();
+    void lastOutput();
+    void backgroundEntryLeavesTheLauncherFree();
     void refusedCommands_data();
     void refusedCommands();
     void inputDuringRunIsDropped();
@@ -581,7 +588,7 @@ void TestHalvek::failedCommandIsReported_data()
     QTest::newRow("killed, with ShowStatus")
             << QByteArray("!kill -9 $$") << QByteArray("ShowStatus=YES")
             << "launcher: command killed by signal 9: kill -9 $$"
-            << QStringList({"Command stopped by signal 9", "kill -9 $$"});
+            << QStringList({"Command killed by signal 9 (SIGKILL)", "kill -9 $$"});
     QTest::newRow("not on the search path")
             << QByteArray("!no-such-command-anywhere") << QByteArray()
             << "launcher: command ended with status 127 (not found): no-such-command-anywhere"
@@ -620,6 +627,109 @@ void TestHalvek::failedCommandIsReported()
     for (QWidget *w : QApplication::topLevelWidgets())
         visible += w->isVisible();
     QCOMPARE(visible, 1);
+}
+
+// The notice of a failure says, under how it ended, the last line the
+// command wrote on standard error: what the shell could not find inside a
+// script that is there.
+void TestHalvek::failureNoticeSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("a program missing inside a script that is there")
+            << QByteArray("no-such-program --really\n") << "Command not found"
+            << "%1/run.sh: 2: no-such-program: not found";
+    QTest::newRow("the last line that holds something")
+            << QByteArray("echo first >&2; echo 'disk full' >&2; echo >&2; exit 3\n")
+            << "Command ended with status 3" << "disk full";
+    QTest::newRow("bytes that are not text are shown as bytes")
+            << QByteArray("printf 'caf\\351 \\033[31mred\\n' >&2; exit 4\n")
+            << "Command ended with status 4" << "caf\\xe9 \\x1b[31mred";
+    QTest::newRow("standard output is not the reason")
+            << QByteArray("echo 'all went well'; exit 5\n") << "Command ended with status 5"
+            << "";
+    QTest::newRow("only the last bytes are kept")
+            << QByteArray("head -c 6000 /dev/zero | tr '\\0' x >&2; echo >&2; echo end >&2; "
+                          "exit 6\n")
+            << "Command ended with status 6" << "end";
+}
+
+void TestHalvek::failureNoticeSaysWhy()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, first);
+    QFETCH(QString, detail);
+    writeScript(QStringLiteral("run.sh"), script);
+    writeSettings("[SETTINGS]\nShowStatus=YES\n[LIST1]\nItems=1\nExec1=run.sh\n");
+    Halvek window(dir);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: command ")));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    const QList<ZNoticeDlg *> notices = window.findChildren<ZNoticeDlg *>();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first()->firstText(), first);
+    QCOMPARE(notices.first()->detailText(), detail.replace(QStringLiteral("%1"), dir));
+    const auto output = window.commandRunner()->lastOutput();
+    QVERIFY(output->errorTail().size() <= CommandOutput::Bound);
+}
+
+// Both streams of the last run, in the order written, to read in the window.
+void TestHalvek::lastOutput()
+{
+    // Two pipes: what comes a moment apart keeps its order.
+    writeSettings("[LIST1]\nItems=1\nExec1=!echo one; sleep 0.2; echo two >&2; sleep 0.2; "
+                  "echo three\n");
+    Halvek window(dir);
+    {
+        OutputDialog nothingYet(window.commandRunner()->lastOutput(), &window);
+        QCOMPARE(nothingYet.text(), QStringLiteral("No command has run yet."));
+    }
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    OutputDialog dialog(window.commandRunner()->lastOutput(), &window);
+    QCOMPARE(dialog.text(), QStringLiteral("one\ntwo\nthree\n"));
+    ZOptionsMenu *menu = menuOf(window);
+    QStringList texts;
+    for (int i = 0; i < menu->count(); ++i)
+        texts << menu->textAt(i);
+    QVERIFY2(texts.contains(QStringLiteral("Last output")), qPrintable(texts.join(u',')));
+}
+
+// "Background1=YES": the command starts in a session of its own and the
+// launcher is free at once; only a command that could not start is told.
+void TestHalvek::backgroundEntryLeavesTheLauncherFree()
+{
+    writeSettings("[LIST1]\nItems=3\nExec1=!echo $$ > pid; exec sleep 30\nBackground1=YES\n"
+                  "Exec2=!printf 2 > marker\n"
+                  "Exec3=!no-such-program-here\nBackground3=YES\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!window.commandRunner()->isRunning());
+    QTRY_VERIFY(QFile::exists(dir + QStringLiteral("/pid")) && QFileInfo(dir + "/pid").size() > 0);
+    QFile pidFile(dir + QStringLiteral("/pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+    auto killIt = qScopeGuard([pid] { ::kill(pid, SIGKILL); });
+    QCOMPARE(::getsid(pid), pid);
+    QVERIFY(noticesOf(window).isEmpty());
+    // The launcher runs the next row while the first still runs.
+    list->setCurrentItem(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("2"));
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         "launcher: command ended with status 127 (not found): "
+                         "no-such-program-here");
+    list->setCurrentItem(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(noticesOf(window),
+                 QStringList({"Command not found", "no-such-program-here"}));
+    const QList<ZNoticeDlg *> notices = window.findChildren<ZNoticeDlg *>();
+    QVERIFY(notices.last()->detailText().contains(QStringLiteral("no-such-program-here")));
 }
 
 void TestHalvek::refusedCommands_data()
@@ -1126,7 +1236,7 @@ void TestHalvek::findAsksForTheFilter()
     QStringList texts;
     for (int i = 0; i < menu->count(); ++i)
         texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
-    QCOMPARE(texts, (QStringList{"No entries", "--", "Find", "Edit entries"}));
+    QCOMPARE(texts, (QStringList{"No entries", "--", "Find", "Edit entries", "Last output"}));
     answerNextDialog(QStringLiteral("PEA"));
     window.findClicked();
     QCOMPARE(window.filter(), QStringLiteral("PEA"));

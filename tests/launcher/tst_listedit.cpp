@@ -167,9 +167,9 @@ void TestListEdit::demoScriptsAfterEdits()
     const QString demo = QStringLiteral(DEMO_DIR);
     QVERIFY(QFile::copy(demo + QStringLiteral("/settings.cfg"), dir.filePath("settings.cfg")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scripts")));
-    for (const QString &script : {"entry.sh", "counter.sh"})
-        QVERIFY(QFile::copy(demo + QStringLiteral("/scripts/") + script,
-                            dir.filePath(QStringLiteral("scripts/") + script)));
+    for (const char *script : {"entry.sh", "counter.sh"})
+        QVERIFY(QFile::copy(demo + QStringLiteral("/scripts/") + QLatin1String(script),
+                            dir.filePath(QStringLiteral("scripts/") + QLatin1String(script))));
     const QByteArray programDir = QFile::encodeName(dir.path());
     const QString path = dir.filePath(QStringLiteral("settings.cfg"));
     const QByteArray start = readFile(path);

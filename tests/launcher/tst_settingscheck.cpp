@@ -132,6 +132,16 @@ void TestSettingsCheck::check_data()
                        "settings.cfg:2: Refresh = yes is off: only \"YES\" in capitals turns it on",
                        "settings.cfg:3: ShowStatus = Yes is off: only \"YES\" in capitals turns it "
                        "on"};
+    QTest::newRow("Background of a row and of a menu entry, known, YES or nothing")
+            << QByteArray("[MAIN]\nTabs=1\n[NAVTAB]\nTab1Menu=M\n[M]\nItem1=a\nExec1=!true\n"
+                          "Background1=yes\n[LIST1]\nItems=2\nExec1=!true\nBackground1=YES\n"
+                          "Exec2=!true\nBackground2=Yes\nBackgrund2=YES\n")
+            << QStringList{"settings.cfg:8: Background1 = yes is off: only \"YES\" in capitals "
+                           "turns it on",
+                           "settings.cfg:14: Background2 = Yes is off: only \"YES\" in capitals "
+                           "turns it on",
+                           "settings.cfg:15: unknown key \"Backgrund2\" in [LIST1]; did you mean "
+                           "\"Background2\"?"};
     QTest::newRow("a value that is not UTF-8, and a key outside any group")
             << QByteArray("Tabs=1\n[MAIN]\nTitle=caf\xe9\n[LIST1]\nItems=0\n[LIST2]\nItems=0\n")
             << QStringList{"settings.cfg:1: \"Tabs\" is outside any group: not read",
