@@ -4,6 +4,7 @@
 #include "zkbmainwidget.h"
 
 #include "launchersettings.h"
+#include "listsource.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -74,6 +75,11 @@ public slots:
     void editClicked();
     // What the last command wrote on standard output and error.
     void lastOutputClicked();
+    // The filter searches every tab, or the current one again.
+    void allTabsClicked();
+    // The keypad search: one key back, or out of it with none left.
+    void keypadBack();
+    void leaveKeypad();
 
 public:
     // The lines of "launcher --check" for the file the window shows.
@@ -97,8 +103,11 @@ public:
         EditId,
         ProblemsId,
         NoEntriesId,
-        LastOutputId
+        LastOutputId,
+        AllTabsId
     };
+    // The current tab searches by the keypad's keys (Find).
+    bool searchesByKeys() const { return keypadMode[currentListNumber() - 1]; }
 
 private:
     // The pictures of list rows in one filling of the window, each file or
@@ -110,6 +119,12 @@ private:
         QHash<std::pair<QString, int>, std::shared_ptr<const ZListBoxPicture>> system;
     };
     void fillList(int n);
+    ListSource::Pictures rowPictures(int size) const;
+    // The list and row that row of list n shows: itself, or a found row.
+    ListSource::Place placeAt(int n, int row) const;
+    void highlightPlace(int n, const ListSource::Place &place, int fallback);
+    QString tabLabel(int m) const;
+    void showKeypadKeys();
     // Fills list n if it has not been since the window was built: a list
     // is filled when its tab is first shown.
     void showList(int n);
@@ -167,7 +182,18 @@ private:
     EntryEditor *editor = nullptr;
     ZListBox *lists[5] = {};
     bool filled[5] = {};
-    int hiddenRows[5] = {};
+    // What a list shows while it has a filter: the rows found, best first,
+    // from the reading they were found in.
+    struct Found
+    {
+        bool active = false;
+        LauncherSettings::Reading reading;
+        QList<ListSource::Place> places;
+    };
+    Found found[5];
+    bool keypadMode[5] = {};
+    bool allTabs = false;
+    QString rightKeyText;
     std::shared_ptr<RowPictures> pictures;
     ZNavTabWidget *tabWidget = nullptr;
     ZSoftKey *softKey = nullptr;

@@ -125,9 +125,9 @@ def test():
     if any(e[0] == "object:state-changed:focused" and e[3] == 1 and e[2] != "Third"
            for e in events.seen):
         fail(f"a row the filter hides was told as focused: {events.seen}")
+    # The list holds the rows found, best first; the others are not in it.
     check_table(app, [
         ("list item", "Third", None, {"showing", "focused", "selected"}, set()),
-        ("list item", "Mark", None, set(), {"showing", "focused", "selected"}),
     ])
 
     act(find(app, "push button", "Exit", showing=True))

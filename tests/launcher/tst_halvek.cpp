@@ -88,7 +88,8 @@ private slots:
     void filterAsYouType();
     void filterFollowsReloadsAndTabs();
     void clearedFilterKeepsTheRowInView();
-    void findAsksForTheFilter();
+    void findRanksAndSearchesEveryTab();
+    void findSearchesByKeys();
     void reloadUnderAMenuDialog();
     void problemsAndDefaults();
     void startupReportShown();
@@ -121,6 +122,8 @@ private:
     QString quotedDir() const;
 
     static QList<ZListBox *> listsOf(Halvek &window);
+    // The first lines of the rows a list shows, top to bottom.
+    static QStringList firstLines(ZListBox *list);
     static ZNavTabWidget *tabsOf(Halvek &window);
     static ZOptionsMenu *menuOf(Halvek &window);
     // The entries of the file's menu group, before the menu's own.
@@ -1107,30 +1110,47 @@ void TestHalvek::listBound()
 void TestHalvek::filterAsYouType_data()
 {
     QTest::addColumn<QString>("keys"); // typed on the list; \b Backspace, \x1b Escape
-    QTest::addColumn<QList<int>>("shown"); // rows left
+    QTest::addColumn<QStringList>("shown"); // the rows left, by their first lines
     QTest::addColumn<QString>("title");
 
     // Text from inside the rows: the list's own jump by first letter would
     // pass a test that typed only first letters.
-    QTest::newRow("first line, letter case aside") << "LAT" << QList<int>{1} << "Find: LAT";
-    QTest::newRow("accents aside") << "cafe" << QList<int>{1} << "Find: cafe";
-    QTest::newRow("accent typed finds the plain letter") << "réad" << QList<int>{2} << "Find: réad";
-    QTest::newRow("second line") << "ond" << QList<int>{0, 2} << "Find: ond";
-    QTest::newRow("nothing matches") << "zzz" << QList<int>{} << "Find: zzz";
-    QTest::newRow("Backspace edits") << "latx\b" << QList<int>{1} << "Find: lat";
-    QTest::newRow("Escape clears") << "lat\x1b" << QList<int>{0, 1, 2} << "Menu";
-    QTest::newRow("Backspace on no filter does nothing") << "\b" << QList<int>{0, 1, 2} << "Menu";
+    QTest::newRow("first line, letter case aside")
+            << "LAT" << QStringList{"Café latte"} << "Find: LAT";
+    QTest::newRow("accents aside") << "cafe" << QStringList{"Café latte"} << "Find: cafe";
+    QTest::newRow("accent typed finds the plain letter")
+            << "réad" << QStringList{"Bread"} << "Find: réad";
+    QTest::newRow("second line") << "ond" << QStringList{"Alpha one", "Bread"} << "Find: ond";
+    QTest::newRow("word starts before the rest")
+            << "on" << QStringList{"Alpha one", "Bread", "Caf\u00e9 latte"} << "Find: on";
+    QTest::newRow("nothing matches") << "zzz" << QStringList{} << "Find: zzz";
+    QTest::newRow("Backspace edits") << "latx\b" << QStringList{"Café latte"} << "Find: lat";
+    QTest::newRow("Escape clears")
+            << "lat\x1b" << QStringList{"Alpha one", "Café latte", "Bread"} << "Menu";
+    QTest::newRow("Backspace on no filter does nothing")
+            << "\b" << QStringList{"Alpha one", "Café latte", "Bread"} << "Menu";
+}
+
+QStringList TestHalvek::firstLines(ZListBox *list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->isRowHidden(row))
+            lines << list->item(row)->getSubItemText(1, 0);
+    }
+    return lines;
 }
 
 void TestHalvek::filterAsYouType()
 {
     QFETCH(QString, keys);
-    QFETCH(QList<int>, shown);
+    QFETCH(QStringList, shown);
     QFETCH(QString, title);
 
     writeSettings("[MAIN]\nTitle=Menu\n[LIST1]\nItems=3\n"
                   "Option1=Alpha one\nOption1b=Second\nExec1=!printf 1 > marker\n"
-                  "Option2=Caf\xc3\xa9 latte\nExec2=!printf 2 > marker\n"
+                  "Option2=Caf\xc3\xa9 latte\nOption2b=Hot, to go, no sugar\n"
+                  "Exec2=!printf 2 > marker\n"
                   "Option3=Bread\nOption3b=Londoner\nExec3=!printf 3 > marker\n");
     Halvek window(dir);
     ZListBox *list = listsOf(window).first();
@@ -1142,26 +1162,66 @@ void TestHalvek::filterAsYouType()
         else
             QTest::sendKeyEvent(QTest::Click, list, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-    QList<int> visible;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->isRowHidden(row))
-            visible << row;
-    }
-    QCOMPARE(visible, shown);
+    QCOMPARE(firstLines(list), shown);
     QCOMPARE(window.mainWidgetTitle(), title);
     auto *note = list->viewport()->findChild<QLabel *>(QStringLiteral("launcherEmptyNote"));
     QVERIFY(note);
     QCOMPARE(note->isVisibleTo(list), shown.isEmpty());
 
-    // Return runs the highlighted match, 1 the first row shown; with no
-    // match neither runs anything.
-    QVERIFY(shown.isEmpty() || shown.contains(list->currentItem()));
+    // The best match is highlighted (a cleared filter leaves the highlight
+    // where it was), and Return runs it; with no match nothing runs.
+    if (!window.filter().isEmpty())
+        QCOMPARE(list->currentItem(), shown.isEmpty() ? -1 : 0);
+    const QString current =
+            list->currentItem() >= 0 ? list->item(list->currentItem())->getSubItemText(1, 0) : "";
+    const QByteArray runs = current.isEmpty()  ? QByteArray()
+            : current == QLatin1String("Alpha one") ? "1"
+            : current == QLatin1String("Bread")     ? "3"
+                                                    : "2";
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(marker(),
-             shown.isEmpty() ? QByteArray() : QByteArray::number(list->currentItem() + 1));
+    QCOMPARE(marker(), runs);
     QFile::remove(dir + QStringLiteral("/marker"));
-    QTest::keyClick(list, Qt::Key_1);
-    QCOMPARE(marker(), shown.isEmpty() ? QByteArray() : QByteArray::number(shown.first() + 1));
+    // While a filter is typed a digit is part of it; on none, 1 runs the
+    // first row.
+    const QString typed = window.filter();
+    QTest::sendKeyEvent(QTest::Click, list, Qt::Key_1, QStringLiteral("1"), Qt::NoModifier);
+    if (typed.isEmpty()) {
+        QCOMPARE(marker(), QByteArray("1"));
+    } else {
+        QCOMPARE(marker(), QByteArray());
+        QCOMPARE(window.filter(), typed + QLatin1Char('1'));
+    }
+}
+
+// The rows found by rank, from this tab or from every tab, each of another
+// tab named beside it; the row shown runs the command of the row it is.
+void TestHalvek::findRanksAndSearchesEveryTab()
+{
+    writeSettings("[MAIN]\nTitle=T\n[NAVTAB]\nTab2Menu=Alps\n"
+                  "[LIST1]\nItems=2\nOption1=Uberl\xc3\xa2ndia\nOption1b=Brazil\n"
+                  "Exec1=!printf uberlandia > marker\n"
+                  "Option2=Berlin\nOption2b=Germany\nExec2=!printf berlin > marker\n"
+                  "[LIST2]\nItems=2\nOption1=Z\xc3\xbcrich\nOption1b=Switzerland\n"
+                  "Exec1=!printf zurich > marker\n"
+                  "Option2=Bern\nOption2b=Switzerland\nExec2=!printf bern > marker\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    window.setFilter(QStringLiteral("ber"));
+    QCOMPARE(firstLines(list), (QStringList{"Berlin", "Uberlândia"}));
+    window.allTabsClicked();
+    QCOMPARE(firstLines(list), (QStringList{"Berlin", "Bern", "Uberlândia"}));
+    QCOMPARE(list->item(1)->getSubItemText(1, 1), QStringLiteral("Alps \u00b7 Switzerland"));
+    list->setCurrentItem(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("bern"));
+    window.setFilter(QStringLiteral("zrich"));
+    QCOMPARE(firstLines(list), (QStringList{"Zürich"}));
+    // Cleared, the tab shows its own rows again.
+    window.setFilter(QString());
+    QCOMPARE(firstLines(list), (QStringList{"Uberlândia", "Berlin"}));
+    window.allTabsClicked();
+    window.setFilter(QStringLiteral("zrich"));
+    QCOMPARE(firstLines(list), QStringList());
 }
 
 // A row found far down stays in view when the filter is cleared and the
@@ -1177,8 +1237,9 @@ void TestHalvek::clearedFilterKeepsTheRowInView()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ZListBox *list = listsOf(window).at(0);
     window.setFilter(QStringLiteral("target"));
-    QCOMPARE(list->currentItem(), 49);
+    QCOMPARE(firstLines(list), QStringList{"row 50 target"});
     window.setFilter(QString());
+    QCOMPARE(list->currentItem(), 49);
     QTRY_VERIFY(list->viewport()->rect().intersects(list->visualRect(list->model()->index(49, 0))));
 }
 
@@ -1190,23 +1251,18 @@ void TestHalvek::filterFollowsReloadsAndTabs()
                   "[LIST2]\nItems=1\nOption1=plum\n");
     Halvek window(dir);
     window.setFilter(QStringLiteral("ear"));
-    QVERIFY(listsOf(window).at(0)->isRowHidden(0));
-    QCOMPARE(listsOf(window).at(0)->currentItem(), 1);
-    // The highlighted row becomes one that the filter hides: the highlight
-    // goes to a row it shows.
+    QCOMPARE(firstLines(listsOf(window).at(0)), QStringList{"pear"});
+    QCOMPARE(listsOf(window).at(0)->currentItem(), 0);
+    // The highlighted row goes: the highlight goes to a row found.
     writeSettings("[MAIN]\nTitle=T2\n[LIST1]\nItems=3\nOption1=apple\nOption2=grape\nOption3=bear\n"
                   "[LIST2]\nItems=1\nOption1=plum\n");
-    QTRY_COMPARE(listsOf(window).at(0)->count(), 3);
-    ZListBox *list = listsOf(window).at(0);
-    QVERIFY(list->isRowHidden(0));
-    QVERIFY(list->isRowHidden(1));
-    QVERIFY(!list->isRowHidden(2));
-    QCOMPARE(list->currentItem(), 2);
-    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Find: ear"));
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Find: ear"));
+    QTRY_COMPARE(firstLines(listsOf(window).at(0)), QStringList{"bear"});
+    QCOMPARE(listsOf(window).at(0)->currentItem(), 0);
 
     tabsOf(window)->setCurrentPage(1);
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("T2"));
-    QVERIFY(!listsOf(window).at(1)->isRowHidden(0));
+    QCOMPARE(firstLines(listsOf(window).at(1)), QStringList{"plum"});
     tabsOf(window)->setCurrentPage(0);
     QCOMPARE(window.filter(), QStringLiteral("ear"));
 }
@@ -1228,46 +1284,80 @@ static void answerNextDialog(const QString &text, bool accept = true)
     });
 }
 
-void TestHalvek::findAsksForTheFilter()
+// Find, on a keypad without letters: 2 to 9 stand for their letters, the
+// right soft key takes one back and, with none left, ends the search.
+void TestHalvek::findSearchesByKeys()
 {
-    writeSettings("[MAIN]\nTitle=T\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
+    writeSettings("[MAIN]\nTitle=T\nSoft2=Quit\n[LIST1]\nItems=3\nOption1=apple\n"
+                  "Exec1=!printf apple > marker\nOption2=pear\nExec2=!printf pear > marker\n"
+                  "Option3=Plum tree\nExec3=!printf plum > marker\n");
     Halvek window(dir);
     ZOptionsMenu *menu = menuOf(window);
     QStringList texts;
     for (int i = 0; i < menu->count(); ++i)
         texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
-    QCOMPARE(texts, (QStringList{"No entries", "--", "Find", "Edit entries", "Last output"}));
-    answerNextDialog(QStringLiteral("PEA"));
+    QCOMPARE(texts, (QStringList{"No entries", "--", "Find", "Edit entries", "Last output",
+                                 "Find in all tabs"}));
     window.findClicked();
-    QCOMPARE(window.filter(), QStringLiteral("PEA"));
-    QVERIFY(listsOf(window).first()->isRowHidden(0));
-    QCOMPARE(listsOf(window).first()->currentItem(), 1);
+    QVERIFY(window.searchesByKeys());
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Keys: "));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Back"));
+    ZListBox *list = listsOf(window).first();
+    auto press = [list](const char *keys) {
+        for (const char *k = keys; *k; ++k)
+            QTest::sendKeyEvent(QTest::Click, list, Qt::Key(Qt::Key_0 + (*k - '0')),
+                                QString(QLatin1Char(*k)), Qt::NoModifier);
+    };
+    // 7: p, q, r or s: pear and Plum start so, apple has one inside.
+    press("7");
+    QCOMPARE(firstLines(list), (QStringList{"pear", "Plum tree", "apple"}));
+    // 1 types nothing and runs nothing.
+    press("1");
+    QCOMPARE(marker(), QByteArray());
+    press("5860");
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Keys: 75860"));
+    QCOMPARE(firstLines(list), QStringList{"Plum tree"});
+    press("8");
+    QCOMPARE(firstLines(list), QStringList{"Plum tree"});
+    QTest::keyClick(&window, Qt::Key_F2);
+    QCOMPARE(window.filter(), QStringLiteral("75860"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("plum"));
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&window, Qt::Key_F2);
+    QVERIFY(window.searchesByKeys());
+    QCOMPARE(firstLines(list).size(), 3);
+    QTest::keyClick(&window, Qt::Key_F2);
+    QVERIFY(!window.searchesByKeys());
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("T"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Quit"));
 }
 
 // The file changes while a dialog opened from the options menu is open:
 // the window is read again under the dialog, which replaces the menu whose
-// entry opened it; the dialog's answer still reaches the new window.
+// entry opened it; closing the dialog leaves the new window working.
 void TestHalvek::reloadUnderAMenuDialog()
 {
     writeSettings("[MAIN]\nTitle=Before\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
     Halvek window(dir);
     QTest::keyClick(&window, Qt::Key_F1);
     ZOptionsMenu *menu = menuOf(window);
-    QTest::keyClick(menu, Qt::Key_Down);
-    QCOMPARE(menu->textAt(menu->currentIndex()), QStringLiteral("Find"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->textAt(menu->currentIndex()), QStringLiteral("Last output"));
     ZOptionsMenu *before = menu;
     bool replaced = false;
     QTimer::singleShot(100, this, [this, &window, &replaced, before] {
         writeSettings("[MAIN]\nTitle=After\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
         QTest::qWait(SettingsWatcher::QuietMs * 3);
         replaced = menuOf(window) != before && window.mainWidgetTitle() == QLatin1String("After");
-        answerNextDialog(QStringLiteral("pea"));
+        answerNextDialog(QString());
     });
     QTest::keyClick(menu, Qt::Key_Return);
-    QTRY_COMPARE(window.filter(), QStringLiteral("pea"));
-    QVERIFY(replaced);
+    QTRY_VERIFY(replaced);
+    window.setFilter(QStringLiteral("pea"));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Find: pea"));
-    QVERIFY(listsOf(window).first()->isRowHidden(0));
+    QCOMPARE(firstLines(listsOf(window).first()), QStringList{"pear"});
 }
 
 // A file with problems says how many once the window is drawn, and lists
