@@ -562,6 +562,10 @@ void Halvek::refuseCommand(const ShellCommand &command)
     QString why;
     QString notice;
     switch (command.refusal) {
+    case ShellCommand::NoCommand:
+        qWarning("launcher: the entry has no command, nothing was run");
+        showNotice(tr("This entry has no command"), tr("Give it one with Edit entries, Command"));
+        return;
     case ShellCommand::HoldsNul:
         why = QStringLiteral("holding a NUL byte");
         notice = tr("Refused: the command holds a NUL byte. Nothing was run.");
@@ -601,11 +605,11 @@ void Halvek::reportCommandEnd(const ShellCommand &command, int status, bool show
     if (!commandDidNotRun(end) && !(showStatus && end != CommandEnd::Success))
         return;
     const std::shared_ptr<const CommandOutput> output = runner->lastOutput();
-    showNotice(commandEndText(command, status), shown,
+    showNotice(commandEndText(status), shown,
                output ? output->lastErrorLine() : QString());
 }
 
-QString Halvek::commandEndText(const ShellCommand &command, int status) const
+QString Halvek::commandEndText(int status) const
 {
     switch (commandEnd(status)) {
     case CommandEnd::Success:
@@ -615,8 +619,7 @@ QString Halvek::commandEndText(const ShellCommand &command, int status) const
     case CommandEnd::NotFound:
         return tr("Command not found");
     case CommandEnd::CannotRun:
-        return command.namesDirectory ? tr("This entry has no command")
-                                      : tr("Command cannot be run");
+        return tr("Command cannot be run");
     case CommandEnd::Killed: {
         const char *name = ::sigabbrev_np(WTERMSIG(status));
         return name ? tr("Command killed by signal %1 (SIG%2)")
@@ -639,7 +642,7 @@ void Halvek::startInBackground(const ShellCommand &command)
     const qint64 pid = runner->start(command.line);
     if (pid < 0) {
         qWarning("%s", qPrintable(commandStatusReport(command.text, -1)));
-        showNotice(commandEndText(command, -1), shown);
+        showNotice(commandEndText(-1), shown);
         return;
     }
     background.insert(pid, command);
@@ -652,7 +655,7 @@ void Halvek::backgroundEnded(qint64 pid, int status,
     if (!commandDidNotRun(commandEnd(status)))
         return;
     qWarning("%s", qPrintable(commandStatusReport(command.text, status)));
-    showNotice(commandEndText(command, status),
+    showNotice(commandEndText(status),
                command.name.isEmpty() ? command.text : command.name, output->lastErrorLine());
 }
 
@@ -953,8 +956,7 @@ void Halvek::problemsClicked()
     list->setTextElideMode(Qt::ElideNone);
     list->setUniformItemSizes(false);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setData(Qt::CheckStateRole, QVariant());
+    dialog.setReadOnly(true);
     dialog.exec();
 }
 

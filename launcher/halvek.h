@@ -140,7 +140,7 @@ private:
     void reportCommandEnd(const LauncherSettings::ShellCommand &command, int status,
                           bool showStatus);
     // The first text of a notice of how a command ended, in words.
-    QString commandEndText(const LauncherSettings::ShellCommand &command, int status) const;
+    QString commandEndText(int status) const;
     void startInBackground(const LauncherSettings::ShellCommand &command);
     void backgroundEnded(qint64 pid, int status,
                          const std::shared_ptr<const CommandOutput> &output);

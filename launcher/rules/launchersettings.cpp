@@ -268,7 +268,10 @@ ShellCommand shellCommand(const QByteArray &programDir, const QString &value, bo
         command.text = shownRest;
     }
     command.name = shownRest;
-    if (!valueIsText)
+    // Nothing to run: the joined form would run the settings folder itself.
+    if (rest.trimmed().isEmpty() || (joined && command.namesDirectory))
+        command.refusal = ShellCommand::NoCommand;
+    else if (!valueIsText)
         command.refusal = ShellCommand::NotValidText;
     else if (rest.contains(QChar(0)))
         command.refusal = ShellCommand::HoldsNul;

@@ -105,7 +105,9 @@ struct ShellCommand
     // with no form in the locale encoding would reach the shell changed.
     // A value whose bytes in the file are not UTF-8 was read with U+FFFD
     // in their place: running it would run another command than written.
-    enum Refusal { None, HoldsNul, NotInEncoding, NotValidText };
+    // An entry with no command (an empty value, "!" alone, or slashes that
+    // name the settings folder) runs nothing.
+    enum Refusal { None, HoldsNul, NotInEncoding, NotValidText, NoCommand };
     QByteArray line; // for the shell, in the locale encoding
     QString text; // the same line as the user reads it, a NUL shown as \0
     QString name; // the command as the settings name it: the value, less its "!"

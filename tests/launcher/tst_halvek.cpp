@@ -2,8 +2,10 @@
 
 #include "commandoutput.h"
 #include "commandrunner.h"
+#include "iconpicker.h"
 #include "outputdialog.h"
 #include "launchersettings.h"
+#include "ZFileBrowser.h"
 #include "res_icon_reader.h"
 #include "settingswatcher.h"
 #include "zsingleselectdlg.h"
@@ -105,6 +107,7 @@ private slots:
     void refreshKeepsOtherListsTrue();
     void editEntries();
     void editRefusedWhenFileChanged();
+    void iconPickerStartsInTheSettingsFolder();
     void withoutSettings_data();
     void withoutSettings();
     void followsTheFile_data();
@@ -604,10 +607,6 @@ void TestHalvek::failedCommandIsReported_data()
             << QByteArray("settings.cfg") << QByteArray()
             << "launcher: command ended with status 126 (cannot be run): %1/settings.cfg"
             << QStringList({"Command cannot be run", "settings.cfg"});
-    QTest::newRow("empty value names the directory")
-            << QByteArray("") << QByteArray()
-            << "launcher: command ended with status 126 (cannot be run): %1/"
-            << QStringList({"This entry has no command", "%1/"});
 }
 
 void TestHalvek::failedCommandIsReported()
@@ -741,6 +740,12 @@ void TestHalvek::refusedCommands_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<QStringList>("notice");
 
+    // An entry without a command would run the settings folder itself.
+    for (const char *none : {"", "!", " / ", "!  "})
+        QTest::newRow(qPrintable(QStringLiteral("no command: \"%1\"").arg(QLatin1String(none))))
+                << QByteArray(none) << "launcher: the entry has no command, nothing was run"
+                << QStringList({"This entry has no command",
+                                "Give it one with Edit entries, Command"});
     // The C library would end the line at the NUL: printf a alone would run.
     QTest::newRow("NUL byte in a ! value")
             << QByteArray("!printf a > marker\0; printf b > marker", 38)
@@ -1284,6 +1289,28 @@ static void answerNextDialog(const QString &text, bool accept = true)
     });
 }
 
+// Answers the dialogs that open next, one after another: fills each one's
+// line with its answer and accepts it, or cancels it for CancelDialog.
+static const QString CancelDialog = QStringLiteral("\x18cancel");
+static void answerDialogs(QStringList answers)
+{
+    QTimer::singleShot(20, [answers]() mutable {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            const QString answer = answers.takeFirst();
+            if (auto *edit = dialog->findChild<QLineEdit *>())
+                edit->setText(answer);
+            if (!answers.isEmpty())
+                answerDialogs(answers);
+            answer == CancelDialog ? dialog->reject() : dialog->accept();
+            return;
+        }
+        answerDialogs(answers); // not open yet
+    });
+}
+
 // Find, on a keypad without letters: 2 to 9 stand for their letters, the
 // right soft key takes one back and, with none left, ends the search.
 void TestHalvek::findSearchesByKeys()
@@ -1680,36 +1707,52 @@ void TestHalvek::editEntries()
         });
     };
 
-    // Add after row 1: the rows below move down a number.
+    // Add after row 1: both lines and the command are asked for (an empty
+    // command is asked again), the icon may be skipped; the rows below
+    // move down a number.
     list->setCurrentItem(0, true);
     choose(QStringLiteral("Add a row after this one"));
-    QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("Added")); });
+    answerDialogs({"Added", "its second line", "", "!printf added > marker", CancelDialog});
     window.editClicked();
-    const QByteArray added =
-            "# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
-            "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
-            "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n\n# the end\n";
-    QCOMPARE(readFile(path), added);
-    list = listsOf(window).first();
-    QCOMPARE(list->count(), 3);
-    QCOMPARE(list->currentItem(), 1);
-    QCOMPARE(list->item(1)->getSubItemText(1, 0), QStringLiteral("Added"));
-
-    // Its command, then it runs.
-    choose(QStringLiteral("Command"));
-    QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("!printf added > marker")); });
-    window.editClicked();
-    // A new key goes after its group's last key; the rest stays as typed.
     QCOMPARE(readFile(path),
              QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
                         "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
                         "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n"
-                        "Exec2 = !printf added > marker\n\n# the end\n"));
+                        "Option2b = its second line\nExec2 = !printf added > marker\n"
+                        "\n# the end\n"));
     list = listsOf(window).first();
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->currentItem(), 1);
+    QCOMPARE(list->item(1)->getSubItemText(1, 0), QStringLiteral("Added"));
+    QCOMPARE(list->item(1)->getSubItemText(1, 1), QStringLiteral("its second line"));
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("added"));
 
-    // Undo gives back the file before the last edit, byte for byte.
+    // Undo takes the whole row back, byte for byte.
+    choose(QStringLiteral("Undo the last edit"));
+    window.editClicked();
+    QCOMPARE(readFile(path), start);
+
+    // A new command for a row that has none, asked again while empty.
+    const QByteArray added =
+            "# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
+            "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+            "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n\n# the end\n";
+    writeSettings(added);
+    QTRY_COMPARE(listsOf(window).first()->count(), 3);
+    list = listsOf(window).first();
+    list->setCurrentItem(1, true);
+    QTest::ignoreMessage(QtWarningMsg, "launcher: the entry has no command, nothing was run");
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(noticesOf(window).contains(QStringLiteral("This entry has no command")));
+    choose(QStringLiteral("Command"));
+    answerDialogs({"  ", "!printf again > marker"});
+    window.editClicked();
+    QCOMPARE(readFile(path),
+             QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
+                        "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+                        "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n"
+                        "Exec2 = !printf again > marker\n\n# the end\n"));
     choose(QStringLiteral("Undo the last edit"));
     window.editClicked();
     QCOMPARE(readFile(path), added);
@@ -1762,6 +1805,39 @@ void TestHalvek::editRefusedWhenFileChanged()
     QCOMPARE(noticesOf(window).value(0),
              QStringLiteral("settings.cfg has changed since it was read: nothing was changed"));
     QCOMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("theirs"));
+}
+
+// The icon picker of Edit entries: titled, OK and Cancel like every other
+// dialog, listing the settings folder, and the highlighted file's picture
+// under the list.
+void TestHalvek::iconPickerStartsInTheSettingsFolder()
+{
+    writePicture(QStringLiteral("a.png"), QSize(64, 32));
+    QVERIFY(writeFile(dir + QStringLiteral("/b.txt"), "not a picture\n"));
+    writeSettings("[LIST1]\nItems=1\nOption1=one\n");
+    Halvek window(dir);
+    IconPicker picker(dir, &window);
+    QCOMPARE(picker.windowTitle(), QStringLiteral("Choose an icon"));
+    QCOMPARE(picker.softKeys()->text(ZSoftKey::LEFT), QStringLiteral("OK"));
+    QCOMPARE(picker.softKeys()->text(ZSoftKey::RIGHT), QStringLiteral("Cancel"));
+    auto *browser = picker.findChild<FileBrowser *>();
+    QVERIFY(browser);
+    QCOMPARE(browser->currentDir, QDir(dir).canonicalPath());
+    auto *preview = picker.findChild<QLabel *>(QStringLiteral("iconPreview"));
+    QVERIFY(preview);
+    int seen = 0;
+    for (int row = 0; row < browser->count(); ++row) {
+        browser->setCurrentItem(row, true);
+        const QString name = browser->item(row)->getSubItemText(1, 0);
+        if (name == QLatin1String("a.png")) {
+            ++seen;
+            QVERIFY(picker.showsPicture());
+        } else if (name == QLatin1String("b.txt")) {
+            ++seen;
+            QCOMPARE(preview->text(), QStringLiteral("Not a picture"));
+        }
+    }
+    QCOMPARE(seen, 2);
 }
 
 int main(int argc, char **argv)
