@@ -117,6 +117,8 @@ const MoreText moreTextKeys[] = {
         {"ABOUTLINE", "Corvane a simple mime.types editor"},
         {"ABOUTBY", "Written by the Corvane developers"},
         {"ABOUTFREE", "Free software, see the README"},
+        {"ABOUTBASE", "Base GUI Halvek 0.7.4g"},
+        {"ABOUTBASEBY", "by the Halvek authors"},
         {"OPENPHONE", "Open phone folder"},
         {"OTHERFOLDER", "Other folder\u2026"},
         {"PHONEFOLDER", "Phone folder"},
@@ -465,7 +467,8 @@ void Halvek::retranslate()
 void Halvek::about()
 {
     auto *dialog =
-            new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"), text("ABOUTFREE")});
+            new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"), text("ABOUTFREE"),
+                              text("ABOUTBASE"), text("ABOUTBASEBY")});
     dialog->exec();
     delete dialog;
 
