@@ -2,6 +2,7 @@
 #include "launchersettings.h"
 #include "settingscheck.h"
 #include "settingslocation.h"
+#include "translation.h"
 #include "zapplication.h"
 
 #include <QByteArray>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     // trip through QString.
     Halvek::setExecutablePath(QByteArray(argv[0]));
     auto *app = new ZApplication(argc, argv, 1);
+    Translation::install(app);
     // The platform's and Qt's options are gone from argv by now. A folder
     // named by the user is taken as given but for trailing "/".
     QByteArray dir;

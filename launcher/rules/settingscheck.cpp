@@ -5,6 +5,7 @@
 #include "settingslocation.h"
 #include "zconfig.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -131,9 +132,12 @@ QString commandProblem(const QByteArray &programDir, const QString &value)
             return QString(); // refused when run, with its own notice
         if (word.contains(QLatin1Char('/'))) {
             if (!isRegularFile(bytes, false))
-                return QStringLiteral("the program %1 is not there").arg(word);
+                return QCoreApplication::translate("SettingsCheck", "the program %1 is not there")
+                        .arg(word);
             if (!isRegularFile(bytes, true))
-                return QStringLiteral("the program %1 is not executable").arg(word);
+                return QCoreApplication::translate("SettingsCheck",
+                                                   "the program %1 is not executable")
+                        .arg(word);
             return QString();
         }
         const QByteArray path = qgetenv("PATH");
@@ -142,19 +146,24 @@ QString commandProblem(const QByteArray &programDir, const QString &value)
             if (isRegularFile(candidate, true))
                 return QString();
         }
-        return QStringLiteral("the program \"%1\" is not found on PATH").arg(word);
+        return QCoreApplication::translate("SettingsCheck",
+                                           "the program \"%1\" is not found on PATH")
+                .arg(word);
     }
     const QString word = firstWord(value);
     if (word.isEmpty())
-        return value.trimmed().isEmpty() ? QStringLiteral("no command: the entry runs nothing")
-                                         : QString();
+        return value.trimmed().isEmpty()
+                ? QCoreApplication::translate("SettingsCheck", "no command: the entry runs nothing")
+                : QString();
     const QByteArray path = fileIconPath(programDir, word);
     if (path.isEmpty())
         return QString();
     if (!isRegularFile(path, false))
-        return QStringLiteral("the program %1 is not there").arg(shown(path));
+        return QCoreApplication::translate("SettingsCheck", "the program %1 is not there")
+                .arg(shown(path));
     if (!isRegularFile(path, true))
-        return QStringLiteral("the program %1 is not executable").arg(shown(path));
+        return QCoreApplication::translate("SettingsCheck", "the program %1 is not executable")
+                .arg(shown(path));
     return QString();
 }
 
@@ -178,6 +187,7 @@ QStringList readGroups(const ZConfig &config)
 
 class Checker
 {
+    Q_DECLARE_TR_FUNCTIONS(SettingsCheck)
 public:
     Checker(const ZConfig &config, const QByteArray &programDir)
         : config(config),
@@ -279,7 +289,7 @@ void Checker::checkIcon(int line, const QString &key, const QByteArray &path)
     if (known == iconsThere.constEnd())
         known = iconsThere.insert(path, isRegularFile(path, false));
     if (!known.value())
-        add(line, QStringLiteral("%1: the icon file %2 is not there").arg(key, shown(path)));
+        add(line, tr("%1: the icon file %2 is not there").arg(key, shown(path)));
 }
 
 void Checker::checkCommand(int line, const QString &key, const QString &command)
@@ -297,20 +307,18 @@ void Checker::checkList(const QString &group, int n)
 {
     if (n > listCount) {
         add(groupLines.value(group),
-            QStringLiteral("[%1] is not shown: \"Tabs\" gives %2 lists").arg(group).arg(listCount));
+            tr("[%1] is not shown: \"Tabs\" gives %2 lists").arg(group).arg(listCount));
         return;
     }
     const int itemsLine = lineOf(group, QStringLiteral("Items"));
     const int items = config.readNumEntry(group, QStringLiteral("Items"), 2);
     if (itemsLine && value(group, QStringLiteral("Items")).toInt() != items)
         add(itemsLine,
-            QStringLiteral("Items = %1 is not a number; 2 rows are shown")
+            tr("Items = %1 is not a number; 2 rows are shown")
                     .arg(value(group, QStringLiteral("Items"))));
     if (items > MaxListItems)
         add(itemsLine,
-            QStringLiteral("Items = %1: only the first %2 rows are shown")
-                    .arg(items)
-                    .arg(MaxListItems));
+            tr("Items = %1: only the first %2 rows are shown").arg(items).arg(MaxListItems));
 
     int highest = 0;
     bool hiddenSaid = false;
@@ -333,7 +341,7 @@ void Checker::checkList(const QString &group, int n)
         if (key.number > items && !hiddenSaid) {
             hiddenSaid = true;
             add(e.line,
-                QStringLiteral("%1 is past Items = %2: rows from %3 on are not shown")
+                tr("%1 is past Items = %2: rows from %3 on are not shown")
                         .arg(e.key)
                         .arg(items)
                         .arg(items + 1));
@@ -341,15 +349,15 @@ void Checker::checkList(const QString &group, int n)
     }
     if (items > highest && itemsLine)
         add(itemsLine,
-            highest ? QStringLiteral("Items = %1, but rows are set only up to %2: "
-                                     "the rest show empty")
+            highest ? tr("Items = %1, but rows are set only up to %2: "
+                         "the rest show empty")
                               .arg(items)
                               .arg(highest)
-                    : QStringLiteral("Items = %1, but no row is set").arg(items));
+                    : tr("Items = %1, but no row is set").arg(items));
     for (int k = 1; k < qMin(items, highest); ++k) {
         if (!rows.contains(k)) {
             add(groupLines.value(group),
-                QStringLiteral("[%1]: row %2 has no keys: it shows empty").arg(group).arg(k));
+                tr("[%1]: row %2 has no keys: it shows empty").arg(group).arg(k));
             break;
         }
     }
@@ -377,7 +385,7 @@ void Checker::checkSwitches(const QString &group)
 void Checker::checkSwitch(int line, const QString &key, const QString &v)
 {
     if (v != QLatin1String("YES") && v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
-        add(line, QStringLiteral("%1 = %2 is off: only \"YES\" in capitals turns it on").arg(key, v));
+        add(line, tr("%1 = %2 is off: only \"YES\" in capitals turns it on").arg(key, v));
 }
 
 void Checker::checkMenu(const QString &group)
@@ -391,7 +399,7 @@ void Checker::checkMenu(const QString &group)
         if (numbered(e.key, &key) && key.number > end && key.kind != QLatin1String("Option")
             && key.kind != QLatin1String("Optionb")) {
             add(e.line,
-                QStringLiteral("%1 is not shown: %2 is missing, and the menu ends there")
+                tr("%1 is not shown: %2 is missing, and the menu ends there")
                         .arg(e.key, menuItemKey(end)));
             break;
         }
@@ -412,7 +420,7 @@ QList<Problem> Checker::run()
         add(d.line, d.reason);
     const qsizetype more = config.diagnosticCount() - config.diagnostics().size();
     if (more > 0)
-        add(0, QStringLiteral("%1 more lines could not be read").arg(more));
+        add(0, tr("%1 more lines could not be read").arg(more));
 
     for (const ZConfig::FileEntry &e : entries)
         byGroup[e.group].append(&e);
@@ -426,10 +434,9 @@ QList<Problem> Checker::run()
     const int tabs = config.readNumEntry(QStringLiteral("MAIN"), QStringLiteral("Tabs"), 2);
     const int tabsLine = lineOf(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
     if (tabsLine && tabsText.toInt() != tabs)
-        add(tabsLine, QStringLiteral("Tabs = %1 is not a number; 2 tabs are shown").arg(tabsText));
+        add(tabsLine, tr("Tabs = %1 is not a number; 2 tabs are shown").arg(tabsText));
     if (tabs > MaxTabs)
-        add(tabsLine,
-            QStringLiteral("Tabs = %1: at most %2 tabs are shown").arg(tabs).arg(MaxTabs));
+        add(tabsLine, tr("Tabs = %1: at most %2 tabs are shown").arg(tabs).arg(MaxTabs));
     Window window;
     window.tabs = tabs;
     listCount = window.listCount();
@@ -447,7 +454,7 @@ QList<Problem> Checker::run()
     for (int n = 1; n <= listCount; ++n) {
         if (!groupNames.contains(listGroup(n)))
             add(tabsLine,
-                QStringLiteral("[%1] is not in the file: list %2 shows two empty rows")
+                tr("[%1] is not in the file: list %2 shows two empty rows")
                         .arg(listGroup(n))
                         .arg(n));
     }
@@ -457,8 +464,7 @@ QList<Problem> Checker::run()
             menuGroups.insert(menu);
             if (!groupNames.contains(menu))
                 add(lineOf(QStringLiteral("NAVTAB"), tabMenuKey(n)),
-                    QStringLiteral("%1 names [%2], which is not in the file")
-                            .arg(tabMenuKey(n), menu));
+                    tr("%1 names [%2], which is not in the file").arg(tabMenuKey(n), menu));
         }
         const QString icon = value(QStringLiteral("NAVTAB"), tabIconKey(n));
         if (n <= window.tabCount() && !icon.isEmpty())
@@ -476,13 +482,12 @@ QList<Problem> Checker::run()
             continue;
         const QString near = closest(g.name, knownGroups);
         add(g.line,
-            near.isEmpty()
-                    ? QStringLiteral("unknown group [%1]").arg(g.name)
-                    : QStringLiteral("unknown group [%1]; did you mean [%2]?").arg(g.name, near));
+            near.isEmpty() ? tr("unknown group [%1]").arg(g.name)
+                           : tr("unknown group [%1]; did you mean [%2]?").arg(g.name, near));
     }
     for (const ZConfig::FileEntry &e : entries) {
         if (e.group.isEmpty()) {
-            add(e.line, QStringLiteral("\"%1\" is outside any group: not read").arg(e.key));
+            add(e.line, tr("\"%1\" is outside any group: not read").arg(e.key));
             continue;
         }
         // Only the known groups' entries are here: an unknown group is
@@ -501,8 +506,8 @@ QList<Problem> Checker::run()
             continue;
         const QString near = closest(e.key, known);
         add(e.line,
-            near.isEmpty() ? QStringLiteral("unknown key \"%1\" in [%2]").arg(e.key, e.group)
-                           : QStringLiteral("unknown key \"%1\" in [%2]; did you mean \"%3\"?")
+            near.isEmpty() ? tr("unknown key \"%1\" in [%2]").arg(e.key, e.group)
+                           : tr("unknown key \"%1\" in [%2]; did you mean \"%3\"?")
                                      .arg(e.key, e.group, near));
     }
 
@@ -606,8 +611,9 @@ int runCheck(const QByteArray &programDir)
     const SettingsFile file = checkSettingsFile(programDir, *config);
     const QByteArray path = settingsPath(programDir);
     if (file.state != SettingsFile::Usable) {
-        const QString why = file.state == SettingsFile::Blank ? QStringLiteral("the file is empty")
-                                                              : file.reason;
+        const QString why = file.state == SettingsFile::Blank
+                ? QCoreApplication::translate("SettingsCheck", "the file is empty")
+                : file.reason;
         std::fprintf(stdout, "%s: %s\n", path.constData(), qPrintable(why));
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "commandrunner.h"
 #include "iconpicker.h"
 #include "outputdialog.h"
+#include "translation.h"
 #include "launchersettings.h"
 #include "ZFileBrowser.h"
 #include "res_icon_reader.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
@@ -108,6 +110,7 @@ private slots:
     void editEntries();
     void editRefusedWhenFileChanged();
     void iconPickerStartsInTheSettingsFolder();
+    void spanishTexts();
     void withoutSettings_data();
     void withoutSettings();
     void followsTheFile_data();
@@ -1838,6 +1841,37 @@ void TestHalvek::iconPickerStartsInTheSettingsFolder()
         }
     }
     QCOMPARE(seen, 2);
+}
+
+// Under a Spanish locale every text the launcher adds is Spanish: the
+// defaults of a file without texts, the menu's own entries, a notice.
+void TestHalvek::spanishTexts()
+{
+    QTranslator *spanish = Translation::install(qApp, QLocale(QLocale::Spanish, QLocale::Spain));
+    QVERIFY(spanish);
+    auto back = qScopeGuard([spanish] {
+        QCoreApplication::removeTranslator(spanish);
+        delete spanish;
+        QVERIFY(!Translation::install(qApp, QLocale(QLocale::English)));
+    });
+    writeSettings("[LIST1]\nItems=1\nOption1=uno\nExec1=!no-such-program-es\n");
+    Halvek window(dir);
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Lanzador"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Opciones"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Salir"));
+    ZOptionsMenu *menu = menuOf(window);
+    QStringList texts;
+    for (int i = 0; i < menu->count(); ++i)
+        texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
+    QCOMPARE(texts, (QStringList{"Sin entradas", "--", "Buscar", "Editar entradas",
+                                 "Última salida", "Buscar en todas las pestañas"}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: command")));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QCOMPARE(noticesOf(window).value(0), QStringLiteral("Orden no encontrada"));
+    window.setFilter(QStringLiteral("zzz"));
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Buscar: zzz"));
+    IconPicker picker(dir, &window);
+    QCOMPARE(picker.softKeys()->text(ZSoftKey::LEFT), QStringLiteral("Aceptar"));
 }
 
 int main(int argc, char **argv)
