@@ -24,12 +24,12 @@ namespace {
 
 QList<RowFilter::Row> generated(int count)
 {
-    static const char *const onsets[] = {"b", "br", "c", "d", "f", "g", "h", "j", "k", "l",
-                                         "m", "n", "p", "r", "s", "st", "t", "v", "w", "z"};
+    static const char *const onsets[] = {"b", "br", "c", "d", "f", "g",  "h", "j", "k", "l",
+                                         "m", "n",  "p", "r", "s", "st", "t", "v", "w", "z"};
     static const char *const vowels[] = {"a", "e", "i", "o", "u", "au", "ei"};
     static const char *const ends[] = {"", "n", "r", "s", "l", "m", "burg", "ton", "ville"};
-    static const char *const lands[] = {"Norland", "Esteria", "Vallonia", "Karst", "Miren",
-                                        "Osmark", "Pellia", "Tarvos"};
+    static const char *const lands[] = {"Norland", "Esteria", "Vallonia", "Karst",
+                                        "Miren",   "Osmark",  "Pellia",   "Tarvos"};
     quint32 seed = 12345;
     auto next = [&seed](quint32 n) {
         seed = seed * 1103515245u + 12345u;

@@ -466,9 +466,8 @@ void Halvek::retranslate()
 
 void Halvek::about()
 {
-    auto *dialog =
-            new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"), text("ABOUTFREE"),
-                              text("ABOUTBASE"), text("ABOUTBASEBY")});
+    auto *dialog = new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"),
+                                     text("ABOUTFREE"), text("ABOUTBASE"), text("ABOUTBASEBY")});
     dialog->exec();
     delete dialog;
 

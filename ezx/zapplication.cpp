@@ -29,8 +29,8 @@ QString geometryDumpPath;
 [[noreturn]] void printUsage(const char *program, int status)
 {
     FILE *out = status == 0 ? stdout : stderr;
-    std::fprintf(out, "Usage: %s %s[--exit-after-first-paint] [--dump-geometry FILE]\n",
-                 program, rootOption ? "[--root DIR] " : "");
+    std::fprintf(out, "Usage: %s %s[--exit-after-first-paint] [--dump-geometry FILE]\n", program,
+                 rootOption ? "[--root DIR] " : "");
     std::fprintf(out,
                  "       [Qt options] %s\n"
                  "\n"
@@ -43,7 +43,8 @@ QString geometryDumpPath;
                  "\n"
                  "Keys: F1 left soft key, F2 right soft key, arrows navigate, Return selects.\n",
                  usageArguments,
-                 rootOption ? "  --root DIR                the phone's file system is below DIR\n" : "");
+                 rootOption ? "  --root DIR                the phone's file system is below DIR\n"
+                            : "");
     std::exit(status);
 }
 

@@ -55,9 +55,9 @@ void ZSingleSelectDlg::setReadOnly(bool on)
 {
     readOnly = on;
     for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setData(Qt::CheckStateRole,
-                               on ? QVariant()
-                                  : QVariant(i == list->currentRow() ? Qt::Checked : Qt::Unchecked));
+        list->item(i)->setData(
+                Qt::CheckStateRole,
+                on ? QVariant() : QVariant(i == list->currentRow() ? Qt::Checked : Qt::Unchecked));
 }
 
 QListWidget *ZSingleSelectDlg::listBox() const

@@ -51,8 +51,8 @@ void EntryEditor::edit(const LauncherSettings::Reading &shown, int n, int row)
     const QString group = listGroup(n);
     auto current = [&](const QString &key) { return reading->readEntry(group, key, QString()); };
 
-    actions.append({tr("Add a row after this one"),
-                    [&] { addRow(expected, n, hasRow ? row : -1); }});
+    actions.append(
+            {tr("Add a row after this one"), [&] { addRow(expected, n, hasRow ? row : -1); }});
     if (hasRow) {
         const int k = row + 1;
         const struct

@@ -317,9 +317,8 @@ void Halvek::fillList(int n)
                  qPrintable(listGroup(n)), settings.requested, MaxListItems);
     }
 
-    list->setItemSource(std::make_shared<const ListSource>(reading, programDir, n,
-                                                           settings.rowCount(),
-                                                           rowPictures(settings.iconSize)));
+    list->setItemSource(std::make_shared<const ListSource>(
+            reading, programDir, n, settings.rowCount(), rowPictures(settings.iconSize)));
 }
 
 // The pictures of list rows at one size, each read when a row first shows
@@ -605,8 +604,7 @@ void Halvek::reportCommandEnd(const ShellCommand &command, int status, bool show
     if (!commandDidNotRun(end) && !(showStatus && end != CommandEnd::Success))
         return;
     const std::shared_ptr<const CommandOutput> output = runner->lastOutput();
-    showNotice(commandEndText(status), shown,
-               output ? output->lastErrorLine() : QString());
+    showNotice(commandEndText(status), shown, output ? output->lastErrorLine() : QString());
 }
 
 QString Halvek::commandEndText(int status) const
@@ -655,8 +653,8 @@ void Halvek::backgroundEnded(qint64 pid, int status,
     if (!commandDidNotRun(commandEnd(status)))
         return;
     qWarning("%s", qPrintable(commandStatusReport(command.text, status)));
-    showNotice(commandEndText(status),
-               command.name.isEmpty() ? command.text : command.name, output->lastErrorLine());
+    showNotice(commandEndText(status), command.name.isEmpty() ? command.text : command.name,
+               output->lastErrorLine());
 }
 
 void Halvek::refreshCurrentList(int n, int row)
@@ -670,7 +668,8 @@ ListSource::Place Halvek::placeAt(int n, int row) const
 {
     const Found &f = found[n - 1];
     if (f.active)
-        return row >= 0 && row < f.places.size() ? f.places.at(row) : ListSource::Place{n, -1, QString()};
+        return row >= 0 && row < f.places.size() ? f.places.at(row)
+                                                 : ListSource::Place{n, -1, QString()};
     return ListSource::Place{n, row, QString()};
 }
 
@@ -993,8 +992,8 @@ void Halvek::showEdit(int n, int row, const QString &done)
             showKeypadKeys();
         }
     }
-    if (ZListBox *list = lists[n - 1]; list && row >= 0 && row < list->count()
-        && !found[n - 1].active)
+    if (ZListBox *list = lists[n - 1];
+        list && row >= 0 && row < list->count() && !found[n - 1].active)
         list->setCurrentItem(row, true);
     showNotice(done, QString());
 }

@@ -156,8 +156,7 @@ private:
     void editRefused(bool changedOnDisk, const QString &reason);
     void refreshCurrentList(int n, int row);
     void showBusy(bool busy);
-    void showNotice(const QString &first, const QString &second,
-                    const QString &detail = QString());
+    void showNotice(const QString &first, const QString &second, const QString &detail = QString());
 
     QByteArray programDir;
     // The reading of the file that the window shows and runs from.

@@ -51,8 +51,7 @@ void IconPicker::preview(const QString &path)
         return;
     }
     picture->setPixmap(QPixmap::fromImage(
-            image.height() > PreviewSize || image.width() > PreviewSize
-                    ? image.scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio,
-                                   Qt::SmoothTransformation)
-                    : image));
+            image.height() > PreviewSize || image.width() > PreviewSize ? image.scaled(
+                    PreviewSize, PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                                                        : image));
 }

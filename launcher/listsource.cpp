@@ -36,8 +36,8 @@ void ListSource::makeRow(int row, ZListBoxItem &item) const
     item.setPixmap(0, pictures(settings.icon));
     item.appendSubItem(1, settings.firstLine, true, nullptr);
     item.appendSubItem(1,
-                       place.label.isEmpty() ? settings.secondLine
-                                             : place.label + QStringLiteral(" \u00b7 ")
-                                       + settings.secondLine,
+                       place.label.isEmpty()
+                               ? settings.secondLine
+                               : place.label + QStringLiteral(" \u00b7 ") + settings.secondLine,
                        true, nullptr);
 }

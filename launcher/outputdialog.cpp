@@ -17,7 +17,7 @@ OutputDialog::OutputDialog(std::shared_ptr<const CommandOutput> output, QWidget 
         text = tr("The last command wrote nothing.");
     else
         text = (output->cut() ? tr("(only the last %1 bytes are kept)").arg(CommandOutput::Bound)
-                                        + QLatin1Char('\n')
+                                + QLatin1Char('\n')
                               : QString())
                 + readableOutput(output->both());
     view = new QPlainTextEdit(this);

@@ -31,7 +31,8 @@ Launch launch(const ZConfig &config, const QString &group, int k)
     result.command = config.readEntry(group, execKey(k), QString(), &result.commandIsText);
     result.refresh = isOn(config, QStringLiteral("Refresh"));
     result.showStatus = isOn(config, QStringLiteral("ShowStatus"));
-    result.background = config.readEntry(group, backgroundKey(k), QString()) == QLatin1String("YES");
+    result.background =
+            config.readEntry(group, backgroundKey(k), QString()) == QLatin1String("YES");
     return result;
 }
 

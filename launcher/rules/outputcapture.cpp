@@ -43,7 +43,8 @@ void OutputCapture::readFrom(Pipe &pipe)
     PosixIo *io = PosixIo::system();
     char buffer[4096];
     for (;;) {
-        const ssize_t got = retryOnInterrupt([&] { return io->read(pipe.fd, buffer, sizeof buffer); });
+        const ssize_t got =
+                retryOnInterrupt([&] { return io->read(pipe.fd, buffer, sizeof buffer); });
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
         if (got <= 0) {

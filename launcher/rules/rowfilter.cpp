@@ -8,16 +8,26 @@ namespace {
 QString plainLatin(QChar c)
 {
     switch (c.unicode()) {
-    case u'ø': return QStringLiteral("o");
-    case u'æ': return QStringLiteral("ae");
-    case u'œ': return QStringLiteral("oe");
-    case u'ł': return QStringLiteral("l");
-    case u'đ': return QStringLiteral("d");
-    case u'ð': return QStringLiteral("d");
-    case u'þ': return QStringLiteral("th");
-    case u'ı': return QStringLiteral("i");
-    case u'ß': return QStringLiteral("ss");
-    default: return QString(c);
+    case u'ø':
+        return QStringLiteral("o");
+    case u'æ':
+        return QStringLiteral("ae");
+    case u'œ':
+        return QStringLiteral("oe");
+    case u'ł':
+        return QStringLiteral("l");
+    case u'đ':
+        return QStringLiteral("d");
+    case u'ð':
+        return QStringLiteral("d");
+    case u'þ':
+        return QStringLiteral("th");
+    case u'ı':
+        return QStringLiteral("i");
+    case u'ß':
+        return QStringLiteral("ss");
+    default:
+        return QString(c);
     }
 }
 
@@ -96,7 +106,7 @@ QString keypadKeys(const QString &text)
 
 QString keypadLetters(QChar key)
 {
-    static const char *const letters[] = {" ", "", "abc", "def", "ghi",
+    static const char *const letters[] = {" ",   "",    "abc",  "def", "ghi",
                                           "jkl", "mno", "pqrs", "tuv", "wxyz"};
     if (key < QLatin1Char('0') || key > QLatin1Char('9'))
         return QString();

@@ -648,17 +648,20 @@ void TestHalvek::failureNoticeSaysWhy_data()
             << "%1/run.sh: 2: no-such-program: not found";
     QTest::newRow("the last line that holds something")
             << QByteArray("echo first >&2; echo 'disk full' >&2; echo >&2; exit 3\n")
-            << "Command ended with status 3" << "disk full";
+            << "Command ended with status 3"
+            << "disk full";
     QTest::newRow("bytes that are not text are shown as bytes")
             << QByteArray("printf 'caf\\351 \\033[31mred\\n' >&2; exit 4\n")
-            << "Command ended with status 4" << "caf\\xe9 \\x1b[31mred";
+            << "Command ended with status 4"
+            << "caf\\xe9 \\x1b[31mred";
     QTest::newRow("standard output is not the reason")
             << QByteArray("echo 'all went well'; exit 5\n") << "Command ended with status 5"
             << "";
     QTest::newRow("only the last bytes are kept")
             << QByteArray("head -c 6000 /dev/zero | tr '\\0' x >&2; echo >&2; echo end >&2; "
                           "exit 6\n")
-            << "Command ended with status 6" << "end";
+            << "Command ended with status 6"
+            << "end";
 }
 
 void TestHalvek::failureNoticeSaysWhy()
@@ -731,8 +734,7 @@ void TestHalvek::backgroundEntryLeavesTheLauncherFree()
                          "no-such-program-here");
     list->setCurrentItem(2);
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_COMPARE(noticesOf(window),
-                 QStringList({"Command not found", "no-such-program-here"}));
+    QTRY_COMPARE(noticesOf(window), QStringList({"Command not found", "no-such-program-here"}));
     const QList<ZNoticeDlg *> notices = window.findChildren<ZNoticeDlg *>();
     QVERIFY(notices.last()->detailText().contains(QStringLiteral("no-such-program-here")));
 }
@@ -747,8 +749,8 @@ void TestHalvek::refusedCommands_data()
     for (const char *none : {"", "!", " / ", "!  "})
         QTest::newRow(qPrintable(QStringLiteral("no command: \"%1\"").arg(QLatin1String(none))))
                 << QByteArray(none) << "launcher: the entry has no command, nothing was run"
-                << QStringList({"This entry has no command",
-                                "Give it one with Edit entries, Command"});
+                << QStringList(
+                           {"This entry has no command", "Give it one with Edit entries, Command"});
     // The C library would end the line at the NUL: printf a alone would run.
     QTest::newRow("NUL byte in a ! value")
             << QByteArray("!printf a > marker\0; printf b > marker", 38)
@@ -1182,7 +1184,7 @@ void TestHalvek::filterAsYouType()
         QCOMPARE(list->currentItem(), shown.isEmpty() ? -1 : 0);
     const QString current =
             list->currentItem() >= 0 ? list->item(list->currentItem())->getSubItemText(1, 0) : "";
-    const QByteArray runs = current.isEmpty()  ? QByteArray()
+    const QByteArray runs = current.isEmpty()       ? QByteArray()
             : current == QLatin1String("Alpha one") ? "1"
             : current == QLatin1String("Bread")     ? "3"
                                                     : "2";
@@ -1326,8 +1328,9 @@ void TestHalvek::findSearchesByKeys()
     QStringList texts;
     for (int i = 0; i < menu->count(); ++i)
         texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
-    QCOMPARE(texts, (QStringList{"No entries", "--", "Find", "Edit entries", "Last output",
-                                 "Find in all tabs"}));
+    QCOMPARE(texts,
+             (QStringList{"No entries", "--", "Find", "Edit entries", "Last output",
+                          "Find in all tabs"}));
     window.findClicked();
     QVERIFY(window.searchesByKeys());
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Keys: "));
@@ -1863,8 +1866,9 @@ void TestHalvek::spanishTexts()
     QStringList texts;
     for (int i = 0; i < menu->count(); ++i)
         texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
-    QCOMPARE(texts, (QStringList{"Sin entradas", "--", "Buscar", "Editar entradas",
-                                 "Última salida", "Buscar en todas las pestañas"}));
+    QCOMPARE(texts,
+             (QStringList{"Sin entradas", "--", "Buscar", "Editar entradas", "Última salida",
+                          "Buscar en todas las pestañas"}));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: command")));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
     QCOMPARE(noticesOf(window).value(0), QStringLiteral("Orden no encontrada"));

@@ -223,8 +223,8 @@ void TestLauncherSettings::commandLines_data()
             << QByteArray("/a/b/") << "" << QByteArray("'/a/b/'/") << "'/a/b/'/" << noCommand
             << true;
     QTest::newRow("slashes only name the directory too")
-            << QByteArray("/a/b/") << "//" << QByteArray("'/a/b/'///") << "'/a/b/'///"
-            << noCommand << true;
+            << QByteArray("/a/b/") << "//" << QByteArray("'/a/b/'///") << "'/a/b/'///" << noCommand
+            << true;
     QTest::newRow("empty directory")
             << QByteArray() << "run.sh" << QByteArray("''/run.sh") << "''/run.sh" << none << false;
     QTest::newRow("quote in the directory")

@@ -177,15 +177,24 @@ void TestListEdit::demoScriptsAfterEdits()
     Result result;
     result.ok = true;
     switch (edit) {
-    case 1: result = moveRow(programDir, start, 1, counterRow, 1); break;
-    case 2: result = moveRow(programDir, start, 1, counterRow, -1); break;
-    case 3: result = addRow(programDir, start, 1, 0, QStringLiteral("New")); break;
-    case 4: result = removeRow(programDir, start, 1, 0); break;
+    case 1:
+        result = moveRow(programDir, start, 1, counterRow, 1);
+        break;
+    case 2:
+        result = moveRow(programDir, start, 1, counterRow, -1);
+        break;
+    case 3:
+        result = addRow(programDir, start, 1, 0, QStringLiteral("New"));
+        break;
+    case 4:
+        result = removeRow(programDir, start, 1, 0);
+        break;
     case 5:
         result = setField(programDir, start, 1, counterRow, Field::FirstLine,
                           QStringLiteral("Counts"));
         break;
-    default: break;
+    default:
+        break;
     }
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(QProcess::execute(dir.filePath(QStringLiteral("scripts/counter.sh"))), 0);

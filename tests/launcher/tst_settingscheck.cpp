@@ -237,9 +237,9 @@ void TestSettingsCheck::windowArguments_data()
 
 void TestSettingsCheck::helpListsTheLaunchersOwn()
 {
-    const TestRun run = runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"),
-                                       {QStringLiteral("--help")},
-                                       QProcessEnvironment::systemEnvironment());
+    const TestRun run =
+            runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"), {QStringLiteral("--help")},
+                           QProcessEnvironment::systemEnvironment());
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains("launcher --check [SETTINGS-DIR]"), run.out.constData());
     QVERIFY2(!run.out.contains("--root"), run.out.constData());

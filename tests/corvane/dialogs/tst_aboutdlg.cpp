@@ -108,9 +108,9 @@ void TestAboutDlg::texts()
                           QStringLiteral("Escrito"), QStringLiteral("Libre"),
                           QStringLiteral("Interfaz base Halvek 0.7.4g"),
                           QStringLiteral("por los autores de Halvek")});
-    QVERIFY(labels(spanish)[1]->text().endsWith(QStringLiteral(
-            "<font size=\"-1\">Interfaz base Halvek 0.7.4g<br>por los autores de "
-            "Halvek</font></qt>")));
+    QVERIFY(labels(spanish)[1]->text().endsWith(
+            QStringLiteral("<font size=\"-1\">Interfaz base Halvek 0.7.4g<br>por los autores de "
+                           "Halvek</font></qt>")));
 }
 
 // As every dialog: the soft key OK (F1), F2, Return and Escape close it,
