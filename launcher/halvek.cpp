@@ -398,7 +398,7 @@ void Halvek::buildOptionsMenu()
     optionsMenu->insertItem(tr("Last output"), nullptr, nullptr, true, LastOutputId, -1);
     optionsMenu->connectItem(LastOutputId, this, SLOT(lastOutputClicked()));
     if (tabWidget && tabWidget->count() > 1) {
-        optionsMenu->insertItem(allTabs ? tr("Find in this tab only") : tr("Find in all tabs"),
+        optionsMenu->insertItem(allTabs ? tr("This tab only") : tr("All tabs"),
                                 nullptr, nullptr, true, AllTabsId, -1);
         optionsMenu->connectItem(AllTabsId, this, SLOT(allTabsClicked()));
     }

@@ -143,12 +143,12 @@
         <translation>Última salida</translation>
     </message>
     <message>
-        <source>Find in this tab only</source>
-        <translation>Buscar solo en esta pestaña</translation>
+        <source>This tab only</source>
+        <translation>Solo esta pestaña</translation>
     </message>
     <message>
-        <source>Find in all tabs</source>
-        <translation>Buscar en todas las pestañas</translation>
+        <source>All tabs</source>
+        <translation>Todas las pestañas</translation>
     </message>
     <message>
         <source>Problems</source>

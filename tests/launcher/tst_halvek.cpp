@@ -1330,7 +1330,7 @@ void TestHalvek::findSearchesByKeys()
         texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
     QCOMPARE(texts,
              (QStringList{"No entries", "--", "Find", "Edit entries", "Last output",
-                          "Find in all tabs"}));
+                          "All tabs"}));
     window.findClicked();
     QVERIFY(window.searchesByKeys());
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Keys: "));
@@ -1868,7 +1868,7 @@ void TestHalvek::spanishTexts()
         texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
     QCOMPARE(texts,
              (QStringList{"Sin entradas", "--", "Buscar", "Editar entradas", "Última salida",
-                          "Buscar en todas las pestañas"}));
+                          "Todas las pestañas"}));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: command")));
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
     QCOMPARE(noticesOf(window).value(0), QStringLiteral("Orden no encontrada"));
