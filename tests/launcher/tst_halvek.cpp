@@ -130,6 +130,8 @@ private:
     static QList<ZListBox *> listsOf(Halvek &window);
     // The first lines of the rows a list shows, top to bottom.
     static QStringList firstLines(ZListBox *list);
+    // A menu's entries, a separator as "--".
+    static QStringList menuTexts(ZOptionsMenu *menu);
     static ZNavTabWidget *tabsOf(Halvek &window);
     static ZOptionsMenu *menuOf(Halvek &window);
     // The entries of the file's menu group, before the menu's own.
@@ -696,11 +698,7 @@ void TestHalvek::lastOutput()
     QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
     OutputDialog dialog(window.commandRunner()->lastOutput(), &window);
     QCOMPARE(dialog.text(), QStringLiteral("one\ntwo\nthree\n"));
-    ZOptionsMenu *menu = menuOf(window);
-    QStringList texts;
-    for (int i = 0; i < menu->count(); ++i)
-        texts << menu->textAt(i);
-    QVERIFY2(texts.contains(QStringLiteral("Last output")), qPrintable(texts.join(u',')));
+    QVERIFY(menuTexts(menuOf(window)).contains(QStringLiteral("Last output")));
 }
 
 // "Background1=YES": the command starts in a session of its own and the
@@ -1141,6 +1139,14 @@ void TestHalvek::filterAsYouType_data()
             << "\b" << QStringList{"Alpha one", "Café latte", "Bread"} << "Menu";
 }
 
+QStringList TestHalvek::menuTexts(ZOptionsMenu *menu)
+{
+    QStringList texts;
+    for (int i = 0; i < menu->count(); ++i)
+        texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
+    return texts;
+}
+
 QStringList TestHalvek::firstLines(ZListBox *list)
 {
     QStringList lines;
@@ -1324,11 +1330,7 @@ void TestHalvek::findSearchesByKeys()
                   "Exec1=!printf apple > marker\nOption2=pear\nExec2=!printf pear > marker\n"
                   "Option3=Plum tree\nExec3=!printf plum > marker\n");
     Halvek window(dir);
-    ZOptionsMenu *menu = menuOf(window);
-    QStringList texts;
-    for (int i = 0; i < menu->count(); ++i)
-        texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
-    QCOMPARE(texts,
+    QCOMPARE(menuTexts(menuOf(window)),
              (QStringList{"No entries", "--", "Find", "Edit entries", "Last output",
                           "All tabs"}));
     window.findClicked();
@@ -1862,11 +1864,7 @@ void TestHalvek::spanishTexts()
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Lanzador"));
     QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Opciones"));
     QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Salir"));
-    ZOptionsMenu *menu = menuOf(window);
-    QStringList texts;
-    for (int i = 0; i < menu->count(); ++i)
-        texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
-    QCOMPARE(texts,
+    QCOMPARE(menuTexts(menuOf(window)),
              (QStringList{"Sin entradas", "--", "Buscar", "Editar entradas", "Última salida",
                           "Todas las pestañas"}));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: command")));

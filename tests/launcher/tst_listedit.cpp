@@ -5,9 +5,9 @@
 #include "listedit.h"
 
 #include "testfiles.h"
+#include "testprocess.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,8 +197,14 @@ void TestListEdit::demoScriptsAfterEdits()
         break;
     }
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(QProcess::execute(dir.filePath(QStringLiteral("scripts/counter.sh"))), 0);
-    QCOMPARE(QProcess::execute(dir.filePath(QStringLiteral("scripts/counter.sh"))), 0);
+    // A shell script of this machine: never through a cross build's emulator.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("EZX_TEST_EMULATOR"));
+    for (int run = 0; run < 2; ++run) {
+        const TestRun counted = runTestProgramBytes(
+                dir.filePath(QStringLiteral("scripts/counter.sh")), {}, environment);
+        QVERIFY2(counted.status == 0, counted.err.constData());
+    }
 
     ZConfig config(path, false);
     int found = 0;
