@@ -62,7 +62,9 @@ void OutputCapture::close(Pipe &pipe)
 {
     if (pipe.fd < 0)
         return;
-    delete pipe.notifier;
+    // Closed from the notifier's own signal, too: it goes once that returns.
+    pipe.notifier->setEnabled(false);
+    pipe.notifier->deleteLater();
     pipe.notifier = nullptr;
     PosixIo::system()->close(pipe.fd);
     pipe.fd = -1;
