@@ -10,6 +10,7 @@
 #include "listsource.h"
 #include "listtyping.h"
 #include "localeencoding.h"
+#include "programdir.h"
 #include "res_icon_reader.h"
 #include "rowfilter.h"
 #include "settingscheck.h"
@@ -132,7 +133,7 @@ QByteArray Halvek::getProgramDir()
     const QByteArray executable = executablePath.isNull()
             ? QFile::encodeName(QCoreApplication::arguments().value(0))
             : executablePath;
-    programDir = programDirFromPath(executable);
+    programDir = ProgramDir::of(executable);
     return programDir;
 }
 
