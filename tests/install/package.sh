@@ -89,4 +89,19 @@ if command -v lintian >/dev/null 2>&1; then
 else
     echo "lintian is not installed: not run"
 fi
+# Installed and removed with dpkg, in a scratch root of its own (its
+# dependencies are the machine's, not that root's).
+db=$tmp/dpkgroot/var/lib/dpkg
+mkdir -p "$db/updates" "$db/info"
+: >"$db/status"
+dpkg_scratch() {
+    dpkg --root="$tmp/dpkgroot" --force-not-root --force-depends --log=/dev/null "$@" \
+        >"$tmp/dpkg.log" 2>&1 || fail "dpkg $*: $(cat "$tmp/dpkg.log")"
+}
+dpkg_scratch -i "$deb"
+[ "$(dpkg-query --admindir="$db" -W -f='${db:Status-Abbrev}' corvane-launcher)" = "ii " ] ||
+    fail "not installed: $(cat "$tmp/dpkg.log")"
+[ -x "$tmp/dpkgroot/usr/$lib/corvane/corvane" ] || fail "dpkg -i put no corvane in place"
+dpkg_scratch -r corvane-launcher
+[ ! -e "$tmp/dpkgroot/usr/$lib/corvane" ] || fail "dpkg -r left /usr/$lib/corvane"
 echo "PASS: $(basename "$deb")"
