@@ -612,7 +612,7 @@ bool isOneOf(const char *name, const char *const *list, size_t count)
 
 } // namespace
 
-int run(int &argc, char **argv)
+int run(int &argc, char **argv, bool *rootGiven)
 {
     // The bytes typed are judged by the user's locale.
     std::setlocale(LC_CTYPE, "");
@@ -676,6 +676,8 @@ int run(int &argc, char **argv)
     }
     // A command without --root works on the phone folder chosen in the
     // window, if one was (the window decides its own at start).
+    if (rootGiven)
+        *rootGiven = argc != given;
     QString keptError;
     if (command && argc == given && !corvaneUseKeptRoot(&keptError))
         return refuse(keptError + QStringLiteral("; give --root"));

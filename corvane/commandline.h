@@ -23,8 +23,9 @@ enum Status { Done = 0, Refused = 1, Usage = 2, Unconfirmed = 3, NotACommand = -
 // Parses argv once: --help, the commands, and for the window its options
 // (ours and Qt's; anything else starting with "-" is a usage error).
 // NotACommand when the window is wanted and can be shown; --root is then
-// taken out of argc and argv, the rest left for the window.
-int run(int &argc, char **argv);
+// taken out of argc and argv, the rest left for the window, and *rootGiven
+// says whether it was there.
+int run(int &argc, char **argv, bool *rootGiven = nullptr);
 
 // The help text, for --help.
 const char *usage();

@@ -9,6 +9,7 @@
 #include "phonefiles.h"
 #include "phonefilewatcher.h"
 #include "phoneroot.h"
+#include "programdir.h"
 #include "posixio.h"
 #include "zapplication.h"
 #include "zcombobox.h"
@@ -208,14 +209,10 @@ void Halvek::setFileLayer(PosixIo *io)
     association = Association(PhoneFiles::hostAssociationDirectory(), io);
 }
 
-QString Halvek::programDirOf(const QString &argv0)
-{
-    return argv0.left(argv0.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString Halvek::getProgramDir()
 {
-    programDir = programDirOf(QCoreApplication::arguments().value(0));
+    programDir = QFile::decodeName(
+            ProgramDir::of(QFile::encodeName(QCoreApplication::arguments().value(0))));
     return programDir;
 }
 

@@ -56,11 +56,9 @@ public:
     Halvek(QWidget *parent = nullptr, const char *name = nullptr, unsigned int f = 0);
     ~Halvek() override;
 
-    // The folder of the running executable, with its trailing "/", or empty
-    // when argv[0] holds no "/" (files are then found in the working
-    // directory).
+    // The folder of the running executable, with its trailing "/" (see
+    // ProgramDir).
     QString getProgramDir();
-    static QString programDirOf(const QString &argv0);
 
     // The file layer under the association files (tests put faults in it).
     void setFileLayer(PosixIo *io);

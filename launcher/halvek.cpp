@@ -11,6 +11,7 @@
 #include "listtyping.h"
 #include "localeencoding.h"
 #include "outputdialog.h"
+#include "programdir.h"
 #include "res_icon_reader.h"
 #include "rowfilter.h"
 #include "settingscheck.h"
@@ -135,7 +136,7 @@ QByteArray Halvek::getProgramDir()
     const QByteArray executable = executablePath.isNull()
             ? QFile::encodeName(QCoreApplication::arguments().value(0))
             : executablePath;
-    programDir = programDirFromPath(executable);
+    programDir = ProgramDir::of(executable);
     return programDir;
 }
 

@@ -1,5 +1,5 @@
 #include "halvek.h"
-#include "launchersettings.h"
+#include "programdir.h"
 #include "settingscheck.h"
 #include "settingslocation.h"
 #include "translation.h"
@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         dir = SettingsLocation::trimmed(QByteArray(argv[1]));
     } else {
         const QByteArray executable(argv[0]);
-        dir = SettingsLocation::choose(LauncherSettings::programDirFromPath(executable),
+        dir = SettingsLocation::choose(ProgramDir::of(executable),
                                        executable.mid(executable.lastIndexOf('/') + 1), &report);
         if (!report.isEmpty())
             std::fprintf(stderr, "launcher: %s\n", report.toLocal8Bit().constData());

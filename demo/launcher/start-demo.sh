@@ -26,13 +26,26 @@ else
     mkdir "$work/phone"
 fi
 # corvane keeps its language setting beside itself: run a copy of its
-# folder, so that a choice made in the demo stays in the demo.
+# folder, so that a choice made in the demo stays in the demo. The copy holds
+# whatever the folder holds; of a build folder, what its install would put
+# in the program's folder (the build's own files beside it are not the
+# program's).
 program_dir=$(dirname "$CORVANE")
 if [ -x "$CORVANE" ] && [ -f "$program_dir/config.cfg" ]; then
-    mkdir "$work/corvane"
-    cp "$CORVANE" "$program_dir/config.cfg" "$work/corvane/"
-    cp -R "$program_dir/lng" "$program_dir/img" "$work/corvane/"
-    CORVANE=$work/corvane/$(basename "$CORVANE")
+    name=$(basename "$CORVANE")
+    if [ -f "$program_dir/cmake_install.cmake" ]; then
+        cmake --install "$program_dir" --prefix "$work/install" >"$work/install.log" 2>&1 || {
+            echo "start-demo.sh: cannot copy corvane's folder: $(cat "$work/install.log")" >&2
+            exit 1
+        }
+        installed=$(find "$work/install" -type f -path "*/corvane/$name" | head -n 1)
+        mv "$(dirname "$installed")" "$work/corvane"
+        rm -rf "$work/install" "$work/install.log"
+    else
+        mkdir "$work/corvane"
+        cp -R "$program_dir/." "$work/corvane/"
+    fi
+    CORVANE=$work/corvane/$name
 fi
 PHONE_ROOT=$work/phone
 export CORVANE PHONE_ROOT

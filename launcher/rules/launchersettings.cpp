@@ -2,6 +2,7 @@
 
 #include "bytepath.h"
 #include "localeencoding.h"
+#include "programdir.h"
 #include "zconfig.h"
 
 #include <QFile>
@@ -42,14 +43,9 @@ QString menuGroup(const ZConfig &config, int n)
 }
 } // namespace
 
-QByteArray programDirFromPath(const QByteArray &executablePath)
-{
-    return executablePath.left(executablePath.lastIndexOf('/') + 1);
-}
-
 QByteArray settingsDirectory(const QByteArray &executablePath, const QByteArray &argument)
 {
-    return argument.isEmpty() ? programDirFromPath(executablePath) : argument;
+    return argument.isEmpty() ? ProgramDir::of(executablePath) : argument;
 }
 
 QByteArray settingsPath(const QByteArray &programDir)

@@ -32,11 +32,9 @@ constexpr int MaxTabs = 5;
 // while it builds rows until memory runs out.
 constexpr int MaxListItems = 10000;
 
-// The directory part of the executable's path, keeping its last "/":
-// "/a/b/launcher" gives "/a/b/", a path without "/" gives "".
-QByteArray programDirFromPath(const QByteArray &executablePath);
 // The settings directory: the argument when it is not empty, taken as it
-// stands (no "/" added or removed); else the executable's directory.
+// stands (no "/" added or removed); else the executable's directory (see
+// ProgramDir).
 QByteArray settingsDirectory(const QByteArray &executablePath, const QByteArray &argument);
 // programDir + "/settings.cfg"; a programDir ending in "/" gives a doubled
 // "/", which the file system reads as one.

@@ -2,6 +2,7 @@
 
 #include "launchersettings.h"
 #include "localeencoding.h"
+#include "programdir.h"
 #include "settingslocation.h"
 #include "zconfig.h"
 
@@ -659,7 +660,7 @@ int runCheckCommand(int argc, char **argv)
     // copied for a check: before the first start, the installed one.
     bool needsCopy = false;
     return runCheck(
-            SettingsLocation::currentFolder(programDirFromPath(QByteArray(program)), &needsCopy));
+            SettingsLocation::currentFolder(ProgramDir::of(QByteArray(program)), &needsCopy));
 }
 
 } // namespace SettingsCheck

@@ -83,10 +83,8 @@ private slots:
     void nameOfSeveral();
     void windowOptions_data();
     void windowOptions();
-    void commandsMapNoGuiLibrary_data();
-    void commandsMapNoGuiLibrary();
-    void moduleMissing_data();
-    void moduleMissing();
+    void commandsOpenNoDisplay_data();
+    void commandsOpenNoDisplay();
 };
 
 void TestCommandLine::initTestCase()
@@ -853,74 +851,38 @@ void TestCommandLine::windowOptions()
     QCOMPARE(run.status, status);
 }
 
-// The commands start as a Qt Core program: the process that runs them never
-// maps Qt Gui or Widgets (the dynamic loader lists every library it maps,
-// dlopen()ed ones included).
-void TestCommandLine::commandsMapNoGuiLibrary_data()
+// A command makes no application object of the window's: with a display
+// that cannot be reached, Qt's platform plugin (which a QGuiApplication
+// loads, and which would fail on that display) is never loaded, and the
+// command does its work.
+void TestCommandLine::commandsOpenNoDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::newRow("help") << QStringList{"--help"} << 0;
     QTest::newRow("list") << QStringList{"--list"} << 0;
+    QTest::newRow("which") << QStringList{"--which", "gam"} << 0;
     QTest::newRow("add, a commit") << QStringList{"--add", "3333", "g2"} << 0;
+    QTest::newRow("check") << QStringList{"--check"} << 0;
     QTest::newRow("usage error") << QStringList{"--verbose"} << 2;
-    QTest::newRow("no display") << QStringList{} << 2;
 }
 
-void TestCommandLine::commandsMapNoGuiLibrary()
+void TestCommandLine::commandsOpenNoDisplay()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     Phone phone;
     QVERIFY(phone.make(claims, types));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
+    environment.insert("DISPLAY", ":4097");
     environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    environment.insert("LD_DEBUG", "files");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("QT_DEBUG_PLUGINS", "1");
     const TestRun run =
             runTestProgram(corvane, QStringList{"--root", phone.root()} + arguments, environment);
+    QVERIFY2(!run.err.contains("platforms"), run.err.constData());
+    QVERIFY2(!run.err.contains("display"), run.err.constData());
     QCOMPARE(run.status, status);
-    QVERIFY2(run.err.contains("file=libQt6Core.so"),
-             "the loader listed no library: LD_DEBUG not seen");
-    for (const char *gui : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libX11", "libxcb"})
-        QVERIFY2(!run.err.contains(QByteArray("file=") + gui), gui);
-}
-
-// corvane without one of its modules beside it: one line that says which
-// and why, and neither commands nor window.
-void TestCommandLine::moduleMissing_data()
-{
-    QTest::addColumn<QStringList>("copied"); // of the modules
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("err"); // DIR stands for corvane's folder
-    QTest::newRow("the commands") << QStringList{} << QStringList{"--help"}
-                                  << QByteArray("corvane: cannot start the commands: "
-                                                "DIR/corvane-commands.so: cannot open shared "
-                                                "object file: No such file or directory\n");
-    QTest::newRow("the window") << QStringList{"corvane-commands.so"}
-                                << QStringList{"--exit-after-first-paint"}
-                                << QByteArray("corvane: cannot start the window: "
-                                              "DIR/corvane-window.so: cannot open shared "
-                                              "object file: No such file or directory\n");
-}
-
-void TestCommandLine::moduleMissing()
-{
-    QFETCH(QStringList, copied);
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, err);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    for (const QString &file : copied + QStringList{"corvane"})
-        QVERIFY(QFile::copy(QFileInfo(corvane).dir().filePath(file), dir.filePath(file)));
-    QVERIFY(QFile::setPermissions(dir.filePath("corvane"), QFile::ReadOwner | QFile::ExeOwner));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    const TestRun run = runTestProgram(dir.filePath("corvane"), arguments, environment);
-    QCOMPARE(run.err, err.replace("DIR", QFile::encodeName(dir.path())));
-    QCOMPARE(run.status, 2);
-    QCOMPARE(run.out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

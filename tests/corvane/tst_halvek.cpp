@@ -315,8 +315,6 @@ class TestHalvek : public QObject
 {
     Q_OBJECT
 private slots:
-    void programDir_data();
-    void programDir();
     void startsInTheConfiguredLanguage_data();
     void startsInTheConfiguredLanguage();
     void listsCardThenPhoneApplications();
@@ -413,27 +411,6 @@ void TestHalvek::run(void (Halvek::*command)(), const QList<Answerer::Answer> &a
     (window->*command)();
     if (seen)
         *seen = answerer.seen;
-}
-
-void TestHalvek::programDir_data()
-{
-    QTest::addColumn<QString>("argv0");
-    QTest::addColumn<QString>("dir");
-    QTest::newRow("absolute path") << "/a/b/corvane"
-                                   << "/a/b/";
-    QTest::newRow("in the root") << "/corvane"
-                                 << "/";
-    QTest::newRow("bare name") << "corvane"
-                               << "";
-    QTest::newRow("relative path") << "a/corvane"
-                                   << "a/";
-}
-
-void TestHalvek::programDir()
-{
-    QFETCH(QString, argv0);
-    QFETCH(QString, dir);
-    QCOMPARE(Halvek::programDirOf(argv0), dir);
 }
 
 void TestHalvek::startsInTheConfiguredLanguage_data()

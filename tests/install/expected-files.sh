@@ -11,8 +11,6 @@ src=$1 lib=$2 bin=$3 data=$4 man=$5
     echo "$bin/corvane"
     echo "$bin/launcher"
     echo "$lib/corvane/corvane"
-    echo "$lib/corvane/corvane-commands.so"
-    echo "$lib/corvane/corvane-window.so"
     echo "$lib/corvane/config.cfg"
     for f in "$src"/corvane/lng/*.lng; do echo "$lib/corvane/lng/${f##*/}"; done
     for f in "$src"/corvane/img/*.png; do echo "$lib/corvane/img/${f##*/}"; done

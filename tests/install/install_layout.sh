@@ -80,9 +80,6 @@ opened corvane/config.cfg corvane
 language=$(sed -n 's/^ *LEER *= *//p' "$src/corvane/config.cfg")
 opened "corvane/lng/$language" corvane
 opened corvane/img/Corvane_usr.png corvane
-# The commands and the window are the modules beside corvane.
-opened corvane/corvane-commands.so corvane
-opened corvane/corvane-window.so corvane
 # No file of its folder was missing (Qt looks for plugin folders there).
 if grep -E "\"$prefix/$lib/corvane/.*ENOENT" "$tmp/corvane.trace" | grep -v O_DIRECTORY >&2; then
     fail "corvane looked for files its folder does not have"

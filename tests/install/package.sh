@@ -4,8 +4,9 @@
 # Builds the Debian package with CPack into a temporary folder and checks
 # its control fields and its files: the expected paths and no others,
 # owned by root, scripts that run the programs under /usr, stripped
-# binaries, dependencies found from the binaries. With lintian installed,
-# it must report no error.
+# binaries, dependencies found from the binaries, no maintainer scripts
+# (nothing to run at install: no shared library of ours). With lintian
+# installed, it must report nothing at all.
 set -eu
 build=$1 src=$2 lib=$3 bin=$4 data=$5 man=$6
 for program in "$7" "$8"; do
@@ -67,18 +68,40 @@ for program in corvane launcher; do
     line=$(grep '^exec ' "$tmp/root/usr/$bin/$program")
     [ "$line" = "exec \"/usr/$lib/$program/$program\" \"\$@\"" ] || fail "/usr/$bin/$program runs $line"
 done
-for program in corvane/corvane corvane/corvane-commands.so corvane/corvane-window.so launcher/launcher; do
+for program in corvane/corvane launcher/launcher; do
     if readelf -S "$tmp/root/usr/$lib/$program" | grep -E '\.symtab|\.debug_' >&2; then
         fail "$program is not stripped"
     fi
+done
+dpkg-deb -e "$deb" "$tmp/control"
+for script in preinst postinst prerm postrm triggers; do
+    [ ! -e "$tmp/control/$script" ] || fail "the package has a $script: $(cat "$tmp/control/$script")"
 done
 zcat "$tmp/root/usr/$data/doc/corvane-launcher/changelog.Debian.gz" | head -n1 | grep -q "($version)" ||
     fail "changelog.Debian.gz does not start at $version"
 
 if command -v lintian >/dev/null 2>&1; then
-    lintian --fail-on error "$deb" >"$tmp/lintian" 2>&1 || fail "lintian: $(cat "$tmp/lintian")"
-    sed 's/^/lintian: /' "$tmp/lintian"
+    lintian "$deb" >"$tmp/lintian" 2>&1 || fail "lintian: $(cat "$tmp/lintian")"
+    # Its own remark on being run as root (as CI runs) is not about the package.
+    if grep -v -x 'running with root privileges is not recommended!' "$tmp/lintian" >&2; then
+        fail "lintian found the lines above"
+    fi
 else
     echo "lintian is not installed: not run"
 fi
+# Installed and removed with dpkg, in a scratch root of its own (its
+# dependencies are the machine's, not that root's).
+db=$tmp/dpkgroot/var/lib/dpkg
+mkdir -p "$db/updates" "$db/info"
+: >"$db/status"
+dpkg_scratch() {
+    dpkg --root="$tmp/dpkgroot" --force-not-root --force-depends --log=/dev/null "$@" \
+        >"$tmp/dpkg.log" 2>&1 || fail "dpkg $*: $(cat "$tmp/dpkg.log")"
+}
+dpkg_scratch -i "$deb"
+[ "$(dpkg-query --admindir="$db" -W -f='${db:Status-Abbrev}' corvane-launcher)" = "ii " ] ||
+    fail "not installed: $(cat "$tmp/dpkg.log")"
+[ -x "$tmp/dpkgroot/usr/$lib/corvane/corvane" ] || fail "dpkg -i put no corvane in place"
+dpkg_scratch -r corvane-launcher
+[ ! -e "$tmp/dpkgroot/usr/$lib/corvane" ] || fail "dpkg -r left /usr/$lib/corvane"
 echo "PASS: $(basename "$deb")"

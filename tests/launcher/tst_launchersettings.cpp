@@ -98,8 +98,10 @@ void TestLauncherSettings::settingsLocation_data()
             << QByteArray("/c/d//settings.cfg");
     QTest::newRow("relative executable") << QByteArray("./launcher") << QByteArray()
                                          << QByteArray("./") << QByteArray(".//settings.cfg");
-    QTest::newRow("executable without slash") << QByteArray("launcher") << QByteArray()
-                                              << QByteArray() << QByteArray("/settings.cfg");
+    // Started through PATH: the folder of this very executable.
+    const QByteArray here = QFile::encodeName(QCoreApplication::applicationDirPath()) + '/';
+    QTest::newRow("executable without slash") << QByteArray("launcher") << QByteArray() << here
+                                              << here + "/settings.cfg";
     QTest::newRow("Latin-1 byte in the argument stays")
             << QByteArray("/a/b/launcher") << QByteArray("/c/caf\xe9") << QByteArray("/c/caf\xe9")
             << QByteArray("/c/caf\xe9/settings.cfg");
