@@ -781,7 +781,7 @@ void TestCommandLine::droppedRecordIsSaid()
 {
     Phone phone;
     QVERIFY(phone.make(claims, types));
-    QVERIFY(QDir().mkdir(phone.am(".corvane.undo")));
+    QVERIFY(QDir().mkpath(phone.am(".corvane.undo/inside")));
     const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g2"});
     const QByteArray am = QFile::encodeName(phone.am(""));
     QCOMPARE(run.status, 0);

@@ -284,6 +284,7 @@ public:
         return real->rename(from, to);
     }
     int unlink(const QByteArray &path) override { return real->unlink(path); }
+    int rmdir(const QByteArray &path) override { return real->rmdir(path); }
     int link(const QByteArray &from, const QByteArray &to) override { return real->link(from, to); }
     int openDirectory(const QByteArray &path) override { return real->openDirectory(path); }
     int access(const QByteArray &path, int mode) override

@@ -63,7 +63,7 @@ void forEveryFault(
 bool retriedOnInterrupt(SimDisk::Op op)
 {
     return op == SimDisk::Open || op == SimDisk::OpenDirectory || op == SimDisk::Read
-            || op == SimDisk::Write || op == SimDisk::Close;
+            || op == SimDisk::Write || op == SimDisk::Close || op == SimDisk::Flock;
 }
 
 // A file of the commit in `state` that was not in `before` as it is.
@@ -117,6 +117,8 @@ private slots:
     void applyFailing();
     void recoveryFailing_data();
     void recoveryFailing();
+    void failingForGood_data();
+    void failingForGood();
     void anotherProcessChangesAFile_data();
     void anotherProcessChangesAFile();
     void outsideChangeToTheHalfNotYetReplaced();
@@ -196,7 +198,8 @@ void TestErrorMatrix::applyFailing()
         if (!harmless && beforeCommitPoint && fired > lookupRecovery)
             QVERIFY2(result == Commit::Refused,
                      qPrintable(row
-                                + QStringLiteral(" (call %1 of %2)").arg(fired).arg(disk.calls())));
+                                + QStringLiteral(" (call %1 of %2): ").arg(fired).arg(disk.calls())
+                                + error));
         // Decided, a commit ends complete, or turned round when a
         // rename is refused for good.
         if (!beforeCommitPoint)
@@ -247,6 +250,63 @@ void TestErrorMatrix::applyFailing()
     qInfo("%s: %d error cases tried: %d refused, %d decided but unconfirmed, the rest committed",
           s.name, cases, refused, unconfirmed);
     QVERIFY(cases > 300);
+}
+
+void TestErrorMatrix::failingForGood_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("error");
+    const QList<Scenario> all = scenarios();
+    for (int i = 0; i < all.size(); ++i) {
+        for (const Fault &fault : faults) {
+            if (fault.error == EIO || fault.error == ENOSPC || fault.error == EROFS)
+                QTest::addRow("%s, %s", all.at(i).name, fault.name) << i << fault.error;
+        }
+    }
+}
+
+// A disk that fails for good from one call of Apply on, every call of every
+// kind, and then works again: what Apply said must be what the next corvane
+// finds once it has recovered. Refused: the old pair, whatever recovery
+// then does; unconfirmed: a whole pair, old or new; written: the new pair,
+// before any recovery.
+void TestErrorMatrix::failingForGood()
+{
+    QFETCH(int, scenario);
+    QFETCH(int, error);
+    const Scenario s = scenarios().at(scenario);
+    const PairVersions old{s.versions.oldMime, s.versions.oldMime, s.versions.oldUser,
+                           s.versions.oldUser};
+    int outcomes[3] = {};
+    for (int at = 1;; ++at) {
+        SimDisk disk(directory.toUtf8(), s.initial);
+        disk.failEverythingFrom(at, error);
+        QString why;
+        const Commit::Result result = applyRequest(&disk, directory, s.request, &why);
+        if (disk.faultFiredAt() == 0) {
+            QCOMPARE(result, Commit::Committed);
+            break;
+        }
+        const QString row = QStringLiteral("failing from call %1: ").arg(at);
+        ++outcomes[result];
+        disk.clearFaults();
+        if (result == Commit::Committed) {
+            const QString broken = pairViolation(disk.current(), s.versions, true);
+            QVERIFY2(broken.isEmpty(), qPrintable(row + broken));
+            continue;
+        }
+        QVERIFY2(!why.isEmpty(), qPrintable(row + "no reason given"));
+        QString report;
+        QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(row + report));
+        const QString broken = pairViolation(
+                disk.current(), result == Commit::Refused ? old : s.versions, false);
+        QVERIFY2(broken.isEmpty(),
+                 qPrintable(row + (result == Commit::Refused ? "refused (" : "unconfirmed (") + why
+                            + "), then recovered: " + broken));
+    }
+    qInfo("%s: %d committed, %d refused, %d unconfirmed", s.name, outcomes[Commit::Committed],
+          outcomes[Commit::Refused], outcomes[Commit::Unconfirmed]);
+    QVERIFY(outcomes[Commit::Unconfirmed] > 0);
 }
 
 void TestErrorMatrix::recoveryFailing_data()

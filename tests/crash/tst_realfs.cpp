@@ -338,11 +338,11 @@ void TestRealFs::apply_data()
     QTest::newRow("symbolic link planted at the journal's name") << Setup([](const Fixture &f) {
         QFile::link(f.victim, f.at(".corvane.journal"));
         return QString();
-    }) << false << false << "symbolic link" << int(Plain);
+    }) << false << true << "" << int(Plain);
     QTest::newRow("symbolic link planted at the lock's name") << Setup([](const Fixture &f) {
         QFile::link(f.victim, f.at(".corvane.lock"));
         return QString();
-    }) << false << false << "symbolic link" << int(Plain);
+    }) << false << true << "" << int(Plain);
     QTest::newRow("modes kept") << Setup([](const Fixture &f) {
         ::chmod(f.encoded("UserMime").constData(), 0640);
         ::chmod(f.encoded("mime.types").constData(), 0604);
