@@ -41,6 +41,7 @@ const char *usage()
            "       corvane [--root DIR] --undo [--dry-run]\n"
            "       corvane [--root DIR] --check\n"
            "       corvane [--root DIR] --recover\n"
+           "       (the commands that write also take --no-wait)\n"
            "\n"
            "Without a command, opens the window.\n"
            "\n"
@@ -62,6 +63,8 @@ const char *usage()
            "  --recover      finishes or undoes an interrupted commit\n"
            "  --dry-run      with --add, --remove or --undo: writes nothing, prints the\n"
            "                 change as a unified diff (status as the command would give)\n"
+           "  --no-wait      refuse at once while another corvane commits, instead of\n"
+           "                 waiting up to 2 seconds for it\n"
            "  --exit-after-first-paint  quit as soon as the window has been drawn\n"
            "  --dump-geometry FILE  once the window has been drawn, write the place and\n"
            "                 size of each of its widgets to FILE\n"
@@ -71,8 +74,9 @@ const char *usage()
            "registered application.\n"
            "\n"
            "Exit status: 0 done (--check: nothing found), 1 refused, nothing found or\n"
-           "problems found (the reason on standard error), 2 usage, 3 saved but not\n"
-           "confirmed on disk (run --recover or start corvane).\n"
+           "problems found (the reason on standard error), 2 usage, 3 not confirmed:\n"
+           "the change may still complete; the next corvane (or --recover) completes\n"
+           "it or takes it back.\n"
            "\n"
            "Keys: F1 left soft key, F2 right soft key, arrows navigate, Return selects.\n";
 }
@@ -621,6 +625,7 @@ int run(int &argc, char **argv)
     const char *description = nullptr;
     bool force = false;
     bool dryRun = false;
+    bool noWait = false;
     bool version = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
@@ -649,6 +654,8 @@ int run(int &argc, char **argv)
             force = true;
         } else if (std::strcmp(arg, "--dry-run") == 0) {
             dryRun = true;
+        } else if (std::strcmp(arg, "--no-wait") == 0) {
+            noWait = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             // Answered by the window's framework before any display is opened.
             version = true;
@@ -684,9 +691,9 @@ int run(int &argc, char **argv)
             return usageError(
                     QStringLiteral("%1: no command takes it (the window takes no argument)")
                             .arg(OutcomeReport::shown(operands.front())));
-        if (description || force || dryRun)
-            return usageError(
-                    QStringLiteral("--description, --force and --dry-run go with a command"));
+        if (description || force || dryRun || noWait)
+            return usageError(QStringLiteral(
+                    "--description, --force, --dry-run and --no-wait go with a command"));
         if (!version && !QtOptions::hasDisplay(argc, argv)) {
             OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
                                                "the commands work without one: corvane --help"));
@@ -710,6 +717,8 @@ int run(int &argc, char **argv)
         return usageError(QStringLiteral("--dry-run goes with --add, --remove or --undo"));
 
     Association association(PhoneFiles::hostAssociationDirectory());
+    if (noWait)
+        association.setLockWait(0);
     Association::Preview dryRunPreview;
     if (dryRun) {
         preview = &dryRunPreview;

@@ -76,7 +76,7 @@ const MoreText moreTextKeys[] = {
         {"HASEXT", "Already listed"},
         {"TYPETAKEN", "This file type already exists"},
         {"ELSEWHERE", "Another file type lists this extension. Add it here too?"},
-        {"UNCONFIRMED", "Saved, but not yet confirmed on disk"},
+        {"UNCONFIRMED", "Not confirmed on disk yet"},
         {"REMOVEWHICH", "Choose the extension to remove"},
         {"REMOVED", "Removed"},
         {"NOREMOVE", "Nothing to remove"},

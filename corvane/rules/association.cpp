@@ -3,7 +3,9 @@
 #include "mimetypes.h"
 #include "record.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 namespace {
 
@@ -47,7 +49,9 @@ QString Association::descriptionFrom(const QString &typed)
 
 bool Association::recover(QString *report)
 {
-    return Commit(directory, io).recover(report);
+    Commit commit(directory, io);
+    commit.setLockWait(lockWait);
+    return commit.recover(report);
 }
 
 UserMime::Claim Association::lookup(QByteArrayView appId)
@@ -68,6 +72,8 @@ bool Association::read(QString *error, QString *recoveryReport)
     // A dry run writes nothing, a recovery included.
     if (!preview) {
         Commit commit(directory, io);
+        // Not waited for: the editor that holds it recovers first itself.
+        commit.setLockWait(0);
         if (!commit.recover(&report) && commit.lastCause() == Commit::Busy)
             report.clear();
     }
@@ -78,6 +84,17 @@ bool Association::read(QString *error, QString *recoveryReport)
 
 bool Association::peek(QString *error, QString *unreadableFile)
 {
+    // A commit cut short is completed (or taken back) before the pair is
+    // looked at, so that no reader sees half of it; with nothing left over
+    // this writes nothing. Not in a dry run, which writes nothing at all.
+    // Where recovery cannot run (a folder this user may not write), the
+    // files are shown as they are: a view decides nothing.
+    if (!preview) {
+        QString report;
+        Commit commit(directory, io);
+        commit.setLockWait(0);
+        commit.recoverIfInterrupted(&report);
+    }
     const bool read = readPair(false, error, unreadableFile);
     // Not a reading a change may be decided on.
     reading.valid = false;
@@ -256,6 +273,7 @@ Association::Result Association::commitChanges(const QList<Commit::Change> &chan
         return previewed(changes);
     QString error;
     Commit commit(directory, io);
+    commit.setLockWait(lockWait);
     const Commit::Result committed = commit.commit(changes, &error, intent);
     discard();
     Result result;
@@ -272,8 +290,36 @@ Association::Result Association::commitChanges(const QList<Commit::Change> &chan
     return result;
 }
 
+// A change that another editor made between this one's reading and its
+// commit refuses the commit; add and remove, which decide on their own
+// reading, then read and decide again, for as long as the lock would be
+// waited for: as if the command had been given a moment later.
+template<typename Once>
+Association::Result Association::retriedWhileOthersCommit(Once once)
+{
+    const QDeadlineTimer deadline(lockWait);
+    for (;;) {
+        Result result = once();
+        if (result.outcome != Refused || result.cause != Commit::ChangedByOther
+            || deadline.hasExpired())
+            return result;
+        QThread::msleep(10);
+    }
+}
+
 Association::Result Association::add(QByteArrayView appId, QByteArrayView description,
                                      QByteArrayView extension, bool force)
+{
+    return retriedWhileOthersCommit([&] { return addOnce(appId, description, extension, force); });
+}
+
+Association::Result Association::remove(QByteArrayView appId, QByteArrayView extension)
+{
+    return retriedWhileOthersCommit([&] { return removeOnce(appId, extension); });
+}
+
+Association::Result Association::addOnce(QByteArrayView appId, QByteArrayView description,
+                                         QByteArrayView extension, bool force)
 {
     QString error;
     if (!read(&error))
@@ -298,7 +344,7 @@ Association::Result Association::add(QByteArrayView appId, QByteArrayView descri
     return result;
 }
 
-Association::Result Association::remove(QByteArrayView appId, QByteArrayView extension)
+Association::Result Association::removeOnce(QByteArrayView appId, QByteArrayView extension)
 {
     QString error;
     if (!read(&error))

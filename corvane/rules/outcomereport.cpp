@@ -12,16 +12,18 @@ QString text(QByteArrayView bytes)
     return OutcomeReport::shown(bytes);
 }
 
-// Saved, not known to be on disk: recovery confirms it (or takes it back)
-// at the next start or --recover, so a script must not read it as refused.
+// Decided, or perhaps decided, and not known to be on disk: recovery
+// completes it (or takes it back) when corvane runs next, so a script must
+// read it neither as done nor as refused.
 OutcomeReport::Words unconfirmed(const Association::Result &result)
 {
     OutcomeReport::Words words;
-    // In place, but its last sync failed: no error (a retry would find the
-    // extension listed), yet not a plain success either.
+    // No error (a retry may find the extension listed), yet not a plain
+    // success either.
     words.first = "UNCONFIRMED";
     words.detail = OutcomeReport::causeKey(result);
-    words.line = QStringLiteral("saved, not confirmed: run --recover or start corvane");
+    words.line = QStringLiteral("not confirmed: the change may still complete; the next corvane, "
+                                "or --recover, completes it or takes it back");
     if (!result.reason.isEmpty())
         words.line += QLatin1String(" (") + result.reason + QLatin1Char(')');
     words.status = OutcomeReport::Unconfirmed;

@@ -7,6 +7,7 @@
 #include "testprocess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,7 +17,11 @@
 #include <cstdio>
 #include <utility>
 #include <cstdlib>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -75,7 +80,10 @@ private slots:
     void typedBytes_data();
     void typedBytes();
     void checkUnderAnAddressSpaceLimit();
-    void savedButNotConfirmed();
+    void notConfirmed_data();
+    void notConfirmed();
+    void waitsForTheLock_data();
+    void waitsForTheLock();
     void droppedRecordIsSaid();
     void noRegistry_data();
     void noRegistry();
@@ -667,11 +675,39 @@ void TestCommandLine::checkUnderAnAddressSpaceLimit()
                      + " times)\n");
 }
 
-// A commit whose last sync fails is saved, not confirmed: its own status,
-// 3, and never the 1 of a refusal, which would tell a script that nothing
-// changed. Every failing sync of --add is tried in turn.
-void TestCommandLine::savedButNotConfirmed()
+// Failures of the disk under --add, made by strace: a sync that fails once
+// at each place in turn, and failures that last (every call of a kind from
+// some call on, or on the journal alone). The status is what happened:
+// 0, the new pair is there; 1, the old pair is, and stays so whatever
+// recovery later does; 3, "not confirmed", and once any corvane has run
+// (here --list) the pair is whole, old or new, and --recover says so. A
+// kill between the renames leaves no half pair for the next corvane either.
+void TestCommandLine::notConfirmed_data()
 {
+    QTest::addColumn<QStringList>("injection"); // strace options, JOURNAL for its path
+    QTest::addColumn<int>("status"); // -2: whatever the command finds
+    for (int nth = 1; nth <= 12; ++nth)
+        QTest::addRow("fsync %d fails once", nth)
+                << QStringList{"-e", "trace=fsync", "-e",
+                               QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth)}
+                << -2;
+    QTest::newRow("the journal's sync fails, and so does its removal")
+            << QStringList{"-P", "JOURNAL", "-e", "inject=fsync:error=EIO", "-e",
+                           "inject=unlink:error=EIO:when=2+"}
+            << 3;
+    QTest::newRow("every rename fails, from the first")
+            << QStringList{"-e", "trace=rename", "-e", "inject=rename:error=EIO"} << 3;
+    QTest::newRow("every rename fails, from the second")
+            << QStringList{"-e", "trace=rename", "-e", "inject=rename:error=EIO:when=2+"} << 3;
+    QTest::newRow("killed between the two renames")
+            << QStringList{"-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=2"}
+            << -1;
+}
+
+void TestCommandLine::notConfirmed()
+{
+    QFETCH(QStringList, injection);
+    QFETCH(int, status);
     if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
         QSKIP("strace would trace the emulator");
     if (QStandardPaths::findExecutable("strace").isEmpty())
@@ -681,32 +717,109 @@ void TestCommandLine::savedButNotConfirmed()
     const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
-    int unconfirmed = 0;
-    for (int nth = 1; nth <= 12; ++nth) {
-        Phone phone;
-        QVERIFY(phone.make(claims, types));
-        const TestRun run =
-                runTestProgram(QStringLiteral("strace"),
-                               {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth), corvane,
-                                "--root", phone.root(), "--add", "3333", "g2"},
-                               environment);
-        const bool changed = readFile(phone.am("mime.types")).contains(" g2");
-        if (run.status == 3) {
-            ++unconfirmed;
-            QVERIFY2(run.err.startsWith(
-                             "corvane: saved, not confirmed: run --recover or start corvane ("),
-                     run.err);
-            QVERIFY(changed);
-        } else if (run.status == 1) {
-            QVERIFY2(!changed,
-                     qPrintable(QStringLiteral("fsync %1: refused, yet written").arg(nth)));
-        } else {
-            QCOMPARE(run.status, 0);
-            QVERIFY(changed);
-        }
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    injection.replaceInStrings(QStringLiteral("JOURNAL"), phone.am(".corvane.journal"));
+    const QByteArray newTypes = types + "application/x-abc xyz\n";
+    const QByteArray newClaims = claims + betaSection;
+    // 0: old pair, 1: new pair, -1: mixed or neither.
+    auto pair = [&] {
+        const QByteArray mime = readFile(phone.am("mime.types"));
+        const QByteArray user = readFile(phone.am("UserMime"));
+        if (mime == types && user == claims)
+            return 0;
+        return mime == newTypes && user == newClaims ? 1 : -1;
+    };
+    const TestRun run = runTestProgram(
+            QStringLiteral("strace"),
+            QStringList{"-f", "-qq", "-o", "/dev/null"} + injection
+                    + QStringList{corvane, "--root", phone.root(), "--add", "2222", "xyz",
+                                  "--description", "abc"},
+            environment);
+    if (status != -2)
+        QCOMPARE(run.status, status);
+    const int written = pair();
+    if (run.status == 0)
+        QCOMPARE(written, 1);
+    if (run.status == 1)
+        QCOMPARE(written, 0);
+    if (run.status == 3)
+        QVERIFY2(run.err.startsWith("corvane: not confirmed: the change may still complete; "),
+                 run.err);
+    // Any corvane, and the pair is whole.
+    const TestRun look = runTestProgram(corvane, {"--root", phone.root(), "--list"});
+    QCOMPARE(look.status, 0);
+    const int after = pair();
+    QVERIFY2(after >= 0, "a half pair after the next corvane");
+    if (run.status == 1)
+        QCOMPARE(after, 0);
+    const TestRun recovered = runTestProgram(corvane, {"--root", phone.root(), "--recover"});
+    QCOMPARE(recovered.status, 0);
+    QCOMPARE(pair(), after);
+    for (const char *left : {"tempmime", "tempuser", ".corvane.journal"})
+        QVERIFY2(!QFileInfo::exists(phone.am(left)), left);
+}
+
+// Another corvane committing holds the lock for milliseconds: a second one
+// waits for it up to 2 seconds, and with --no-wait refuses at once. Here a
+// child process of the test holds the lock for holdMs.
+void TestCommandLine::waitsForTheLock_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("noWait");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("leastMs");
+    QTest::addColumn<int>("mostMs");
+    QTest::newRow("held for half a second: waits, then adds") << 500 << false << 0 << 400 << 1900;
+    QTest::newRow("held throughout: refused after 2 seconds") << 5000 << false << 1 << 1900 << 3500;
+    QTest::newRow("held, --no-wait: refused at once") << 5000 << true << 1 << 0 << 1000;
+}
+
+void TestCommandLine::waitsForTheLock()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, noWait);
+    QFETCH(int, status);
+    QFETCH(int, leastMs);
+    QFETCH(int, mostMs);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const QByteArray lockPath = QFile::encodeName(phone.am(".corvane.lock"));
+    const pid_t holder = ::fork();
+    QVERIFY(holder >= 0);
+    if (holder == 0) {
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_CREAT, 0644);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        const char answer = held ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1 || !held)
+            ::_exit(1);
+        ::usleep(useconds_t(holdMs) * 1000);
+        ::_exit(0);
     }
-    QVERIFY(unconfirmed > 0);
+    ::close(ready[1]);
+    char answer = 0;
+    const bool held = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    QElapsedTimer clock;
+    clock.start();
+    const TestRun run = held ? runTestProgram(corvane,
+                                              QStringList{"--root", phone.root(), "--add", "3333",
+                                                          "g2"}
+                                                      + (noWait ? QStringList{"--no-wait"}
+                                                                : QStringList{}))
+                             : TestRun();
+    const qint64 took = clock.elapsed();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    QVERIFY2(held, "the test could not take the lock");
+    QCOMPARE(run.status, status);
+    QVERIFY2(took >= leastMs && took <= mostMs, qPrintable(QString::number(took)));
+    if (status == 1)
+        QVERIFY2(run.err.endsWith("/.corvane.lock: lock: another corvane is committing\n"),
+                 run.err.constData());
+    QCOMPARE(readFile(phone.am("mime.types")).contains(" g2"), status == 0);
 }
 
 // A wrong or missing --root finds no registry: never "nothing found" and 0.
