@@ -35,8 +35,8 @@ CommitLock::CommitLock(PosixIo *io, const QByteArray &path, int waitMs) : io(io)
         return;
     }
     const QDeadlineTimer deadline(waitMs);
-    while (io->flock(opened, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
+    while (retryOnInterrupt([&] { return io->flock(opened, LOCK_EX | LOCK_NB); }) != 0) {
+        if (errno != EWOULDBLOCK || deadline.hasExpired()) {
             error = errno;
             step = "lock";
             io->close(opened);

@@ -360,13 +360,19 @@ void TestErrorMatrix::recoveryFailing()
 void TestErrorMatrix::anotherProcessChangesAFile_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("the application manager rewrites UserMime") << QByteArray("UserMime");
-    QTest::newRow("the application manager rewrites mime.types") << QByteArray("mime.types");
+    QTest::addColumn<bool>("readsAgain"); // the command may wait: it reads and decides again
+    for (const bool again : {false, true}) {
+        QTest::addRow("the application manager rewrites UserMime%s", again ? ", read again" : "")
+                << QByteArray("UserMime") << again;
+        QTest::addRow("the application manager rewrites mime.types%s", again ? ", read again" : "")
+                << QByteArray("mime.types") << again;
+    }
 }
 
 void TestErrorMatrix::anotherProcessChangesAFile()
 {
     QFETCH(QByteArray, file);
+    QFETCH(bool, readsAgain);
     const Scenario s = scenarios().at(0);
     const QByteArray theirs = "written by the application manager\n";
     // Each call of Apply in turn is where the other process writes.
@@ -383,7 +389,8 @@ void TestErrorMatrix::anotherProcessChangesAFile()
             }
         };
         QString error;
-        const Commit::Result result = applyRequest(&disk, directory, s.request, &error);
+        const Commit::Result result =
+                applyRequest(&disk, directory, s.request, &error, readsAgain ? 2000 : 0);
         disk.beforeCall = nullptr;
         if (!changed)
             break;
@@ -411,7 +418,7 @@ void TestErrorMatrix::anotherProcessChangesAFile()
     qInfo("%s changed before each call of Apply in turn: read in %d times, refused %d times, "
           "overwritten %d times (the window from the last check to the rename)",
           file.constData(), readIn, refused, lost);
-    QVERIFY(refused > 20);
+    QVERIFY(readsAgain ? refused == 0 && readIn > 90 : refused > 20);
     QVERIFY(lost < 25);
 }
 
