@@ -469,10 +469,14 @@ QList<QByteArrayView> linesOf(const QByteArray &text)
 
 // A unified diff of one file, one hunk around what changed: the engine's
 // changes are an append or an edit of a few lines, so the lines the two
-// texts share at the start and at the end are all that needs comparing.
-QByteArray unifiedDiff(const QByteArray &path, const QByteArray &before, const QByteArray &after)
+// texts share at the start and at the end are all that needs comparing. A
+// file made or removed has /dev/null on its missing side, so that patch
+// makes or removes it rather than leaving it empty.
+QByteArray unifiedDiff(const QByteArray &path, const Association::Preview::File &file)
 {
-    if (before == after)
+    const QByteArray &before = file.before;
+    const QByteArray &after = file.after;
+    if (before == after && file.existed && !file.removed)
         return {};
     const QList<QByteArrayView> a = linesOf(before);
     const QList<QByteArrayView> b = linesOf(after);
@@ -491,8 +495,9 @@ QByteArray unifiedDiff(const QByteArray &path, const QByteArray &before, const Q
         // An empty range names the line before it.
         return QByteArray::number(count == 0 ? start : start + 1) + ',' + QByteArray::number(count);
     };
-    QByteArray out = "--- " + path + "\n+++ " + path + "\n@@ -" + range(from, aEnd - from) + " +"
-            + range(from, bEnd - from) + " @@\n";
+    QByteArray out = "--- " + (file.existed ? path : QByteArray("/dev/null")) + "\n+++ "
+            + (file.removed ? QByteArray("/dev/null") : path) + "\n@@ -"
+            + range(from, aEnd - from) + " +" + range(from, bEnd - from) + " @@\n";
     auto line = [&out](char mark, QByteArrayView text) {
         out += mark;
         out += text;
@@ -517,7 +522,7 @@ int printPreview(const Association::Preview &preview)
     QByteArray out;
     for (const Association::Preview::File &file : preview.files)
         out += unifiedDiff(ezxHostText(PhoneFiles::hostAssociationFile(file.name.constData())),
-                           file.before, file.after);
+                           file);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }

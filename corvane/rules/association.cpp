@@ -227,8 +227,8 @@ Association::Result Association::previewed(const QList<Commit::Change> &changes)
     preview->files.clear();
     for (const Commit::Change &change : changes) {
         const bool types = change.live == "mime.types";
-        preview->files.append(
-                {change.live, types ? reading.mimeTypes : reading.userMime, change.content});
+        preview->files.append({change.live, types ? reading.mimeTypes : reading.userMime,
+                               change.content, change.base.exists, change.removes});
     }
     discard();
     Result result;

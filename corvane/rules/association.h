@@ -73,6 +73,8 @@ public:
             QByteArray name;
             QByteArray before;
             QByteArray after;
+            bool existed = true; // before: there was a file
+            bool removed = false; // after: there is none
         };
         QList<File> files;
     };

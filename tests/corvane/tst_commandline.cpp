@@ -73,6 +73,8 @@ private slots:
     void unreadableFileRefusesAndWritesNothing_data();
     void unreadableFileRefusesAndWritesNothing();
     void undoOfTheLastChange();
+    void dryRunAppliedByPatch_data();
+    void dryRunAppliedByPatch();
     void hugeFilesUnderAnAddressSpaceLimit_data();
     void hugeFilesUnderAnAddressSpaceLimit();
     void rootNamedInLatin1();
@@ -488,6 +490,52 @@ void TestCommandLine::undoOfTheLastChange()
              "corvane: " + dir + "/mime.types: changed since the last change; not undone\n");
     QCOMPARE(readFile(phone.am("mime.types")),
              QByteArray("text/plain txt\napplication/x-gamma other\n"));
+}
+
+// What a dry run prints, applied by patch, leaves what the command itself
+// writes: a file the change makes or removes too (/dev/null on its side).
+void TestCommandLine::dryRunAppliedByPatch_data()
+{
+    QTest::addColumn<bool>("withFiles"); // the association files are there at first
+    QTest::addColumn<QStringList>("before"); // a command run first, on both phones
+    QTest::addColumn<QStringList>("command");
+    const QStringList first{"--add", "2222", "xyz", "--description", "abc"};
+    QTest::newRow("a first change makes both files") << false << QStringList() << first;
+    QTest::newRow("undo of the first change removes both") << false << first
+                                                            << QStringList{"--undo"};
+    QTest::newRow("undo of a change") << true << first << QStringList{"--undo"};
+    QTest::newRow("remove") << true << QStringList() << QStringList{"--remove", "3333", "gam"};
+}
+
+void TestCommandLine::dryRunAppliedByPatch()
+{
+    QFETCH(bool, withFiles);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, command);
+    if (QStandardPaths::findExecutable("patch").isEmpty())
+        QSKIP("patch is not installed");
+    Phone patched, real;
+    for (Phone *phone : {&patched, &real}) {
+        QVERIFY(phone->make(claims, types));
+        if (!withFiles)
+            QVERIFY(QFile::remove(phone->am("UserMime")) && QFile::remove(phone->am("mime.types")));
+        if (!before.isEmpty())
+            QCOMPARE(runTestProgram(corvane, QStringList{"--root", phone->root()} + before).status,
+                     0);
+    }
+    const TestRun dry = runTestProgram(
+            corvane, QStringList{"--root", patched.root()} + command + QStringList{"--dry-run"});
+    QCOMPARE(dry.status, 0);
+    const QString diff = patched.root() + "/change.diff";
+    QVERIFY(writeFile(diff, dry.out));
+    const TestRun applied = runTestProgram(QStringLiteral("patch"),
+                                           {"-s", "-d", "/", "-p1", "-i", diff});
+    QVERIFY2(applied.status == 0, (applied.out + applied.err).constData());
+    QCOMPARE(runTestProgram(corvane, QStringList{"--root", real.root()} + command).status, 0);
+    for (const char *name : {"mime.types", "UserMime"}) {
+        QCOMPARE(QFileInfo::exists(patched.am(name)), QFileInfo::exists(real.am(name)));
+        QCOMPARE(readFile(patched.am(name)), readFile(real.am(name)));
+    }
 }
 
 void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit_data()
