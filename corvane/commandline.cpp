@@ -9,6 +9,7 @@
 #include "mimetypes.h"
 #include "outcomereport.h"
 #include "qtoptions.h"
+#include "shownbytes.h"
 #include "phonefiles.h"
 #include "phoneroot.h"
 #include "posixio.h"
@@ -227,20 +228,6 @@ QByteArray resolveTyped(const char *typedApp, int *status)
     return resolveApp(registries.apps, typedApp, status);
 }
 
-// Bytes that are not text, shown as \xNN: never rewritten into U+FFFD.
-QString escapedBytes(QByteArrayView bytes)
-{
-    QString out;
-    for (const char c : bytes) {
-        const uchar u = uchar(c);
-        if (u < 0x20 || u >= 0x7f)
-            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
-        else
-            out += QLatin1Char(c);
-    }
-    return out;
-}
-
 // An argument the user typed as a word of the files: it must be text of the
 // user's locale (its bytes go into the files unchanged, so they are never
 // rewritten), and a word by Association's rule. Empty, with the status set,
@@ -259,7 +246,7 @@ QByteArray typedWord(const char *argument, bool isExtension, int *status)
                     QStringLiteral("%1 is not valid text in this locale (%2): %3")
                             .arg(QLatin1String(isExtension ? "the extension" : "the description"),
                                  QString::fromLatin1(std::setlocale(LC_CTYPE, nullptr)),
-                                 escapedBytes(argument)));
+                                 OutcomeReport::shown(argument)));
             return {};
         }
         // Not QString::fromUcs4, which would drop a byte-order mark.
@@ -358,7 +345,7 @@ int which(Association &association, const char *typed)
         const bool first = decidingType.isEmpty();
         if (first)
             decidingType = fields.at(0).toByteArray();
-        out += typesPath + ':' + QByteArray::number(number + 1) + ": " + line.toByteArray()
+        out += typesPath + ':' + QByteArray::number(number + 1) + ": " + shownBytes(line)
                 + (first ? QByteArray() : QByteArray("  (also lists it; the first line decides)"))
                 + '\n';
     }
@@ -371,14 +358,14 @@ int which(Association &association, const char *typed)
         if (entry.claim.type != decidingType)
             continue;
         out += claimsPath + ':' + QByteArray::number(entry.claim.line + 1) + ": AppID = {"
-                + entry.appId + "}\n";
+                + shownBytes(entry.appId) + "}\n";
         bool registered = false;
         const AppIndex &apps = registries.apps;
         for (qsizetype i = 0; i < apps.size(); ++i) {
             if (apps.appId(i) != entry.appId)
                 continue;
             registered = true;
-            const QByteArray name = apps.name(i).toByteArray();
+            const QByteArray name = shownBytes(apps.name(i));
             if (opener.isEmpty())
                 opener = name;
             const QString registry =
@@ -386,10 +373,10 @@ int which(Association &association, const char *typed)
                                                                      : PhoneFiles::phoneRegistry());
             const QByteArray appIdLine = "AppID = {" + entry.appId + '}';
             out += ezxHostText(registry) + ':' + QByteArray::number(lineOf(registry, appIdLine) + 1)
-                    + ": " + appIdLine + " (" + name + ")\n";
+                    + ": " + shownBytes(appIdLine) + " (" + name + ")\n";
         }
         if (!registered)
-            out += "  no registry lists " + entry.appId + '\n';
+            out += "  no registry lists " + shownBytes(entry.appId) + '\n';
     }
     if (opener.isEmpty()) {
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -397,7 +384,7 @@ int which(Association &association, const char *typed)
                 QStringLiteral("no registered application claims %1, the type of %2")
                         .arg(QString::fromUtf8(decidingType), OutcomeReport::shown(extension)));
     }
-    out.prepend(extension + ": " + opener + " (" + decidingType + ")\n");
+    out.prepend(shownBytes(extension) + ": " + opener + " (" + shownBytes(decidingType) + ")\n");
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }
@@ -415,7 +402,7 @@ int check(Association &association)
     auto printer = [&](const QByteArray &file) {
         return [&printed, file](const FormatProblem &problem) {
             QByteArray line = file + ':' + QByteArray::number(problem.line + 1) + ": "
-                    + (problem.warning ? "warning: " : "") + problem.what;
+                    + (problem.warning ? "warning: " : "") + shownBytes(problem.what);
             if (problem.count > 1)
                 line += " (" + QByteArray::number(problem.count) + " times)";
             line += '\n';

@@ -1,6 +1,7 @@
 #include "outcomereport.h"
 
 #include "phoneroot.h"
+#include "shownbytes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,18 +46,7 @@ OutcomeReport::Words failed(const char *first, const Association::Result &result
 
 QString OutcomeReport::shown(QByteArrayView bytes)
 {
-    // Bytes that are not UTF-8 are shown as \xNN too, never as U+FFFD.
-    const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const uchar u = uchar(c);
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && !utf8))
-            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
-        else
-            out += c;
-    }
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(shownBytes(bytes));
 }
 
 const char *OutcomeReport::causeKey(const Association::Result &result)

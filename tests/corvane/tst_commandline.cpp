@@ -91,6 +91,7 @@ private slots:
     void noRegistry();
     void registriesListingNoOne();
     void nameOfSeveral();
+    void listShowsBytesEscaped();
     void windowOptions_data();
     void windowOptions();
     void commandsMapNoGuiLibrary_data();
@@ -934,6 +935,26 @@ void TestCommandLine::nameOfSeveral()
     run = runTestProgram(corvane, {"--root", phone.root(), "--list", "Twin"});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QByteArray());
+}
+
+// What --list prints of the files is shown as the error messages show it:
+// an ESC of a registry's name, a type or an extension never reaches the
+// terminal raw, a Latin-1 byte is not rewritten; UTF-8 stays.
+void TestCommandLine::listShowsBytesEscaped()
+{
+    Phone phone;
+    QVERIFY(phone.make("[application/x-\x1b[2Jgamma]\nAppList = {3333};\nAppID = {3333}\n\n",
+                       "application/x-\x1b[2Jgamma g\x1bm\n",
+                       "AppID = {1111}\n" + cardDir + "Al\x1b]0;title\x07pha\nAppID = {2222}\n"
+                               + cardDir + "B\xe9ta\xc3\n"));
+    QVERIFY(writeFile(phone.am("UserRegistry"), "AppID = {3333}\n" + phoneDir + "G\xc3\xa4mma\n"));
+    const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--list"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out,
+             QByteArray("1111\tAl\\x1b]0;title\\x07pha\tcard\t-\t-\n"
+                        "2222\tB\\xe9ta\\xc3\tcard\t-\t-\n"
+                        "3333\tG\xc3\xa4mma\tphone\tapplication/x-\\x1b[2Jgamma\tg\\x1bm\n"));
 }
 
 // A change whose undo record cannot be placed is done all the same, and
