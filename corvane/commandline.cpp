@@ -10,6 +10,7 @@
 #include "outcomereport.h"
 #include "qtoptions.h"
 #include "shownbytes.h"
+#include "typedword.h"
 #include "phonefiles.h"
 #include "phoneroot.h"
 #include "posixio.h"
@@ -22,11 +23,9 @@
 #include <QSet>
 #include <QString>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <tuple>
 
 namespace CommandLine {
@@ -228,44 +227,18 @@ QByteArray resolveTyped(const char *typedApp, int *status)
     return resolveApp(registries.apps, typedApp, status);
 }
 
-// An argument the user typed as a word of the files: it must be text of the
-// user's locale (its bytes go into the files unchanged, so they are never
-// rewritten), and a word by Association's rule. Empty, with the status set,
+// An argument the user typed as a word of the files: its bytes go into the
+// files unchanged, when TypedWord takes them. Empty, with the status set,
 // when it is refused.
 QByteArray typedWord(const char *argument, bool isExtension, int *status)
 {
-    const char *what = isExtension ? "an extension" : "a description";
-    std::mbstate_t state{};
-    const size_t length = std::strlen(argument);
-    QString text;
-    for (size_t at = 0; at < length;) {
-        wchar_t c;
-        const size_t n = std::mbrtowc(&c, argument + at, length - at, &state);
-        if (n == size_t(-1) || n == size_t(-2) || n == 0) {
-            *status = usageError(
-                    QStringLiteral("%1 is not valid text in this locale (%2): %3")
-                            .arg(QLatin1String(isExtension ? "the extension" : "the description"),
-                                 QString::fromLatin1(std::setlocale(LC_CTYPE, nullptr)),
-                                 OutcomeReport::shown(argument)));
-            return {};
-        }
-        // Not QString::fromUcs4, which would drop a byte-order mark.
-        text += QChar::fromUcs4(char32_t(c));
-        at += n;
-    }
-    const QString word =
-            isExtension ? Association::extensionFrom(text) : Association::descriptionFrom(text);
-    if (word.isEmpty()) {
-        *status =
-                usageError(QStringLiteral("%1 is one word without blanks, tabs, \"/\" or invisible "
-                                          "characters, and not \".\" or \"..\"")
-                                   .arg(QLatin1String(what)));
-        return {};
-    }
-    QByteArray bytes(argument);
-    if (isExtension && word.size() < text.size())
-        bytes.remove(0, 1); // the leading "."
-    return bytes;
+    QByteArray word;
+    const TypedWord::Fault fault = TypedWord::judge(
+            QByteArrayView(argument), isExtension ? TypedWord::Extension : TypedWord::Description,
+            &word);
+    if (fault != TypedWord::Fits)
+        *status = usageError(OutcomeReport::refusedWord(fault, isExtension, argument).line);
+    return word;
 }
 
 int list(Association &association, const char *app)
@@ -610,8 +583,6 @@ bool isOneOf(const char *name, const char *const *list, size_t count)
 
 int run(int &argc, char **argv)
 {
-    // The bytes typed are judged by the user's locale.
-    std::setlocale(LC_CTYPE, "");
     const char *command = nullptr;
     QList<const char *> operands;
     const char *description = nullptr;

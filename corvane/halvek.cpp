@@ -101,6 +101,9 @@ const MoreText moreTextKeys[] = {
         {"WHYOTHER", "Not saved"},
         {"WHYEDITFIRST", "Choose Edit first"},
         {"WHYWORD", "One word, without blanks, tabs or /"},
+        {"WHYUNSEEN", "Only characters that show: no invisible or control ones"},
+        {"WHYPATTERN", "None of * ? [ ] , ; \" : < > \\ |: no file would match it"},
+        {"WHYLONG", "At most %1 bytes"},
         {"WHYTAKEN", "Choose another description"},
         {"WHYNOUNDO", "No saved change to take back"},
         {"WHYNOAPPLICATION", "No registry lists one"},
@@ -654,23 +657,26 @@ void Halvek::dialogo()
     description = QString();
     editedAppId = selectedAppId();
     editedClaim = claim;
-    // Answers that cannot stand in the files (see Association) count as
-    // none, so the notices below say what is missing.
+    // Answers that cannot stand in the files (see TypedWord) count as none,
+    // so the notices below say what is missing, and why.
+    TypedWord::Fault descriptionFault = TypedWord::NoWord;
+    TypedWord::Fault extensionFault = TypedWord::NoWord;
     if (mode == 0) {
         ZSingleCaptureDlg askDescription(txtDescription, txtIngDes, 0, nullptr, "dlgq", true, 0, 0);
         if (askDescription.exec())
-            description = Association::descriptionFrom(askDescription.getResultText());
-        ZSingleCaptureDlg askExtension(txtExtension, txtIngExt, 0, nullptr, "dlg", true, 0, 0);
-        if (askExtension.exec())
-            extension = Association::extensionFrom(askExtension.getResultText());
-    } else {
-        ZSingleCaptureDlg askExtension(txtExtension, txtNewExt, 0, nullptr, "dlg", true, 0, 0);
-        if (askExtension.exec())
-            extension = Association::extensionFrom(askExtension.getResultText());
+            descriptionFault = TypedWord::judge(askDescription.getResultText(),
+                                                TypedWord::Description, &description);
     }
+    ZSingleCaptureDlg askExtension(txtExtension, mode == 0 ? txtIngExt : txtNewExt, 0, nullptr,
+                                   "dlg", true, 0, 0);
+    if (askExtension.exec())
+        extensionFault =
+                TypedWord::judge(askExtension.getResultText(), TypedWord::Extension, &extension);
     const QByteArray type = mode == 0 ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
-    const OutcomeReport::Words said = OutcomeReport::edited(
-            subject(mode == 0), type, mode == 0 && description.isEmpty(), extension.isEmpty());
+    const bool descriptionMissing = mode == 0 && description.isEmpty();
+    const OutcomeReport::Words said =
+            OutcomeReport::edited(subject(mode == 0), type, descriptionMissing, extension.isEmpty(),
+                                  descriptionMissing ? descriptionFault : extensionFault);
     // Only answers Apply can write wait for it.
     editWaiting = said.status == OutcomeReport::Done;
     report(said);

@@ -7,45 +7,7 @@
 #include <QFile>
 #include <QThread>
 
-namespace {
-
-// Characters that show nothing or break a line: typed into a word, they
-// would make an extension that looks like another, or split a line of the
-// files in a viewer that honours them.
-bool isInvisible(char16_t u)
-{
-    return u == 0xa0 || u == 0xad || (u >= 0x2000 && u <= 0x200f) || u == 0x2028 || u == 0x2029
-            || u == 0x202f || u == 0x2060 || u == 0xfeff;
-}
-
-bool isPlainText(const QString &text)
-{
-    // "." and ".." are folders' names, never words.
-    bool onlyDots = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == ' ' || u == '/'
-            || isInvisible(u))
-            return false;
-        onlyDots = onlyDots && u == '.';
-    }
-    return !onlyDots;
-}
-
-} // namespace
-
 Association::Association(const QString &directory, PosixIo *io) : directory(directory), io(io) { }
-
-QString Association::extensionFrom(const QString &typed)
-{
-    const QString extension = typed.startsWith(QLatin1Char('.')) ? typed.mid(1) : typed;
-    return isPlainText(extension) ? extension : QString();
-}
-
-QString Association::descriptionFrom(const QString &typed)
-{
-    return isPlainText(typed) ? typed : QString();
-}
 
 bool Association::recover(QString *report)
 {

@@ -84,15 +84,6 @@ public:
     // (0: refused at once).
     void setLockWait(int milliseconds) { lockWait = milliseconds; }
 
-    // What typed text stands for. An extension loses one leading "." (the
-    // application manager matches extensions without it). Text holding a
-    // blank, a tab, a "/", a control character or a character that is
-    // invisible or breaks lines (no-break space, U+2028, the byte-order
-    // mark) counts as none, and so does "." or "..": a blank would split it
-    // into several extensions, a "/" would make an invalid type name.
-    static QString extensionFrom(const QString &typed);
-    static QString descriptionFrom(const QString &typed);
-
     // Finishes or undoes a commit that was cut short (see Commit::recover).
     bool recover(QString *report);
 

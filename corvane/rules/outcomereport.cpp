@@ -227,17 +227,56 @@ OutcomeReport::Words OutcomeReport::pending(const Subject &subject, const QByteA
     return words;
 }
 
-OutcomeReport::Words OutcomeReport::edited(const Subject &subject, const QByteArray &typeName,
-                                           bool descriptionMissing, bool extensionMissing)
+OutcomeReport::Words OutcomeReport::refusedWord(TypedWord::Fault fault, bool isExtension,
+                                                QByteArrayView typed)
 {
-    if (descriptionMissing || extensionMissing) {
-        Words words;
-        words.first = descriptionMissing ? "NODES" : "NOEXT";
-        words.failed = true;
-        words.detail = "WHYWORD";
-        words.status = Usage;
-        return words;
+    Words words;
+    words.first = isExtension ? "NOEXT" : "NODES";
+    words.failed = true;
+    words.status = Usage;
+    const QString what = QLatin1String(isExtension ? "an extension" : "a description");
+    const qsizetype most =
+            TypedWord::maxBytes(isExtension ? TypedWord::Extension : TypedWord::Description);
+    switch (fault) {
+    case TypedWord::NotMatchable:
+        words.detail = "WHYPATTERN";
+        words.line = QStringLiteral("an extension holds none of * ? [ ] , ; \" : < > \\ |: no "
+                                    "file name's extension would be matched by it: %1")
+                             .arg(shown(typed));
+        break;
+    case TypedWord::TooLong:
+        words.detail = "WHYLONG";
+        words.detailValues = QStringList{QString::number(most)};
+        words.line = isExtension
+                ? QStringLiteral("an extension is at most %1 bytes, as a file name holds at most "
+                                 "255 with its dot")
+                          .arg(most)
+                : QStringLiteral("a description is at most %1 bytes, as a type's name after "
+                                 "\"application/x-\" holds at most 127 with its \"x-\"")
+                          .arg(most);
+        break;
+    case TypedWord::NotUtf8:
+        words.detail = "WHYUNSEEN";
+        words.line = QStringLiteral("%1 is not UTF-8 text, which the association files hold: %2")
+                             .arg(QLatin1String(isExtension ? "the extension" : "the description"),
+                                  shown(typed));
+        break;
+    default:
+        words.detail = fault == TypedWord::Unseen ? "WHYUNSEEN" : "WHYWORD";
+        words.line = QStringLiteral("%1 is one word without blanks, tabs, \"/\" or invisible "
+                                    "characters, and not \".\" or \"..\"")
+                             .arg(what);
+        break;
     }
+    return words;
+}
+
+OutcomeReport::Words OutcomeReport::edited(const Subject &subject, const QByteArray &typeName,
+                                           bool descriptionMissing, bool extensionMissing,
+                                           TypedWord::Fault fault)
+{
+    if (descriptionMissing || extensionMissing)
+        return refusedWord(fault, !descriptionMissing, {});
     if (!subject.newType && typeName.isEmpty()) {
         // A claim under a broken header: Apply will refuse, say so now.
         Words words;

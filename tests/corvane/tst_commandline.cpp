@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -641,8 +642,9 @@ void TestCommandLine::badRoot()
     QVERIFY2(run.err.contains("--root: /nonexistent/phone is not a directory"), run.err);
 }
 
-// Arguments are bytes: what is not text of the user's locale is refused,
-// named as its bytes, and never written rewritten.
+// Arguments are bytes, judged as UTF-8 (the files' encoding) by the same
+// rule under every locale (C, C.UTF-8, a Latin-1 one made with localedef):
+// what is refused is named as its bytes, and nothing is written rewritten.
 void TestCommandLine::typedBytes_data()
 {
     QTest::addColumn<QByteArray>("locale");
@@ -650,30 +652,47 @@ void TestCommandLine::typedBytes_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<QByteArray>("mimeAfter");
-    const QByteArray invalid =
-            "corvane: the extension is not valid text in this locale (%1): caf\\xe9\n"
-            "Try 'corvane --help'.\n";
-    QTest::newRow("Latin-1 extension under UTF-8")
-            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
-            << QByteArray(invalid).replace("%1", "C.UTF-8") << types;
-    QTest::newRow("Latin-1 extension under C")
-            << QByteArray("C") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
-            << QByteArray(invalid).replace("%1", "C") << types;
-    QTest::newRow("Latin-1 description under UTF-8")
-            << QByteArray("C.UTF-8")
-            << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"} << 2
-            << QByteArray("corvane: the description is not valid text in this locale (C.UTF-8): "
-                          "caf\\xe9\nTry 'corvane --help'.\n")
-            << types;
+    const QByteArray tryHelp = "\nTry 'corvane --help'.\n";
+    for (const QByteArray locale : {"C", "C.UTF-8", "de_DE.ISO-8859-1"}) {
+        auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(
+                    QLatin1String(name), QString::fromLatin1(locale))));
+        };
+        *row("Latin-1 extension") << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
+                                  << "corvane: the extension is not UTF-8 text, which the "
+                                     "association files hold: caf\\xe9"
+                        + tryHelp << types;
+        *row("Latin-1 description")
+                << locale << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"}
+                << 2
+                << "corvane: the description is not UTF-8 text, which the association files "
+                   "hold: caf\\xe9"
+                        + tryHelp
+                << types;
+        *row("UTF-8 extension goes in as typed")
+                << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0 << QByteArray()
+                << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
+        *row("byte-order mark first") << locale << QList<QByteArray>{"--add", "3333", "\xef\xbb\xbfrar"}
+                                      << 2 << wordRule("an extension") + tryHelp << types;
+        *row("right-to-left override")
+                << locale << QList<QByteArray>{"--add", "3333", "gpj\xe2\x80\xae" "exe"} << 2
+                << wordRule("an extension") + tryHelp << types;
+        *row("a pattern") << locale << QList<QByteArray>{"--add", "3333", "*.md"} << 2
+                          << "corvane: an extension holds none of * ? [ ] , ; \" : < > \\ |: no "
+                             "file name's extension would be matched by it: *.md"
+                        + tryHelp << types;
+        *row("130000 bytes") << locale << QList<QByteArray>{"--add", "3333", QByteArray(130000, 'x')}
+                             << 2
+                             << "corvane: an extension is at most 254 bytes, as a file name holds "
+                                "at most 255 with its dot"
+                        + tryHelp << types;
+    }
     QTest::newRow("Latin-1 AppID is named as its bytes")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "caf\xe9", "xyz"} << 1
             << QByteArray("corvane: caf\\xe9: no registry lists this application (ROOT/mmc/mmca1/"
                           ".system/java/CardRegistry, "
                           "ROOT/ezxlocal/download/appwrite/am/UserRegistry)\n")
             << types;
-    QTest::newRow("UTF-8 extension under UTF-8 goes in as typed")
-            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
-            << QByteArray() << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
 }
 
 void TestCommandLine::typedBytes()
@@ -686,6 +705,17 @@ void TestCommandLine::typedBytes()
     Phone phone;
     QVERIFY(phone.make(claims, types));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (locale.contains("ISO-8859-1")) {
+        // Made once, in a folder of the test's own.
+        static QTemporaryDir locales;
+        static bool made = QProcess::execute(QStringLiteral("localedef"),
+                                             {"-i", "de_DE", "-f", "ISO-8859-1",
+                                              locales.filePath(QString::fromLatin1(locale))})
+                == 0;
+        if (!made)
+            QSKIP("localedef cannot make a Latin-1 locale here");
+        environment.insert("LOCPATH", locales.path());
+    }
     environment.insert("LC_ALL", QString::fromLatin1(locale));
     const TestRun run = runTestProgramBytes(
             corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments,

@@ -88,6 +88,9 @@ const QStringList languageKeys{"EXIT",
                                "WHYOTHER",
                                "WHYEDITFIRST",
                                "WHYWORD",
+                               "WHYUNSEEN",
+                               "WHYPATTERN",
+                               "WHYLONG",
                                "WHYTAKEN",
                                "WHYNOUNDO",
                                "WHYNOAPPLICATION",
@@ -329,6 +332,8 @@ private slots:
     void selectionChangedBeforeApply();
     void editOutcomes_data();
     void editOutcomes();
+    void editSaysWhyAWordCannotStand_data();
+    void editSaysWhyAWordCannotStand();
     void logIsNeverWrittenThrough_data();
     void logIsNeverWrittenThrough();
     void associationView_data();
@@ -967,6 +972,53 @@ void TestHalvek::editOutcomes_data()
     QTest::newRow("existing type, extension with a line break")
             << 2 << QList<Answerer::Answer>{typed("x\r\ny")} << "NOEXT/ERROR"
             << "NOASO/ERROR";
+}
+
+// Why typed text cannot stand is said on the notice's third line, for the
+// answer that is missing (the character table itself is TypedWord's test).
+void TestHalvek::editSaysWhyAWordCannotStand_data()
+{
+    QTest::addColumn<int>("app");
+    QTest::addColumn<QList<Answerer::Answer>>("answers");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a pattern") << 2 << QList<Answerer::Answer>{typed("*.md")} << "NOEXT/ERROR"
+                               << "WHYPATTERN";
+    QTest::newRow("a list") << 2 << QList<Answerer::Answer>{typed("md,markdown")} << "NOEXT/ERROR"
+                            << "WHYPATTERN";
+    QTest::newRow("a right-to-left override")
+            << 2 << QList<Answerer::Answer>{typed(QStringLiteral("gpj\u202eexe"))}
+            << "NOEXT/ERROR"
+            << "WHYUNSEEN";
+    QTest::newRow("an extension too long")
+            << 2 << QList<Answerer::Answer>{typed(QString(255, 'x'))} << "NOEXT/ERROR"
+            << "WHYLONG 254";
+    QTest::newRow("a description with an ideographic space")
+            << 0 << QList<Answerer::Answer>{typed(QStringLiteral("my\u3000files")), typed("xyz")}
+            << "NODES/ERROR"
+            << "WHYUNSEEN";
+    QTest::newRow("a description too long, the extension fine")
+            << 0 << QList<Answerer::Answer>{typed(QString(126, 'd')), typed("xyz")}
+            << "NODES/ERROR"
+            << "WHYLONG 125";
+    QTest::newRow("a description with a blank")
+            << 0 << QList<Answerer::Answer>{typed("my files"), typed("xyz")} << "NODES/ERROR"
+            << "WHYWORD";
+}
+
+void TestHalvek::editSaysWhyAWordCannotStand()
+{
+    QFETCH(int, app);
+    QFETCH(QList<Answerer::Answer>, answers);
+    QFETCH(QString, notice);
+    QFETCH(QString, why);
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(app);
+    run(&Halvek::dialogo, answers);
+    QCOMPARE(notices(), QStringList{notice});
+    QCOMPARE(details(), QStringList{why});
 }
 
 void TestHalvek::editOutcomes()
