@@ -647,8 +647,11 @@ int run(int &argc, char **argv)
     // A command without --root works on the phone folder chosen in the
     // window, if one was (the window decides its own at start).
     QString keptError;
-    if (command && argc == given && !corvaneUseKeptRoot(&keptError))
+    QString keptWarning;
+    if (command && argc == given && !corvaneUseKeptRoot(&keptError, &keptWarning))
         return refuse(keptError + QStringLiteral("; give --root"));
+    if (!keptWarning.isEmpty())
+        OutcomeReport::warn(keptWarning);
     if (!command) {
         if (!operands.isEmpty())
             return usageError(
