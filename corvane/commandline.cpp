@@ -233,9 +233,9 @@ QByteArray resolveTyped(const char *typedApp, int *status)
 QByteArray typedWord(const char *argument, bool isExtension, int *status)
 {
     QByteArray word;
-    const TypedWord::Fault fault = TypedWord::judge(
-            QByteArrayView(argument), isExtension ? TypedWord::Extension : TypedWord::Description,
-            &word);
+    const TypedWord::Fault fault =
+            TypedWord::judge(QByteArrayView(argument),
+                             isExtension ? TypedWord::Extension : TypedWord::Description, &word);
     if (fault != TypedWord::Fits)
         *status = usageError(OutcomeReport::refusedWord(fault, isExtension, argument).line);
     return word;
@@ -456,8 +456,8 @@ QByteArray unifiedDiff(const QByteArray &path, const Association::Preview::File 
         return QByteArray::number(count == 0 ? start : start + 1) + ',' + QByteArray::number(count);
     };
     QByteArray out = "--- " + (file.existed ? path : QByteArray("/dev/null")) + "\n+++ "
-            + (file.removed ? QByteArray("/dev/null") : path) + "\n@@ -"
-            + range(from, aEnd - from) + " +" + range(from, bEnd - from) + " @@\n";
+            + (file.removed ? QByteArray("/dev/null") : path) + "\n@@ -" + range(from, aEnd - from)
+            + " +" + range(from, bEnd - from) + " @@\n";
     auto line = [&out](char mark, QByteArrayView text) {
         out += mark;
         out += text;

@@ -716,8 +716,8 @@ bool Commit::clearPlanted(QString *report)
         const char *kind = nullptr;
         if (io->removePlanted(path(name), &kind) == 0 || (kind && name.startsWith(undoFile)))
             continue;
-        append(report, kind ? plantedFailure(name, kind, "remove", errno)
-                            : failure(name, "stat", errno));
+        append(report,
+               kind ? plantedFailure(name, kind, "remove", errno) : failure(name, "stat", errno));
         clear = false;
     }
     return clear;

@@ -155,7 +155,8 @@ private:
     QByteArray path(const QByteArray &name) const;
     QString failure(const QByteArray &name, const char *step, int error) const;
     QString lockFailure(const CommitLock &lock);
-    QString plantedFailure(const QByteArray &name, const char *kind, const char *step, int error) const;
+    QString plantedFailure(const QByteArray &name, const char *kind, const char *step,
+                           int error) const;
     bool removeIfThere(const QByteArray &name, bool *removed, QString *error);
     bool clearPlanted(QString *report);
     bool dropUndoRecord();

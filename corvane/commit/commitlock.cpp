@@ -16,9 +16,8 @@ CommitLock::CommitLock(PosixIo *io, const QByteArray &path, int waitMs) : io(io)
     plantedKind = nullptr;
     // O_NONBLOCK: something put under the name since, a FIFO, is not waited
     // on; it is no regular file, and refused.
-    const int opened = retryOnInterrupt([&] {
-        return io->open(path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644);
-    });
+    const int opened = retryOnInterrupt(
+            [&] { return io->open(path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644); });
     if (opened < 0) {
         error = errno;
         step = "open";

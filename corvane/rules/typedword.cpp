@@ -36,8 +36,18 @@ bool shows(char32_t c)
 bool matchable(char32_t c)
 {
     switch (c) {
-    case '*': case '?': case '[': case ']': case ',': case ';':
-    case '"': case ':': case '<': case '>': case '\\': case '|':
+    case '*':
+    case '?':
+    case '[':
+    case ']':
+    case ',':
+    case ';':
+    case '"':
+    case ':':
+    case '<':
+    case '>':
+    case '\\':
+    case '|':
         return false;
     default:
         return true;

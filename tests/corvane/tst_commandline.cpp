@@ -503,8 +503,8 @@ void TestCommandLine::dryRunAppliedByPatch_data()
     QTest::addColumn<QStringList>("command");
     const QStringList first{"--add", "2222", "xyz", "--description", "abc"};
     QTest::newRow("a first change makes both files") << false << QStringList() << first;
-    QTest::newRow("undo of the first change removes both") << false << first
-                                                            << QStringList{"--undo"};
+    QTest::newRow("undo of the first change removes both")
+            << false << first << QStringList{"--undo"};
     QTest::newRow("undo of a change") << true << first << QStringList{"--undo"};
     QTest::newRow("remove") << true << QStringList() << QStringList{"--remove", "3333", "gam"};
 }
@@ -530,8 +530,8 @@ void TestCommandLine::dryRunAppliedByPatch()
     QCOMPARE(dry.status, 0);
     const QString diff = patched.root() + "/change.diff";
     QVERIFY(writeFile(diff, dry.out));
-    const TestRun applied = runTestProgram(QStringLiteral("patch"),
-                                           {"-s", "-d", "/", "-p1", "-i", diff});
+    const TestRun applied =
+            runTestProgram(QStringLiteral("patch"), {"-s", "-d", "/", "-p1", "-i", diff});
     QVERIFY2(applied.status == 0, (applied.out + applied.err).constData());
     QCOMPARE(runTestProgram(corvane, QStringList{"--root", real.root()} + command).status, 0);
     for (const char *name : {"mime.types", "UserMime"}) {
@@ -672,20 +672,25 @@ void TestCommandLine::typedBytes_data()
         *row("UTF-8 extension goes in as typed")
                 << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0 << QByteArray()
                 << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
-        *row("byte-order mark first") << locale << QList<QByteArray>{"--add", "3333", "\xef\xbb\xbfrar"}
-                                      << 2 << wordRule("an extension") + tryHelp << types;
-        *row("right-to-left override")
-                << locale << QList<QByteArray>{"--add", "3333", "gpj\xe2\x80\xae" "exe"} << 2
+        *row("byte-order mark first")
+                << locale << QList<QByteArray>{"--add", "3333", "\xef\xbb\xbfrar"} << 2
                 << wordRule("an extension") + tryHelp << types;
+        *row("right-to-left override") << locale
+                                       << QList<QByteArray>{"--add", "3333",
+                                                            "gpj\xe2\x80\xae"
+                                                            "exe"}
+                                       << 2 << wordRule("an extension") + tryHelp << types;
         *row("a pattern") << locale << QList<QByteArray>{"--add", "3333", "*.md"} << 2
                           << "corvane: an extension holds none of * ? [ ] , ; \" : < > \\ |: no "
                              "file name's extension would be matched by it: *.md"
-                        + tryHelp << types;
-        *row("130000 bytes") << locale << QList<QByteArray>{"--add", "3333", QByteArray(130000, 'x')}
-                             << 2
+                        + tryHelp
+                          << types;
+        *row("130000 bytes") << locale
+                             << QList<QByteArray>{"--add", "3333", QByteArray(130000, 'x')} << 2
                              << "corvane: an extension is at most 254 bytes, as a file name holds "
                                 "at most 255 with its dot"
-                        + tryHelp << types;
+                        + tryHelp
+                             << types;
     }
     QTest::newRow("Latin-1 AppID is named as its bytes")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "caf\xe9", "xyz"} << 1
@@ -771,16 +776,16 @@ void TestCommandLine::notConfirmed_data()
                                QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth)}
                 << -2;
     QTest::newRow("the journal's sync fails, and so does its removal")
-            << QStringList{"-P", "JOURNAL", "-e", "inject=fsync:error=EIO", "-e",
-                           "inject=unlink:error=EIO:when=2+"}
+            << QStringList{"-P", "JOURNAL",
+                           "-e", "inject=fsync:error=EIO",
+                           "-e", "inject=unlink:error=EIO:when=2+"}
             << 3;
     QTest::newRow("every rename fails, from the first")
             << QStringList{"-e", "trace=rename", "-e", "inject=rename:error=EIO"} << 3;
     QTest::newRow("every rename fails, from the second")
             << QStringList{"-e", "trace=rename", "-e", "inject=rename:error=EIO:when=2+"} << 3;
     QTest::newRow("killed between the two renames")
-            << QStringList{"-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=2"}
-            << -1;
+            << QStringList{"-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=2"} << -1;
 }
 
 void TestCommandLine::notConfirmed()
@@ -809,12 +814,12 @@ void TestCommandLine::notConfirmed()
             return 0;
         return mime == newTypes && user == newClaims ? 1 : -1;
     };
-    const TestRun run = runTestProgram(
-            QStringLiteral("strace"),
-            QStringList{"-f", "-qq", "-o", "/dev/null"} + injection
-                    + QStringList{corvane, "--root", phone.root(), "--add", "2222", "xyz",
-                                  "--description", "abc"},
-            environment);
+    const TestRun run =
+            runTestProgram(QStringLiteral("strace"),
+                           QStringList{"-f", "-qq", "-o", "/dev/null"} + injection
+                                   + QStringList{corvane, "--root", phone.root(), "--add", "2222",
+                                                 "xyz", "--description", "abc"},
+                           environment);
     if (status != -2)
         QCOMPARE(run.status, status);
     const int written = pair();
@@ -883,12 +888,11 @@ void TestCommandLine::waitsForTheLock()
     ::close(ready[0]);
     QElapsedTimer clock;
     clock.start();
-    const TestRun run = held ? runTestProgram(corvane,
-                                              QStringList{"--root", phone.root(), "--add", "3333",
-                                                          "g2"}
-                                                      + (noWait ? QStringList{"--no-wait"}
-                                                                : QStringList{}))
-                             : TestRun();
+    const TestRun run = held
+            ? runTestProgram(corvane,
+                             QStringList{"--root", phone.root(), "--add", "3333", "g2"}
+                                     + (noWait ? QStringList{"--no-wait"} : QStringList{}))
+            : TestRun();
     const qint64 took = clock.elapsed();
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);

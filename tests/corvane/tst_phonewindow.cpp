@@ -389,16 +389,17 @@ void TestPhoneWindow::commandLineUsesTheKeptFolder_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("error");
-    const QByteArray both = "1111\tAlpha\tphone\t-\t-\n3333\tGamma\tphone\tapplication/x-gamma\tgam\n";
+    const QByteArray both =
+            "1111\tAlpha\tphone\t-\t-\n3333\tGamma\tphone\tapplication/x-gamma\tgam\n";
     QTest::newRow("kept") << "mnt/phoneB" << QByteArray() << QStringList{"--list"} << 0 << both
                           << QByteArray();
     QTest::newRow("--root wins") << "mnt/phoneB" << QByteArray()
                                  << QStringList{"--root", "@media/me/phoneA", "--list"} << 0
                                  << QByteArray("3333\tGamma\tphone\tapplication/x-gamma\tgam\n")
                                  << QByteArray();
-    QTest::newRow("kept folder gone") << "gone" << QByteArray() << QStringList{"--list"} << 1
-                                      << QByteArray()
-                                      << QByteArray("phone.cfg is not there; give --root");
+    QTest::newRow("kept folder gone")
+            << "gone" << QByteArray() << QStringList{"--list"} << 1 << QByteArray()
+            << QByteArray("phone.cfg is not there; give --root");
     QTest::newRow("a Latin-1 folder is kept as its bytes")
             << QString() << QByteArray("[PHONE]\nROOT = DIR/mnt/caf\xe9\n") << QStringList{"--list"}
             << 0 << both << QByteArray();
@@ -406,16 +407,16 @@ void TestPhoneWindow::commandLineUsesTheKeptFolder_data()
             << QString() << QByteArray("junk\n[PHONE]\nROOT = DIR/mnt/phoneB\n")
             << QStringList{"--list"} << 0 << both
             << QByteArray("phone.cfg:1: neither a group, a key, a comment nor blank; ignored\n");
-    QTest::newRow("phone.cfg a folder") << QString() << QByteArray("FOLDER") << QStringList{"--list"}
-                                        << 1 << QByteArray()
-                                        << QByteArray("phone.cfg: not a regular file; the phone "
-                                                      "folder kept there is not known; give --root");
-    QTest::newRow("phone.cfg a FIFO") << QString() << QByteArray("FIFO") << QStringList{"--list"}
-                                      << 1 << QByteArray()
-                                      << QByteArray("phone.cfg: not a regular file");
-    QTest::newRow("phone.cfg of 70 MB") << QString() << QByteArray("HUGE") << QStringList{"--list"}
-                                        << 1 << QByteArray()
-                                        << QByteArray("phone.cfg: it is larger than 64 MiB");
+    QTest::newRow("phone.cfg a folder")
+            << QString() << QByteArray("FOLDER") << QStringList{"--list"} << 1 << QByteArray()
+            << QByteArray("phone.cfg: not a regular file; the phone "
+                          "folder kept there is not known; give --root");
+    QTest::newRow("phone.cfg a FIFO")
+            << QString() << QByteArray("FIFO") << QStringList{"--list"} << 1 << QByteArray()
+            << QByteArray("phone.cfg: not a regular file");
+    QTest::newRow("phone.cfg of 70 MB")
+            << QString() << QByteArray("HUGE") << QStringList{"--list"} << 1 << QByteArray()
+            << QByteArray("phone.cfg: it is larger than 64 MiB");
 }
 
 void TestPhoneWindow::commandLineUsesTheKeptFolder()
@@ -440,7 +441,8 @@ void TestPhoneWindow::commandLineUsesTheKeptFolder()
             QFile huge(cfg);
             QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(70 * 1000 * 1000));
         } else {
-            QVERIFY(writeFile(cfg, QByteArray(phoneCfg).replace("DIR", QFile::encodeName(dir->path()))));
+            QVERIFY(writeFile(cfg,
+                              QByteArray(phoneCfg).replace("DIR", QFile::encodeName(dir->path()))));
         }
     }
     // The Latin-1 folder: phoneB under a name that is not UTF-8.

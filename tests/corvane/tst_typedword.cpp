@@ -42,13 +42,12 @@ void TestTypedWord::judge_data()
     QTest::newRow("plain extension") << "mp3" << E << TypedWord::Fits << "mp3";
     QTest::newRow("one leading dot goes") << ".mp3" << E << TypedWord::Fits << "mp3";
     QTest::newRow("a dot inside stays") << "tar.gz" << E << TypedWord::Fits << "tar.gz";
-    QTest::newRow("letters of any script") << QStringLiteral("фото") << E << TypedWord::Fits
-                                           << QStringLiteral("фото");
-    QTest::newRow("a combining accent") << QStringLiteral("cafe\u0301") << D << TypedWord::Fits
-                                        << QStringLiteral("cafe\u0301");
+    QTest::newRow("letters of any script")
+            << QStringLiteral("фото") << E << TypedWord::Fits << QStringLiteral("фото");
+    QTest::newRow("a combining accent")
+            << QStringLiteral("cafe\u0301") << D << TypedWord::Fits << QStringLiteral("cafe\u0301");
     QTest::newRow("a character beyond the BMP") << QStringLiteral("x\U0001F600") << E
-                                                << TypedWord::Fits
-                                                << QStringLiteral("x\U0001F600");
+                                                << TypedWord::Fits << QStringLiteral("x\U0001F600");
     QTest::newRow("empty") << "" << E << TypedWord::NoWord << "";
     QTest::newRow("a dot alone") << "." << D << TypedWord::NoWord << "";
     QTest::newRow("dots") << ".." << E << TypedWord::NoWord << "";
@@ -97,8 +96,8 @@ void TestTypedWord::judge_data()
             QTest::addRow("%s in %s", u.name, kind == E ? "an extension" : "a description")
                     << around(u.c) << kind << TypedWord::Unseen << "";
     }
-    QTest::newRow("a lone surrogate") << QString(QChar(0xd800)) + "a" << E << TypedWord::Unseen
-                                      << "";
+    QTest::newRow("a lone surrogate")
+            << QString(QChar(0xd800)) + "a" << E << TypedWord::Unseen << "";
 
     // Extensions that no file name's would match.
     for (const char *typed : {"*.md", "md,markdown", "a;b", "x?", "[ab]", "a]", "c:d", "a\"b",
@@ -107,8 +106,8 @@ void TestTypedWord::judge_data()
     QTest::newRow("a description may hold a comma") << "a,b" << D << TypedWord::Fits << "a,b";
 
     // The bounds are in bytes of UTF-8.
-    QTest::newRow("extension of 254 bytes") << QString(254, 'x') << E << TypedWord::Fits
-                                            << QString(254, 'x');
+    QTest::newRow("extension of 254 bytes")
+            << QString(254, 'x') << E << TypedWord::Fits << QString(254, 'x');
     QTest::newRow("extension of 254 bytes after its dot")
             << "." + QString(254, 'x') << E << TypedWord::Fits << QString(254, 'x');
     QTest::newRow("extension of 255 bytes") << QString(255, 'x') << E << TypedWord::TooLong << "";
@@ -116,10 +115,9 @@ void TestTypedWord::judge_data()
             << QString(128, QChar(0xe9)) << E << TypedWord::TooLong << "";
     QTest::newRow("extension of 130000 bytes")
             << QString(130000, 'x') << E << TypedWord::TooLong << "";
-    QTest::newRow("description of 125 bytes") << QString(125, 'd') << D << TypedWord::Fits
-                                              << QString(125, 'd');
-    QTest::newRow("description of 126 bytes") << QString(126, 'd') << D << TypedWord::TooLong
-                                              << "";
+    QTest::newRow("description of 125 bytes")
+            << QString(125, 'd') << D << TypedWord::Fits << QString(125, 'd');
+    QTest::newRow("description of 126 bytes") << QString(126, 'd') << D << TypedWord::TooLong << "";
 }
 
 void TestTypedWord::judge()
@@ -144,9 +142,8 @@ void TestTypedWord::judge()
 // at the start is a character, not a mark to skip.
 void TestTypedWord::bytesThatAreNotUtf8()
 {
-    for (const QByteArray &typed :
-         {QByteArray("caf\xe9"), QByteArray("ab\xc3"), QByteArray("\xc0\xaf"),
-          QByteArray("\xed\xa0\x80")}) {
+    for (const QByteArray &typed : {QByteArray("caf\xe9"), QByteArray("ab\xc3"),
+                                    QByteArray("\xc0\xaf"), QByteArray("\xed\xa0\x80")}) {
         QByteArray word;
         QCOMPARE(TypedWord::judge(QByteArrayView(typed), TypedWord::Extension, &word),
                  TypedWord::NotUtf8);

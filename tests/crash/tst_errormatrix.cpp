@@ -298,8 +298,8 @@ void TestErrorMatrix::failingForGood()
         QVERIFY2(!why.isEmpty(), qPrintable(row + "no reason given"));
         QString report;
         QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(row + report));
-        const QString broken = pairViolation(
-                disk.current(), result == Commit::Refused ? old : s.versions, false);
+        const QString broken =
+                pairViolation(disk.current(), result == Commit::Refused ? old : s.versions, false);
         QVERIFY2(broken.isEmpty(),
                  qPrintable(row + (result == Commit::Refused ? "refused (" : "unconfirmed (") + why
                             + "), then recovered: " + broken));

@@ -359,8 +359,8 @@ void TestRealFs::apply_data()
         return QString();
     }) << false << true << "" << int(Plain);
     QTest::newRow("folders planted at the copies' and second names") << Setup([](const Fixture &f) {
-        for (const char *name : {"tempmime", "tempuser", ".corvane.journal.mime.types",
-                                 ".corvane.journal.UserMime"})
+        for (const char *name :
+             {"tempmime", "tempuser", ".corvane.journal.mime.types", ".corvane.journal.UserMime"})
             QDir().mkdir(f.at(name));
         return QString();
     }) << false << true << "" << int(Plain);
