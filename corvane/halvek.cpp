@@ -129,6 +129,7 @@ const MoreText moreTextKeys[] = {
         {"CHANGEDSINCE", "Another program changed the files since corvane's last change"},
         {"ROOTGONE", "The phone folder kept from the last time is not there"},
         {"VIEWNAME", "File type"},
+        {"NOFOLLOW", "Changes made elsewhere show after a restart"},
 };
 
 // A text with its values: %1, %2, ... replaced; a text without them (a
@@ -948,6 +949,9 @@ void Halvek::watchFiles()
     if (!fileWatcher) {
         fileWatcher = new PhoneFileWatcher(this);
         connect(fileWatcher, &PhoneFileWatcher::changed, this, &Halvek::followFiles);
+        // Everything else works on; the user is told what is missed.
+        connect(fileWatcher, &PhoneFileWatcher::cannotFollow, this,
+                [this] { raiseNotice(text("NOFOLLOW"), txtError); });
     }
     fileWatcher->watch({PhoneFiles::hostAssociationFile("UserMime"),
                         PhoneFiles::hostAssociationFile("mime.types"),

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,7 +43,8 @@ const char *const textKeys[] = {"EXIT",        "OK",          "ERROR",        "M
                                 "NEW",         "NEWEXT",      "UNDO",         "UNDONE",
                                 "VIEWTYPE",    "VIEWEXT",     "VIEWNONE",     "WHYCHANGED",
                                 "OPENPHONE",   "OTHERFOLDER", "PHONEFOLDER",  "NOPHONE",
-                                "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE", "ROOTGONE"};
+                                "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE", "ROOTGONE",
+                                "NOFOLLOW"};
 
 // A registry entry; the name is the application's folder, which the
 // phone's and the card's registries give with their own markers.
@@ -178,6 +180,7 @@ private slots:
     void followsFilesChangedByAnotherProgram_data();
     void followsFilesChangedByAnotherProgram();
     void noRefreshUnderADialog();
+    void cannotFollowTheFiles();
     void waitingEditToldOfAChange_data();
     void waitingEditToldOfAChange();
     void startToldOfAChangeSinceTheLastOne_data();
@@ -498,6 +501,30 @@ void TestPhoneWindow::followsFilesChangedByAnotherProgram()
     QTRY_VERIFY(view().split('\n').contains(viewLine));
     QCOMPARE(combo()->currentText(), QStringLiteral("Gamma"));
     QVERIFY(notices().isEmpty());
+}
+
+// With no watch to be had (the system's inotify watches used up: the test
+// runs under strace, which fails every inotify_add_watch with ENOSPC), the
+// window says that changes made elsewhere show after a restart, once, puts
+// nothing on standard error, and works on.
+void TestPhoneWindow::cannotFollowTheFiles()
+{
+    if (qEnvironmentVariableIsEmpty("CORVANE_NO_WATCHES"))
+        QSKIP("run by the test that fails every inotify_add_watch");
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+    const QString phone = path("mnt/phoneB");
+    ezxSetPhoneRoot(phone);
+    start(true);
+    QCOMPARE(notices(), QStringList{"NOFOLLOW/ERROR"});
+    combo()->setCurrentIndex(1);
+    QVERIFY(view().contains("VIEWEXT: gam"));
+    qInstallMessageHandler(previous);
+    // The offscreen platform's own notes aside.
+    const QStringList aboutWatches = logged.filter(QRegularExpression("inotify|FileSystemWatcher"));
+    QVERIFY2(aboutWatches.isEmpty(), qPrintable(aboutWatches.join('\n')));
 }
 
 // A command's dialog is open on what the command read: the list under it
