@@ -88,6 +88,7 @@ private slots:
     void waitsForTheLock_data();
     void waitsForTheLock();
     void droppedRecordIsSaid();
+    void recoverClearsPlantedNames();
     void noRegistry_data();
     void noRegistry();
     void registriesListingNoOne();
@@ -992,20 +993,57 @@ void TestCommandLine::listShowsBytesEscaped()
 }
 
 // A change whose undo record cannot be placed is done all the same, and
-// says in one line that Undo will not have it.
+// says in one line that Undo will not have it; the record of the change
+// before goes with it, so that Undo then has nothing, rather than a record
+// that no longer matches the files.
 void TestCommandLine::droppedRecordIsSaid()
 {
     Phone phone;
     QVERIFY(phone.make(claims, types));
-    QVERIFY(QDir().mkpath(phone.am(".corvane.undo/inside")));
-    const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g2"});
+    QCOMPARE(runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g1"}).status, 0);
+    QVERIFY(QFileInfo(phone.am(".corvane.undo")).isFile());
+    QVERIFY(QDir().mkpath(phone.am(".corvane.undo.UserMime/inside")));
+    const TestRun run = runTestProgram(
+            corvane, {"--root", phone.root(), "--add", "2222", "xyz", "--description", "abc"});
     const QByteArray am = QFile::encodeName(phone.am(""));
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, am + "mime.types: g2 added to application/x-gamma\n");
+    QCOMPARE(run.out, am + "mime.types: xyz added to application/x-abc\n");
     QCOMPARE(run.err,
              "corvane: " + am
-                     + ".corvane.undo: rename: Is a directory; no undo record is kept "
+                     + ".corvane.undo.UserMime: rename: Is a directory; no undo record is kept "
                        "for this change\n");
+    const TestRun undo = runTestProgram(corvane, {"--root", phone.root(), "--undo"});
+    QCOMPARE(undo.status, 1);
+    QCOMPARE(undo.err, "corvane: " + am + ": nothing to undo\n");
+}
+
+// --recover clears what was planted under the commit's names (never
+// following it), and names what it cannot clear, with the reason.
+void TestCommandLine::recoverClearsPlantedNames()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QVERIFY(QDir().mkdir(phone.am(".corvane.journal")));
+    QVERIFY(QDir().mkdir(phone.am("tempmime")));
+    QVERIFY(QFile::link(phone.am("nowhere"), phone.am(".corvane.lock")));
+    QVERIFY(::mkfifo(QFile::encodeName(phone.am("tempuser")).constData(), 0644) == 0);
+    TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--recover"});
+    QCOMPARE(run.status, 0);
+    for (const char *name : {".corvane.journal", "tempmime", "tempuser"})
+        QVERIFY2(!QFileInfo::exists(phone.am(name)) && !QFileInfo(phone.am(name)).isSymLink(),
+                 name);
+    QVERIFY(QFileInfo(phone.am(".corvane.lock")).isFile());
+
+    QVERIFY(QDir().mkpath(phone.am(".corvane.journal/kept")));
+    run = runTestProgram(corvane, {"--root", phone.root(), "--recover"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "corvane: " + QFile::encodeName(phone.am(".corvane.journal"))
+                     + ": a folder stands under the name, not a file of corvane's; remove: "
+                       "Directory not empty\n");
+    run = runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g2"});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(".corvane.journal: a folder stands under the name"), run.err);
+    QCOMPARE(readFile(phone.am("mime.types")), types);
 }
 
 // Without a command the window's options are checked before any window:

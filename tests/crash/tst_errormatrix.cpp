@@ -126,6 +126,8 @@ private slots:
     void renameThatCanNeverBeDone_data();
     void renameThatCanNeverBeDone();
     void undoRecordThatCannotBePlaced();
+    void undoRecordIsWhatWasSaid_data();
+    void undoRecordIsWhatWasSaid();
     void undoUsesUpOnlyItsOwnRecord();
 };
 
@@ -550,6 +552,68 @@ void TestErrorMatrix::undoRecordThatCannotBePlaced()
     QString report;
     QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
     QCOMPARE(association.add("3333", "", "g2").outcome, Association::Written);
+}
+
+void TestErrorMatrix::undoRecordIsWhatWasSaid_data()
+{
+    QTest::addColumn<int>("scenario");
+    const QList<Scenario> all = scenarios();
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).request.kind != Request::Undo)
+            QTest::newRow(all.at(i).name) << i;
+    }
+}
+
+// A change written while the disk fails for good from some call on, then
+// recovered on a working disk: what it said of its undo record is what
+// Undo then finds. "No undo record is kept": Undo has nothing (not the
+// record of a change before, not this one's); otherwise Undo takes the
+// change back.
+void TestErrorMatrix::undoRecordIsWhatWasSaid()
+{
+    QFETCH(int, scenario);
+    const Scenario s = scenarios().at(scenario);
+    int dropped = 0;
+    int kept = 0;
+    // Every call failing from call `at` on, or every rename from rename
+    // `at` on (the removals then work).
+    for (const bool renamesOnly : {false, true})
+    for (int at = 1;; ++at) {
+        SimDisk disk(directory.toUtf8(), s.initial);
+        if (renamesOnly)
+            disk.failAt(SimDisk::Rename, at, EIO, -1);
+        else
+            disk.failEverythingFrom(at, EIO);
+        Association association(directory, &disk);
+        association.setLockWait(0);
+        const Request &r = s.request;
+        const Association::Result result = r.kind == Request::Remove
+                ? association.remove(r.appId, r.extension)
+                : association.add(r.appId, r.description, r.extension);
+        const bool fired = disk.faultFiredAt() != 0;
+        disk.clearFaults();
+        if (result.outcome == Association::Written) {
+            QString report;
+            QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
+            const bool saidDropped = result.droppedRecord.contains("no undo record is kept");
+            const Association::Outcome undone = Association(directory, &disk).undo().outcome;
+            const QString row = QStringLiteral("failing from %1 %2 (%3)")
+                                        .arg(renamesOnly ? "rename" : "call")
+                                        .arg(at)
+                                        .arg(result.droppedRecord);
+            if (saidDropped) {
+                ++dropped;
+                QVERIFY2(undone == Association::NothingToUndo, qPrintable(row));
+            } else {
+                ++kept;
+                QVERIFY2(undone == Association::Written, qPrintable(row));
+            }
+        }
+        if (!fired)
+            break;
+    }
+    qInfo("%s: %d written with the record kept, %d written without one", s.name, kept, dropped);
+    QVERIFY(kept > 1 && dropped > 0);
 }
 
 // Undo uses up its record inside its own commit's lock: a change that
