@@ -60,15 +60,17 @@ public:
     {
         while (!names.isEmpty()) {
             const QByteArray name = names.takeLast();
+            if (commit->io->unlink(commit->path(name)) == 0 || errno == ENOENT
+                || name != journalFile)
+                continue;
+            const int code = errno;
             struct stat st;
-            if (commit->io->unlink(commit->path(name)) != 0 && errno != ENOENT
-                && name == journalFile
-                && (commit->io->lstat(commit->path(name), &st) == 0 || errno != ENOENT)) {
-                if (why)
-                    *why = commit->failure(name, "remove", errno);
-                names.clear();
-                return false;
-            }
+            if (commit->io->lstat(commit->path(name), &st) != 0 && errno == ENOENT)
+                continue;
+            if (why)
+                *why = commit->failure(name, "remove", code);
+            names.clear();
+            return false;
         }
         return true;
     }
