@@ -2,6 +2,7 @@
 
 #include "appindex.h"
 #include "mimetypes.h"
+#include "shownbytes.h"
 #include "usermime.h"
 
 #include <QHash>
@@ -34,20 +35,21 @@ QByteArray AppListing::lines(const AppIndex &apps, QByteArrayView userMime,
     for (qsizetype k = 0; k < shown.size(); ++k) {
         const qsizetype i = shown.at(k);
         const UserMime::Claim &claim = claims.at(k);
-        out.append(apps.appId(i)).append('\t').append(apps.name(i)).append('\t');
+        out.append(shownBytes(apps.appId(i))).append('\t').append(shownBytes(apps.name(i)));
+        out.append('\t');
         out.append(apps.source(i) == AppRegistry::Card ? "card\t" : "phone\t");
         if (!claim.hasUsableType()) {
             out.append("-\t-\n");
             continue;
         }
-        out.append(claim.type).append('\t');
+        out.append(shownBytes(claim.type)).append('\t');
         const QList<QByteArray> &listed = extensions.at(typeIndex.value(claim.type));
         if (listed.isEmpty())
             out.append('-');
         for (qsizetype e = 0; e < listed.size(); ++e) {
             if (e > 0)
                 out.append(' ');
-            out.append(listed.at(e));
+            out.append(shownBytes(listed.at(e)));
         }
         out.append('\n');
     }

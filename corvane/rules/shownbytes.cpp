@@ -1,0 +1,18 @@
+#include "shownbytes.h"
+
+#include <QString>
+
+QByteArray shownBytes(QByteArrayView bytes)
+{
+    const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && !utf8))
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
+}
