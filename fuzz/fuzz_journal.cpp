@@ -1,6 +1,8 @@
 // The commit's record (the journal, and the undo record it becomes):
-// whatever is accepted is exactly what the writer writes, names only the
-// association files, each once, and nothing above the bound is read.
+// whatever is accepted is what the writer writes (byte for byte when it
+// holds this version's checksums; an earlier version's record, written
+// again, reads as the same record), names only the association files, each
+// once, and nothing above the bound is read.
 //
 // A mutated record almost never keeps a valid check, so the parser would
 // stop at the check and never look further: each input is also parsed
@@ -26,7 +28,8 @@ QByteArray sealed(QByteArrayView bytes)
     }
     const QByteArrayView body = bytes.first(at);
     // What followed the old check (its line feed, or more) stays.
-    const qsizetype checkEnd = qMin(bytes.size(), at + endPrefix.size() + 64);
+    const qsizetype lineFeed = bytes.indexOf('\n', at);
+    const qsizetype checkEnd = lineFeed < 0 ? bytes.size() : lineFeed;
     return body.toByteArray() + endPrefix.toByteArray() + Record::hash(body)
             + bytes.sliced(checkEnd).toByteArray();
 }
@@ -40,7 +43,14 @@ void check(QByteArrayView bytes)
         return;
     }
     FUZZ_CHECK(bytes.size() <= Record::maxSize);
-    FUZZ_CHECK(record.toBytes() == bytes);
+    const QByteArray written = record.toBytes();
+    if (written.size() == bytes.size()) {
+        FUZZ_CHECK(written == bytes);
+    } else {
+        Record again;
+        FUZZ_CHECK(Record::parse(written, &again, &why) && again.kind == record.kind
+                   && again.entries == record.entries);
+    }
     FUZZ_CHECK(!record.entries.isEmpty() && record.entries.size() <= 2);
     for (const Record::Entry &entry : record.entries)
         FUZZ_CHECK(!Record::copyOf(entry.live).isEmpty()

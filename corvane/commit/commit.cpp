@@ -28,7 +28,7 @@ void append(QString *text, const QString &line)
 // no file).
 bool holds(const Commit::Fingerprint &live, const QByteArray &hash)
 {
-    return hash.isEmpty() ? !live.exists : live.exists && live.hash == hash;
+    return hash.isEmpty() ? !live.exists : live.exists && Record::matches(live.content, hash);
 }
 
 // A rename or removal that no retry gets past: only turning round does.
@@ -92,7 +92,7 @@ bool Commit::Fingerprint::operator==(const Fingerprint &other) const
     return !exists
             || (device == other.device && inode == other.inode && size == other.size
                 && modified == other.modified && mode == other.mode && owner == other.owner
-                && group == other.group && hash == other.hash);
+                && group == other.group && content == other.content);
 }
 
 Commit::Commit(const QString &directory, PosixIo *io)
@@ -196,7 +196,7 @@ bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *
     fingerprint->mode = after.st_mode & 07777;
     fingerprint->owner = after.st_uid;
     fingerprint->group = after.st_gid;
-    fingerprint->hash = Record::hash(*content);
+    fingerprint->content = *content;
     return true;
 }
 
@@ -466,8 +466,9 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
     Record journal;
     journal.kind = intent.kind;
     for (const Change &change : changes) {
-        journal.entries.append({change.live, change.base.exists ? change.base.hash : QByteArray(),
-                                change.removes ? QByteArray() : Record::hash(change.content)});
+        journal.entries.append(
+                {change.live, change.base.exists ? Record::hash(change.base.content) : QByteArray(),
+                 change.removes ? QByteArray() : Record::hash(change.content)});
     }
     for (const Record::Entry &entry : std::as_const(journal.entries)) {
         if (entry.oldHash.isEmpty() && entry.newHash.isEmpty()) {
@@ -493,12 +494,12 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
 
     // 5. Each old file kept under the journal's second name for it, for
     //    Undo and for turning round (see keepOld: no sync).
-    for (const Change &change : changes) {
-        if (!change.base.exists)
+    for (const Record::Entry &entry : std::as_const(journal.entries)) {
+        if (entry.oldHash.isEmpty())
             continue;
-        if (!keepOld(change.live, change.base.hash, error))
+        if (!keepOld(entry.live, entry.oldHash, error))
             return Refused;
-        made.add(keptName(journalFile, change.live));
+        made.add(keptName(journalFile, entry.live));
     }
 
     // 6. At the last moment before deciding, the live files once more (a

@@ -63,7 +63,11 @@ public:
         mode_t mode = 0;
         uid_t owner = 0;
         gid_t group = 0;
-        QByteArray hash; // SHA-256, hex
+        // The bytes as read (shared with the reader's copy, not copied):
+        // compared whole with what is on disk later, which is cheaper than
+        // any digest of them. Only the record, which cannot hold the
+        // bytes, keeps a checksum (see Record).
+        QByteArray content;
 
         bool operator==(const Fingerprint &other) const;
         bool operator!=(const Fingerprint &other) const { return !(*this == other); }
@@ -111,7 +115,7 @@ public:
     void setLockWait(int milliseconds) { lockWait = milliseconds; }
 
     // Reads a file of the directory whole; fingerprint may be null for a
-    // read that decides nothing (a view), which then skips the hash. A
+    // read that decides nothing (a view). A
     // missing file reads as empty and does not exist; anything that is not
     // a regular file read to its end (a directory, a link, a FIFO, a read
     // error, a file growing meanwhile, a file above its limit: PosixIo::maxFileSize,

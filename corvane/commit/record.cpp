@@ -1,13 +1,16 @@
 #include "record.h"
 
 #include <QCryptographicHash>
+#include <QtEndian>
 
 namespace {
 
 constexpr QByteArrayView changeLine("corvane change 1");
 constexpr QByteArrayView undoLine("corvane undo 1");
 constexpr QByteArrayView endPrefix("end ");
-constexpr qsizetype hashLength = 64;
+constexpr qsizetype hashLength = 16;
+// Earlier versions' records: SHA-256.
+constexpr qsizetype sha256Length = 64;
 // Two entry lines at most.
 constexpr int maxEntries = 2;
 
@@ -23,11 +26,35 @@ QByteArray hashField(const QByteArray &hash)
     return hash.isEmpty() ? QByteArray("-") : hash;
 }
 
+// A single lane of the 64-bit hashes of the xxHash kind: each eight bytes
+// multiplied in, then the whole mixed, about one instruction a byte.
+quint64 checksum(QByteArrayView content)
+{
+    constexpr quint64 k1 = 0x9E3779B185EBCA87ull;
+    constexpr quint64 k2 = 0xC2B2AE3D27D4EB4Full;
+    constexpr quint64 k3 = 0x165667B19E3779F9ull;
+    const auto rotate = [](quint64 x, int by) { return (x << by) | (x >> (64 - by)); };
+    const char *at = content.data();
+    qsizetype left = content.size();
+    quint64 h = k3 + quint64(left);
+    for (; left >= 8; at += 8, left -= 8) {
+        const quint64 word = rotate(qFromLittleEndian<quint64>(at) * k2, 31) * k1;
+        h = rotate(h ^ word, 27) * k1 + k3;
+    }
+    for (; left > 0; ++at, --left)
+        h = rotate(h ^ (quint64(quint8(*at)) * k3), 11) * k1;
+    h ^= h >> 33;
+    h *= k2;
+    h ^= h >> 29;
+    h *= k3;
+    return h ^ (h >> 32);
+}
+
 } // namespace
 
 bool Record::isHash(QByteArrayView text)
 {
-    if (text.size() != hashLength)
+    if (text.size() != hashLength && text.size() != sha256Length)
         return false;
     for (const char c : text) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
@@ -38,7 +65,14 @@ bool Record::isHash(QByteArrayView text)
 
 QByteArray Record::hash(QByteArrayView content)
 {
-    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+    return QByteArray::number(checksum(content), 16).rightJustified(hashLength, '0');
+}
+
+bool Record::matches(QByteArrayView content, QByteArrayView hash)
+{
+    if (hash.size() == sha256Length)
+        return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() == hash;
+    return hash.size() == hashLength && Record::hash(content) == hash;
 }
 
 QByteArray Record::copyOf(QByteArrayView live)
@@ -87,7 +121,7 @@ bool Record::parse(QByteArrayView bytes, Record *record, QString *why)
             const QByteArrayView check = line.sliced(endPrefix.size());
             if (!isHash(check))
                 return fail(why, QStringLiteral("damaged end line"));
-            if (hash(body) != check)
+            if (!matches(body, check))
                 return fail(why, QStringLiteral("checksum does not match"));
             if (at != bytes.size())
                 return fail(why, QStringLiteral("bytes after the end line"));

@@ -16,11 +16,14 @@
 //     end <check>
 //
 // one line for each file the commit replaces, in the order of the renames.
-// <old> and <new> are the SHA-256, in lower-case hex, of the file before and
-// after; "-" when there is no file on that side. <check> is the SHA-256 of
-// every byte before the "end" line, so that a record cut short or damaged
-// is never taken for a decided commit. The old contents themselves are kept
-// beside it, under names of their own (see Commit).
+// <old> and <new> are checksums (see hash()), in lower-case hex, of the file
+// before and after; "-" when there is no file on that side. <check> is the
+// checksum of every byte before the "end" line, so that a record cut short
+// or damaged is never taken for a decided commit. The old contents
+// themselves are kept beside it, under names of their own (see Commit).
+//
+// Records written by earlier versions hold SHA-256 digests (64 digits)
+// where this one writes 16; both are read, each by its own length.
 //
 // The names are fixed and there are two of them: a record is some 300
 // bytes, and anything above maxSize is refused unread.
@@ -60,9 +63,16 @@ public:
     // tempuser for UserMime); empty for any other name.
     static QByteArray copyOf(QByteArrayView live);
 
-    // SHA-256 in lower-case hex, the form the record holds.
+    // The record's checksum of content, in lower-case hex: 64 bits that
+    // tell a file's old content from its new one, and a record whole from
+    // one cut short or damaged. No defence against files made to collide,
+    // which nobody gains by: the files, the copies and the records are all
+    // in the one user's folder, whose writer could change them outright.
     static QByteArray hash(QByteArrayView content);
+    // Whether hash is one a record may hold (this version's or an earlier
+    // one's), and whether content is what it stands for.
     static bool isHash(QByteArrayView text);
+    static bool matches(QByteArrayView content, QByteArrayView hash);
 };
 
 #endif

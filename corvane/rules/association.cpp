@@ -399,7 +399,7 @@ Association::Result Association::undo()
                 Commit::Fingerprint old;
                 if (!commit.readLive(kept, &change.content, &old, &error))
                     return refused(error, Commit::Unreadable);
-                if (!old.exists || old.hash != entry.oldHash) {
+                if (!old.exists || !Record::matches(old.content, entry.oldHash)) {
                     discard();
                     result.outcome = NothingToUndo;
                     result.reason =
@@ -426,7 +426,8 @@ QByteArray Association::changedFile(const Record &record) const
             const Commit::Fingerprint &now =
                     entry.live == "mime.types" ? reading.mimePrint : reading.userPrint;
             // A change that removed the file left none.
-            if (entry.newHash.isEmpty() ? now.exists : !now.exists || now.hash != entry.newHash)
+            if (entry.newHash.isEmpty() ? now.exists
+                                        : !now.exists || !Record::matches(now.content, entry.newHash))
                 return entry.live;
         }
     }

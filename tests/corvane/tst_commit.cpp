@@ -22,6 +22,8 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <QCryptographicHash>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -379,6 +381,8 @@ void TestCommit::recovery_data()
     QTest::newRow("decided, nothing renamed yet") << false << false << true << "valid" << true;
     QTest::newRow("decided, mime.types renamed") << true << false << true << "valid" << true;
     QTest::newRow("decided, both renamed") << true << true << false << "valid" << true;
+    QTest::newRow("decided by an earlier version, its digests SHA-256")
+            << true << false << true << "sha256" << true;
     QTest::newRow("journal cut short") << false << false << true << "cut" << false;
     QTest::newRow("journal damaged") << false << false << true << "damaged" << false;
     QTest::newRow("journal naming other files") << false << false << true << "foreign" << false;
@@ -413,7 +417,15 @@ void TestCommit::recovery()
         bytes.chop(10);
     else if (journal == "damaged")
         bytes[30] = 'X';
-    else if (journal == "foreign") {
+    else if (journal == "sha256") {
+        const auto sha256 = [](const QByteArray &bytes) {
+            return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        };
+        const QByteArray body = "corvane change 1\nmime.types " + sha256(oldMime) + ' '
+                + sha256(newMime) + "\nUserMime " + sha256(oldUser) + ' ' + sha256(newUser)
+                + '\n';
+        bytes = body + "end " + sha256(body) + '\n';
+    } else if (journal == "foreign") {
         // Well formed and checked, but naming a file that is not ours.
         bytes = withEnd("corvane change 1\nvictim " + Record::hash(victim) + ' '
                         + Record::hash(newMime) + '\n');
