@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QUtf8StringView>
 
 #include <algorithm>
@@ -16,7 +17,8 @@
 
 // File format, as read:
 // - The file is UTF-8; a leading byte-order mark is skipped (and kept on
-//   save). Bytes that are not valid UTF-8 decode to U+FFFD.
+//   save). Bytes that are not valid UTF-8 decode to U+FFFD. A byte-order
+//   mark at the start of a value is part of the value.
 // - Lines end at LF; a CR before the LF belongs to the line end.
 // - Blanks (space, tab, CR, VT, FF) around names and values are dropped.
 // - A line whose first non-blank byte is '#' or ';' is a comment. Anywhere
@@ -36,6 +38,17 @@ namespace {
 inline bool isBlank(char c)
 {
     return ZConfigIndex::isBlank(c);
+}
+
+// A value's text. QString::fromUtf8 drops a byte-order mark at the start,
+// which in a value is no mark but the value's first character: a command
+// starting with one names another program than one without.
+QString decodeValue(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless
+                                   | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 inline bool isBlank(QChar c)
@@ -340,9 +353,9 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
     if (g < 0)
         return def;
     if (const Write *write = findWrite(g, key))
-        return write->removed ? def : write->value;
+        return write->removed ? def : decodeValue(write->value);
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
-    return entry ? QString::fromUtf8(index->value(*entry)) : def;
+    return entry ? decodeValue(index->value(*entry)) : def;
 }
 
 QString ZConfig::readEntry(const QString &group, const QString &key, const QString &def,
@@ -354,7 +367,7 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
         if (const ZConfigIndex::Entry *entry = fileEntry(g, key)) {
             const QByteArrayView bytes = index->value(*entry);
             *valid = QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
-            return QString::fromUtf8(bytes);
+            return decodeValue(bytes);
         }
     }
     return readEntry(group, key, def);
@@ -398,7 +411,7 @@ QList<ZConfig::FileEntry> ZConfig::entriesOfGroups(const QList<bool> &wanted) co
         }
         at = entry.valueStart;
         result.append({index->groupName(entry.group), index->keyName(entry),
-                       QString::fromUtf8(index->value(entry)), line});
+                       decodeValue(index->value(entry)), line});
     }
     return result;
 }
@@ -418,7 +431,7 @@ int ZConfig::readNumEntry(const QString &group, const QString &key, int def) con
         return def;
     int value = 0;
     if (const Write *write = findWrite(g, key))
-        return !write->removed && parseInt(write->value, &value) ? value : def;
+        return !write->removed && parseInt(QByteArrayView(write->value), &value) ? value : def;
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
     return entry && parseInt(index->value(*entry), &value) ? value : def;
 }
@@ -428,14 +441,45 @@ int ZConfig::readNumEntry(const QString &group, const QString &key, int def) con
 // are dropped. A write that leaves the value as it is marks nothing.
 bool ZConfig::writeEntry(const QString &group, const QString &key, const QString &value)
 {
-    if (!isStorableGroup(group) || !isStorableKey(key))
-        return false;
-
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    v = trimBlanks(v);
+    return setValue(group, key, trimBlanks(v).toUtf8());
+}
 
+// Bytes taken from a value of the file are put back as they are; only what
+// would not read back as themselves (a line end, blanks at either end) are
+// refused.
+bool ZConfig::writeRawEntry(const QString &group, const QString &key, const QByteArray &value)
+{
+    if (value.contains('\n')
+        || (!value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()))))
+        return false;
+    return setValue(group, key, value);
+}
+
+bool ZConfig::readRawEntry(const QString &group, const QString &key, QByteArray *value) const
+{
+    const qsizetype g = groupOf(group);
+    if (g < 0)
+        return false;
+    if (const Write *write = findWrite(g, key)) {
+        if (write->removed)
+            return false;
+        *value = write->value;
+        return true;
+    }
+    const ZConfigIndex::Entry *entry = fileEntry(g, key);
+    if (!entry)
+        return false;
+    *value = index->value(*entry).toByteArray();
+    return true;
+}
+
+bool ZConfig::setValue(const QString &group, const QString &key, const QByteArray &v)
+{
+    if (!isStorableGroup(group) || !isStorableKey(key))
+        return false;
     qsizetype g = groupOf(group);
     if (g < 0) {
         g = index->groupCount() + addedGroups.size();
@@ -449,7 +493,7 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
         return true;
     }
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
-    if (entry && QString::fromUtf8(index->value(*entry)) == v)
+    if (entry && index->value(*entry) == v)
         return true;
     writeIndex.insert(qMakePair(g, key), writes.size());
     writes.append({g, key, v, entry});
@@ -473,7 +517,7 @@ bool ZConfig::removeEntry(const QString &group, const QString &key)
     if (!entry)
         return true;
     writeIndex.insert(qMakePair(g, key), writes.size());
-    writes.append({g, key, QString(), entry, true});
+    writes.append({g, key, QByteArray(), entry, true});
     return true;
 }
 
@@ -506,10 +550,9 @@ QByteArray ZConfig::toBytes() const
     QHash<qsizetype, qsizetype> insertionOf; // group -> its splice
     QList<QByteArray> newGroupLines(addedGroups.size());
 
-    auto entryLine = [&lineEnd](const QString &key, const QString &value) {
+    auto entryLine = [&lineEnd](const QString &key, const QByteArray &value) {
         QByteArray line = key.toUtf8();
-        line += value.isEmpty() ? QByteArrayLiteral(" =")
-                                : QByteArrayLiteral(" = ") + value.toUtf8();
+        line += value.isEmpty() ? QByteArrayLiteral(" =") : QByteArrayLiteral(" = ") + value;
         line += lineEnd;
         return line;
     };
@@ -533,7 +576,7 @@ QByteArray ZConfig::toBytes() const
             continue;
         }
         if (write.entry) {
-            QByteArray text = write.value.toUtf8();
+            QByteArray text = write.value;
             // "key =" becomes "key = value", not "key =value".
             const qsizetype at = write.entry->valueStart;
             if (at == qsizetype(write.entry->valueEnd) && !text.isEmpty() && at >= 2

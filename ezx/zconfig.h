@@ -59,6 +59,15 @@ public:
     // Sets the entry in memory; it reaches the file at flush() or destruction.
     bool writeEntry(const QString &group, const QString &key, const QString &value);
 
+    // The value's bytes as the file (or a write) holds them, for a caller
+    // that moves a value to another key without decoding it: a byte that is
+    // not UTF-8 stays that byte. False when the key is not there.
+    bool readRawEntry(const QString &group, const QString &key, QByteArray *value) const;
+    // Sets the entry to these bytes as they are. False for names that could
+    // not be stored and for bytes that would not read back as themselves (a
+    // line end, or blanks at either end).
+    bool writeRawEntry(const QString &group, const QString &key, const QByteArray &value);
+
     // Takes the key out of the group: every line that sets it goes when
     // saved, so that no earlier line of it wins instead. False for names
     // that could not be stored.
@@ -115,13 +124,14 @@ private:
     {
         qsizetype group; // an index group, or groupCount() + n for added group n
         QString key;
-        QString value;
+        QByteArray value; // as it is saved
         // The file's entry that the write replaces, or none for a new key.
         const ZConfigIndex::Entry *entry;
         bool removed = false;
     };
 
     void setBytes(const QByteArray &bytes);
+    bool setValue(const QString &group, const QString &key, const QByteArray &value);
     QList<FileEntry> entriesOfGroups(const QList<bool> &wanted) const;
     qsizetype groupOf(const QString &group) const;
     const ZConfigIndex::Entry *fileEntry(qsizetype group, const QString &key) const;

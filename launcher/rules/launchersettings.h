@@ -75,6 +75,9 @@ QString firstLineKey(int k); // Option12
 QString secondLineKey(int k); // Option12b
 QString execKey(int k); // Exec12 (lists and menus)
 QString menuItemKey(int k); // Item12
+// The row k of a list row's key (Icon, Option, Option..b or Exec k), or 0
+// for any other name.
+int listRowOfKey(const QString &key);
 
 // A list row's icon: "!name" is a system icon, "/path" an absolute file,
 // anything else (the empty value too) a file inside programDir.

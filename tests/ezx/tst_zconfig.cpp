@@ -162,6 +162,9 @@ void TestZConfig::readEntry_data()
     QTest::newRow("byte-order mark before key outside group")
             << QByteArray("\xEF\xBB\xBFk=v\n") << ""
             << "k" << d << "v";
+    QTest::newRow("byte-order mark starting a value is the value's")
+            << QByteArray("[G]\nk=\xEF\xBB\xBFrun.sh\n") << "G"
+            << "k" << d << QStringLiteral("\uFEFFrun.sh");
     QTest::newRow("CRLF line ends") << QByteArray("[G]\r\nk = v\r\n") << "G"
                                     << "k" << d << "v";
     QTest::newRow("CRLF after empty value") << QByteArray("[G]\r\nk =\r\n") << "G"
