@@ -122,6 +122,13 @@ Halvek::~Halvek()
         checker.join();
 }
 
+void Halvek::closeEvent(QCloseEvent *event)
+{
+    if (running)
+        runner->stop();
+    ZKbMainWidget::closeEvent(event);
+}
+
 void Halvek::setExecutablePath(const QByteArray &path)
 {
     executablePath = path;

@@ -90,6 +90,11 @@ public:
     // Ids of the menu's own entries: far above any entry of the file.
     enum BuiltInId { SeparatorId = 100000, FindId, EditId, ProblemsId, NoEntriesId };
 
+protected:
+    // Closing the window ends the command that runs: the launcher ends with
+    // its window, and what it started with it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     // The pictures of list rows in one filling of the window, each file or
     // system icon read and scaled once for all rows and lists that name it

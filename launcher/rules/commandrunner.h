@@ -2,6 +2,8 @@
 #define COMMANDRUNNER_H
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QObject>
 
 #include <sys/types.h>
@@ -11,7 +13,8 @@
 // group of its own so that the whole command (the shell and whatever it
 // started) can be stopped. run() waits for the shell in a local event loop,
 // so that the window can still redraw and take a stop; which input reaches
-// it meanwhile is for the caller to decide.
+// it meanwhile is for the caller to decide. What it started ends with it:
+// its destruction ends the command still running and what a stop left.
 class CommandRunner : public QObject
 {
     Q_OBJECT
@@ -23,10 +26,15 @@ public:
     // could not be started.
     int run(const QByteArray &line);
     bool isRunning() const { return pid > 0; }
-    // Ends the running command's process group: SIGTERM now, SIGKILL to
-    // what is left of it after KillAfterMs. run() returns as soon as the
-    // shell has ended.
+    // Ends the running command's process group: SIGTERM now (with SIGCONT,
+    // so that a group stopped on a terminal read takes it), SIGKILL to what
+    // is left of it after KillAfterMs. run() returns as soon as the shell
+    // has ended.
     void stop();
+    // Stops the running command, and waits out the grace of every group
+    // that was stopped and still lives before it is killed: what the
+    // launcher started does not outlive it. Blocks at most KillAfterMs.
+    void finish();
     // The last run ended by stop().
     bool wasStopped() const { return stopped; }
 
@@ -36,8 +44,18 @@ signals:
     void started(qint64 pid);
 
 private:
+    // A group sent SIGTERM, to be killed at its deadline unless gone.
+    struct PendingKill
+    {
+        pid_t group;
+        QDeadlineTimer deadline;
+    };
+    void killDue();
+    void killExpired();
+
     pid_t pid = 0;
     bool stopped = false;
+    QList<PendingKill> pendingKills;
 };
 
 #endif

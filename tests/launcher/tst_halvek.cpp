@@ -35,6 +35,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -89,6 +91,9 @@ private slots:
     void emptyMenuAndList();
     void stopEndsTheProcessGroup_data();
     void stopEndsTheProcessGroup();
+    void endsWithTheWindow_data();
+    void endsWithTheWindow();
+    void commandsGetDefaultSignals();
     void folderMadeLater();
     void folderReplaced();
     void folderThatCannotBeWatched();
@@ -1280,6 +1285,19 @@ static bool groupAlive(qint64 group)
     return ::kill(-pid_t(group), 0) == 0;
 }
 
+// A command that the code under test fails to end is ended here after
+// afterMs, so that the test fails within seconds instead of waiting for it;
+// *hung then says so.
+static void endIfHung(QObject *context, qint64 group, int afterMs, bool *hung)
+{
+    QTimer::singleShot(afterMs, context, [group, hung] {
+        if (groupAlive(group)) {
+            *hung = true;
+            ::kill(-pid_t(group), SIGKILL);
+        }
+    });
+}
+
 void TestHalvek::stopEndsTheProcessGroup_data()
 {
     QTest::addColumn<QString>("how");
@@ -1300,8 +1318,10 @@ void TestHalvek::stopEndsTheProcessGroup()
     ZListBox *list = listsOf(window).first();
     qint64 group = 0;
     QString rightDuringRun;
+    bool hung = false;
     connect(window.commandRunner(), &CommandRunner::started, this, [&](qint64 pid) {
         group = pid;
+        endIfHung(this, group, 8000, &hung);
         QTimer::singleShot(200, &window, [&] {
             rightDuringRun = window.getSoftKey()->text(ZSoftKey::RIGHT);
             ZSoftKey *bar = window.getSoftKey();
@@ -1320,6 +1340,7 @@ void TestHalvek::stopEndsTheProcessGroup()
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY2(!hung, "Stop did not end the command");
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(rightDuringRun, QStringLiteral("Stop"));
     QCOMPARE(noticesOf(window),
@@ -1332,6 +1353,101 @@ void TestHalvek::stopEndsTheProcessGroup()
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("two"));
+}
+
+void TestHalvek::endsWithTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("withinMs");
+
+    const int grace = CommandRunner::KillAfterMs;
+    // SIGTERM ignored by all of the group: only SIGKILL ends it.
+    QTest::newRow("window closed while it runs")
+            << QByteArray("!trap '' TERM; sleep 600") << "close" << grace + 1500;
+    // The shell ends at SIGTERM, its child does not: the window is gone
+    // before the grace is out, and the child must not outlive it.
+    QTest::newRow("window gone within the grace of a Stop")
+            << QByteArray("!sh -c \"trap '' TERM; exec sleep 600\" & wait") << "stop, destroy"
+            << grace + 1500;
+    // A stopped group keeps SIGTERM pending until it is continued.
+    QTest::newRow("Stop on a stopped command ends it at once")
+            << QByteArray("!kill -STOP $$; sleep 600") << "stop" << grace / 2;
+}
+
+// What the launcher runs ends with it: a closed window ends the command
+// (SIGTERM, then SIGKILL), and a window gone while a stopped command's
+// grace runs waits it out and kills what is left.
+void TestHalvek::endsWithTheWindow()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, how);
+    QFETCH(int, withinMs);
+
+    writeSettings("[LIST1]\nItems=1\nExec1=" + command + '\n');
+    auto window = std::make_unique<Halvek>(dir);
+    ZListBox *list = listsOf(*window).first();
+    qint64 group = 0;
+    bool hung = false;
+    connect(window->commandRunner(), &CommandRunner::started, this, [&](qint64 pid) {
+        group = pid;
+        endIfHung(this, group, withinMs + 4000, &hung);
+        QTimer::singleShot(300, window.get(), [&] {
+            if (how == QLatin1String("close"))
+                window->close();
+            else
+                QTest::keyClick(window.get(), Qt::Key_F2);
+        });
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: stopped: ")));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(list, Qt::Key_Return);
+    if (how == QLatin1String("stop, destroy"))
+        window.reset();
+    // By now the group has been sent what ends it; the kernel may take a
+    // moment more to take the last of it away.
+    const qint64 ended = clock.elapsed();
+    QVERIFY(group > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(group) || hung, withinMs + 4000);
+    QVERIFY2(!hung, "the command outlived the window");
+    QVERIFY2(ended < withinMs, qPrintable(QString::number(ended)));
+}
+
+// The command starts as system() would start it, whatever the launcher
+// changed for itself: no signal ignored or blocked.
+void TestHalvek::commandsGetDefaultSignals()
+{
+    writeSettings("[LIST1]\nItems=1\nExec1=!grep -E '^Sig(Ign|Blk)' /proc/$$/status > marker\n");
+    Halvek window(dir);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before[3];
+    const int ignored[] = {SIGPIPE, SIGHUP, SIGINT};
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(ignored[i], &ignore, &before[i]);
+    sigset_t blocked;
+    sigset_t oldMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigaddset(&blocked, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
+    const auto restore = qScopeGuard([&] {
+        ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(ignored[i], &before[i], nullptr);
+    });
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    // Signals 1 to 31, as masks of the shell's /proc status; the C
+    // library's own signals above them are its business.
+    const QList<QByteArray> lines = marker().trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    for (const QByteArray &line : lines) {
+        bool ok = false;
+        const quint64 mask = line.mid(line.indexOf('\t') + 1).toULongLong(&ok, 16);
+        QVERIFY2(ok, line.constData());
+        QVERIFY2((mask & 0x7fffffffu) == 0, line.constData());
+    }
 }
 
 // A settings folder two levels below what exists is waited for.
