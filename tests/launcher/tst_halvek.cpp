@@ -106,6 +106,7 @@ private slots:
     void withoutSettings();
     void followsTheFile_data();
     void followsTheFile();
+    void streamOfChangesReloaded();
     void reloadWaitsForTheCommand();
     void latin1SettingsDirectory();
     void listBound();
@@ -941,6 +942,28 @@ void TestHalvek::followsTheFile()
 // the command runs, when the launcher looks at its events again: the
 // reload waits until the slot that ran the command has returned, so that
 // the list whose key started it is not replaced under it.
+// A file rewritten more often than the watcher's quiet time is still
+// shown as it is now, at least once a second.
+void TestHalvek::streamOfChangesReloaded()
+{
+    writeSettings("[MAIN]\nTitle=Change 0\n");
+    Halvek window(dir);
+    int written = 0;
+    QTimer writer;
+    connect(&writer, &QTimer::timeout, this, [&] {
+        ++written;
+        writeSettings("[MAIN]\nTitle=Change " + QByteArray::number(written) + '\n');
+    });
+    writer.start(SettingsWatcher::QuietMs / 3);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(window.mainWidgetTitle() != QStringLiteral("Change 0"),
+                             SettingsWatcher::MaxWaitMs * 2);
+    QVERIFY(writer.isActive());
+    QVERIFY2(clock.elapsed() < SettingsWatcher::MaxWaitMs + 500,
+             qPrintable(QString::number(clock.elapsed())));
+}
+
 void TestHalvek::reloadWaitsForTheCommand()
 {
     writeSettings("[LIST1]\nItems=2\nOption1=old\nExec1=!sleep 0.4\n");
