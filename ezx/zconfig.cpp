@@ -12,8 +12,13 @@
 #include <climits>
 #include <cstring>
 
+#include <cctype>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // File format, as read:
 // - The file is UTF-8; a leading byte-order mark is skipped (and kept on
@@ -179,16 +184,79 @@ ZConfig::Status readFile(PosixIo *io, const QString &path, QByteArray *bytes, QS
     return ZConfig::TooLarge;
 }
 
+// The folder's lock, held while a file in it is replaced: every replace of
+// ours takes it, so that one edit's check and rename are not split by
+// another's. A folder that cannot be opened is worked on without it.
+class FolderLock
+{
+public:
+    FolderLock(PosixIo *io, const QByteArray &folder) : io(io)
+    {
+        fd = retryOnInterrupt([&] { return io->openDirectory(folder); });
+        if (fd >= 0)
+            retryOnInterrupt([&] { return io->flock(fd, LOCK_EX); });
+    }
+    ~FolderLock()
+    {
+        if (fd >= 0)
+            io->close(fd); // and the lock with it
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    PosixIo *io;
+    int fd = -1;
+};
+
+// New files of replaceFile() that a kill left behind: ".NAME.HEX.new". Under
+// the folder's lock no other replace is writing one.
+void removeLeftovers(PosixIo *io, const QByteArray &folder, const QByteArray &prefix)
+{
+    const QByteArray start = prefix.mid(prefix.lastIndexOf('/') + 1);
+    DIR *listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(start) || !name.endsWith(".new"))
+            continue;
+        const QByteArray middle = name.mid(start.size(), name.size() - start.size() - 4);
+        bool hex = !middle.isEmpty() && middle.size() <= 8;
+        for (char c : middle)
+            hex = hex && std::isxdigit(uchar(c)) && !std::isupper(uchar(c));
+        struct stat st;
+        const QByteArray path = folder + '/' + name;
+        if (hex && io->lstat(path, &st) == 0 && S_ISREG(st.st_mode))
+            io->unlink(path);
+    }
+    ::closedir(listing);
+}
+
 // Puts a file holding `bytes` in the place of `path`: a new file beside it
 // is written, synced and renamed over it, so that a crash or a full disk
 // leaves either the old file or the new one, never a part. The new file
-// takes over the old one's mode. Only a regular file with one name is
+// takes over the old one's owner and mode (root editing another user's
+// file leaves it that user's). Only a regular file with one name is
 // replaced: a rename over a name with further hard links would cut it off
 // from the others, and one over a symbolic link would leave the file it
 // names behind. Nothing is ever written through the old name.
-bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QString *reason)
+//
+// With `expected`, the file is read again just before the rename, under
+// the folder's lock, and left alone (*changed set) when it no longer holds
+// those bytes (none: when it is not there): a program that wrote it since
+// it was read keeps its write.
+bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QString *reason,
+                 const QByteArray *expected = nullptr, bool *changed = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
+                                                                     : name.left(slash);
+    const FolderLock lock(io, folder);
+    const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
+    removeLeftovers(io, folder, prefix);
+
     struct stat st;
     bool exists = false;
     if (io->lstat(name, &st) == 0) {
@@ -213,8 +281,6 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
         return false;
     }
 
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -237,6 +303,17 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
         io->unlink(temp);
         return false;
     };
+    // The owner first: a change of owner clears the set-id bits of the mode.
+    // A group its owner is not in is no reason to refuse the owner's edit.
+    if (exists && (st.st_uid != io->effectiveUser() || st.st_gid != ::getegid())
+        && io->fchown(fd, st.st_uid, st.st_gid) != 0 && st.st_uid != io->effectiveUser()) {
+        const int code = errno;
+        failed(code);
+        *reason = QStringLiteral("the file belongs to another user or group, and a copy could "
+                                 "not be given to them: ")
+                + qt_error_string(code);
+        return false;
+    }
     if (exists && io->fchmod(fd, st.st_mode & 07777) != 0)
         return failed(errno);
     if (io->writeAll(fd, bytes) != 0)
@@ -249,6 +326,22 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
     fd = -1;
     if (closed != 0)
         return failed(errno);
+    if (expected) {
+        const PosixIo::RegularFile now = io->readRegular(name, PosixIo::FollowLinks);
+        const bool missing = now.outcome == PosixIo::RegularFile::Failed
+                && qstrcmp(now.step, "open") == 0 && now.error == ENOENT;
+        const bool same = missing ? expected->isEmpty() && !exists
+                                  : now.outcome == PosixIo::RegularFile::Ok
+                        && now.bytes == *expected;
+        if (!same) {
+            failed(0);
+            *reason = QStringLiteral("the file was changed by another program since it was "
+                                     "read; it is left as that program wrote it");
+            if (changed)
+                *changed = true;
+            return false;
+        }
+    }
     if (io->rename(temp, name) != 0)
         return failed(errno);
     return true;
@@ -632,8 +725,9 @@ QByteArray ZConfig::toBytes() const
     return out;
 }
 
-// The file is written as this object last saw it plus its own writes:
-// changes made to the file by others meanwhile are overwritten.
+// The file is written as this object last saw it plus its own writes, and
+// only over the bytes it read: a file changed by another program meanwhile
+// is left as it is, and changedSinceRead() says so.
 bool ZConfig::flush()
 {
     if (writes.isEmpty())
@@ -657,7 +751,9 @@ bool ZConfig::flush()
 
     const QByteArray bytes = toBytes();
     QString reason;
-    if (!replaceFile(io, path, bytes, &reason))
+    changed = false;
+    const QByteArray read = index->bytes();
+    if (!replaceFile(io, path, bytes, &reason, &read, &changed))
         return fail(reason);
 
     // The new copy is now the file: offsets of later writes refer to it.
@@ -674,11 +770,12 @@ bool ZConfig::flush()
     return true;
 }
 
-bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error)
+bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error,
+                               const QByteArray *expected, bool *changed)
 {
     PosixIo *io = PosixIo::system();
     QString reason;
-    if (!replaceFile(io, path, bytes, &reason)) {
+    if (!replaceFile(io, path, bytes, &reason, expected, changed)) {
         *error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
         return false;
     }

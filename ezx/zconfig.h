@@ -81,6 +81,9 @@ public:
     // the link points).
     bool flush();
     QString errorString() const;
+    // The last flush() was refused because the file no longer held the
+    // bytes this object read: another program had written it.
+    bool changedSinceRead() const { return changed; }
 
     // The lines the reader could not take as written, and keys set twice,
     // with their line numbers, as the file was read (not the writes).
@@ -114,8 +117,10 @@ public:
 
     // Puts bytes in the place of the file at path as flush() does: a new
     // file, synced, renamed over it. For giving a file back the bytes it
-    // had before an edit.
-    static bool replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error);
+    // had before an edit. With expected, only over a file that still holds
+    // those bytes; *changed is set when it does not.
+    static bool replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error,
+                                 const QByteArray *expected = nullptr, bool *changed = nullptr);
 
 private:
     // A written entry. The entries of the file stay in the index; writes
@@ -144,6 +149,7 @@ private:
     // A save was asked for and failed: the caller has been told, and the
     // destructor does not try again behind its back.
     bool flushFailed = false;
+    bool changed = false;
     // The file's bytes as read (or as last saved), parsed.
     std::shared_ptr<const ZConfigIndex> index;
     // The group of the last look-up and its number, or -1.

@@ -150,7 +150,10 @@ Result edit(const QByteArray &programDir, const QByteArray &expected,
     }
     result.after = config.toBytes();
     if (!config.flush()) {
-        result.error = config.errorString();
+        result.changedOnDisk = config.changedSinceRead();
+        result.error = result.changedOnDisk
+                ? QStringLiteral("settings.cfg has changed since it was read; nothing was changed")
+                : config.errorString();
         return result;
     }
     result.ok = true;
@@ -240,7 +243,8 @@ Result undo(const QByteArray &programDir, const QByteArray &expected, const QByt
     const ZConfig config(path, false);
     if (!stillAsRead(config, expected, &result))
         return result;
-    if (!ZConfig::replaceWithBytes(path, before, &result.error))
+    if (!ZConfig::replaceWithBytes(path, before, &result.error, &expected,
+                                   &result.changedOnDisk))
         return result;
     result.after = before;
     result.row = row;
