@@ -468,11 +468,25 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
 
 QList<ZConfig::FileEntry> ZConfig::fileEntries() const
 {
-    QList<bool> all(index->groupCount(), true);
-    return entriesOfGroups(all);
+    QList<ZConfig::FileEntry> result;
+    visitEntries(QList<bool>(index->groupCount(), true), [&](const FileEntry &e) {
+        result.append(e);
+        return true;
+    });
+    return result;
 }
 
 QList<ZConfig::FileEntry> ZConfig::fileEntries(const QStringList &groups) const
+{
+    QList<ZConfig::FileEntry> result;
+    forEachFileEntry(groups, [&](const FileEntry &e) {
+        result.append(e);
+        return true;
+    });
+    return result;
+}
+
+void ZConfig::forEachFileEntry(const QStringList &groups, const EntryVisitor &visit) const
 {
     QList<bool> wanted(index->groupCount(), false);
     for (const QString &name : groups) {
@@ -480,41 +494,69 @@ QList<ZConfig::FileEntry> ZConfig::fileEntries(const QStringList &groups) const
         if (g >= 0)
             wanted[g] = true;
     }
-    return entriesOfGroups(wanted);
+    visitEntries(wanted, visit);
 }
 
-QList<ZConfig::FileEntry> ZConfig::entriesOfGroups(const QList<bool> &wanted) const
+void ZConfig::visitEntries(const QList<bool> &wanted, const EntryVisitor &visit) const
 {
-    QList<FileEntry> result;
     // Entries lie in the order of the bytes: lines are counted in one pass,
     // and only up to the entries that are wanted.
     const char *const data = index->bytes().constData();
     qsizetype at = 0;
     int line = 1;
     const qsizetype count = index->entryCount();
+    FileEntry entry;
+    qsizetype group = -1;
     for (qsizetype i = 0; i < count; ++i) {
-        const ZConfigIndex::Entry &entry = index->entryAt(i);
-        if (!wanted.at(entry.group))
+        const ZConfigIndex::Entry &e = index->entryAt(i);
+        if (!wanted.at(e.group))
             continue;
         const char *p = data + at;
-        const char *const stop = data + entry.valueStart;
+        const char *const stop = data + e.valueStart;
         while ((p = static_cast<const char *>(std::memchr(p, '\n', stop - p)))) {
             ++line;
             ++p;
         }
-        at = entry.valueStart;
-        result.append({index->groupName(entry.group), index->keyName(entry),
-                       decodeValue(index->value(entry)), line});
+        at = e.valueStart;
+        if (qsizetype(e.group) != group) {
+            group = e.group;
+            entry.group = index->groupName(group);
+        }
+        entry.key = index->keyName(e);
+        entry.value = decodeValue(index->value(e));
+        entry.line = line;
+        // The look-up may answer from a group's own table: the same entry
+        // lies at the same place in the bytes.
+        const ZConfigIndex::Entry *winner = index->findEntry(group, entry.key);
+        entry.wins = winner && winner->valueStart == e.valueStart;
+        if (!visit(entry))
+            return;
     }
-    return result;
 }
 
 QList<ZConfig::FileGroup> ZConfig::fileGroups() const
 {
     QList<FileGroup> result;
-    for (qsizetype g = 0; g < index->groupCount(); ++g)
-        result.append({index->groupName(g), index->headerLine(g)});
+    forEachFileGroup([&](const FileGroup &g) {
+        result.append(g);
+        return true;
+    });
     return result;
+}
+
+void ZConfig::forEachFileGroup(const GroupVisitor &visit) const
+{
+    for (qsizetype g = 0; g < index->groupCount(); ++g) {
+        if (!visit({index->groupName(g), index->headerLine(g)}))
+            return;
+    }
+}
+
+int ZConfig::lineOf(const QString &group, const QString &key) const
+{
+    const qsizetype g = index->findGroup(group);
+    const ZConfigIndex::Entry *entry = g < 0 ? nullptr : index->findEntry(g, key);
+    return entry ? index->lineAt(entry->valueStart) : 0;
 }
 
 int ZConfig::readNumEntry(const QString &group, const QString &key, int def) const

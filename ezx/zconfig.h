@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "posixio.h"
@@ -99,6 +100,7 @@ public:
         QString key;
         QString value;
         int line;
+        bool wins = false; // its value is the one read: the last line of its key
     };
     struct FileGroup
     {
@@ -111,6 +113,15 @@ public:
     // the others.
     QList<FileEntry> fileEntries(const QStringList &groups) const;
     QList<FileGroup> fileGroups() const;
+    // The same one at a time, for a caller that looks at each once and keeps
+    // none: a check of a large file then holds no string per entry. Each
+    // stops when visit returns false.
+    using EntryVisitor = std::function<bool(const FileEntry &)>;
+    using GroupVisitor = std::function<bool(const FileGroup &)>;
+    void forEachFileEntry(const QStringList &groups, const EntryVisitor &visit) const;
+    void forEachFileGroup(const GroupVisitor &visit) const;
+    // The line of the value of key that is read in group, 0 for none.
+    int lineOf(const QString &group, const QString &key) const;
 
     // The file's bytes as they would be saved.
     QByteArray toBytes() const;
@@ -137,7 +148,7 @@ private:
 
     void setBytes(const QByteArray &bytes);
     bool setValue(const QString &group, const QString &key, const QByteArray &value);
-    QList<FileEntry> entriesOfGroups(const QList<bool> &wanted) const;
+    void visitEntries(const QList<bool> &wanted, const EntryVisitor &visit) const;
     qsizetype groupOf(const QString &group) const;
     const ZConfigIndex::Entry *fileEntry(qsizetype group, const QString &key) const;
     const Write *findWrite(qsizetype group, const QString &key) const;
