@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -140,6 +141,9 @@ private:
     // window's.
     quint64 readingNumber = 0;
     std::thread checker;
+    // Set when the window goes: the check stops at its next cancel point,
+    // so that Exit does not wait for a check of a large file.
+    std::atomic<bool> checkCancelled{false};
     // The reading each list and the options menu were filled from.
     LauncherSettings::Reading listReadings[5];
     LauncherSettings::Reading menuReading;

@@ -107,6 +107,7 @@ private slots:
     void followsTheFile_data();
     void followsTheFile();
     void streamOfChangesReloaded();
+    void endDoesNotWaitForTheCheck();
     void reloadWaitsForTheCommand();
     void latin1SettingsDirectory();
     void listBound();
@@ -962,6 +963,22 @@ void TestHalvek::streamOfChangesReloaded()
     QVERIFY(writer.isActive());
     QVERIFY2(clock.elapsed() < SettingsWatcher::MaxWaitMs + 500,
              qPrintable(QString::number(clock.elapsed())));
+}
+
+// The window's check of a large file runs beside it, and the window's end
+// does not wait for it.
+void TestHalvek::endDoesNotWaitForTheCheck()
+{
+    QByteArray text = "[MAIN]\nTabs=1\n";
+    for (int i = 0; i < 2000000; ++i)
+        text += "[g" + QByteArray::number(i, 16) + "]\n";
+    writeSettings(text);
+    auto window = std::make_unique<Halvek>(dir);
+    QTRY_VERIFY_WITH_TIMEOUT(window->checkingProblems(), 5000);
+    QElapsedTimer clock;
+    clock.start();
+    window.reset();
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestHalvek::reloadWaitsForTheCommand()

@@ -22,6 +22,7 @@ private slots:
     void usage();
     void windowArguments_data();
     void windowArguments();
+    void tooLargeToCheck();
 
 private:
     TestRun runCheck(const QStringList &arguments);
@@ -243,5 +244,34 @@ void TestSettingsCheck::windowArguments()
 }
 
 QTEST_GUILESS_MAIN(TestSettingsCheck)
+
+// A file under the size limit that the check cannot hold in a small
+// address space: it says so, and does not abort.
+void TestSettingsCheck::tooLargeToCheck()
+{
+    if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
+        QSKIP("an emulator's address space is not the program's");
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/prlimit")))
+        QSKIP("prlimit is not installed");
+    // 6.6 million lines of one key in one group: 66 MB.
+    const QByteArray line = "Option1=a\n";
+    QByteArray text = "[LIST1]\nItems=1\n";
+    text.reserve(text.size() + 6600000 * line.size());
+    for (int i = 0; i < 6600000; ++i)
+        text += line;
+    put(QStringLiteral("settings.cfg"), text);
+    text.clear();
+    text.squeeze();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("EZX_TEST_EMULATOR"));
+    const TestRun run = runTestProgram(
+            QStringLiteral("/usr/bin/prlimit"),
+            {QStringLiteral("--as=350000000"), qEnvironmentVariable("LAUNCHER_BINARY"),
+             QStringLiteral("--check"), dir},
+            env);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out.split('\n').last(), QByteArray());
+    QVERIFY2(run.out.endsWith("settings.cfg: too large to check\n"), run.out.right(200).constData());
+}
 
 #include "tst_settingscheck.moc"
