@@ -22,6 +22,7 @@ private slots:
     void usage();
     void windowArguments_data();
     void windowArguments();
+    void tooLargeToCheck_data();
     void tooLargeToCheck();
 
 private:
@@ -245,32 +246,56 @@ void TestSettingsCheck::windowArguments()
 
 QTEST_GUILESS_MAIN(TestSettingsCheck)
 
+void TestSettingsCheck::tooLargeToCheck_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("line"); // %1: the line's number, in hex
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("addressSpace");
+
+    // 66 MB each, under the size limit.
+    QTest::newRow("6.6 million lines of one key in one group")
+            << QByteArray("[LIST1]\nItems=1\n") << QByteArray("Option1=a") << 6600000
+            << QByteArray("350000000");
+    // The index's tables of groups grow past what the space holds.
+    QTest::newRow("6.7 million groups") << QByteArray("[MAIN]\nTabs=1\n") << QByteArray("[g%1]")
+                                        << 6700000 << QByteArray("600000000");
+}
+
 // A file under the size limit that the check cannot hold in a small
-// address space: it says so, and does not abort.
+// address space: it says so, and neither aborts nor crashes.
 void TestSettingsCheck::tooLargeToCheck()
 {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, line);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, addressSpace);
     if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
         QSKIP("an emulator's address space is not the program's");
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/prlimit")))
         QSKIP("prlimit is not installed");
-    // 6.6 million lines of one key in one group: 66 MB.
-    const QByteArray line = "Option1=a\n";
-    QByteArray text = "[LIST1]\nItems=1\n";
-    text.reserve(text.size() + 6600000 * line.size());
-    for (int i = 0; i < 6600000; ++i)
-        text += line;
+    QByteArray text = head;
+    const qsizetype at = line.indexOf("%1");
+    for (int i = 0; i < lines; ++i) {
+        if (at < 0) {
+            text += line;
+        } else {
+            text += line.left(at);
+            text += QByteArray::number(i, 16);
+            text += line.mid(at + 2);
+        }
+        text += '\n';
+    }
     put(QStringLiteral("settings.cfg"), text);
-    text.clear();
-    text.squeeze();
+    text = QByteArray();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("EZX_TEST_EMULATOR"));
     const TestRun run = runTestProgram(
             QStringLiteral("/usr/bin/prlimit"),
-            {QStringLiteral("--as=350000000"), qEnvironmentVariable("LAUNCHER_BINARY"),
-             QStringLiteral("--check"), dir},
+            {QStringLiteral("--as=") + QString::fromLatin1(addressSpace),
+             qEnvironmentVariable("LAUNCHER_BINARY"), QStringLiteral("--check"), dir},
             env);
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.out.split('\n').last(), QByteArray());
     QVERIFY2(run.out.endsWith("settings.cfg: too large to check\n"), run.out.right(200).constData());
 }
 
