@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,8 @@ private slots:
     void installedFolderIsCopiedOnce_data();
     void installedFolderIsCopiedOnce();
     void copyThatFailsIsReported();
+    void copyThatFailsLeavesNothing();
+    void copyIntoAFolderThatIsThere();
 
 private:
     QString path(const QString &name) const { return dir->path() + '/' + name; }
@@ -172,6 +175,64 @@ void TestSettingsLocation::copyThatFailsIsReported()
     QVERIFY2(report.startsWith("cannot copy the settings from "
                                + QFile::encodeName(path("install"))),
              report.constData());
+}
+
+// A copy that fails half way leaves nothing of itself: no folder a later
+// start would take for the user's, no file with the copy's first mode, and
+// no copy of its own; one that a start killed left is removed by the next.
+void TestSettingsLocation::copyThatFailsLeavesNothing()
+{
+    for (const char *folder : {"install", "install/icons"})
+        QVERIFY(setMode(path(folder), 0755));
+    QVERIFY(writeFile(path("install/icons/secret.png"), "png"));
+    QVERIFY(setMode(path("install/icons/secret.png"), 0));
+    QVERIFY(QDir().mkpath(path("home/.config")));
+    QVERIFY(giveToNobody(path("home/.config")));
+    // The copy of a start that was killed: its process is gone.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    QVERIFY(gone > 0);
+    QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+    const QString dead = path("home/.config/.launcher.copy-") + QString::number(gone);
+    QVERIFY(writeFile(dead + "/icons/counter.png", "half"));
+    QVERIFY(giveToNobody(dead) && giveToNobody(dead + "/icons")
+            && giveToNobody(dead + "/icons/counter.png"));
+
+    QVERIFY(chooseAsUser());
+    QVERIFY2(readFile(path("result/report")).contains("secret.png"),
+             readFile(path("result/report")).constData());
+    QCOMPARE(QDir(path("home/.config"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+
+    QVERIFY(setMode(path("install/icons/secret.png"), 0644));
+    QVERIFY(chooseAsUser());
+    QCOMPARE(readFile(path("result/report")), QByteArray());
+    QCOMPARE(QDir(path("home/.config"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"launcher"});
+    QCOMPARE(readFile(path("home/.config/launcher/icons/secret.png")), QByteArray("png"));
+    QVERIFY(QFileInfo(path("home/.config/launcher/scripts/counter.sh")).isExecutable());
+}
+
+// A folder that is there without settings.cfg (made by the user, or by a
+// start beside this one) gets what it lacks, and keeps what it has.
+void TestSettingsLocation::copyIntoAFolderThatIsThere()
+{
+    QVERIFY(writeFile(path("home/.config/launcher/icons/counter.png"), "mine"));
+    for (const char *name : {"home/.config", "home/.config/launcher", "home/.config/launcher/icons",
+                             "home/.config/launcher/icons/counter.png"})
+        QVERIFY(giveToNobody(path(name)));
+    QVERIFY(chooseAsUser());
+    QCOMPARE(readFile(path("result/report")), QByteArray());
+    QCOMPARE(readFile(path("home/.config/launcher/settings.cfg")),
+             QByteArray("[MAIN]\nTitle=Demo\n"));
+    QCOMPARE(readFile(path("home/.config/launcher/icons/counter.png")), QByteArray("mine"));
+    QVERIFY(QFileInfo(path("home/.config/launcher/scripts/counter.sh")).isExecutable());
+    QCOMPARE(QDir(path("home/.config"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"launcher"});
 }
 
 QTEST_GUILESS_MAIN(TestSettingsLocation)
