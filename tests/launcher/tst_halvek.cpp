@@ -1048,7 +1048,9 @@ void TestHalvek::filterAsYouType_data()
     // Text from inside the rows: the list's own jump by first letter would
     // pass a test that typed only first letters.
     QTest::newRow("first line, letter case aside") << "LAT" << QList<int>{1} << "Find: LAT";
-    QTest::newRow("accents aside") << "cafe" << QList<int>{1} << "Find: cafe";
+    // The accent inside the typed text: decomposed, "è" is "e" and a mark,
+    // so a filter that kept the marks would still find "cre" but not "creme".
+    QTest::newRow("accents aside") << "creme" << QList<int>{1} << "Find: creme";
     QTest::newRow("accent typed finds the plain letter") << "réad" << QList<int>{2} << "Find: réad";
     QTest::newRow("second line") << "ond" << QList<int>{0, 2} << "Find: ond";
     QTest::newRow("nothing matches") << "zzz" << QList<int>{} << "Find: zzz";
@@ -1065,7 +1067,7 @@ void TestHalvek::filterAsYouType()
 
     writeSettings("[MAIN]\nTitle=Menu\n[LIST1]\nItems=3\n"
                   "Option1=Alpha one\nOption1b=Second\nExec1=!printf 1 > marker\n"
-                  "Option2=Caf\xc3\xa9 latte\nExec2=!printf 2 > marker\n"
+                  "Option2=Cr\xc3\xa8me latte\nExec2=!printf 2 > marker\n"
                   "Option3=Bread\nOption3b=Londoner\nExec3=!printf 3 > marker\n");
     Halvek window(dir);
     ZListBox *list = listsOf(window).first();
