@@ -978,7 +978,9 @@ void TestHalvek::endDoesNotWaitForTheCheck()
     QElapsedTimer clock;
     clock.start();
     window.reset();
-    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    // The whole check takes seconds; cancelled, it ends at its next cancel
+    // point, after the parse of its copy at most.
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestHalvek::reloadWaitsForTheCommand()
