@@ -39,6 +39,7 @@
 #include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,7 @@ private slots:
     void endsWithTheWindow_data();
     void endsWithTheWindow();
     void commandsGetDefaultSignals();
+    void commandReadsNoTerminal();
     void folderMadeLater();
     void folderReplaced();
     void folderThatCannotBeWatched();
@@ -1492,6 +1494,34 @@ void TestHalvek::commandsGetDefaultSignals()
         QVERIFY2(ok, line.constData());
         QVERIFY2((mask & 0x7fffffffu) == 0, line.constData());
     }
+}
+
+// Started from a terminal, a command reads nothing from it: its group is
+// not the terminal's, where a read would wait or stop until Stop.
+void TestHalvek::commandReadsNoTerminal()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    const int savedInput = ::dup(STDIN_FILENO);
+    QVERIFY(::dup2(terminal, STDIN_FILENO) == STDIN_FILENO);
+    const auto restore = qScopeGuard([&] {
+        ::dup2(savedInput, STDIN_FILENO);
+        ::close(savedInput);
+        ::close(terminal);
+        ::close(master);
+    });
+    QVERIFY(::isatty(STDIN_FILENO));
+    writeSettings("[LIST1]\nItems=1\nExec1=!read line; echo \"read $?\" > marker\n");
+    Halvek window(dir);
+    bool hung = false;
+    connect(window.commandRunner(), &CommandRunner::started, this,
+            [&](qint64 pid) { endIfHung(this, pid, 3000, &hung); });
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QVERIFY2(!hung, "the command waited on the terminal");
+    QCOMPARE(marker(), QByteArray("read 1\n"));
 }
 
 // A settings folder two levels below what exists is waited for.
