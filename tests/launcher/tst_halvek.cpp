@@ -13,6 +13,7 @@
 #include "zoptionsmenu.h"
 #include "zsoftkey.h"
 
+#include "sanitizers.h"
 #include "testfiles.h"
 #include "unprivileged.h"
 
@@ -971,6 +972,9 @@ void TestHalvek::streamOfChangesReloaded()
 // does not wait for it.
 void TestHalvek::endDoesNotWaitForTheCheck()
 {
+#ifdef ADDRESS_SPACE_RESERVED
+    QSKIP("the sanitizers' build parses the file too slowly for a bound in time");
+#endif
     QByteArray text = "[MAIN]\nTabs=1\n";
     for (int i = 0; i < 2000000; ++i)
         text += "[g" + QByteArray::number(i, 16) + "]\n";

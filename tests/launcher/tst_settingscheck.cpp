@@ -2,6 +2,7 @@
 // display, its output compared line for line and its exit status.
 
 #include "testfiles.h"
+#include "sanitizers.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -270,6 +271,9 @@ void TestSettingsCheck::tooLargeToCheck()
     QFETCH(QByteArray, line);
     QFETCH(int, lines);
     QFETCH(QByteArray, addressSpace);
+#ifdef ADDRESS_SPACE_RESERVED
+    QSKIP("the sanitizers' reserved address space admits no limit");
+#endif
     if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
         QSKIP("an emulator's address space is not the program's");
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/prlimit")))
