@@ -6,6 +6,7 @@
 #include "settingswatcher.h"
 #include "zsingleselectdlg.h"
 #include "zapplication.h"
+#include "zconfig.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
 #include "znavtabwidget.h"
@@ -17,6 +18,7 @@
 #include "testfiles.h"
 #include "unprivileged.h"
 
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -979,14 +981,23 @@ void TestHalvek::endDoesNotWaitForTheCheck()
     for (int i = 0; i < 2000000; ++i)
         text += "[g" + QByteArray::number(i, 16) + "]\n";
     writeSettings(text);
-    auto window = std::make_unique<Halvek>(dir);
-    QTRY_VERIFY_WITH_TIMEOUT(window->checkingProblems(), 5000);
+    // What a check cannot stop in: the parse of its copy of the file. The
+    // whole check takes many times that (a near name for each group).
     QElapsedTimer clock;
     clock.start();
+    {
+        QBuffer buffer;
+        buffer.setData(text);
+        const ZConfig copy(&buffer);
+        QVERIFY(copy.diagnosticCount() >= 0);
+    }
+    const qint64 parseMs = clock.elapsed();
+    auto window = std::make_unique<Halvek>(dir);
+    QTRY_VERIFY_WITH_TIMEOUT(window->checkingProblems(), 5000);
+    clock.restart();
     window.reset();
-    // The whole check takes seconds; cancelled, it ends at its next cancel
-    // point, after the parse of its copy at most.
-    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 2 * parseMs + 300,
+             qPrintable(QStringLiteral("%1 ms, parse %2 ms").arg(clock.elapsed()).arg(parseMs)));
 }
 
 void TestHalvek::reloadWaitsForTheCommand()
