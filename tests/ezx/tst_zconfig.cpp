@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <climits>
 #include <csignal>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -134,6 +137,7 @@ private slots:
     void directoryInPlaceOfFile();
     void deviceIsNeverSaved();
     void othersWriteKept();
+    void savesAtOnceTakeTurns();
     void leftoversRemoved();
     void ownerAndModeKept();
     void linkedFileIsNeverSaved_data();
@@ -920,6 +924,48 @@ void TestZConfig::othersWriteKept()
     QVERIFY(config.changedSinceRead());
     QCOMPARE(readFile(path), QByteArray("[G]\nk=theirs\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.cfg"});
+}
+
+namespace {
+// A save that stops at its rename for a while, so that another starts in
+// between.
+class SlowRename : public SystemIo
+{
+public:
+    std::atomic<bool> renaming{false};
+    int rename(const QByteArray &from, const QByteArray &to) override
+    {
+        renaming = true;
+        QThread::msleep(300);
+        return SystemIo::rename(from, to);
+    }
+};
+} // namespace
+
+// Two saves at once: the second waits for the first (the folder's lock)
+// and then finds the file changed, so neither overwrites the other's
+// write while saying it saved.
+void TestZConfig::savesAtOnceTakeTurns()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.cfg");
+    QVERIFY(writeFile(path, "[G]\nk=read\n"));
+    SlowRename slow;
+    bool firstSaved = false;
+    std::thread first([&] {
+        ZConfig config(path, false, &slow);
+        config.writeEntry("G", "k", "first");
+        firstSaved = config.flush();
+    });
+    QTRY_VERIFY(slow.renaming);
+    ZConfig second(path);
+    QVERIFY(second.writeEntry("G", "k", "second"));
+    const bool secondSaved = second.flush();
+    first.join();
+    QVERIFY(firstSaved);
+    QVERIFY(!secondSaved);
+    QVERIFY(second.changedSinceRead());
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=first\n"));
 }
 
 // The new copies a kill left behind are taken away at the next save, and
