@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The launcher under Xvfb ends what it runs before it ends itself:
-#   - SIGTERM to the launcher while a command that ignores SIGTERM runs:
-#     the launcher ends within the grace of 3 s plus a little, by SIGTERM,
-#     and the command's process group with it;
+#   - SIGTERM or SIGHUP to the launcher while a command that ignores
+#     SIGTERM runs: the launcher ends within the grace of 3 s plus a little,
+#     by that signal, and the command's process group with it;
 #   - Stop ends the shell of a command whose child ignores SIGTERM, and Exit
 #     at once after it: the child does not outlive the launcher.
 # Usage: launcher_ends_e2e.sh LAUNCHER OUTDIR
@@ -39,19 +39,23 @@ gone_within() {
     return 1
 }
 
-# ---- SIGTERM to the launcher -------------------------------------------------
-e2e_start_app "$log" "$binary" "$dir"
-e2e_wait_window "Ends e2e"
-e2e_key Return
-group=$(e2e_command_group sleep)
-start=$(date +%s%N)
-kill -TERM "$E2E_PID"
-e2e_wait_exit 8
-took=$(( ($(date +%s%N) - start) / 1000000 ))
-[ "$E2E_STATUS" -eq 143 ] || e2e_fail "the launcher ended with $E2E_STATUS, not by SIGTERM"
-gone_within "$group" 1 || { kill -KILL -- "-$group"; e2e_fail "the command outlived the launcher"; }
-[ "$took" -lt 5000 ] || e2e_fail "ending took $took ms"
-echo "ended by SIGTERM in $took ms"
+# ---- SIGTERM or SIGHUP to the launcher -------------------------------------
+for signal in TERM HUP; do
+    e2e_start_app "$log" "$binary" "$dir"
+    e2e_wait_window "Ends e2e"
+    e2e_key Return
+    group=$(e2e_command_group sleep)
+    start=$(date +%s%N)
+    kill -"$signal" "$E2E_PID"
+    e2e_wait_exit 8
+    took=$(( ($(date +%s%N) - start) / 1000000 ))
+    expected=$(( 128 + $(kill -l "$signal") ))
+    [ "$E2E_STATUS" -eq "$expected" ] ||
+        e2e_fail "the launcher ended with $E2E_STATUS, not by SIG$signal"
+    gone_within "$group" 1 || { kill -KILL -- "-$group"; e2e_fail "the command outlived the launcher"; }
+    [ "$took" -lt 5000 ] || e2e_fail "ending took $took ms"
+    echo "ended by SIG$signal in $took ms"
+done
 
 # ---- Exit within the grace of a Stop -------------------------------------------
 e2e_start_app "$log" "$binary" "$dir"
