@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QUtf8StringView>
 
 #include <algorithm>
@@ -11,12 +12,18 @@
 #include <climits>
 #include <cstring>
 
+#include <cctype>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // File format, as read:
 // - The file is UTF-8; a leading byte-order mark is skipped (and kept on
-//   save). Bytes that are not valid UTF-8 decode to U+FFFD.
+//   save). Bytes that are not valid UTF-8 decode to U+FFFD. A byte-order
+//   mark at the start of a value is part of the value.
 // - Lines end at LF; a CR before the LF belongs to the line end.
 // - Blanks (space, tab, CR, VT, FF) around names and values are dropped.
 // - A line whose first non-blank byte is '#' or ';' is a comment. Anywhere
@@ -36,6 +43,17 @@ namespace {
 inline bool isBlank(char c)
 {
     return ZConfigIndex::isBlank(c);
+}
+
+// A value's text. QString::fromUtf8 drops a byte-order mark at the start,
+// which in a value is no mark but the value's first character: a command
+// starting with one names another program than one without.
+QString decodeValue(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless
+                                   | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 inline bool isBlank(QChar c)
@@ -166,16 +184,79 @@ ZConfig::Status readFile(PosixIo *io, const QString &path, QByteArray *bytes, QS
     return ZConfig::TooLarge;
 }
 
+// The folder's lock, held while a file in it is replaced: every replace of
+// ours takes it, so that one edit's check and rename are not split by
+// another's. A folder that cannot be opened is worked on without it.
+class FolderLock
+{
+public:
+    FolderLock(PosixIo *io, const QByteArray &folder) : io(io)
+    {
+        fd = retryOnInterrupt([&] { return io->openDirectory(folder); });
+        if (fd >= 0)
+            retryOnInterrupt([&] { return io->flock(fd, LOCK_EX); });
+    }
+    ~FolderLock()
+    {
+        if (fd >= 0)
+            io->close(fd); // and the lock with it
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    PosixIo *io;
+    int fd = -1;
+};
+
+// New files of replaceFile() that a kill left behind: ".NAME.HEX.new". Under
+// the folder's lock no other replace is writing one.
+void removeLeftovers(PosixIo *io, const QByteArray &folder, const QByteArray &prefix)
+{
+    const QByteArray start = prefix.mid(prefix.lastIndexOf('/') + 1);
+    DIR *listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(start) || !name.endsWith(".new"))
+            continue;
+        const QByteArray middle = name.mid(start.size(), name.size() - start.size() - 4);
+        bool hex = !middle.isEmpty() && middle.size() <= 8;
+        for (char c : middle)
+            hex = hex && std::isxdigit(uchar(c)) && !std::isupper(uchar(c));
+        struct stat st;
+        const QByteArray path = folder + '/' + name;
+        if (hex && io->lstat(path, &st) == 0 && S_ISREG(st.st_mode))
+            io->unlink(path);
+    }
+    ::closedir(listing);
+}
+
 // Puts a file holding `bytes` in the place of `path`: a new file beside it
 // is written, synced and renamed over it, so that a crash or a full disk
 // leaves either the old file or the new one, never a part. The new file
-// takes over the old one's mode. Only a regular file with one name is
+// takes over the old one's owner and mode (root editing another user's
+// file leaves it that user's). Only a regular file with one name is
 // replaced: a rename over a name with further hard links would cut it off
 // from the others, and one over a symbolic link would leave the file it
 // names behind. Nothing is ever written through the old name.
-bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QString *reason)
+//
+// With `expected`, the file is read again just before the rename, under
+// the folder's lock, and left alone (*changed set) when it no longer holds
+// those bytes (none: when it is not there): a program that wrote it since
+// it was read keeps its write.
+bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QString *reason,
+                 const QByteArray *expected = nullptr, bool *changed = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
+                                                                     : name.left(slash);
+    const FolderLock lock(io, folder);
+    const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
+    removeLeftovers(io, folder, prefix);
+
     struct stat st;
     bool exists = false;
     if (io->lstat(name, &st) == 0) {
@@ -200,8 +281,6 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
         return false;
     }
 
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -224,6 +303,17 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
         io->unlink(temp);
         return false;
     };
+    // The owner first: a change of owner clears the set-id bits of the mode.
+    // A group its owner is not in is no reason to refuse the owner's edit.
+    if (exists && (st.st_uid != io->effectiveUser() || st.st_gid != ::getegid())
+        && io->fchown(fd, st.st_uid, st.st_gid) != 0 && st.st_uid != io->effectiveUser()) {
+        const int code = errno;
+        failed(code);
+        *reason = QStringLiteral("the file belongs to another user or group, and a copy could "
+                                 "not be given to them: ")
+                + qt_error_string(code);
+        return false;
+    }
     if (exists && io->fchmod(fd, st.st_mode & 07777) != 0)
         return failed(errno);
     if (io->writeAll(fd, bytes) != 0)
@@ -236,6 +326,22 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
     fd = -1;
     if (closed != 0)
         return failed(errno);
+    if (expected) {
+        const PosixIo::RegularFile now = io->readRegular(name, PosixIo::FollowLinks);
+        const bool missing = now.outcome == PosixIo::RegularFile::Failed
+                && qstrcmp(now.step, "open") == 0 && now.error == ENOENT;
+        const bool same = missing ? expected->isEmpty() && !exists
+                                  : now.outcome == PosixIo::RegularFile::Ok
+                        && now.bytes == *expected;
+        if (!same) {
+            failed(0);
+            *reason = QStringLiteral("the file was changed by another program since it was "
+                                     "read; it is left as that program wrote it");
+            if (changed)
+                *changed = true;
+            return false;
+        }
+    }
     if (io->rename(temp, name) != 0)
         return failed(errno);
     return true;
@@ -340,21 +446,9 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
     if (g < 0)
         return def;
     if (const Write *write = findWrite(g, key))
-        return write->removed ? def : write->value;
+        return write->removed ? def : decodeValue(write->value);
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
-    return entry ? QString::fromUtf8(index->value(*entry)) : def;
-}
-
-QByteArray ZConfig::readEntryBytes(const QString &group, const QString &key,
-                                   const QByteArray &def) const
-{
-    const qsizetype g = groupOf(group);
-    if (g < 0)
-        return def;
-    if (const Write *write = findWrite(g, key))
-        return write->removed ? def : write->value.toUtf8();
-    const ZConfigIndex::Entry *entry = fileEntry(g, key);
-    return entry ? index->value(*entry).toByteArray() : def;
+    return entry ? decodeValue(index->value(*entry)) : def;
 }
 
 QString ZConfig::readEntry(const QString &group, const QString &key, const QString &def,
@@ -366,7 +460,7 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
         if (const ZConfigIndex::Entry *entry = fileEntry(g, key)) {
             const QByteArrayView bytes = index->value(*entry);
             *valid = QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
-            return QString::fromUtf8(bytes);
+            return decodeValue(bytes);
         }
     }
     return readEntry(group, key, def);
@@ -374,11 +468,25 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
 
 QList<ZConfig::FileEntry> ZConfig::fileEntries() const
 {
-    QList<bool> all(index->groupCount(), true);
-    return entriesOfGroups(all);
+    QList<ZConfig::FileEntry> result;
+    visitEntries(QList<bool>(index->groupCount(), true), [&](const FileEntry &e) {
+        result.append(e);
+        return true;
+    });
+    return result;
 }
 
 QList<ZConfig::FileEntry> ZConfig::fileEntries(const QStringList &groups) const
+{
+    QList<ZConfig::FileEntry> result;
+    forEachFileEntry(groups, [&](const FileEntry &e) {
+        result.append(e);
+        return true;
+    });
+    return result;
+}
+
+void ZConfig::forEachFileEntry(const QStringList &groups, const EntryVisitor &visit) const
 {
     QList<bool> wanted(index->groupCount(), false);
     for (const QString &name : groups) {
@@ -386,41 +494,69 @@ QList<ZConfig::FileEntry> ZConfig::fileEntries(const QStringList &groups) const
         if (g >= 0)
             wanted[g] = true;
     }
-    return entriesOfGroups(wanted);
+    visitEntries(wanted, visit);
 }
 
-QList<ZConfig::FileEntry> ZConfig::entriesOfGroups(const QList<bool> &wanted) const
+void ZConfig::visitEntries(const QList<bool> &wanted, const EntryVisitor &visit) const
 {
-    QList<FileEntry> result;
     // Entries lie in the order of the bytes: lines are counted in one pass,
     // and only up to the entries that are wanted.
     const char *const data = index->bytes().constData();
     qsizetype at = 0;
     int line = 1;
     const qsizetype count = index->entryCount();
+    FileEntry entry;
+    qsizetype group = -1;
     for (qsizetype i = 0; i < count; ++i) {
-        const ZConfigIndex::Entry &entry = index->entryAt(i);
-        if (!wanted.at(entry.group))
+        const ZConfigIndex::Entry &e = index->entryAt(i);
+        if (!wanted.at(e.group))
             continue;
         const char *p = data + at;
-        const char *const stop = data + entry.valueStart;
+        const char *const stop = data + e.valueStart;
         while ((p = static_cast<const char *>(std::memchr(p, '\n', stop - p)))) {
             ++line;
             ++p;
         }
-        at = entry.valueStart;
-        result.append({index->groupName(entry.group), index->keyName(entry),
-                       QString::fromUtf8(index->value(entry)), line});
+        at = e.valueStart;
+        if (qsizetype(e.group) != group) {
+            group = e.group;
+            entry.group = index->groupName(group);
+        }
+        entry.key = index->keyName(e);
+        entry.value = decodeValue(index->value(e));
+        entry.line = line;
+        // The look-up may answer from a group's own table: the same entry
+        // lies at the same place in the bytes.
+        const ZConfigIndex::Entry *winner = index->findEntry(group, entry.key);
+        entry.wins = winner && winner->valueStart == e.valueStart;
+        if (!visit(entry))
+            return;
     }
-    return result;
 }
 
 QList<ZConfig::FileGroup> ZConfig::fileGroups() const
 {
     QList<FileGroup> result;
-    for (qsizetype g = 0; g < index->groupCount(); ++g)
-        result.append({index->groupName(g), index->headerLine(g)});
+    forEachFileGroup([&](const FileGroup &g) {
+        result.append(g);
+        return true;
+    });
     return result;
+}
+
+void ZConfig::forEachFileGroup(const GroupVisitor &visit) const
+{
+    for (qsizetype g = 0; g < index->groupCount(); ++g) {
+        if (!visit({index->groupName(g), index->headerLine(g)}))
+            return;
+    }
+}
+
+int ZConfig::lineOf(const QString &group, const QString &key) const
+{
+    const qsizetype g = index->findGroup(group);
+    const ZConfigIndex::Entry *entry = g < 0 ? nullptr : index->findEntry(g, key);
+    return entry ? index->lineAt(entry->valueStart) : 0;
 }
 
 int ZConfig::readNumEntry(const QString &group, const QString &key, int def) const
@@ -430,7 +566,7 @@ int ZConfig::readNumEntry(const QString &group, const QString &key, int def) con
         return def;
     int value = 0;
     if (const Write *write = findWrite(g, key))
-        return !write->removed && parseInt(write->value, &value) ? value : def;
+        return !write->removed && parseInt(QByteArrayView(write->value), &value) ? value : def;
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
     return entry && parseInt(index->value(*entry), &value) ? value : def;
 }
@@ -440,14 +576,45 @@ int ZConfig::readNumEntry(const QString &group, const QString &key, int def) con
 // are dropped. A write that leaves the value as it is marks nothing.
 bool ZConfig::writeEntry(const QString &group, const QString &key, const QString &value)
 {
-    if (!isStorableGroup(group) || !isStorableKey(key))
-        return false;
-
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    v = trimBlanks(v);
+    return setValue(group, key, trimBlanks(v).toUtf8());
+}
 
+// Bytes taken from a value of the file are put back as they are; only what
+// would not read back as themselves (a line end, blanks at either end) are
+// refused.
+bool ZConfig::writeRawEntry(const QString &group, const QString &key, const QByteArray &value)
+{
+    if (value.contains('\n')
+        || (!value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()))))
+        return false;
+    return setValue(group, key, value);
+}
+
+bool ZConfig::readRawEntry(const QString &group, const QString &key, QByteArray *value) const
+{
+    const qsizetype g = groupOf(group);
+    if (g < 0)
+        return false;
+    if (const Write *write = findWrite(g, key)) {
+        if (write->removed)
+            return false;
+        *value = write->value;
+        return true;
+    }
+    const ZConfigIndex::Entry *entry = fileEntry(g, key);
+    if (!entry)
+        return false;
+    *value = index->value(*entry).toByteArray();
+    return true;
+}
+
+bool ZConfig::setValue(const QString &group, const QString &key, const QByteArray &v)
+{
+    if (!isStorableGroup(group) || !isStorableKey(key))
+        return false;
     qsizetype g = groupOf(group);
     if (g < 0) {
         g = index->groupCount() + addedGroups.size();
@@ -461,7 +628,7 @@ bool ZConfig::writeEntry(const QString &group, const QString &key, const QString
         return true;
     }
     const ZConfigIndex::Entry *entry = fileEntry(g, key);
-    if (entry && QString::fromUtf8(index->value(*entry)) == v)
+    if (entry && index->value(*entry) == v)
         return true;
     writeIndex.insert(qMakePair(g, key), writes.size());
     writes.append({g, key, v, entry});
@@ -485,7 +652,7 @@ bool ZConfig::removeEntry(const QString &group, const QString &key)
     if (!entry)
         return true;
     writeIndex.insert(qMakePair(g, key), writes.size());
-    writes.append({g, key, QString(), entry, true});
+    writes.append({g, key, QByteArray(), entry, true});
     return true;
 }
 
@@ -518,10 +685,9 @@ QByteArray ZConfig::toBytes() const
     QHash<qsizetype, qsizetype> insertionOf; // group -> its splice
     QList<QByteArray> newGroupLines(addedGroups.size());
 
-    auto entryLine = [&lineEnd](const QString &key, const QString &value) {
+    auto entryLine = [&lineEnd](const QString &key, const QByteArray &value) {
         QByteArray line = key.toUtf8();
-        line += value.isEmpty() ? QByteArrayLiteral(" =")
-                                : QByteArrayLiteral(" = ") + value.toUtf8();
+        line += value.isEmpty() ? QByteArrayLiteral(" =") : QByteArrayLiteral(" = ") + value;
         line += lineEnd;
         return line;
     };
@@ -545,7 +711,7 @@ QByteArray ZConfig::toBytes() const
             continue;
         }
         if (write.entry) {
-            QByteArray text = write.value.toUtf8();
+            QByteArray text = write.value;
             // "key =" becomes "key = value", not "key =value".
             const qsizetype at = write.entry->valueStart;
             if (at == qsizetype(write.entry->valueEnd) && !text.isEmpty() && at >= 2
@@ -601,8 +767,9 @@ QByteArray ZConfig::toBytes() const
     return out;
 }
 
-// The file is written as this object last saw it plus its own writes:
-// changes made to the file by others meanwhile are overwritten.
+// The file is written as this object last saw it plus its own writes, and
+// only over the bytes it read: a file changed by another program meanwhile
+// is left as it is, and changedSinceRead() says so.
 bool ZConfig::flush()
 {
     if (writes.isEmpty())
@@ -626,7 +793,9 @@ bool ZConfig::flush()
 
     const QByteArray bytes = toBytes();
     QString reason;
-    if (!replaceFile(io, path, bytes, &reason))
+    changed = false;
+    const QByteArray read = index->bytes();
+    if (!replaceFile(io, path, bytes, &reason, &read, &changed))
         return fail(reason);
 
     // The new copy is now the file: offsets of later writes refer to it.
@@ -643,11 +812,12 @@ bool ZConfig::flush()
     return true;
 }
 
-bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error)
+bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error,
+                               const QByteArray *expected, bool *changed)
 {
     PosixIo *io = PosixIo::system();
     QString reason;
-    if (!replaceFile(io, path, bytes, &reason)) {
+    if (!replaceFile(io, path, bytes, &reason, expected, changed)) {
         *error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "posixio.h"
@@ -53,16 +54,21 @@ public:
     // UTF-8, so that its text holds U+FFFD where the file has other bytes.
     QString readEntry(const QString &group, const QString &key, const QString &def,
                       bool *valid) const;
-    // The value's bytes as the file holds them, for a value that need not
-    // be text (a folder's name in Latin-1); def when the file, group or key
-    // is missing.
-    QByteArray readEntryBytes(const QString &group, const QString &key,
-                              const QByteArray &def = QByteArray()) const;
     // A value that is not a whole decimal number gives the default.
     int readNumEntry(const QString &group, const QString &key, int def = 0) const;
 
     // Sets the entry in memory; it reaches the file at flush() or destruction.
     bool writeEntry(const QString &group, const QString &key, const QString &value);
+
+    // The value's bytes as the file (or a write) holds them, for a caller
+    // that moves a value to another key without decoding it, or keeps a
+    // value that need not be text (a folder's name in Latin-1): a byte that
+    // is not UTF-8 stays that byte. False when the key is not there.
+    bool readRawEntry(const QString &group, const QString &key, QByteArray *value) const;
+    // Sets the entry to these bytes as they are. False for names that could
+    // not be stored and for bytes that would not read back as themselves (a
+    // line end, or blanks at either end).
+    bool writeRawEntry(const QString &group, const QString &key, const QByteArray &value);
 
     // Takes the key out of the group: every line that sets it goes when
     // saved, so that no earlier line of it wins instead. False for names
@@ -77,6 +83,9 @@ public:
     // the link points).
     bool flush();
     QString errorString() const;
+    // The last flush() was refused because the file no longer held the
+    // bytes this object read: another program had written it.
+    bool changedSinceRead() const { return changed; }
 
     // The lines the reader could not take as written, and keys set twice,
     // with their line numbers, as the file was read (not the writes).
@@ -92,6 +101,7 @@ public:
         QString key;
         QString value;
         int line;
+        bool wins = false; // its value is the one read: the last line of its key
     };
     struct FileGroup
     {
@@ -104,14 +114,25 @@ public:
     // the others.
     QList<FileEntry> fileEntries(const QStringList &groups) const;
     QList<FileGroup> fileGroups() const;
+    // The same one at a time, for a caller that looks at each once and keeps
+    // none: a check of a large file then holds no string per entry. Each
+    // stops when visit returns false.
+    using EntryVisitor = std::function<bool(const FileEntry &)>;
+    using GroupVisitor = std::function<bool(const FileGroup &)>;
+    void forEachFileEntry(const QStringList &groups, const EntryVisitor &visit) const;
+    void forEachFileGroup(const GroupVisitor &visit) const;
+    // The line of the value of key that is read in group, 0 for none.
+    int lineOf(const QString &group, const QString &key) const;
 
     // The file's bytes as they would be saved.
     QByteArray toBytes() const;
 
     // Puts bytes in the place of the file at path as flush() does: a new
     // file, synced, renamed over it. For giving a file back the bytes it
-    // had before an edit.
-    static bool replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error);
+    // had before an edit. With expected, only over a file that still holds
+    // those bytes; *changed is set when it does not.
+    static bool replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error,
+                                 const QByteArray *expected = nullptr, bool *changed = nullptr);
 
 private:
     // A written entry. The entries of the file stay in the index; writes
@@ -120,14 +141,15 @@ private:
     {
         qsizetype group; // an index group, or groupCount() + n for added group n
         QString key;
-        QString value;
+        QByteArray value; // as it is saved
         // The file's entry that the write replaces, or none for a new key.
         const ZConfigIndex::Entry *entry;
         bool removed = false;
     };
 
     void setBytes(const QByteArray &bytes);
-    QList<FileEntry> entriesOfGroups(const QList<bool> &wanted) const;
+    bool setValue(const QString &group, const QString &key, const QByteArray &value);
+    void visitEntries(const QList<bool> &wanted, const EntryVisitor &visit) const;
     qsizetype groupOf(const QString &group) const;
     const ZConfigIndex::Entry *fileEntry(qsizetype group, const QString &key) const;
     const Write *findWrite(qsizetype group, const QString &key) const;
@@ -139,6 +161,7 @@ private:
     // A save was asked for and failed: the caller has been told, and the
     // destructor does not try again behind its back.
     bool flushFailed = false;
+    bool changed = false;
     // The file's bytes as read (or as last saved), parsed.
     std::shared_ptr<const ZConfigIndex> index;
     // The group of the last look-up and its number, or -1.

@@ -1,5 +1,7 @@
 #include "zconfigindex.h"
 
+#include <new>
+
 #include <QUtf8StringView>
 
 #include <cstring>
@@ -44,11 +46,24 @@ quint32 slotsFor(qsizetype count)
     return size;
 }
 
+// A hash table of empty buckets. QList(size, 0) writes through a failed
+// allocation; this throws std::bad_alloc, as Qt's other allocations do, so
+// that a reader short of memory can say so instead of crashing.
+QList<quint32> emptyTable(qsizetype size)
+{
+    QList<quint32> table;
+    table.reserve(size);
+    if (table.capacity() < size)
+        throw std::bad_alloc();
+    table.resize(size); // within the capacity: zeros, no allocation
+    return table;
+}
+
 // Rebuilds a table of twice the size from the records' own hashes.
 template<typename Records>
 void grow(QList<quint32> *table, const Records &records)
 {
-    QList<quint32> bigger(table->size() * 2, 0);
+    QList<quint32> bigger = emptyTable(table->size() * 2);
     const quint32 mask = quint32(bigger.size() - 1);
     for (qsizetype i = 0; i < table->size(); ++i) {
         const quint32 id = table->at(i);
@@ -367,8 +382,8 @@ void ZConfigIndex::findHeaders()
             ? QByteArrayLiteral("\r\n")
             : QByteArrayLiteral("\n");
 
-    groupSlots = QList<quint32>(slotsFor(16), 0);
-    byGroup.buckets = QList<quint32>(slotsFor(16), 0);
+    groupSlots = emptyTable(slotsFor(16));
+    byGroup.buckets = emptyTable(slotsFor(16));
     // The group "" always exists; until it has an entry, keys written to it
     // go to the very start of the file.
     addGroup(hashName(QStringView()), quint32(bom), 0);
@@ -476,7 +491,7 @@ void ZConfigIndex::readWhole() const
         entryLines += std::memchr(q, '=', stop - q) != nullptr;
         q = stop + 1;
     }
-    whole.buckets = QList<quint32>(slotsFor(entryLines), 0);
+    whole.buckets = emptyTable(slotsFor(entryLines));
     whole.records.reserve(entryLines);
     byGroup.buckets = QList<quint32>();
 

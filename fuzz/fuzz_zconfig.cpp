@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString value = QString::fromUtf8(takeLine(&input));
     const QByteArray file = input.toByteArray();
 
-    // QString::fromUtf8, which the reader decodes with, drops a U+FEFF at
-    // the start of a name or value: such a name or value, once written, reads
-    // back without it. Known and left; not checked here.
-    for (const QString *text : {&group, &key, &value}) {
+    // QString::fromUtf8, which names are decoded with, drops a U+FEFF at
+    // the start of a name: such a name, once written, reads back without
+    // it. Known and left; not checked here. A value keeps it.
+    for (const QString *text : {&group, &key}) {
         if (stored(*text).startsWith(QChar(0xFEFF)))
             return 0;
     }
@@ -93,6 +93,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        && lazyEntries.at(i).key == entries.at(i).key
                        && lazyEntries.at(i).value == entries.at(i).value
                        && lazyEntries.at(i).line == entries.at(i).line);
+    }
+
+    // A value moved as its bytes stays those bytes: written back to its
+    // key it changes nothing, and under another key it reads back the same.
+    {
+        std::unique_ptr<ZConfig> moved(parse(file));
+        QByteArray raw;
+        if (moved->readRawEntry(group, key, &raw)) {
+            FUZZ_CHECK(moved->writeRawEntry(group, key, raw) && moved->toBytes() == file);
+            const QString other = key + QStringLiteral("moved");
+            if (moved->writeRawEntry(group, other, raw)) {
+                std::unique_ptr<ZConfig> back(parse(moved->toBytes()));
+                QByteArray again;
+                FUZZ_CHECK(back->readRawEntry(group, other, &again) && again == raw);
+            }
+        }
     }
 
     if (!config->writeEntry(group, key, value)) {

@@ -122,8 +122,16 @@ Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::Window
 Halvek::~Halvek()
 {
     // The check's result, posted to this window, goes with it.
+    checkCancelled = true;
     if (checker.joinable())
         checker.join();
+}
+
+void Halvek::closeEvent(QCloseEvent *event)
+{
+    if (running)
+        runner->stop();
+    ZKbMainWidget::closeEvent(event);
 }
 
 void Halvek::setExecutablePath(const QByteArray &path)
@@ -837,10 +845,18 @@ void Halvek::noticeProblems()
     const QByteArray dir = programDir;
     const quint64 checked = readingNumber;
     checker = std::thread([this, bytes, dir, checked] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        const ZConfig copy(&buffer);
-        const QStringList lines = SettingsCheck::format(SettingsCheck::check(copy, dir));
+        QStringList lines;
+        // What the check cannot do is said in its place: the window goes on.
+        try {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            const ZConfig copy(&buffer);
+            lines = SettingsCheck::format(SettingsCheck::check(copy, dir, &checkCancelled));
+        } catch (const std::bad_alloc &) {
+            lines = QStringList{SettingsCheck::format(SettingsCheck::tooLargeToCheck())};
+        }
+        if (checkCancelled)
+            return;
         QMetaObject::invokeMethod(
                 this, [this, checked, lines] { showProblems(checked, lines); },
                 Qt::QueuedConnection);

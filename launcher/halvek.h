@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -109,6 +110,11 @@ public:
     // The current tab searches by the keypad's keys (Find).
     bool searchesByKeys() const { return keypadMode[currentListNumber() - 1]; }
 
+protected:
+    // Closing the window ends the command that runs: the launcher ends with
+    // its window, and what it started with it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     // The pictures of list rows in one filling of the window, each file or
     // system icon read and scaled once for all rows and lists that name it
@@ -165,6 +171,9 @@ private:
     // window's.
     quint64 readingNumber = 0;
     std::thread checker;
+    // Set when the window goes: the check stops at its next cancel point,
+    // so that Exit does not wait for a check of a large file.
+    std::atomic<bool> checkCancelled{false};
     // The reading each list and the options menu were filled from.
     LauncherSettings::Reading listReadings[5];
     LauncherSettings::Reading menuReading;

@@ -1,3 +1,4 @@
+#include "endsignals.h"
 #include "halvek.h"
 #include "programdir.h"
 #include "settingscheck.h"
@@ -39,8 +40,13 @@ int main(int argc, char **argv)
     }
     auto *window = new Halvek(dir);
     window->setStartupReport(report);
+    // Asked to end by a signal: as if the window were closed, so that the
+    // command it runs ends before it does.
+    EndSignals ends;
+    QObject::connect(&ends, &EndSignals::received, window, &QWidget::close);
     const int result = app->exec();
     delete window;
     delete app;
+    ends.raiseCaught();
     return result;
 }

@@ -53,7 +53,16 @@ SettingsWatcher::SettingsWatcher(const QByteArray &programDir, QObject *parent)
     quiet = new QTimer(this);
     quiet->setSingleShot(true);
     quiet->setInterval(QuietMs);
-    connect(quiet, &QTimer::timeout, this, &SettingsWatcher::changed);
+    longest = new QTimer(this);
+    longest->setSingleShot(true);
+    longest->setInterval(MaxWaitMs);
+    for (QTimer *timer : {quiet, longest}) {
+        connect(timer, &QTimer::timeout, this, [this] {
+            quiet->stop();
+            longest->stop();
+            emit changed();
+        });
+    }
     notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &SettingsWatcher::readEvents);
     arm();
@@ -143,6 +152,9 @@ void SettingsWatcher::readEvents()
         watchFile();
         relevant = true;
     }
-    if (relevant)
+    if (relevant) {
         quiet->start();
+        if (!longest->isActive())
+            longest->start();
+    }
 }

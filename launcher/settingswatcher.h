@@ -33,6 +33,8 @@ public:
 
     // How long the file must be quiet before changed() is signalled.
     static constexpr int QuietMs = 150;
+    // The longest a change waits for the file to be quiet.
+    static constexpr int MaxWaitMs = 1000;
 
 signals:
     void changed();
@@ -51,6 +53,8 @@ private:
     int ancestorWatch = -1;
     QSocketNotifier *notifier = nullptr;
     QTimer *quiet = nullptr;
+    // Started by the first change of a burst, and not again by the others.
+    QTimer *longest = nullptr;
 };
 
 #endif

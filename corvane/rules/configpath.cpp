@@ -82,7 +82,7 @@ KeptRoot corvaneReadKeptRoot()
         out.unreadable = true;
         return out;
     }
-    out.dir = kept.readEntryBytes(QLatin1String(phoneGroup), QLatin1String(rootKey));
+    kept.readRawEntry(QLatin1String(phoneGroup), QLatin1String(rootKey), &out.dir);
     // A folder's name in another encoding is kept as its bytes, not a fault.
     for (const ZConfig::Diagnostic &problem : kept.diagnostics()) {
         if (problem.reason == QLatin1String("not valid UTF-8 text"))

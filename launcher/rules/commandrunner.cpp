@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -22,14 +23,11 @@ namespace {
 // a few milliseconds does not hold the window noticeably.
 constexpr int PollMs = 5;
 
-// SIGKILL to a process group, later, unless it is gone by then; the window
-// does not wait for it.
-void killLater(pid_t group, int afterMs)
+// Whether a process of the group is still there (one that took another
+// user's rights counts too).
+bool groupAlive(pid_t group)
 {
-    QTimer::singleShot(afterMs, [group] {
-        if (::kill(-group, 0) == 0)
-            ::kill(-group, SIGKILL);
-    });
+    return ::kill(-group, 0) == 0 || errno == EPERM;
 }
 } // namespace
 
@@ -41,7 +39,10 @@ CommandRunner::CommandRunner(QObject *parent) : QObject(parent)
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-CommandRunner::~CommandRunner() = default;
+CommandRunner::~CommandRunner()
+{
+    finish();
+}
 
 // Starts "/bin/sh -c line" with its standard output and error into pipes
 // read by an OutputCapture that keeps them in record. session: a session
@@ -78,6 +79,11 @@ pid_t CommandRunner::spawnShell(const QByteArray &line, bool session,
     posix_spawnattr_setflags(&attributes,
                              (session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP)
                                      | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // The command's group is not the terminal's foreground group: a read
+    // of the terminal would stop it (SIGTTIN) until stopped by hand. Read
+    // from a terminal, the command reads nothing instead.
+    if (::isatty(STDIN_FILENO))
+        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     char sh[] = "sh";
     char dashC[] = "-c";
     QByteArray command = line;
@@ -161,6 +167,56 @@ void CommandRunner::stop()
     if (pid <= 0 || stopped)
         return;
     stopped = true;
+    // A stopped process keeps SIGTERM pending until it is continued.
     ::kill(-pid, SIGTERM);
-    killLater(pid, KillAfterMs);
+    ::kill(-pid, SIGCONT);
+    pendingKills.append({pid, QDeadlineTimer(KillAfterMs)});
+    QTimer::singleShot(KillAfterMs, Qt::PreciseTimer, this, &CommandRunner::killDue);
+}
+
+void CommandRunner::killDue()
+{
+    killExpired();
+    // A timer may fire a little before its deadline: the rest is looked at
+    // again when it is due.
+    qint64 next = -1;
+    for (const PendingKill &pending : std::as_const(pendingKills)) {
+        const qint64 left = pending.deadline.remainingTime();
+        next = next < 0 ? left : qMin(next, left);
+    }
+    if (next >= 0)
+        QTimer::singleShot(int(next) + 1, Qt::PreciseTimer, this, &CommandRunner::killDue);
+}
+
+void CommandRunner::killExpired()
+{
+    for (qsizetype i = pendingKills.size() - 1; i >= 0; --i) {
+        const PendingKill &pending = pendingKills.at(i);
+        if (!pending.deadline.hasExpired())
+            continue;
+        if (groupAlive(pending.group))
+            ::kill(-pending.group, SIGKILL);
+        pendingKills.removeAt(i);
+    }
+}
+
+void CommandRunner::finish()
+{
+    stop();
+    while (!pendingKills.isEmpty()) {
+        // The shell is reaped here when run() no longer waits for it: as a
+        // zombie it would keep its group alive.
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == pid)
+            pid = 0;
+        for (qsizetype i = pendingKills.size() - 1; i >= 0; --i) {
+            const PendingKill &pending = pendingKills.at(i);
+            if (!groupAlive(pending.group))
+                pendingKills.removeAt(i);
+        }
+        killExpired();
+        if (!pendingKills.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+    }
+    if (pid > 0 && ::waitpid(pid, nullptr, 0) == pid)
+        pid = 0;
 }

@@ -4,6 +4,8 @@
 #include "commandoutput.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -18,7 +20,8 @@ class OutputCapture;
 // group of its own so that the whole command (the shell and whatever it
 // started) can be stopped. run() waits for the shell in a local event loop,
 // so that the window can still redraw and take a stop; which input reaches
-// it meanwhile is for the caller to decide.
+// it meanwhile is for the caller to decide. What it started ends with it:
+// its destruction ends the command still running and what a stop left.
 class CommandRunner : public QObject
 {
     Q_OBJECT
@@ -30,10 +33,15 @@ public:
     // could not be started.
     int run(const QByteArray &line);
     bool isRunning() const { return pid > 0; }
-    // Ends the running command's process group: SIGTERM now, SIGKILL to
-    // what is left of it after KillAfterMs. run() returns as soon as the
-    // shell has ended.
+    // Ends the running command's process group: SIGTERM now (with SIGCONT,
+    // so that a group stopped on a terminal read takes it), SIGKILL to what
+    // is left of it after KillAfterMs. run() returns as soon as the shell
+    // has ended.
     void stop();
+    // Stops the running command, and waits out the grace of every group
+    // that was stopped and still lives before it is killed: what the
+    // launcher started does not outlive it. Blocks at most KillAfterMs.
+    void finish();
     // The last run ended by stop().
     bool wasStopped() const { return stopped; }
     // What the last command started (by run or start) wrote on standard
@@ -57,9 +65,18 @@ signals:
 private:
     pid_t spawnShell(const QByteArray &line, bool session,
                      const std::shared_ptr<CommandOutput> &record);
+    // A group sent SIGTERM, to be killed at its deadline unless gone.
+    struct PendingKill
+    {
+        pid_t group;
+        QDeadlineTimer deadline;
+    };
+    void killDue();
+    void killExpired();
 
     pid_t pid = 0;
     bool stopped = false;
+    QList<PendingKill> pendingKills;
     std::shared_ptr<CommandOutput> output;
     // The capture of the newest command; each deletes itself once its
     // pipes are closed by every process that held them.

@@ -212,6 +212,27 @@ QString backgroundKey(int k)
     return numbered(BackgroundName, k);
 }
 
+int listRowOfKey(const QString &key)
+{
+    qsizetype start = 0;
+    while (start < key.size() && key.at(start).unicode() < 0x80 && key.at(start).isLetter())
+        ++start;
+    qsizetype end = start;
+    while (end < key.size() && key.at(end).unicode() < 0x80 && key.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int k = QStringView(key).mid(start, end - start).toInt(&ok);
+    if (!ok || k <= 0)
+        return 0;
+    // The names are those the builder makes: "Option01" is no row's.
+    for (const QString &name :
+         {iconKey(k), firstLineKey(k), secondLineKey(k), execKey(k), backgroundKey(k)}) {
+        if (name == key)
+            return k;
+    }
+    return 0;
+}
+
 ListIcon listIcon(const QByteArray &programDir, const QString &value)
 {
     ListIcon icon;

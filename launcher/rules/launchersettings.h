@@ -74,6 +74,10 @@ QString secondLineKey(int k); // Option12b
 QString execKey(int k); // Exec12 (lists and menus)
 QString menuItemKey(int k); // Item12
 QString backgroundKey(int k); // Background12 (lists and menus)
+// The row k of a list row's key (Icon, Option, Option..b, Exec or
+// Background k), or 0
+// for any other name.
+int listRowOfKey(const QString &key);
 
 // A list row's icon: "!name" is a system icon, "/path" an absolute file,
 // anything else (the empty value too) a file inside programDir.

@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace ListEdit {
@@ -17,30 +19,33 @@ using namespace LauncherSettings;
 
 const QString Items = QStringLiteral("Items");
 
-// The four keys of row k, in the order a new row's are written.
+// The keys of row k, in the order a new row's are written; a row moves
+// with all of them (whether it starts in the background too).
 QStringList rowKeys(int k)
 {
-    return {firstLineKey(k), secondLineKey(k), execKey(k), iconKey(k)};
+    return {firstLineKey(k), secondLineKey(k), execKey(k), iconKey(k), backgroundKey(k)};
 }
 
-// One key of the file: its value, or none.
+// One key of the file: its value's bytes, or none. A row moves as the
+// bytes the file holds: decoded text would turn a byte that is not UTF-8
+// into U+FFFD, and a command refused for that byte would run once moved.
 struct Value
 {
     bool present = false;
-    QString text;
+    QByteArray bytes;
 };
 
 Value valueOf(const ZConfig &config, const QString &group, const QString &key)
 {
-    const QString none = QStringLiteral("\x01none");
-    const QString text = config.readEntry(group, key, none);
-    return text == none ? Value() : Value{true, text};
+    Value value;
+    value.present = config.readRawEntry(group, key, &value.bytes);
+    return value;
 }
 
 void put(ZConfig &config, const QString &group, const QString &key, const Value &value)
 {
     if (value.present)
-        config.writeEntry(group, key, value.text);
+        config.writeRawEntry(group, key, value.bytes);
     else
         config.removeEntry(group, key);
 }
@@ -54,14 +59,41 @@ void copyRow(ZConfig &config, const QString &group, int from, int to)
         put(config, group, target.at(i), valueOf(config, group, source.at(i)));
 }
 
+// "Items" as the file has it: the window shows at most MaxListItems rows,
+// but an edit renumbers every row the file holds.
 int itemCount(const ZConfig &config, const QString &group)
 {
-    return qBound(0, config.readNumEntry(group, Items, 2), MaxListItems);
+    return qMax(0, config.readNumEntry(group, Items, 2));
+}
+
+// The rows j from `first` on that a shift changes, where row j takes the
+// keys of row j + from (-1: the rows move down, +1: up): a row with a key
+// in the file, and a row that one with a key moves into. Ordered so that
+// each row is read before it is written over. Only rows the file holds are
+// visited, so "Items = 2000000000" costs no more than the rows written.
+QList<int> rowsToShift(const ZConfig &config, const QString &group, int first, int from)
+{
+    QList<int> rows;
+    for (const ZConfig::FileEntry &entry : config.fileEntries({group})) {
+        const qint64 k = listRowOfKey(entry.key);
+        for (const qint64 j : {k, k - from}) {
+            if (k > 0 && j >= first && j + from > 0 && j <= std::numeric_limits<int>::max()
+                && j + from <= std::numeric_limits<int>::max())
+                rows << int(j);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (from < 0)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
 }
 
 // What an edit returns when it has nothing to change (a row moved past an
 // end); otherwise it returns the row to highlight, -1 for none.
 constexpr int NoChange = -2;
+// A row added to a list whose "Items" is the largest number it can hold.
+constexpr int Full = -3;
 
 // The settings file's path as text (ZConfig's), or a null string with the
 // reason in result.
@@ -106,6 +138,12 @@ Result edit(const QByteArray &programDir, const QByteArray &expected,
     if (!stillAsRead(config, expected, &result))
         return result;
     result.row = change(config);
+    if (result.row == Full) {
+        result.error = QStringLiteral("the list has as many rows as \"Items\" can count; "
+                                      "nothing was changed");
+        result.row = -1;
+        return result;
+    }
     if (result.row == NoChange) {
         // The object holds no write, so nothing is saved when it goes.
         result.row = -1;
@@ -115,7 +153,10 @@ Result edit(const QByteArray &programDir, const QByteArray &expected,
     }
     result.after = config.toBytes();
     if (!config.flush()) {
-        result.error = config.errorString();
+        result.changedOnDisk = config.changedSinceRead();
+        result.error = result.changedOnDisk
+                ? QStringLiteral("settings.cfg has changed since it was read; nothing was changed")
+                : config.errorString();
         return result;
     }
     result.ok = true;
@@ -130,10 +171,13 @@ Result addRow(const QByteArray &programDir, const QByteArray &expected, int n, i
     return edit(programDir, expected, [&](ZConfig &config) {
         const QString group = listGroup(n);
         const int count = itemCount(config, group);
+        if (count == std::numeric_limits<int>::max())
+            return Full;
         // After the current row, or at the end of a list with none.
         const int k = row < 0 || row >= count ? count + 1 : row + 2;
-        for (int j = count; j >= k; --j)
-            copyRow(config, group, j, j + 1);
+        // Row j takes row j - 1's keys, from the far end down to k + 1.
+        for (int j : rowsToShift(config, group, k + 1, -1))
+            copyRow(config, group, j - 1, j);
         for (const QString &key : rowKeys(k))
             config.removeEntry(group, key);
         config.writeEntry(group, firstLineKey(k), firstLine);
@@ -183,10 +227,10 @@ Result removeRow(const QByteArray &programDir, const QByteArray &expected, int n
         const int count = itemCount(config, group);
         if (row < 0 || row >= count)
             return NoChange;
-        for (int j = row + 1; j < count; ++j)
+        // Row j takes row j + 1's keys, from k = row + 1 up; the last row
+        // moved leaves its keys to the row after it, which has none.
+        for (int j : rowsToShift(config, group, row + 1, 1))
             copyRow(config, group, j + 1, j);
-        for (const QString &key : rowKeys(count))
-            config.removeEntry(group, key);
         config.writeEntry(group, Items, QString::number(count - 1));
         return qMin(row, count - 2);
     });
@@ -202,7 +246,8 @@ Result undo(const QByteArray &programDir, const QByteArray &expected, const QByt
     const ZConfig config(path, false);
     if (!stillAsRead(config, expected, &result))
         return result;
-    if (!ZConfig::replaceWithBytes(path, before, &result.error))
+    if (!ZConfig::replaceWithBytes(path, before, &result.error, &expected,
+                                   &result.changedOnDisk))
         return result;
     result.after = before;
     result.row = row;

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <new>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,33 +188,56 @@ QStringList readGroups(const ZConfig &config)
     return groups;
 }
 
+// Thrown at a cancel point once the check has been asked to stop.
+struct Cancelled
+{
+};
+
+// The most problems listed; the rest are counted, so that a file of
+// millions of unknown groups costs no more to check than a few.
+constexpr qsizetype MaxProblems = 1000;
+// The most icon paths and commands whose answer is kept for rows that
+// name them again.
+constexpr qsizetype MaxRemembered = 10000;
+
+// The check holds no string per entry or group of the file: it visits
+// them one at a time (ZConfig::forEachFileEntry), so that what it takes
+// stays within a few times the size of the file.
 class Checker
 {
     Q_DECLARE_TR_FUNCTIONS(SettingsCheck)
 public:
-    Checker(const ZConfig &config, const QByteArray &programDir)
-        : config(config),
-          programDir(programDir),
-          read(readGroups(config)),
-          entries(config.fileEntries(read)),
-          groups(config.fileGroups())
+    Checker(const ZConfig &config, const QByteArray &programDir, const std::atomic<bool> *cancel)
+        : config(config), programDir(programDir), read(readGroups(config)), cancel(cancel)
     {
     }
 
     QList<Problem> run();
 
 private:
-    void add(int line, const QString &reason) { problems.append({line, reason}); }
+    void add(int line, const QString &reason)
+    {
+        problems.append({line, reason});
+        if (problems.size() >= 2 * MaxProblems)
+            keepFirstProblems();
+    }
+    // The first MaxProblems by line; the others are only counted.
+    void keepFirstProblems();
+    void cancelPoint()
+    {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw Cancelled();
+    }
+    // Every few thousand entries visited.
+    void visited()
+    {
+        if ((++visits & 0xfff) == 0)
+            cancelPoint();
+    }
     // The line of the key's value that is used (its last), 0 for none.
-    // For the few single keys looked up; the rows go through entriesOf().
     int lineOf(const QString &group, const QString &key) const
     {
-        const QList<const ZConfig::FileEntry *> &all = byGroup[group];
-        for (qsizetype i = all.size() - 1; i >= 0; --i) {
-            if (all.at(i)->key == key)
-                return all.at(i)->line;
-        }
-        return 0;
+        return config.lineOf(group, key);
     }
     QString value(const QString &group, const QString &key) const
     {
@@ -226,19 +251,14 @@ private:
     void checkSwitch(int line, const QString &key, const QString &value);
     QStringList knownKeys(const QString &group, int number) const;
     bool isKnownKey(const QString &group, const QString &key) const;
-    // The entries of one group, in file order.
-    QList<const ZConfig::FileEntry *> entriesOf(const QString &group) const
-    {
-        return byGroup.value(group);
-    }
 
     const ZConfig &config;
     QByteArray programDir;
     // The groups whose keys are checked; the entries are theirs only.
     QStringList read;
-    QList<ZConfig::FileEntry> entries;
-    QList<ZConfig::FileGroup> groups;
-    QHash<QString, QList<const ZConfig::FileEntry *>> byGroup;
+    const std::atomic<bool> *cancel;
+    quint64 visits = 0;
+    qsizetype problemsLeftOut = 0;
     // The lines of the groups of `read` that the file has.
     QHash<QString, int> groupLines;
     QSet<QString> menuGroups;
@@ -284,8 +304,20 @@ QStringList Checker::knownKeys(const QString &group, int number) const
     return keys;
 }
 
+void Checker::keepFirstProblems()
+{
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem &a, const Problem &b) { return a.line < b.line; });
+    if (problems.size() > MaxProblems) {
+        problemsLeftOut += problems.size() - MaxProblems;
+        problems.resize(MaxProblems);
+    }
+}
+
 void Checker::checkIcon(int line, const QString &key, const QByteArray &path)
 {
+    if (iconsThere.size() >= MaxRemembered)
+        iconsThere.clear();
     auto known = iconsThere.constFind(path);
     if (known == iconsThere.constEnd())
         known = iconsThere.insert(path, isRegularFile(path, false));
@@ -296,6 +328,8 @@ void Checker::checkIcon(int line, const QString &key, const QByteArray &path)
 void Checker::checkCommand(int line, const QString &key, const QString &command)
 {
     // Thousands of rows often run a few programs: each is looked for once.
+    if (commandProblems.size() >= MaxRemembered)
+        commandProblems.clear();
     auto known = commandProblems.constFind(command);
     if (known == commandProblems.constEnd())
         known = commandProblems.insert(command, commandProblem(programDir, command));
@@ -321,23 +355,18 @@ void Checker::checkList(const QString &group, int n)
         add(itemsLine,
             tr("Items = %1: only the first %2 rows are shown").arg(items).arg(MaxListItems));
 
+    const int count = qBound(0, items, MaxListItems);
     int highest = 0;
     bool hiddenSaid = false;
-    QSet<int> rows;
-    // The icons and commands of the rows, by number: the last line of a
-    // key is the one that wins.
-    QMap<int, const ZConfig::FileEntry *> icons;
-    QMap<int, const ZConfig::FileEntry *> commands;
-    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
-        const ZConfig::FileEntry &e = *entry;
+    // The rows shown that have a key, for the first gap among them.
+    std::vector<bool> rows(size_t(count) + 1, false);
+    config.forEachFileEntry({group}, [&](const ZConfig::FileEntry &e) {
+        visited();
         Numbered key;
         if (!numbered(e.key, &key) || key.kind == QLatin1String("Item"))
-            continue;
-        if (key.kind == QLatin1String("Icon"))
-            icons.insert(key.number, entry);
-        else if (key.kind == QLatin1String("Exec"))
-            commands.insert(key.number, entry);
-        rows.insert(key.number);
+            return true;
+        if (key.number <= count)
+            rows[size_t(key.number)] = true;
         highest = qMax(highest, key.number);
         if (key.number > items && !hiddenSaid) {
             hiddenSaid = true;
@@ -347,7 +376,19 @@ void Checker::checkList(const QString &group, int n)
                         .arg(items)
                         .arg(items + 1));
         }
-    }
+        // The icons and commands of the rows shown, as read: the last
+        // line of a key is the one that wins.
+        if (!e.wins || key.number > count)
+            return true;
+        if (key.kind == QLatin1String("Icon")) {
+            const ListIcon resolved = listIcon(programDir, e.value);
+            if (!e.value.isEmpty() && resolved.kind == ListIcon::File)
+                checkIcon(e.line, e.key, resolved.path);
+        } else if (key.kind == QLatin1String("Exec")) {
+            checkCommand(e.line, e.key, e.value);
+        }
+        return true;
+    });
     if (items > highest && itemsLine)
         add(itemsLine,
             highest ? tr("Items = %1, but rows are set only up to %2: "
@@ -355,32 +396,26 @@ void Checker::checkList(const QString &group, int n)
                               .arg(items)
                               .arg(highest)
                     : tr("Items = %1, but no row is set").arg(items));
-    for (int k = 1; k < qMin(items, highest); ++k) {
-        if (!rows.contains(k)) {
+    for (int k = 1; k < qMin(count + 1, qMin(items, highest)); ++k) {
+        if (!rows[size_t(k)]) {
             add(groupLines.value(group),
                 tr("[%1]: row %2 has no keys: it shows empty").arg(group).arg(k));
             break;
         }
     }
-    const int count = qBound(0, items, MaxListItems);
-    for (auto it = icons.cbegin(); it != icons.cend() && it.key() <= count; ++it) {
-        const ListIcon resolved = listIcon(programDir, it.value()->value);
-        if (!it.value()->value.isEmpty() && resolved.kind == ListIcon::File)
-            checkIcon(it.value()->line, it.value()->key, resolved.path);
-    }
-    for (auto it = commands.cbegin(); it != commands.cend() && it.key() <= count; ++it)
-        checkCommand(it.value()->line, it.value()->key, it.value()->value);
     checkSwitches(group);
 }
 
 // "Background%1" of a list or a menu has the one spelling of the switches.
 void Checker::checkSwitches(const QString &group)
 {
-    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
+    config.forEachFileEntry({group}, [&](const ZConfig::FileEntry &e) {
+        visited();
         Numbered key;
-        if (numbered(entry->key, &key) && key.kind == QLatin1String("Background"))
-            checkSwitch(entry->line, entry->key, entry->value);
-    }
+        if (numbered(e.key, &key) && key.kind == QLatin1String("Background"))
+            checkSwitch(e.line, e.key, e.value);
+        return true;
+    });
 }
 
 void Checker::checkSwitch(int line, const QString &key, const QString &v)
@@ -394,17 +429,18 @@ void Checker::checkMenu(const QString &group)
     int end = 1; // the first number without text: the menu ends before it
     while (!value(group, menuItemKey(end)).isEmpty())
         ++end;
-    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
-        const ZConfig::FileEntry &e = *entry;
+    config.forEachFileEntry({group}, [&](const ZConfig::FileEntry &e) {
+        visited();
         Numbered key;
         if (numbered(e.key, &key) && key.number > end && key.kind != QLatin1String("Option")
             && key.kind != QLatin1String("Optionb")) {
             add(e.line,
                 tr("%1 is not shown: %2 is missing, and the menu ends there")
                         .arg(e.key, menuItemKey(end)));
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     for (int k = 1; k < end; ++k) {
         const QString icon = value(group, iconKey(k));
         if (!icon.isEmpty())
@@ -423,12 +459,19 @@ QList<Problem> Checker::run()
     if (more > 0)
         add(0, tr("%1 more lines could not be read").arg(more));
 
-    for (const ZConfig::FileEntry &e : entries)
-        byGroup[e.group].append(&e);
-    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
-        if (read.contains(g.name))
+    cancelPoint();
+    // The first header of each group read, and the list groups in the
+    // file's order.
+    QStringList listGroups;
+    config.forEachFileGroup([&](const ZConfig::FileGroup &g) {
+        visited();
+        if (read.contains(g.name) && !groupLines.contains(g.name)) {
             groupLines.insert(g.name, g.line);
-    }
+            if (listNumber(g.name))
+                listGroups << g.name;
+        }
+        return true;
+    });
 
     // MAIN
     const QString tabsText = value(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
@@ -478,23 +521,26 @@ QList<Problem> Checker::run()
     for (int n = 1; n <= MaxTabs; ++n)
         knownGroups << listGroup(n);
     knownGroups << QStringList(menuGroups.cbegin(), menuGroups.cend());
-    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
+    config.forEachFileGroup([&](const ZConfig::FileGroup &g) {
+        visited();
         if (g.name.isEmpty() || knownGroups.contains(g.name))
-            continue;
+            return true;
         const QString near = closest(g.name, knownGroups);
         add(g.line,
             near.isEmpty() ? tr("unknown group [%1]").arg(g.name)
                            : tr("unknown group [%1]; did you mean [%2]?").arg(g.name, near));
-    }
-    for (const ZConfig::FileEntry &e : entries) {
+        return true;
+    });
+    config.forEachFileEntry(read, [&](const ZConfig::FileEntry &e) {
+        visited();
         if (e.group.isEmpty()) {
             add(e.line, tr("\"%1\" is outside any group: not read").arg(e.key));
-            continue;
+            return true;
         }
         // Only the known groups' entries are here: an unknown group is
         // said once, by its name.
         if (isKnownKey(e.group, e.key))
-            continue;
+            return true;
         Numbered key;
         const bool isNumbered = numbered(e.key, &key);
         static const QRegularExpression digits(QStringLiteral("[0-9]+"));
@@ -504,25 +550,25 @@ QList<Problem> Checker::run()
                                       : 1;
         const QStringList known = knownKeys(e.group, number);
         if (known.contains(e.key))
-            continue;
+            return true;
         const QString near = closest(e.key, known);
         add(e.line,
             near.isEmpty() ? tr("unknown key \"%1\" in [%2]").arg(e.key, e.group)
                            : tr("unknown key \"%1\" in [%2]; did you mean \"%3\"?")
                                      .arg(e.key, e.group, near));
-    }
+        return true;
+    });
 
-    for (const ZConfig::FileGroup &g : std::as_const(groups)) {
-        if (const int n = listNumber(g.name))
-            checkList(g.name, n);
-    }
+    for (const QString &group : std::as_const(listGroups))
+        checkList(group, listNumber(group));
     for (const QString &menu : std::as_const(knownGroups)) {
         if (menuGroups.contains(menu) && groupNames.contains(menu))
             checkMenu(menu);
     }
 
-    std::stable_sort(problems.begin(), problems.end(),
-                     [](const Problem &a, const Problem &b) { return a.line < b.line; });
+    keepFirstProblems();
+    if (problemsLeftOut > 0)
+        problems.append({0, tr("%1 more problems are not listed").arg(problemsLeftOut)});
     return problems;
 }
 
@@ -581,9 +627,21 @@ QString closest(const QString &name, const QStringList &known)
     return bestDistance <= allowed ? best : QString();
 }
 
-QList<Problem> check(const ZConfig &config, const QByteArray &programDir)
+QList<Problem> check(const ZConfig &config, const QByteArray &programDir,
+                     const std::atomic<bool> *cancel)
 {
-    return Checker(config, programDir).run();
+    try {
+        return Checker(config, programDir, cancel).run();
+    } catch (const Cancelled &) {
+        return {};
+    } catch (const std::bad_alloc &) {
+        return {tooLargeToCheck()};
+    }
+}
+
+Problem tooLargeToCheck()
+{
+    return {0, QCoreApplication::translate("SettingsCheck", "too large to check")};
 }
 
 QString formatAfterName(const Problem &problem)
@@ -606,7 +664,22 @@ QStringList format(const QList<Problem> &problems)
     return lines;
 }
 
+namespace {
+int printProblems(const QByteArray &programDir);
+} // namespace
+
 int runCheck(const QByteArray &programDir)
+{
+    try {
+        return printProblems(programDir);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stdout, "%s\n", qPrintable(format(tooLargeToCheck())));
+        return 1;
+    }
+}
+
+namespace {
+int printProblems(const QByteArray &programDir)
 {
     const auto config = openSettings(programDir);
     const SettingsFile file = checkSettingsFile(programDir, *config);
@@ -633,6 +706,7 @@ int runCheck(const QByteArray &programDir)
     std::fflush(stdout);
     return problems.isEmpty() ? 0 : 1;
 }
+} // namespace
 
 int runCheckCommand(int argc, char **argv)
 {

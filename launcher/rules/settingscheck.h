@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class ZConfig;
 
 // What in "settings.cfg" makes the window show less than its author meant:
@@ -23,8 +25,14 @@ struct Problem
     QString reason;
 };
 
-// The problems of one reading of the file, by line.
-QList<Problem> check(const ZConfig &config, const QByteArray &programDir);
+// The problems of one reading of the file, by line: at most the first
+// thousand, and a line that counts the others. A check that runs out of
+// memory gives tooLargeToCheck() alone; one cancelled (cancel set while it
+// runs: it stops at its next cancel point) gives nothing.
+QList<Problem> check(const ZConfig &config, const QByteArray &programDir,
+                     const std::atomic<bool> *cancel = nullptr);
+// "settings.cfg: too large to check"
+Problem tooLargeToCheck();
 // "settings.cfg:12: reason", or "settings.cfg: reason" for line 0.
 QString format(const Problem &problem);
 // The same after the file's name: ":12: reason", or ": reason".

@@ -35,10 +35,12 @@ QByteArray currentFolder(const QByteArray &programDir, bool *needsCopy);
 // is there (the window then names the file it looked for).
 QByteArray choose(const QByteArray &programDir, const QByteArray &executable, QString *report);
 
-// Copies the files and folders of from into to, but executable, with
-// settings.cfg last so that a copy cut short is made again at the next
-// start. Files already in to are kept. False, with the file and the reason,
-// at the first that cannot be copied.
+// Copies the files and folders of from into to, but executable: whole, in
+// a folder beside to that is then renamed into place (or, when to is
+// there, whose files and folders are moved into it, settings.cfg last, so
+// that a copy cut short is made again at the next start). Files already in
+// to are kept. False, with the file and the reason, at the first that
+// cannot be copied; nothing of that copy is then left.
 bool copyInstalled(const QString &from, const QString &to, const QString &executable,
                    QString *error);
 

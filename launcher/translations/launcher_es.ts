@@ -406,6 +406,14 @@
         <source>the file is empty</source>
         <translation>el archivo está vacío</translation>
     </message>
+    <message>
+        <source>%1 more problems are not listed</source>
+        <translation>otros %1 problemas no se muestran</translation>
+    </message>
+    <message>
+        <source>too large to check</source>
+        <translation>demasiado grande para revisarlo</translation>
+    </message>
 </context>
 <context>
     <name>Translation</name>

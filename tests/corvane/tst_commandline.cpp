@@ -529,8 +529,11 @@ void TestCommandLine::dryRunAppliedByPatch()
     QCOMPARE(dry.status, 0);
     const QString diff = patched.root() + "/change.diff";
     QVERIFY(writeFile(diff, dry.out));
-    const TestRun applied =
-            runTestProgram(QStringLiteral("patch"), {"-s", "-d", "/", "-p1", "-i", diff});
+    // patch is this machine's own program, never run under the emulator.
+    QProcessEnvironment native = QProcessEnvironment::systemEnvironment();
+    native.remove("EZX_TEST_EMULATOR");
+    const TestRun applied = runTestProgram(QStringLiteral("patch"),
+                                           {"-s", "-d", "/", "-p1", "-i", diff}, native);
     QVERIFY2(applied.status == 0, (applied.out + applied.err).constData());
     QCOMPARE(runTestProgram(corvane, QStringList{"--root", real.root()} + command).status, 0);
     for (const char *name : {"mime.types", "UserMime"}) {

@@ -30,7 +30,7 @@ e2e_start_app "$log" strace -f -qq -o /dev/null -P "$am/UserMime" -e trace=read 
     -e inject=read:error=EIO:when=11 "$app/corvane" --root "$phone"
 e2e_wait_window "Corvane"
 # Keys go to the windows of the program, not of strace.
-E2E_PID=$(pgrep -f -n -- "$app/corvane --root") || e2e_fail "corvane did not start"
+E2E_PID=$(for _ in $(seq 50); do pgrep -x -P "$E2E_PID" corvane && break; sleep 0.1; done) || e2e_fail "corvane did not start"
 
 e2e_key Down
 e2e_key F1 Down Down Return

@@ -19,6 +19,13 @@ e2e_start_x
 corvane_phone "$binary"
 
 nobody=65534
+# The user must reach the program itself: a copy, not a link into a build
+# that may lie below a folder only its owner can enter (a home of mode 0700).
+rm "$app/corvane"
+cp "$binary" "$app/corvane" || e2e_fail "cannot copy $binary"
+for library in "$(dirname "$binary")"/*.so; do
+    [ -e "$library" ] && { cp "$library" "$app/" || e2e_fail "cannot copy $library"; }
+done
 chmod 755 "$E2E_TMP"
 chown -R "$nobody:$nobody" "$app"
 # The association folder is not the user's and not writable.

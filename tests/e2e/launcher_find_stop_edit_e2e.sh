@@ -46,17 +46,7 @@ e2e_shot "$out/launcher_find.png"
 
 # ---- Stop ------------------------------------------------------------------
 e2e_key Return
-for _ in $(seq 50); do
-    # The launcher's own child, or its shell's: never a sleep of anyone else.
-    sleeper=$(pgrep -x -P "$E2E_PID" sleep ||
-        for sh in $(pgrep -x -P "$E2E_PID" sh); do pgrep -x -P "$sh" sleep; done | head -n1)
-    [ -n "$sleeper" ] && break
-    sleep 0.1
-done
-[ -n "$sleeper" ] || e2e_fail "the sleeper never started"
-group=$(ps -o pgid= -p "$sleeper" | tr -d ' ')
-[ "$group" != "$(ps -o pgid= -p "$E2E_PID" | tr -d ' ')" ] ||
-    e2e_fail "the command runs in the launcher's own process group"
+group=$(e2e_command_group sleep)
 sleep 0.3
 e2e_shot "$out/launcher_running.png"
 start=$(date +%s%N)

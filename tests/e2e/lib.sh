@@ -12,7 +12,9 @@
 #   e2e_key F1 Down Return             # each to the app's newest visible window
 #   e2e_type "text"
 #   e2e_shot out.png
+#   e2e_command_group sleep            # the group of the command the app runs
 #   e2e_wait_exit 10                   # the app ends by itself within 10 s
+#                                      # (E2E_STATUS: its exit status)
 #
 # Everything started here is stopped by the EXIT trap.
 
@@ -116,16 +118,36 @@ e2e_shot() {
     import -window root "$1" || e2e_fail "screenshot $1 failed"
 }
 
+# Sets E2E_STATUS to the program's exit status.
 e2e_wait_exit() {
     for _ in $(seq $(( $1 * 10 ))); do
         if ! kill -0 "$E2E_PID" 2>/dev/null; then
             wait "$E2E_PID" 2>/dev/null
+            E2E_STATUS=$?
             E2E_PID=
             return 0
         fi
         sleep 0.1
     done
     e2e_fail "the program did not end within $1 s"
+}
+
+# Prints the process group of the command the program runs: that of its
+# child in a group other than its own, once a process named NAME runs in
+# it. Only the program's own children are looked at, never the machine's.
+e2e_command_group() {
+    own=$(ps -o pgid= -p "$E2E_PID" | tr -d ' ')
+    for _ in $(seq 50); do
+        for child in $(pgrep -P "$E2E_PID"); do
+            g=$(ps -o pgid= -p "$child" | tr -d ' ')
+            if [ -n "$g" ] && [ "$g" != "$own" ] && pgrep -g "$g" -x "$1" >/dev/null; then
+                echo "$g"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    e2e_fail "no $1 started in a process group of its own"
 }
 
 # Waits until FILE holds a line matching the pattern.

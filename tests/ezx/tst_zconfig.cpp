@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <climits>
 #include <csignal>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -133,6 +136,10 @@ private slots:
     void faultyFileLayer();
     void directoryInPlaceOfFile();
     void deviceIsNeverSaved();
+    void othersWriteKept();
+    void savesAtOnceTakeTurns();
+    void leftoversRemoved();
+    void ownerAndModeKept();
     void linkedFileIsNeverSaved_data();
     void linkedFileIsNeverSaved();
     void limitedAddressSpace_data();
@@ -162,6 +169,9 @@ void TestZConfig::readEntry_data()
     QTest::newRow("byte-order mark before key outside group")
             << QByteArray("\xEF\xBB\xBFk=v\n") << ""
             << "k" << d << "v";
+    QTest::newRow("byte-order mark starting a value is the value's")
+            << QByteArray("[G]\nk=\xEF\xBB\xBFrun.sh\n") << "G"
+            << "k" << d << QStringLiteral("\uFEFFrun.sh");
     QTest::newRow("CRLF line ends") << QByteArray("[G]\r\nk = v\r\n") << "G"
                                     << "k" << d << "v";
     QTest::newRow("CRLF after empty value") << QByteArray("[G]\r\nk =\r\n") << "G"
@@ -878,6 +888,132 @@ void TestZConfig::deviceIsNeverSaved()
 // symbolic link or one of several hard links, that would write through the
 // link or cut the name off from the file it shares: the save is refused,
 // and the file elsewhere is left byte for byte as it was.
+namespace {
+// Another program writes the file while a save is under way: just after
+// the new copy is synced, before its rename.
+class WriterInTheWay : public SystemIo
+{
+public:
+    QString path;
+    QByteArray theirs;
+    int fsync(int fd, SyncPoint point) override
+    {
+        struct stat st;
+        if (!theirs.isEmpty() && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            writeFile(path, theirs);
+            theirs.clear();
+        }
+        return SystemIo::fsync(fd, point);
+    }
+};
+} // namespace
+
+// A write of another program between the reading and the rename is not
+// replaced: the save is refused and says why.
+void TestZConfig::othersWriteKept()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.cfg");
+    QVERIFY(writeFile(path, "[G]\nk=read\n"));
+    WriterInTheWay io;
+    io.path = path;
+    io.theirs = "[G]\nk=theirs\n";
+    ZConfig config(path, false, &io);
+    QVERIFY(config.writeEntry("G", "k", "mine"));
+    QVERIFY(!config.flush());
+    QVERIFY(config.changedSinceRead());
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=theirs\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.cfg"});
+}
+
+namespace {
+// A save that stops at its rename for a while, so that another starts in
+// between.
+class SlowRename : public SystemIo
+{
+public:
+    std::atomic<bool> renaming{false};
+    int rename(const QByteArray &from, const QByteArray &to) override
+    {
+        renaming = true;
+        QThread::msleep(300);
+        return SystemIo::rename(from, to);
+    }
+};
+} // namespace
+
+// Two saves at once: the second waits for the first (the folder's lock)
+// and then finds the file changed, so neither overwrites the other's
+// write while saying it saved.
+void TestZConfig::savesAtOnceTakeTurns()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.cfg");
+    QVERIFY(writeFile(path, "[G]\nk=read\n"));
+    SlowRename slow;
+    bool firstSaved = false;
+    std::thread first([&] {
+        ZConfig config(path, false, &slow);
+        config.writeEntry("G", "k", "first");
+        firstSaved = config.flush();
+    });
+    QTRY_VERIFY(slow.renaming);
+    ZConfig second(path);
+    QVERIFY(second.writeEntry("G", "k", "second"));
+    const bool secondSaved = second.flush();
+    first.join();
+    QVERIFY(firstSaved);
+    QVERIFY(!secondSaved);
+    QVERIFY(second.changedSinceRead());
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=first\n"));
+}
+
+// The new copies a kill left behind are taken away at the next save, and
+// nothing else of the folder.
+void TestZConfig::leftoversRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.cfg");
+    QVERIFY(writeFile(path, "[G]\nk=v\n"));
+    const QStringList left{".settings.cfg.1f.new", ".settings.cfg.deadbeef.new"};
+    const QStringList kept{".settings.cfg.notes", ".settings.cfg.new", ".settings.cfg.XY.new",
+                           ".other.cfg.1f.new", "settings.cfg"};
+    for (const QString &name : left + kept)
+        QVERIFY(writeFile(dir.filePath(name), "x"));
+    {
+        ZConfig config(path);
+        QVERIFY(config.writeEntry("G", "k", "w"));
+        QVERIFY(config.flush());
+    }
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+// Root saving another user's file leaves it theirs, with its mode.
+void TestZConfig::ownerAndModeKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can save a file that another user owns");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.cfg");
+    QVERIFY(writeFile(path, "[G]\nk=v\n"));
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(name.constData(), 0640), 0);
+    {
+        ZConfig config(path);
+        QVERIFY(config.writeEntry("G", "k", "w"));
+        QVERIFY(config.flush());
+    }
+    struct stat st;
+    QCOMPARE(::stat(name.constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid_t(65534));
+    QCOMPARE(st.st_gid, gid_t(65534));
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=w\n"));
+}
+
 void TestZConfig::linkedFileIsNeverSaved_data()
 {
     QTest::addColumn<QString>("kind");

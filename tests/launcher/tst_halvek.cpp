@@ -11,6 +11,7 @@
 #include "settingswatcher.h"
 #include "zsingleselectdlg.h"
 #include "zapplication.h"
+#include "zconfig.h"
 #include "zlistbox.h"
 #include "zlistboxitem.h"
 #include "znavtabwidget.h"
@@ -18,9 +19,11 @@
 #include "zoptionsmenu.h"
 #include "zsoftkey.h"
 
+#include "sanitizers.h"
 #include "testfiles.h"
 #include "unprivileged.h"
 
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,8 +45,11 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <memory>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +107,10 @@ private slots:
     void emptyMenuAndList();
     void stopEndsTheProcessGroup_data();
     void stopEndsTheProcessGroup();
+    void endsWithTheWindow_data();
+    void endsWithTheWindow();
+    void commandsGetDefaultSignals();
+    void commandReadsNoTerminal();
     void folderMadeLater();
     void folderReplaced();
     void folderThatCannotBeWatched();
@@ -115,6 +125,8 @@ private slots:
     void withoutSettings();
     void followsTheFile_data();
     void followsTheFile();
+    void streamOfChangesReloaded();
+    void endDoesNotWaitForTheCheck();
     void reloadWaitsForTheCommand();
     void latin1SettingsDirectory();
     void listBound();
@@ -1057,6 +1069,56 @@ void TestHalvek::followsTheFile()
 // the command runs, when the launcher looks at its events again: the
 // reload waits until the slot that ran the command has returned, so that
 // the list whose key started it is not replaced under it.
+// A file rewritten more often than the watcher's quiet time is still
+// shown as it is now, at least once a second.
+void TestHalvek::streamOfChangesReloaded()
+{
+    writeSettings("[MAIN]\nTitle=Change 0\n");
+    Halvek window(dir);
+    int written = 0;
+    QTimer writer;
+    connect(&writer, &QTimer::timeout, this, [&] {
+        ++written;
+        writeSettings("[MAIN]\nTitle=Change " + QByteArray::number(written) + '\n');
+    });
+    writer.start(SettingsWatcher::QuietMs / 3);
+    // Without the longest wait it would never be reloaded while the writes
+    // go on; the margin is for a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(window.mainWidgetTitle() != QStringLiteral("Change 0"),
+                             SettingsWatcher::MaxWaitMs * 3);
+    QVERIFY(writer.isActive());
+}
+
+// The window's check of a large file runs beside it, and the window's end
+// does not wait for it.
+void TestHalvek::endDoesNotWaitForTheCheck()
+{
+#ifdef ADDRESS_SPACE_RESERVED
+    QSKIP("the sanitizers' build parses the file too slowly for a bound in time");
+#endif
+    QByteArray text = "[MAIN]\nTabs=1\n";
+    for (int i = 0; i < 2000000; ++i)
+        text += "[g" + QByteArray::number(i, 16) + "]\n";
+    writeSettings(text);
+    // What a check cannot stop in: the parse of its copy of the file. The
+    // whole check takes many times that (a near name for each group).
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QBuffer buffer;
+        buffer.setData(text);
+        const ZConfig copy(&buffer);
+        QVERIFY(copy.diagnosticCount() >= 0);
+    }
+    const qint64 parseMs = clock.elapsed();
+    auto window = std::make_unique<Halvek>(dir);
+    QTRY_VERIFY_WITH_TIMEOUT(window->checkingProblems(), 5000);
+    clock.restart();
+    window.reset();
+    QVERIFY2(clock.elapsed() < 3 * parseMs + 500,
+             qPrintable(QStringLiteral("%1 ms, parse %2 ms").arg(clock.elapsed()).arg(parseMs)));
+}
+
 void TestHalvek::reloadWaitsForTheCommand()
 {
     writeSettings("[LIST1]\nItems=2\nOption1=old\nExec1=!sleep 0.4\n");
@@ -1124,19 +1186,21 @@ void TestHalvek::filterAsYouType_data()
     // Text from inside the rows: the list's own jump by first letter would
     // pass a test that typed only first letters.
     QTest::newRow("first line, letter case aside")
-            << "LAT" << QStringList{"Café latte"} << "Find: LAT";
-    QTest::newRow("accents aside") << "cafe" << QStringList{"Café latte"} << "Find: cafe";
+            << "LAT" << QStringList{"Crème latte"} << "Find: LAT";
+    // The accent inside the typed text: decomposed, "è" is "e" and a mark,
+    // so a filter that kept the marks would still find "cre" but not "creme".
+    QTest::newRow("accents aside") << "creme" << QStringList{"Crème latte"} << "Find: creme";
     QTest::newRow("accent typed finds the plain letter")
             << "réad" << QStringList{"Bread"} << "Find: réad";
     QTest::newRow("second line") << "ond" << QStringList{"Alpha one", "Bread"} << "Find: ond";
     QTest::newRow("word starts before the rest")
-            << "on" << QStringList{"Alpha one", "Bread", "Caf\u00e9 latte"} << "Find: on";
+            << "on" << QStringList{"Alpha one", "Bread", "Cr\u00e8me latte"} << "Find: on";
     QTest::newRow("nothing matches") << "zzz" << QStringList{} << "Find: zzz";
-    QTest::newRow("Backspace edits") << "latx\b" << QStringList{"Café latte"} << "Find: lat";
+    QTest::newRow("Backspace edits") << "latx\b" << QStringList{"Crème latte"} << "Find: lat";
     QTest::newRow("Escape clears")
-            << "lat\x1b" << QStringList{"Alpha one", "Café latte", "Bread"} << "Menu";
+            << "lat\x1b" << QStringList{"Alpha one", "Crème latte", "Bread"} << "Menu";
     QTest::newRow("Backspace on no filter does nothing")
-            << "\b" << QStringList{"Alpha one", "Café latte", "Bread"} << "Menu";
+            << "\b" << QStringList{"Alpha one", "Crème latte", "Bread"} << "Menu";
 }
 
 QStringList TestHalvek::menuTexts(ZOptionsMenu *menu)
@@ -1165,7 +1229,7 @@ void TestHalvek::filterAsYouType()
 
     writeSettings("[MAIN]\nTitle=Menu\n[LIST1]\nItems=3\n"
                   "Option1=Alpha one\nOption1b=Second\nExec1=!printf 1 > marker\n"
-                  "Option2=Caf\xc3\xa9 latte\nOption2b=Hot, to go, no sugar\n"
+                  "Option2=Cr\xc3\xa8me latte\nOption2b=Hot, to go, no sugar\n"
                   "Exec2=!printf 2 > marker\n"
                   "Option3=Bread\nOption3b=Londoner\nExec3=!printf 3 > marker\n");
     Halvek window(dir);
@@ -1515,6 +1579,19 @@ static bool groupAlive(qint64 group)
     return ::kill(-pid_t(group), 0) == 0;
 }
 
+// A command that the code under test fails to end is ended here after
+// afterMs, so that the test fails within seconds instead of waiting for it;
+// *hung then says so.
+static void endIfHung(QObject *context, qint64 group, int afterMs, bool *hung)
+{
+    QTimer::singleShot(afterMs, context, [group, hung] {
+        if (groupAlive(group)) {
+            *hung = true;
+            ::kill(-pid_t(group), SIGKILL);
+        }
+    });
+}
+
 void TestHalvek::stopEndsTheProcessGroup_data()
 {
     QTest::addColumn<QString>("how");
@@ -1535,8 +1612,10 @@ void TestHalvek::stopEndsTheProcessGroup()
     ZListBox *list = listsOf(window).first();
     qint64 group = 0;
     QString rightDuringRun;
+    bool hung = false;
     connect(window.commandRunner(), &CommandRunner::started, this, [&](qint64 pid) {
         group = pid;
+        endIfHung(this, group, 8000, &hung);
         QTimer::singleShot(200, &window, [&] {
             rightDuringRun = window.getSoftKey()->text(ZSoftKey::RIGHT);
             ZSoftKey *bar = window.getSoftKey();
@@ -1555,6 +1634,7 @@ void TestHalvek::stopEndsTheProcessGroup()
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY2(!hung, "Stop did not end the command");
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(rightDuringRun, QStringLiteral("Stop"));
     QCOMPARE(noticesOf(window),
@@ -1567,6 +1647,129 @@ void TestHalvek::stopEndsTheProcessGroup()
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("two"));
+}
+
+void TestHalvek::endsWithTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("withinMs");
+
+    const int grace = CommandRunner::KillAfterMs;
+    // SIGTERM ignored by all of the group: only SIGKILL ends it.
+    QTest::newRow("window closed while it runs")
+            << QByteArray("!trap '' TERM; sleep 600") << "close" << grace + 1500;
+    // The shell ends at SIGTERM, its child does not: the window is gone
+    // before the grace is out, and the child must not outlive it.
+    QTest::newRow("window gone within the grace of a Stop")
+            << QByteArray("!sh -c \"trap '' TERM; exec sleep 600\" & wait") << "stop, destroy"
+            << grace + 1500;
+    // A stopped group keeps SIGTERM pending until it is continued.
+    QTest::newRow("Stop on a stopped command ends it at once")
+            << QByteArray("!kill -STOP $$; sleep 600") << "stop" << grace / 2;
+}
+
+// What the launcher runs ends with it: a closed window ends the command
+// (SIGTERM, then SIGKILL), and a window gone while a stopped command's
+// grace runs waits it out and kills what is left.
+void TestHalvek::endsWithTheWindow()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, how);
+    QFETCH(int, withinMs);
+
+    writeSettings("[LIST1]\nItems=1\nExec1=" + command + '\n');
+    auto window = std::make_unique<Halvek>(dir);
+    ZListBox *list = listsOf(*window).first();
+    qint64 group = 0;
+    bool hung = false;
+    connect(window->commandRunner(), &CommandRunner::started, this, [&](qint64 pid) {
+        group = pid;
+        endIfHung(this, group, withinMs + 4000, &hung);
+        QTimer::singleShot(300, window.get(), [&] {
+            if (how == QLatin1String("close"))
+                window->close();
+            else
+                QTest::keyClick(window.get(), Qt::Key_F2);
+        });
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: stopped: ")));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(list, Qt::Key_Return);
+    if (how == QLatin1String("stop, destroy"))
+        window.reset();
+    // By now the group has been sent what ends it; the kernel may take a
+    // moment more to take the last of it away.
+    const qint64 ended = clock.elapsed();
+    QVERIFY(group > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(group) || hung, withinMs + 4000);
+    QVERIFY2(!hung, "the command outlived the window");
+    QVERIFY2(ended < withinMs, qPrintable(QString::number(ended)));
+}
+
+// The command starts as system() would start it, whatever the launcher
+// changed for itself: no signal ignored or blocked.
+void TestHalvek::commandsGetDefaultSignals()
+{
+    writeSettings("[LIST1]\nItems=1\nExec1=!grep -E '^Sig(Ign|Blk)' /proc/$$/status > marker\n");
+    Halvek window(dir);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before[3];
+    const int ignored[] = {SIGPIPE, SIGHUP, SIGINT};
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(ignored[i], &ignore, &before[i]);
+    sigset_t blocked;
+    sigset_t oldMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigaddset(&blocked, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
+    const auto restore = qScopeGuard([&] {
+        ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(ignored[i], &before[i], nullptr);
+    });
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    // Signals 1 to 31, as masks of the shell's /proc status; the C
+    // library's own signals above them are its business.
+    const QList<QByteArray> lines = marker().trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    for (const QByteArray &line : lines) {
+        bool ok = false;
+        const quint64 mask = line.mid(line.indexOf('\t') + 1).toULongLong(&ok, 16);
+        QVERIFY2(ok, line.constData());
+        QVERIFY2((mask & 0x7fffffffu) == 0, line.constData());
+    }
+}
+
+// Started from a terminal, a command reads nothing from it: its group is
+// not the terminal's, where a read would wait or stop until Stop.
+void TestHalvek::commandReadsNoTerminal()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    const int savedInput = ::dup(STDIN_FILENO);
+    QVERIFY(::dup2(terminal, STDIN_FILENO) == STDIN_FILENO);
+    const auto restore = qScopeGuard([&] {
+        ::dup2(savedInput, STDIN_FILENO);
+        ::close(savedInput);
+        ::close(terminal);
+        ::close(master);
+    });
+    QVERIFY(::isatty(STDIN_FILENO));
+    writeSettings("[LIST1]\nItems=1\nExec1=!read line; echo \"read $?\" > marker\n");
+    Halvek window(dir);
+    bool hung = false;
+    connect(window.commandRunner(), &CommandRunner::started, this,
+            [&](qint64 pid) { endIfHung(this, pid, 3000, &hung); });
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QVERIFY2(!hung, "the command waited on the terminal");
+    QCOMPARE(marker(), QByteArray("read 1\n"));
 }
 
 // A settings folder two levels below what exists is waited for.

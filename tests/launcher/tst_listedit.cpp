@@ -22,6 +22,7 @@ class TestListEdit : public QObject
 private slots:
     void edits_data();
     void edits();
+    void rowsPastTheShownOnes();
     void changedOnDisk();
     void undoGivesBackTheBytes();
     void demoScriptsAfterEdits_data();
@@ -76,6 +77,32 @@ void TestListEdit::edits_data()
     QTest::newRow("delete a row whose key is set twice: no earlier line comes back")
             << QByteArray("[LIST1]\nItems=1\nOption1=old\nOption1=a\n") << "delete" << 0
             << QByteArray("[LIST1]\nItems=0\n") << -1;
+    // Rows that are moved keep their bytes: none is decoded and written
+    // again, so a byte that is not UTF-8, a NUL or a leading byte-order
+    // mark stays what it was.
+    QTest::newRow("move down: a Latin-1 byte moves as that byte")
+            << QByteArray("[LIST1]\nItems=2\nOption1=a\nExec1=!touch moved_caf\xe9\nOption2=b\n")
+            << "down" << 0
+            << QByteArray("[LIST1]\nItems=2\nOption1=b\nOption2=a\nExec2 = !touch moved_caf\xe9\n")
+            << 1;
+    QTest::newRow("add above: a byte-order mark and a NUL move down with their row")
+            << QByteArrayLiteral(
+                       "[LIST1]\nItems=2\nOption1=a\nOption2=b\nExec2=\xEF\xBB\xBFrun.sh\nIcon2=i\0.png\n")
+            << "add" << 0
+            << QByteArrayLiteral("[LIST1]\nItems=3\nOption1=a\nOption2=new\nOption3 = b\nExec3 = "
+                                 "\xEF\xBB\xBFrun.sh\nIcon3 = i\0.png\n")
+            << 1;
+    QTest::newRow("delete: CR-LF, a Latin-1 byte and a broken sequence move up")
+            << QByteArray("[LIST1]\r\nItems=2\r\nOption1=a\r\nOption2=caf\xe9\r\nExec2=!x\xff\xfe\r\n")
+            << "delete" << 0
+            << QByteArray("[LIST1]\r\nItems=1\r\nOption1=caf\xe9\r\nExec1 = !x\xff\xfe\r\n") << 0;
+    QTest::newRow("delete: no final line end")
+            << QByteArray("[LIST1]\nItems=2\nOption1=a\nOption2=caf\xe9") << "delete" << 0
+            << QByteArray("[LIST1]\nItems=1\nOption1=caf\xe9\n") << 0;
+    QTest::newRow("add after the first of two billion rows: Items counts on")
+            << QByteArray("[LIST1]\nItems=2000000000\nOption1=a\nOption2=b\n") << "add" << 0
+            << QByteArray("[LIST1]\nItems=2000000001\nOption1=a\nOption2=new\nOption3 = b\n")
+            << 1;
     QTest::newRow("CR-LF file: new lines end the same way")
             << QByteArray("[LIST1]\r\nItems=1\r\nOption1=a\r\n") << "add" << 0
             << QByteArray("[LIST1]\r\nItems=2\r\nOption1=a\r\nOption2 = new\r\n") << 1;
@@ -110,6 +137,35 @@ void TestListEdit::edits()
     QCOMPARE(result.before, file);
     QCOMPARE(result.after, expected);
     QCOMPARE(result.row, highlight);
+}
+
+// A list longer than the window shows (it stops at MaxListItems rows):
+// every row of the file is renumbered, none is written over.
+void TestListEdit::rowsPastTheShownOnes()
+{
+    const int count = LauncherSettings::MaxListItems + 5;
+    QByteArray file = "[LIST1]\nItems=" + QByteArray::number(count) + '\n';
+    for (int k = 1; k <= count; ++k)
+        file += "Option" + QByteArray::number(k) + "=r" + QByteArray::number(k) + '\n';
+    QTemporaryDir dir;
+    const QByteArray programDir = QFile::encodeName(dir.path());
+    const QString path = dir.filePath(QStringLiteral("settings.cfg"));
+    QVERIFY(writeFile(path, file));
+
+    const Result added = addRow(programDir, file, 1, 0, QStringLiteral("new"));
+    QVERIFY2(added.ok, qPrintable(added.error));
+    QByteArray expected = "[LIST1]\nItems=" + QByteArray::number(count + 1) + "\nOption1=r1\n";
+    for (int k = 2; k <= count; ++k)
+        expected += "Option" + QByteArray::number(k) + "=r" + QByteArray::number(k - 1) + '\n';
+    expected += "Option" + QByteArray::number(count + 1) + " = r" + QByteArray::number(count)
+            + '\n';
+    expected.replace("Option2=r1\n", "Option2=new\n");
+    QCOMPARE(readFile(path), expected);
+
+    const Result removed = removeRow(programDir, expected, 1, 1);
+    QVERIFY2(removed.ok, qPrintable(removed.error));
+    // Each value goes back to its line: the file is as it was.
+    QCOMPARE(readFile(path), file);
 }
 
 // Another program wrote the file after the window read it: no edit, and

@@ -2,6 +2,7 @@
 // display, its output compared line for line and its exit status.
 
 #include "testfiles.h"
+#include "sanitizers.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@ private slots:
     void windowArguments_data();
     void windowArguments();
     void helpListsTheLaunchersOwn();
+    void tooLargeToCheck_data();
+    void tooLargeToCheck();
 
 private:
     TestRun runCheck(const QStringList &arguments);
@@ -269,5 +272,61 @@ void TestSettingsCheck::windowArguments()
 }
 
 QTEST_GUILESS_MAIN(TestSettingsCheck)
+
+void TestSettingsCheck::tooLargeToCheck_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("line"); // %1: the line's number, in hex
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("addressSpace");
+
+    // 66 MB each, under the size limit.
+    QTest::newRow("6.6 million lines of one key in one group")
+            << QByteArray("[LIST1]\nItems=1\n") << QByteArray("Option1=a") << 6600000
+            << QByteArray("350000000");
+    // The index's tables of groups grow past what the space holds.
+    QTest::newRow("6.7 million groups") << QByteArray("[MAIN]\nTabs=1\n") << QByteArray("[g%1]")
+                                        << 6700000 << QByteArray("600000000");
+}
+
+// A file under the size limit that the check cannot hold in a small
+// address space: it says so, and neither aborts nor crashes.
+void TestSettingsCheck::tooLargeToCheck()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, line);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, addressSpace);
+#ifdef ADDRESS_SPACE_RESERVED
+    QSKIP("the sanitizers' reserved address space admits no limit");
+#endif
+    if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
+        QSKIP("an emulator's address space is not the program's");
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/prlimit")))
+        QSKIP("prlimit is not installed");
+    QByteArray text = head;
+    const qsizetype at = line.indexOf("%1");
+    for (int i = 0; i < lines; ++i) {
+        if (at < 0) {
+            text += line;
+        } else {
+            text += line.left(at);
+            text += QByteArray::number(i, 16);
+            text += line.mid(at + 2);
+        }
+        text += '\n';
+    }
+    put(QStringLiteral("settings.cfg"), text);
+    text = QByteArray();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("EZX_TEST_EMULATOR"));
+    const TestRun run = runTestProgram(
+            QStringLiteral("/usr/bin/prlimit"),
+            {QStringLiteral("--as=") + QString::fromLatin1(addressSpace),
+             qEnvironmentVariable("LAUNCHER_BINARY"), QStringLiteral("--check"), dir},
+            env);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.out.endsWith("settings.cfg: too large to check\n"), run.out.right(200).constData());
+}
 
 #include "tst_settingscheck.moc"

@@ -9,11 +9,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +47,9 @@ private slots:
     void installedFolderIsCopiedOnce_data();
     void installedFolderIsCopiedOnce();
     void copyThatFailsIsReported();
+    void copyThatFailsLeavesNothing();
+    void copyIntoAFolderThatIsThere();
+    void copyKilledAtAnyPoint();
 
 private:
     QString path(const QString &name) const { return dir->path() + '/' + name; }
@@ -172,6 +180,135 @@ void TestSettingsLocation::copyThatFailsIsReported()
     QVERIFY2(report.startsWith("cannot copy the settings from "
                                + QFile::encodeName(path("install"))),
              report.constData());
+}
+
+// A copy that fails half way leaves nothing of itself: no folder a later
+// start would take for the user's, no file with the copy's first mode, and
+// no copy of its own; one that a start killed left is removed by the next.
+void TestSettingsLocation::copyThatFailsLeavesNothing()
+{
+    for (const char *folder : {"install", "install/icons"})
+        QVERIFY(setMode(path(folder), 0755));
+    QVERIFY(writeFile(path("install/icons/secret.png"), "png"));
+    QVERIFY(setMode(path("install/icons/secret.png"), 0));
+    QVERIFY(QDir().mkpath(path("home/.config")));
+    QVERIFY(giveToNobody(path("home/.config")));
+    // The copy of a start that was killed: its process is gone.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    QVERIFY(gone > 0);
+    QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+    const QString dead = path("home/.config/.launcher.copy-") + QString::number(gone);
+    QVERIFY(writeFile(dead + "/icons/counter.png", "half"));
+    QVERIFY(giveToNobody(dead) && giveToNobody(dead + "/icons")
+            && giveToNobody(dead + "/icons/counter.png"));
+
+    QVERIFY(chooseAsUser());
+    QVERIFY2(readFile(path("result/report")).contains("secret.png"),
+             readFile(path("result/report")).constData());
+    QCOMPARE(QDir(path("home/.config"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+
+    QVERIFY(setMode(path("install/icons/secret.png"), 0644));
+    QVERIFY(chooseAsUser());
+    QCOMPARE(readFile(path("result/report")), QByteArray());
+    QCOMPARE(QDir(path("home/.config"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"launcher"});
+    QCOMPARE(readFile(path("home/.config/launcher/icons/secret.png")), QByteArray("png"));
+    QVERIFY(QFileInfo(path("home/.config/launcher/scripts/counter.sh")).isExecutable());
+}
+
+// A folder that is there without settings.cfg (made by the user, or by a
+// start beside this one) gets what it lacks, and keeps what it has.
+void TestSettingsLocation::copyIntoAFolderThatIsThere()
+{
+    QVERIFY(writeFile(path("home/.config/launcher/icons/counter.png"), "mine"));
+    for (const char *name : {"home/.config", "home/.config/launcher", "home/.config/launcher/icons",
+                             "home/.config/launcher/icons/counter.png"})
+        QVERIFY(giveToNobody(path(name)));
+    QVERIFY(chooseAsUser());
+    QCOMPARE(readFile(path("result/report")), QByteArray());
+    QCOMPARE(readFile(path("home/.config/launcher/settings.cfg")),
+             QByteArray("[MAIN]\nTitle=Demo\n"));
+    QCOMPARE(readFile(path("home/.config/launcher/icons/counter.png")), QByteArray("mine"));
+    QVERIFY(QFileInfo(path("home/.config/launcher/scripts/counter.sh")).isExecutable());
+    QCOMPARE(QDir(path("home/.config"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"launcher"});
+}
+
+namespace {
+// What differs between the installed folder and the user's copy of it: a
+// file of the copy that is not the installed one's whole, with its mode.
+QStringList halfMade(const QString &install, const QString &copy)
+{
+    QStringList wrong;
+    QDirIterator it(copy, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString source = install + file.mid(copy.size());
+        const QFileInfo made(file);
+        const QFileInfo from(source);
+        if (!from.exists() || made.isDir() != from.isDir()
+            || (!made.isDir()
+                && (made.permissions() != from.permissions() || readFile(file) != readFile(source))))
+            wrong << file.mid(copy.size());
+    }
+    return wrong;
+}
+} // namespace
+
+// A first start killed at any point of its copy leaves no file in the
+// user's folder that is not whole, with its mode; the next start finishes
+// the copy.
+void TestSettingsLocation::copyKilledAtAnyPoint()
+{
+    for (const char *folder : {"install", "install/icons"})
+        QVERIFY(setMode(path(folder), 0755));
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(writeFile(path("install/icons/icon%1.png").arg(i), QByteArray(4096, char('a' + i))));
+    for (const char *folder : {"install", "install/icons"})
+        QVERIFY(setMode(path(folder), 0555));
+    const QByteArray install = QFile::encodeName(path("install/"));
+    const QString config = path("home/.config");
+    const QString user = config + "/launcher";
+    int cut = 0;
+    for (int delayUs = 0; delayUs < 4000; delayUs += 50) {
+        QVERIFY(QDir(config).removeRecursively());
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::geteuid() == 0
+                && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(2);
+            QString report;
+            SettingsLocation::choose(install, "launcher", &report);
+            ::_exit(report.isEmpty() ? 0 : 1);
+        }
+        ::usleep(useconds_t(delayUs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status))
+            ++cut;
+        else
+            QCOMPARE(WEXITSTATUS(status), 0);
+        const QStringList wrong = halfMade(path("install"), user);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(delayUs) + ": " + wrong.join(' ')));
+        // The next start ends with the whole copy, and nothing beside it.
+        QVERIFY(chooseAsUser());
+        QCOMPARE(readFile(path("result/report")), QByteArray());
+        QCOMPARE(QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"launcher"});
+        QCOMPARE(halfMade(path("install"), user), QStringList());
+        QCOMPARE(QDir(user + "/icons").count(), uint(2 + 31));
+    }
+    // Some of the kills came while the copy was being made.
+    QVERIFY2(cut > 5, qPrintable(QString::number(cut)));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsLocation)
