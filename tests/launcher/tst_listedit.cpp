@@ -66,6 +66,12 @@ void TestListEdit::edits_data()
             << QByteArray("; mine\n[LIST1]\nItems=2\nOption1=b\n\n; between\nOption2=a\n"
                           "Exec2 = !x\n[MAIN]\nTitle=T\n")
             << 1;
+    QTest::newRow("move down: a background row stays one")
+            << QByteArray("[LIST1]\nItems=2\nOption1=a\nExec1=!x\nBackground1=YES\nOption2=b\n")
+            << "down" << 0
+            << QByteArray("[LIST1]\nItems=2\nOption1=b\nOption2=a\nExec2 = !x\n"
+                          "Background2 = YES\n")
+            << 1;
     QTest::newRow("move the first row up: nothing changes") << two << "up" << 0 << two << -1;
     QTest::newRow("delete the first row: the second moves up")
             << two << "delete" << 0
