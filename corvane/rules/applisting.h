@@ -1,8 +1,11 @@
 #ifndef APPLISTING_H
 #define APPLISTING_H
 
+#include "appregistry.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 class AppIndex;
 
@@ -15,6 +18,16 @@ class AppIndex;
 class AppListing
 {
 public:
+    struct Row
+    {
+        QByteArrayView appId;
+        QByteArrayView name;
+        AppRegistry::Source source;
+        QByteArray type; // empty: no usable type
+        QList<QByteArray> extensions;
+    };
+    static QList<Row> rows(const AppIndex &apps, QByteArrayView userMime,
+                           QByteArrayView mimeTypes, QByteArrayView only = {});
     static QByteArray lines(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
                             QByteArrayView only = {});
 };

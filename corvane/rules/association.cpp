@@ -1,8 +1,11 @@
 #include "association.h"
 
 #include "mimetypes.h"
+#include "history.h"
+#include "linesplitter.h"
 #include "record.h"
 
+#include <QDateTime>
 #include <QFile>
 
 namespace {
@@ -28,6 +31,27 @@ bool isPlainText(const QString &text)
         onlyDots = onlyDots && u == '.';
     }
     return !onlyDots;
+}
+
+// An extension of the table equal to extension but for the case of its
+// ASCII letters, and not equal to it; empty when there is none. The
+// application manager may tell the two apart or not: either way one of
+// them is likely a slip.
+QByteArray caseTwinOf(QByteArrayView mimeTypes, QByteArrayView extension)
+{
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    while (lines.next(&line)) {
+        if (MimeTypes::isComment(line))
+            continue;
+        const QList<QByteArrayView> parts = MimeTypes::fields(line);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            if (parts.at(i) != extension
+                && parts.at(i).compare(extension, Qt::CaseInsensitive) == 0)
+                return parts.at(i).toByteArray();
+        }
+    }
+    return QByteArray();
 }
 
 } // namespace
@@ -151,6 +175,7 @@ Association::Result Association::vetAddition(const UserMime::Claim &claim,
             return result;
         }
     }
+    result.caseTwin = caseTwinOf(reading.mimeTypes, extension);
     const QByteArray other = MimeTypes::typeListing(reading.mimeTypes, extension, type);
     if (!other.isEmpty()) {
         result.outcome = ListedElsewhere;
@@ -187,6 +212,9 @@ bool Association::composeTypes(const UserMime::Claim &claim, QByteArrayView desc
         mimeCopy.content =
                 MimeTypes::addType(reading.mimeTypes, MimeTypes::typeFor(description), extension);
     mimeCopy.ready = true;
+    what = "add " + extension.toByteArray() + " to "
+            + (claim.found ? claim.type : "new " + MimeTypes::typeFor(description));
+    undoes = 0;
     return true;
 }
 
@@ -257,8 +285,12 @@ Association::Result Association::commitChanges(const QList<Commit::Change> &chan
     QString error;
     Commit commit(directory, io);
     const Commit::Result committed = commit.commit(changes, &error, intent);
-    discard();
     Result result;
+    if (committed == Commit::Committed)
+        keepInHistory(changes, intent, &result);
+    what.clear();
+    undoes = 0;
+    discard();
     result.reason = error;
     result.error = commit.lastErrorCode();
     result.recovery = commit.recoveryReport();
@@ -295,7 +327,68 @@ Association::Result Association::add(QByteArrayView appId, QByteArrayView descri
         return refused(error);
     Result result = commitComposed(!claim.found);
     result.type = claim.found ? claim.type : MimeTypes::typeFor(description);
+    result.caseTwin = vetted.caseTwin;
     return result;
+}
+
+Association::Result Association::makeDefault(QByteArrayView appId, QByteArrayView extension)
+{
+    QString error;
+    if (!read(&error))
+        return refused(error, Commit::Unreadable);
+    const UserMime::Claim claim = claimOf(appId);
+    Result result;
+    if (!claim.found || extension.isEmpty()) {
+        discard();
+        result.outcome = NoType;
+        return result;
+    }
+    if (!claim.hasUsableType()) {
+        discard();
+        result.outcome = NoUsableType;
+        result.reason = noUsableType(claim);
+        return result;
+    }
+    // Every other type that lists it loses it; the first line to list it
+    // is then the type's own.
+    QByteArray table = reading.mimeTypes;
+    QList<QByteArray> others;
+    for (QByteArray other = MimeTypes::typeListing(table, extension, claim.type);
+         !other.isEmpty(); other = MimeTypes::typeListing(table, extension, claim.type)) {
+        table = MimeTypes::removeExtension(table, other, extension);
+        others.append(other);
+    }
+    if (!MimeTypes::extensionsOf(table, claim.type).contains(extension))
+        table = MimeTypes::addExtension(table, claim.type, extension);
+    else if (others.isEmpty()) {
+        discard();
+        result.outcome = AlreadyDefault;
+        result.type = claim.type;
+        return result;
+    }
+    mimeCopy.content = table;
+    mimeCopy.ready = true;
+    what = "make " + claim.type + " open " + extension.toByteArray();
+    undoes = 0;
+    result = commitComposed(false);
+    result.type = claim.type;
+    result.takenFrom = others;
+    return result;
+}
+
+Association::Opener Association::openerOf(QByteArrayView extension)
+{
+    Opener opener;
+    QString error;
+    if (peek(&error)) {
+        opener.type = MimeTypes::typeListing(reading.mimeTypes, extension);
+        for (const UserMime::ClaimLine &entry : UserMime::claims(reading.userMime)) {
+            if (!opener.type.isEmpty() && entry.claim.type == opener.type)
+                opener.appIds.append(entry.appId);
+        }
+    }
+    discard();
+    return opener;
 }
 
 Association::Result Association::remove(QByteArrayView appId, QByteArrayView extension)
@@ -327,6 +420,8 @@ Association::Result Association::remove(QByteArrayView appId, QByteArrayView ext
     }
     mimeCopy.content = table;
     mimeCopy.ready = true;
+    what = "remove " + extension.toByteArray() + " from " + claim.type;
+    undoes = 0;
     result = commitComposed(false);
     result.type = claim.type;
     return result;
@@ -345,6 +440,44 @@ Association::View Association::view(QByteArrayView appId)
     return view;
 }
 
+void Association::keepInHistory(const QList<Commit::Change> &changes,
+                                const Commit::Intent &intent, Result *result)
+{
+    Record record;
+    record.kind = intent.kind;
+    QList<History::OldFile> before;
+    for (const Commit::Change &change : changes) {
+        record.entries.append({change.live, change.base.exists ? change.base.hash : QByteArray(),
+                               change.removes ? QByteArray() : Record::hash(change.content)});
+        const bool types = change.live == "mime.types";
+        before.append({change.live, change.base.exists,
+                       types ? reading.mimeTypes : reading.userMime});
+    }
+    History history(directory, io);
+    if (undoes < 0) {
+        // The Undo of the undo record: of the history's newest change, when
+        // that is the change the record stands for.
+        const QList<History::Entry> entries = history.entries();
+        const int last = History::lastUndoable(entries);
+        undoes = 0;
+        for (const History::Entry &entry : entries) {
+            if (entry.number == last && entry.usable) {
+                QList<Record::Entry> undone;
+                for (const Record::Entry &side : record.entries)
+                    undone.append({side.live, side.newHash, side.oldHash});
+                if (entry.record.entries == undone)
+                    undoes = last;
+            }
+        }
+        if (undoes > 0)
+            what = "undo to before " + QByteArray::number(undoes);
+    }
+    QString why;
+    if (!history.keep(record, before, undoes, what.isEmpty() ? QByteArray("change") : what,
+                      QDateTime::currentSecsSinceEpoch(), &why))
+        result->droppedHistory = why;
+}
+
 Association::Result Association::undo()
 {
     QString error;
@@ -358,13 +491,34 @@ Association::Result Association::undo()
         return refused(error, Commit::Unreadable);
     Record record;
     QString why;
-    if (!seen.exists || !Record::parse(bytes, &record, &why) || record.kind == Record::Undo) {
+    const bool hasRecord =
+            seen.exists && Record::parse(bytes, &record, &why) && record.kind != Record::Undo;
+    // The undo record stands for the last change while the files are what
+    // it wrote; once they are not (an undo further back left it, or the
+    // change is taken back), the history decides.
+    if (!hasRecord || !changedFile(record).isEmpty()) {
+        const QList<History::Entry> entries = History(directory, io).entries();
+        const int last = History::lastUndoable(entries);
+        if (last > 0) {
+            discard();
+            return undoTo(last);
+        }
+    }
+    if (!hasRecord) {
         discard();
         result.outcome = NothingToUndo;
         if (seen.exists && why.size())
             result.reason = QStringLiteral("%1: %2").arg(filePath(Commit::undoName), why);
         return result;
     }
+    return undoRecord(bytes, record);
+}
+
+Association::Result Association::undoRecord(const QByteArray &bytes, const Record &record)
+{
+    Result result;
+    QString error;
+    Commit commit(directory, io);
     // Only the pair that the last change wrote is put back: a file changed
     // since by another program keeps that program's change.
     const QByteArray changed = changedFile(record);
@@ -406,6 +560,103 @@ Association::Result Association::undo()
     Commit::Intent intent;
     intent.kind = Record::Undo;
     intent.usedRecord = bytes;
+    // Which change of the history this is the Undo of is found once the
+    // Undo is committed: nothing but the commit is read before then.
+    undoes = -1;
+    what = "undo";
+    return commitChanges(changes, intent);
+}
+
+Association::Result Association::undoTo(int number)
+{
+    QString error;
+    if (!read(&error))
+        return refused(error, Commit::Unreadable);
+    Result result;
+    History history(directory, io);
+    QString damaged;
+    const QList<History::Entry> entries = history.entries(&damaged);
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).number == number)
+            from = i;
+    }
+    if (from < 0) {
+        discard();
+        result.outcome = NothingToUndo;
+        result.reason = damaged.isEmpty()
+                ? QStringLiteral("%1: no change %2 in the history")
+                          .arg(filePath(History::indexName))
+                          .arg(number)
+                : damaged;
+        return result;
+    }
+    QList<Commit::Change> changes;
+    // mime.types first, as in every commit.
+    for (const char *live : {"mime.types", "UserMime"}) {
+        const bool types = qstrcmp(live, "mime.types") == 0;
+        const Commit::Fingerprint &now = types ? reading.mimePrint : reading.userPrint;
+        // The state before `number`: the old side of the first change from
+        // there on that touched the file. The files must still be what the
+        // newest change that touched them left.
+        const Record::Entry *first = nullptr;
+        const Record::Entry *newest = nullptr;
+        int firstNumber = 0;
+        for (qsizetype i = from; i < entries.size(); ++i) {
+            const History::Entry &entry = entries.at(i);
+            if (!entry.usable) {
+                discard();
+                result.outcome = NothingToUndo;
+                result.reason = entry.why;
+                return result;
+            }
+            for (const Record::Entry &side : entry.record.entries) {
+                if (side.live != live)
+                    continue;
+                if (!first) {
+                    first = &side;
+                    firstNumber = entry.number;
+                }
+                newest = &side;
+            }
+        }
+        if (!first)
+            continue;
+        const bool holdsNewest = newest->newHash.isEmpty()
+                ? !now.exists
+                : now.exists && now.hash == newest->newHash;
+        if (!holdsNewest) {
+            discard();
+            result.outcome = ChangedSince;
+            result.reason = QStringLiteral("%1: changed since the last change; not undone")
+                                    .arg(filePath(live));
+            return result;
+        }
+        Commit::Change change{live, types ? "tempmime" : "tempuser", now, {}};
+        change.removes = first->oldHash.isEmpty();
+        if (change.removes ? !now.exists : now.hash == first->oldHash)
+            continue; // already as it was
+        if (!change.removes
+            && !history.oldContent(firstNumber, live, first->oldHash, &change.content, &error)) {
+            discard();
+            result.outcome = NothingToUndo;
+            result.reason = error;
+            return result;
+        }
+        changes.append(change);
+    }
+    if (changes.isEmpty()) {
+        discard();
+        result.outcome = NothingToUndo;
+        result.reason = QStringLiteral("%1: the files are as they were before change %2")
+                                .arg(directory)
+                                .arg(number);
+        return result;
+    }
+    Commit::Intent intent;
+    intent.kind = Record::Undo;
+    what = "undo to before " + QByteArray::number(number);
+    undoes = number;
     return commitChanges(changes, intent);
 }
 

@@ -15,7 +15,7 @@
 class OutcomeReport
 {
 public:
-    enum Command { Apply, Remove, Undo };
+    enum Command { Apply, Remove, Undo, MakeDefault };
 
     // Exit statuses: Unconfirmed is saved, not known to be on disk.
     enum Status { Done = 0, Refused = 1, Usage = 2, Unconfirmed = 3 };
@@ -28,6 +28,10 @@ public:
         QByteArray extension;
         bool newType = false; // Apply: the type is made from a description
         QString directory; // the association directory, ending in "/"
+        // After a change: the application that opens files ending in the
+        // extension when another type's line comes first (see
+        // Association::openerOf); empty when it is the application's own.
+        QString opener;
     };
 
     struct Words
@@ -47,6 +51,11 @@ public:
     };
 
     static Words of(Command command, const Association::Result &result, const Subject &subject);
+    // The line that says who still opens the files: "NAME still opens .EXT
+    // files: its type comes first".
+    static QString stillOpens(const Subject &subject);
+    // The warning for an extension equal to a listed one but for case.
+    static QString caseTwin(QByteArrayView extension, QByteArrayView listed);
     // The notice when no application is listed to work on.
     static Words noApplication();
     // The notice after Edit: nothing is written yet, the third line says

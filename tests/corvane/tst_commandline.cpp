@@ -149,7 +149,9 @@ void TestCommandLine::commands_data()
             << claims << types;
     QTest::newRow("add --force: listed under another type")
             << claims << types << QStringList{"--add", "--force", "3333", "txt"} << 0
-            << typesPath + ": txt added to application/x-gamma\n"
+            << typesPath
+                    + ": txt added to application/x-gamma\n"
+                      "text/plain still opens .txt files: its type comes first\n"
             << QByteArray() << claims
             << QByteArray("text/plain txt\napplication/x-gamma gam txt\n");
     QTest::newRow("add: unregistered application")
@@ -209,7 +211,7 @@ void TestCommandLine::commands_data()
             << QByteArray() << badClaims << badTypes;
 
     // What is typed: a wrong option never opens the window, and is named.
-    for (const char *option : {"--lsit", "-l", "--json"})
+    for (const char *option : {"--lsit", "-l", "--jsno"})
         QTest::newRow(qPrintable(QStringLiteral("usage: %1").arg(option)))
                 << claims << types << QStringList{option} << 2 << QByteArray()
                 << "corvane: unknown option " + QByteArray(option) << claims << types;
@@ -374,7 +376,8 @@ void TestCommandLine::commands_data()
             << types;
     QTest::newRow("usage: --dry-run with --list")
             << claims << types << QStringList{"--list", "--dry-run"} << 2 << QByteArray()
-            << QByteArray("corvane: --dry-run goes with --add, --remove or --undo") << claims
+            << QByteArray("corvane: --dry-run goes with --add, --remove, --default or --undo")
+            << claims
             << types;
 }
 

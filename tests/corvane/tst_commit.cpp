@@ -5,6 +5,7 @@
 
 #include "association.h"
 #include "commit.h"
+#include "history.h"
 #include "record.h"
 #include "sanitizers.h"
 #include "testfiles.h"
@@ -507,8 +508,10 @@ void TestCommit::undoOfTheFirstChangeLeavesNoFiles()
     QVERIFY(QFileInfo::exists(am("mime.types")) && QFileInfo::exists(am(Commit::undoName)));
     const Association::Result undone = association.undo();
     QVERIFY2(undone.outcome == Association::Written, qPrintable(undone.reason));
-    const QStringList left =
+    QStringList left =
             QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // The history keeps both changes, beside the pair.
+    left.removeIf([](const QString &name) { return name.startsWith(History::indexName); });
     QCOMPARE(left, QStringList{Commit::lockName});
     QCOMPARE(association.undo().outcome, Association::NothingToUndo);
 }
