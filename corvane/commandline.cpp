@@ -104,11 +104,13 @@ Association::Preview *preview = nullptr;
 // --quiet: a change that is done says nothing on standard output.
 bool quiet = false;
 
-int printOutcome(OutcomeReport::Words words)
+int printOutcome(const OutcomeReport::Words &words)
 {
-    if (quiet && words.status == Done)
-        words.line.clear();
-    return OutcomeReport::print(words);
+    if (!quiet || words.status != Done)
+        return OutcomeReport::print(words);
+    for (const QString &note : words.notes)
+        OutcomeReport::warn(note);
+    return words.status;
 }
 
 int refuse(const QString &reason)
@@ -487,10 +489,14 @@ int which(Association &association, const char *typed, bool json)
                             + jsonField("text", JsonText::string(line)) + "}";
         }
     }
-    if (decidingType.isEmpty())
+    if (decidingType.isEmpty()) {
+        QStringList tried;
+        for (const QByteArray &wanted : query.extensions)
+            tried << OutcomeReport::shown(wanted);
         return refuse(QStringLiteral("%1: no line lists %2")
                               .arg(QString::fromLocal8Bit(typesPath),
-                                   OutcomeReport::shown(query.extensions.value(0))));
+                                   tried.join(QLatin1String(" or "))));
+    }
     QByteArray opener;
     QList<QByteArray> jsonApps;
     for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
@@ -543,7 +549,11 @@ int which(Association &association, const char *typed, bool json)
     } else {
         if (found)
             out.prepend((query.type.isEmpty() ? extension : query.type) + ": " + opener + " ("
-                        + (query.type.isEmpty() ? decidingType : typeExtensions.join(' ')) + ")\n");
+                        + (!query.type.isEmpty() && typeExtensions.isEmpty()
+                                   ? QByteArray("no extension")
+                                   : query.type.isEmpty() ? decidingType
+                                                          : typeExtensions.join(' '))
+                        + ")\n");
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     }
     if (!found)
@@ -692,24 +702,6 @@ int printPreview(const Association::Preview &preview)
     return Done;
 }
 
-// The application that opens files ending in extension when another type
-// than ownType decides: its name, else (claimed by no registered
-// application) its type; empty when ownType decides.
-QString openerName(Association &association, QByteArrayView extension, QByteArrayView ownType)
-{
-    const Association::Opener opener = association.openerOf(extension);
-    if (opener.type.isEmpty() || opener.type == ownType)
-        return QString();
-    const Registries registries = registeredApps();
-    for (const QByteArray &appId : opener.appIds) {
-        for (qsizetype i = 0; i < registries.apps.size(); ++i) {
-            if (registries.apps.appId(i) == appId)
-                return OutcomeReport::shown(registries.apps.name(i));
-        }
-    }
-    return OutcomeReport::shown(opener.type);
-}
-
 int add(Association &association, const char *typedApp, const char *typedExtension,
         const char *typedDescription, bool force)
 {
@@ -745,7 +737,8 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
     OutcomeReport::Subject subject{QString(), appId, extension, !claim.found,
                                    PhoneFiles::hostAssociationDirectory(), QString()};
     if (result.outcome == Association::Written)
-        subject.opener = openerName(association, extension, result.type);
+        subject.opener = OutcomeReport::openerName(association.openerOf(extension), result.type,
+                                                   registeredApps().apps);
     const OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Apply, result, subject);
     if (words.status == Usage)
         return usageError(words.line);

@@ -126,6 +126,15 @@ const MoreText moreTextKeys[] = {
         {"CHANGEDSINCE", "Another program changed the files since corvane's last change"},
         {"ROOTGONE", "The phone folder kept from the last time is not there"},
         {"VIEWNAME", "File type"},
+        {"MAKEDEFAULT", "Make default"},
+        {"DEFAULTWHICH", "Extension of the files it is to open"},
+        {"DEFAULTMADE", "Opens these files now"},
+        {"NODEFAULT", "Nothing to change"},
+        {"DONEDEFAULT", "%1 opens with %2 now, type %3"},
+        {"DETAILDEFAULT", "Only %1 lists %2"},
+        {"STILLOPENS", "%1 still opens .%2 files: its type comes first"},
+        {"OPENSNOW", "%1 opens .%2 files today"},
+        {"CASEONLY", "%1 differs only in case from %2, already listed. Add it all the same?"},
 };
 
 // A text with its values: %1, %2, ... replaced; a text without them (a
@@ -423,10 +432,11 @@ void Halvek::createSoftKeys()
     // Remove and Undo follow Edit, with ids after Exit's.
     menu->insertItem(indent + text("REMOVE"), img + QLatin1String("remove.png"), 7, 4);
     menu->insertItem(indent + text("UNDO"), img + QLatin1String("undo.png"), 8, 5);
-    menu->insertItem(indent + txtLanguage, img + QLatin1String("lang.png"), 4, 6);
-    menu->insertItem(indent + text("PHONEFOLDER"), img + QLatin1String("phone.png"), 9, 7);
-    menu->insertSeparator(5, 8);
-    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 9);
+    menu->insertItem(indent + text("MAKEDEFAULT"), img + QLatin1String("default.png"), 10, 6);
+    menu->insertItem(indent + txtLanguage, img + QLatin1String("lang.png"), 4, 7);
+    menu->insertItem(indent + text("PHONEFOLDER"), img + QLatin1String("phone.png"), 9, 8);
+    menu->insertSeparator(5, 9);
+    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 10);
 
     menu->connectItem(6, qApp, SLOT(quit()));
     menu->connectItem(4, this, SLOT(lngChoose()));
@@ -435,6 +445,7 @@ void Halvek::createSoftKeys()
     menu->connectItem(0, this, SLOT(about()));
     menu->connectItem(7, this, SLOT(removeExtension()));
     menu->connectItem(8, this, SLOT(undoLastChange()));
+    menu->connectItem(10, this, SLOT(makeDefault()));
 
     softKey->setOptMenu(ZSoftKey::LEFT, menu);
     softKey->setText(ZSoftKey::LEFT, text("MENU"), 0);
@@ -679,11 +690,26 @@ void Halvek::dialogo()
 
 bool Halvek::confirmElsewhere(const QByteArray &otherType)
 {
-    ZMessageDlg question(txtApply,
-                         text("ELSEWHERE") + QLatin1String("\n\n") + QString::fromUtf8(otherType)
-                                 + QLatin1String(": ") + extension,
-                         ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
+    QString asked = text("ELSEWHERE") + QLatin1String("\n\n") + QString::fromUtf8(otherType)
+            + QLatin1String(": ") + extension;
+    const QString opener = openerName(extension.toUtf8(), QByteArray());
+    if (!opener.isEmpty())
+        asked += QLatin1Char('\n') + filled(text("OPENSNOW"), {opener, extension});
+    ZMessageDlg question(txtApply, asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
     return question.exec() != 0;
+}
+
+bool Halvek::confirmCaseTwin(const QByteArray &listed)
+{
+    ZMessageDlg question(txtApply,
+                         filled(text("CASEONLY"), {extension, OutcomeReport::shown(listed)}),
+                         ZMessageDlg::TypeConfirm, 0, this, "caseonly", true, 0);
+    return question.exec() != 0;
+}
+
+QString Halvek::openerName(QByteArrayView extension, QByteArrayView ownType)
+{
+    return OutcomeReport::openerName(association.openerOf(extension), ownType, *apps);
 }
 
 void Halvek::aplicarcambios()
@@ -725,6 +751,12 @@ void Halvek::aplicarcambios()
             this->report(OutcomeReport::of(OutcomeReport::Apply, vetted, subject(mode == 0)));
         return;
     }
+    // An extension that differs only in case from a listed one is most
+    // likely a slip: asked, not refused (the phone may tell them apart).
+    if (!vetted.caseTwin.isEmpty() && !confirmCaseTwin(vetted.caseTwin)) {
+        association.discard();
+        return;
+    }
     applied = Association::Result();
     editWaiting = false;
     const bool newType = mode == 0;
@@ -737,7 +769,31 @@ void Halvek::aplicarcambios()
         limpiaraso();
     }
     applied.type = newType ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
-    this->report(OutcomeReport::of(OutcomeReport::Apply, applied, subject(newType)));
+    OutcomeReport::Subject about = subject(newType);
+    if (applied.outcome == Association::Written)
+        about.opener = openerName(extension.toUtf8(), applied.type);
+    this->report(OutcomeReport::of(OutcomeReport::Apply, applied, about));
+    showAssociation();
+}
+
+void Halvek::makeDefault()
+{
+    if (!hasSelection()) {
+        report(OutcomeReport::noApplication());
+        return;
+    }
+    ZSingleCaptureDlg ask(text("MAKEDEFAULT"), text("DEFAULTWHICH"), 0, nullptr, "default", true,
+                          0, 0);
+    if (!ask.exec())
+        return;
+    OutcomeReport::Subject about = subject();
+    about.extension = Association::extensionFrom(ask.getResultText()).toUtf8();
+    if (about.extension.isEmpty()) {
+        report(OutcomeReport::edited(about, QByteArray(), false, true));
+        return;
+    }
+    const Association::Result result = association.makeDefault(selectedAppId(), about.extension);
+    report(OutcomeReport::of(OutcomeReport::MakeDefault, result, about));
     showAssociation();
 }
 

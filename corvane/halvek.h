@@ -87,6 +87,8 @@ public slots:
     void removeExtension();
     // Puts back the files as they stood before the last change.
     void undoLastChange();
+    // Makes the selected application open files of an extension.
+    void makeDefault();
     // Shows what the selected application is associated with.
     void showAssociation();
     // Works on the phone below dir from now on.
@@ -105,6 +107,10 @@ private:
     OutcomeReport::Subject subject(bool newType = false) const;
     void commitPair(bool withClaims);
     bool confirmElsewhere(const QByteArray &otherType);
+    bool confirmCaseTwin(const QByteArray &listed);
+    // The application that opens files ending in extension when it is not
+    // ownType's (see OutcomeReport::openerName).
+    QString openerName(QByteArrayView extension, QByteArrayView ownType);
     // The text of a key beyond the first nineteen, or its English default.
     QString text(const char *key) const;
     // The text of any key, the first nineteen included.

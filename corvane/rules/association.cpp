@@ -379,15 +379,19 @@ Association::Result Association::makeDefault(QByteArrayView appId, QByteArrayVie
 Association::Opener Association::openerOf(QByteArrayView extension)
 {
     Opener opener;
+    // A reading under way (Apply asking its question) is the one looked at
+    // and is kept; otherwise the files are looked at as they are now.
+    const bool ownReading = !reading.valid && !reading.peeked;
     QString error;
-    if (peek(&error)) {
+    if (!ownReading || peek(&error)) {
         opener.type = MimeTypes::typeListing(reading.mimeTypes, extension);
         for (const UserMime::ClaimLine &entry : UserMime::claims(reading.userMime)) {
             if (!opener.type.isEmpty() && entry.claim.type == opener.type)
                 opener.appIds.append(entry.appId);
         }
     }
-    discard();
+    if (ownReading)
+        discard();
     return opener;
 }
 

@@ -148,8 +148,9 @@ public:
 
     // Who opens files ending in extension now: the type of the first line
     // of mime.types that lists it (the line the application manager goes
-    // by), and the AppIDs that claim that type. Read without writing; an
-    // empty type when no line lists it or a file cannot be read.
+    // by), and the AppIDs that claim that type, in the reading under way if
+    // there is one, else read without writing; an empty type when no line
+    // lists it or a file cannot be read.
     struct Opener
     {
         QByteArray type;

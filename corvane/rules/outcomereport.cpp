@@ -94,6 +94,20 @@ QString OutcomeReport::stillOpens(const Subject &subject)
             .arg(subject.opener, text(subject.extension));
 }
 
+QString OutcomeReport::openerName(const Association::Opener &opener, QByteArrayView ownType,
+                                  const AppIndex &apps)
+{
+    if (opener.type.isEmpty() || opener.type == ownType)
+        return QString();
+    for (const QByteArray &appId : opener.appIds) {
+        for (qsizetype i = 0; i < apps.size(); ++i) {
+            if (apps.appId(i) == appId)
+                return text(apps.name(i));
+        }
+    }
+    return text(opener.type);
+}
+
 QString OutcomeReport::caseTwin(QByteArrayView extension, QByteArrayView listed)
 {
     return QStringLiteral("%1 differs only in case from %2, already listed")

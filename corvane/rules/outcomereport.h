@@ -1,6 +1,7 @@
 #ifndef OUTCOMEREPORT_H
 #define OUTCOMEREPORT_H
 
+#include "appindex.h"
 #include "association.h"
 
 #include <QByteArray>
@@ -54,6 +55,11 @@ public:
     // The line that says who still opens the files: "NAME still opens .EXT
     // files: its type comes first".
     static QString stillOpens(const Subject &subject);
+    // Who opens the files of an opener, unless it is ownType: the name of
+    // the first registered application that claims its type, else the
+    // type itself; empty when ownType decides.
+    static QString openerName(const Association::Opener &opener, QByteArrayView ownType,
+                              const AppIndex &apps);
     // The warning for an extension equal to a listed one but for case.
     static QString caseTwin(QByteArrayView extension, QByteArrayView listed);
     // The notice when no application is listed to work on.

@@ -107,7 +107,16 @@ const QStringList languageKeys{"EXIT",
                                "NOPHONE",
                                "ROOTNOTKEPT",
                                "EDITCHANGED",
-                               "CHANGEDSINCE"};
+                               "CHANGEDSINCE",
+                               "MAKEDEFAULT",
+                               "DEFAULTWHICH",
+                               "DEFAULTMADE",
+                               "NODEFAULT",
+                               "DONEDEFAULT",
+                               "DETAILDEFAULT",
+                               "STILLOPENS",
+                               "OPENSNOW",
+                               "CASEONLY"};
 
 ino_t inodeOf(const QString &path)
 {
@@ -472,23 +481,25 @@ void TestHalvek::startsInTheConfiguredLanguage()
     // the first nineteen keys, English for the later ones.
     auto *menu = window->findChild<ZOptionsMenu *>();
     QVERIFY(menu);
-    // Phone folder follows Language, with the next id.
-    QCOMPARE(menu->count(), 10);
+    // Make default follows Undo, Phone folder Language, each with the next
+    // id.
+    QCOMPARE(menu->count(), 11);
     const bool full = exitText == "Leave";
-    const QList<int> ids{0, 1, 2, 3, 7, 8, 4, 9, 5, 6};
+    const QList<int> ids{0, 1, 2, 3, 7, 8, 10, 4, 9, 5, 6};
     const QStringList texts{full ? "  ABOUT" : "  ",
                             "",
                             full ? "  APLY" : "  ",
                             full ? "  EDIT" : "  ",
                             full ? "  REMOVE" : "  Remove",
                             full ? "  UNDO" : "  Undo",
+                            full ? "  MAKEDEFAULT" : "  Make default",
                             full ? "  LANGUAJE" : "  ",
                             full ? "  PHONEFOLDER" : "  Phone folder",
                             "",
                             "  " + exitText};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         QCOMPARE(menu->idAt(i), ids[i]);
-        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 8);
+        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 9);
         if (!menu->isSeparatorAt(i))
             QCOMPARE(menu->textAt(i), texts[i]);
     }
