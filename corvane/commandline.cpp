@@ -339,14 +339,13 @@ int list(Association &association, const char *app, bool json)
     }
     QList<QByteArray> rows;
     for (const AppListing::Row &row : AppListing::rows(registries.apps, association.claimsBytes(),
-                                                       association.typesBytes(), only)) {
+                                                       association.typesBytes(), only, true)) {
         // The extensions whose files it opens: those that no other type's
         // line lists first.
         QList<QByteArray> opens;
-        for (const QByteArray &extension : row.extensions) {
-            if (MimeTypes::typeListing(association.typesBytes(), extension) == row.type
-                && !opens.contains(extension))
-                opens.append(extension);
+        for (qsizetype e = 0; e < row.extensions.size(); ++e) {
+            if (row.openedAs.at(e).isEmpty() && !opens.contains(row.extensions.at(e)))
+                opens.append(row.extensions.at(e));
         }
         rows << "{" + jsonField("appId", JsonText::string(row.appId)) + ", "
                         + jsonField("name", JsonText::string(row.name)) + ", "

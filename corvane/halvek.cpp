@@ -2,6 +2,7 @@
 
 #include "ZAboutDlg.h"
 #include "ZFileDlg.h"
+#include "apptable.h"
 #include "appregistry.h"
 #include "configpath.h"
 #include "mimetypes.h"
@@ -32,6 +33,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -135,6 +137,10 @@ const MoreText moreTextKeys[] = {
         {"STILLOPENS", "%1 still opens .%2 files: its type comes first"},
         {"OPENSNOW", "%1 opens .%2 files today"},
         {"CASEONLY", "%1 differs only in case from %2, already listed. Add it all the same?"},
+        {"TABLEAPP", "Application"},
+        {"TABLEWHERE", "Installed"},
+        {"TABLEOPENED", "%1 (%2 opens them)"},
+        {"EDITFOR", "For %1, type %2"},
 };
 
 // A text with its values: %1, %2, ... replaced; a text without them (a
@@ -320,6 +326,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
+    contentLayout = layout;
     createHeader(content, layout, font);
     createPanel(content, layout);
 
@@ -403,10 +410,12 @@ void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
     associationView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Room for the longest view (no applications: the text and the two
     // registries' paths) without measuring the text at every change.
-    associationView->setFixedSize(220, 120);
+    associationView->setFixedSize(220, viewHeight);
     scrollPanel->addChild(associationView, 10, 85);
     connect(appCombo, &QComboBox::currentIndexChanged, this, &Halvek::showAssociation);
     connect(appCombo, &QComboBox::highlighted, this, &Halvek::showAssociation);
+    // Made when the window is first wide enough for it: a phone never pays
+    // for it.
     showAssociation();
     // The arrow keys choose the application from the start, as on the phone
     // where the list is the screen's only control.
@@ -463,9 +472,65 @@ void Halvek::createSoftKeys()
                         && PhoneChooser::source() == PhoneChooser::None);
 }
 
+void Halvek::resizeEvent(QResizeEvent *event)
+{
+    ZKbMainWidget::resizeEvent(event);
+    useTable(event->size().width() >= tableWidth);
+}
+
+void Halvek::useTable(bool wide)
+{
+    // The view's top, its phone height, and a margin.
+    constexpr int panelHeight = 85 + viewHeight + 5;
+    if (wide == (appTable && appTable->isVisible()))
+        return;
+    if (wide && !appTable) {
+        appTable = new AppTable(scrollPanel->parentWidget());
+        appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"),
+                            text("VIEWEXT"), text("VIEWCARD"), text("VIEWPHONE"),
+                            text("VIEWNONE"), text("TABLEOPENED")});
+        contentLayout->addWidget(appTable, 1);
+        connect(appTable, &AppTable::chosen, appCombo, &QComboBox::setCurrentIndex);
+    }
+    // Wide, the panel keeps the label, the list and the view at their
+    // phone heights above the table. The panel gives the window's growth
+    // to its lowest child that may grow: none may then.
+    for (QWidget *child : {static_cast<QWidget *>(appLabel), static_cast<QWidget *>(associationView)}) {
+        QSizePolicy policy = child->sizePolicy();
+        if (wide)
+            child->setProperty("phonePolicy", int(policy.verticalPolicy()));
+        policy.setVerticalPolicy(wide ? QSizePolicy::Fixed
+                                      : QSizePolicy::Policy(child->property("phonePolicy").toInt()));
+        child->setSizePolicy(policy);
+    }
+    if (wide) {
+        scrollPanel->setFixedHeight(panelHeight);
+    } else {
+        scrollPanel->setMinimumHeight(0);
+        scrollPanel->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    appTable->setVisible(wide);
+    showAssociation();
+}
+
+QString Halvek::dialogFor() const
+{
+    if (!appTable || !appTable->isVisible() || !hasSelection())
+        return QString();
+    const QString type =
+            claim.hasUsableType() ? OutcomeReport::shown(claim.type) : text("VIEWNONE");
+    return QLatin1Char('\n')
+            + filled(text("EDITFOR"),
+                     {AppRegistry::text(apps->name(appCombo->currentItem())), type});
+}
+
 void Halvek::retranslate()
 {
     appLabel->setText(txtMenuApps);
+    if (appTable)
+        appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"),
+                            text("VIEWEXT"), text("VIEWCARD"), text("VIEWPHONE"),
+                            text("VIEWNONE"), text("TABLEOPENED")});
     headerSubtitle->setText(text("HEADER"));
     showAssociation();
     // The menu that ran the chooser is still on the stack: the new one
@@ -667,15 +732,21 @@ void Halvek::dialogo()
     editedClaim = claim;
     // Answers that cannot stand in the files (see Association) count as
     // none, so the notices below say what is missing.
+    // A wide window's dialogs say whom they are for: the list may be far
+    // from them.
+    const QString forWhom = dialogFor();
     if (mode == 0) {
-        ZSingleCaptureDlg askDescription(txtDescription, txtIngDes, 0, nullptr, "dlgq", true, 0, 0);
+        ZSingleCaptureDlg askDescription(txtDescription, txtIngDes + forWhom, 0, nullptr, "dlgq",
+                                         true, 0, 0);
         if (askDescription.exec())
             description = Association::descriptionFrom(askDescription.getResultText());
-        ZSingleCaptureDlg askExtension(txtExtension, txtIngExt, 0, nullptr, "dlg", true, 0, 0);
+        ZSingleCaptureDlg askExtension(txtExtension, txtIngExt + forWhom, 0, nullptr, "dlg", true,
+                                       0, 0);
         if (askExtension.exec())
             extension = Association::extensionFrom(askExtension.getResultText());
     } else {
-        ZSingleCaptureDlg askExtension(txtExtension, txtNewExt, 0, nullptr, "dlg", true, 0, 0);
+        ZSingleCaptureDlg askExtension(txtExtension, txtNewExt + forWhom, 0, nullptr, "dlg", true,
+                                       0, 0);
         if (askExtension.exec())
             extension = Association::extensionFrom(askExtension.getResultText());
     }
@@ -782,8 +853,9 @@ void Halvek::makeDefault()
         report(OutcomeReport::noApplication());
         return;
     }
-    ZSingleCaptureDlg ask(text("MAKEDEFAULT"), text("DEFAULTWHICH"), 0, nullptr, "default", true,
-                          0, 0);
+    claim = association.lookup(selectedAppId());
+    ZSingleCaptureDlg ask(text("MAKEDEFAULT"), text("DEFAULTWHICH") + dialogFor(), 0, nullptr,
+                          "default", true, 0, 0);
     if (!ask.exec())
         return;
     OutcomeReport::Subject about = subject();
@@ -839,6 +911,13 @@ void Halvek::showAssociation()
     for (const QString &registry : std::as_const(registryErrors))
         lines << text("UNREADABLE") + QLatin1String(": ") + registry;
     associationView->setText(lines.join(QLatin1Char('\n')));
+    if (appTable && appTable->isVisible()) {
+        QString error;
+        if (association.peek(&error))
+            appTable->fill(*apps, association.claimsBytes(), association.typesBytes());
+        association.discard();
+        appTable->follow(appCombo->currentItem());
+    }
 }
 
 void Halvek::removeExtension()
@@ -868,7 +947,9 @@ void Halvek::removeExtension()
         if (!choices.contains(QString::fromUtf8(extension)))
             choices << QString::fromUtf8(extension);
     }
-    ZSingleSelectDlg dialog(text("REMOVE"), text("REMOVEWHICH"), this, "remove", true, 0, 0);
+    claim = view.claim;
+    ZSingleSelectDlg dialog(text("REMOVE"), text("REMOVEWHICH") + dialogFor(), this, "remove",
+                            true, 0, 0);
     dialog.addItemsList(choices);
     dialog.setCheckedItemIndex(0);
     const int index = dialog.exec() ? dialog.getCheckedItemIndex() : -1;

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class AppTable;
 class PhoneChooser;
 class PhoneFileWatcher;
 class QFont;
@@ -96,7 +97,19 @@ public slots:
     // Another program changed these of the registries and association files.
     void followFiles(const QStringList &files);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The width from which the window shows every application in a table
+    // (a computer's screen); below it, the phone's layout as it is.
+    static constexpr int tableWidth = 480;
+    // The height of the view under the list, on the phone.
+    static constexpr int viewHeight = 120;
+    void useTable(bool wide);
+    // The line that says, in a wide window's dialogs, which application
+    // and type they are for.
+    QString dialogFor() const;
     bool hasSelection() const;
     QByteArray selectedAppId() const;
     void raiseNotice(const QString &first, const QString &second);
@@ -172,6 +185,8 @@ private:
     // them (text() falls back to English).
     QHash<QByteArray, QString> moreTexts;
     QLabel *associationView = nullptr;
+    AppTable *appTable = nullptr;
+    QVBoxLayout *contentLayout = nullptr;
     QLabel *headerSubtitle = nullptr;
     // The setting and language files that were there but could not be read.
     QStringList unreadSettings;

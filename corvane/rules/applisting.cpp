@@ -8,7 +8,8 @@
 #include <QList>
 
 QList<AppListing::Row> AppListing::rows(const AppIndex &apps, QByteArrayView userMime,
-                                        QByteArrayView mimeTypes, QByteArrayView only)
+                                        QByteArrayView mimeTypes, QByteArrayView only,
+                                        bool withOpeners)
 {
     QList<qsizetype> shown;
     QList<QByteArrayView> appIds;
@@ -35,10 +36,16 @@ QList<AppListing::Row> AppListing::rows(const AppIndex &apps, QByteArrayView use
     for (qsizetype k = 0; k < shown.size(); ++k) {
         const qsizetype i = shown.at(k);
         const UserMime::Claim &claim = claims.at(k);
-        Row row{apps.appId(i), apps.name(i), apps.source(i), {}, {}};
+        Row row{apps.appId(i), apps.name(i), apps.source(i), {}, {}, {}};
         if (claim.hasUsableType()) {
             row.type = claim.type;
             row.extensions = extensions.at(typeIndex.value(claim.type));
+        }
+        for (const QByteArray &extension : std::as_const(row.extensions)) {
+            if (!withOpeners)
+                break;
+            const QByteArray first = MimeTypes::typeListing(mimeTypes, extension);
+            row.openedAs.append(first == row.type ? QByteArray() : first);
         }
         out.append(row);
     }

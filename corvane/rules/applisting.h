@@ -25,9 +25,14 @@ public:
         AppRegistry::Source source;
         QByteArray type; // empty: no usable type
         QList<QByteArray> extensions;
+        // withOpeners: for each extension, the type whose line lists it
+        // first when that is not the row's own type (the files then open
+        // with that type's application); empty otherwise.
+        QList<QByteArray> openedAs;
     };
     static QList<Row> rows(const AppIndex &apps, QByteArrayView userMime,
-                           QByteArrayView mimeTypes, QByteArrayView only = {});
+                           QByteArrayView mimeTypes, QByteArrayView only = {},
+                           bool withOpeners = false);
     static QByteArray lines(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
                             QByteArrayView only = {});
 };

@@ -116,7 +116,11 @@ const QStringList languageKeys{"EXIT",
                                "DETAILDEFAULT",
                                "STILLOPENS",
                                "OPENSNOW",
-                               "CASEONLY"};
+                               "CASEONLY",
+                               "TABLEAPP",
+                               "TABLEWHERE",
+                               "TABLEOPENED",
+                               "EDITFOR"};
 
 ino_t inodeOf(const QString &path)
 {
