@@ -60,7 +60,7 @@ void AppTable::fill(const AppIndex &apps, QByteArrayView userMime, QByteArrayVie
             }
             const QString opener = OutcomeReport::openerName({other, claimants.value(other)},
                                                              row.type, apps);
-            listed << words.openedBy.arg(extension, opener);
+            listed << OutcomeReport::filled(words.openedBy, {extension, opener});
         }
         const QStringList cells{AppRegistry::text(row.name),
                                 row.source == AppRegistry::Card ? words.card : words.phone,

@@ -143,21 +143,6 @@ const MoreText moreTextKeys[] = {
         {"EDITFOR", "For %1, type %2"},
 };
 
-// A text with its values: %1, %2, ... replaced; a text without them (a
-// language file that dropped them) gets the values after it, so that
-// nothing said is lost.
-QString filled(const QString &text, const QStringList &values)
-{
-    if (values.isEmpty())
-        return text;
-    if (!text.contains(QLatin1String("%1")))
-        return text + QLatin1Char(' ') + values.join(QLatin1Char(' '));
-    QString out = text;
-    for (int i = 0; i < values.size(); ++i)
-        out.replace(QStringLiteral("%%1").arg(i + 1), values.at(i));
-    return out;
-}
-
 void printRecoveryReport(const QString &report)
 {
     if (!report.isEmpty())
@@ -520,7 +505,7 @@ QString Halvek::dialogFor() const
     const QString type =
             claim.hasUsableType() ? OutcomeReport::shown(claim.type) : text("VIEWNONE");
     return QLatin1Char('\n')
-            + filled(text("EDITFOR"),
+            + OutcomeReport::filled(text("EDITFOR"),
                      {AppRegistry::text(apps->name(appCombo->currentItem())), type});
 }
 
@@ -701,7 +686,7 @@ void Halvek::report(const OutcomeReport::Words &said)
     if (!said.firstValue.isEmpty())
         first += QLatin1String(": ") + said.firstValue;
     noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? txtError : txtOk, this, "z", true, 0);
-    noticeDlg->setDetail(filled(words(said.detail), said.detailValues));
+    noticeDlg->setDetail(OutcomeReport::filled(words(said.detail), said.detailValues));
     noticeDlg->show();
     noticeDlg = nullptr;
 }
@@ -765,7 +750,7 @@ bool Halvek::confirmElsewhere(const QByteArray &otherType)
             + QLatin1String(": ") + extension;
     const QString opener = openerName(extension.toUtf8(), QByteArray());
     if (!opener.isEmpty())
-        asked += QLatin1Char('\n') + filled(text("OPENSNOW"), {opener, extension});
+        asked += QLatin1Char('\n') + OutcomeReport::filled(text("OPENSNOW"), {opener, extension});
     ZMessageDlg question(txtApply, asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
     return question.exec() != 0;
 }
@@ -773,7 +758,7 @@ bool Halvek::confirmElsewhere(const QByteArray &otherType)
 bool Halvek::confirmCaseTwin(const QByteArray &listed)
 {
     ZMessageDlg question(txtApply,
-                         filled(text("CASEONLY"), {extension, OutcomeReport::shown(listed)}),
+                         OutcomeReport::filled(text("CASEONLY"), {extension, OutcomeReport::shown(listed)}),
                          ZMessageDlg::TypeConfirm, 0, this, "caseonly", true, 0);
     return question.exec() != 0;
 }
@@ -905,7 +890,7 @@ void Halvek::showAssociation()
             const OutcomeReport::Words pending = OutcomeReport::pending(
                     subject(newType),
                     newType ? MimeTypes::typeFor(description.toUtf8()) : view.claim.type);
-            lines << filled(text(pending.detail), pending.detailValues);
+            lines << OutcomeReport::filled(text(pending.detail), pending.detailValues);
         }
     }
     for (const QString &registry : std::as_const(registryErrors))

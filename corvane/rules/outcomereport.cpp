@@ -41,6 +41,18 @@ OutcomeReport::Words failed(const char *first, const Association::Result &result
 
 } // namespace
 
+QString OutcomeReport::filled(const QString &text, const QStringList &values)
+{
+    if (values.isEmpty())
+        return text;
+    if (!text.contains(QLatin1String("%1")))
+        return text + QLatin1Char(' ') + values.join(QLatin1Char(' '));
+    QString out = text;
+    for (int i = 0; i < values.size(); ++i)
+        out.replace(QStringLiteral("%%1").arg(i + 1), values.at(i));
+    return out;
+}
+
 QString OutcomeReport::shown(QByteArrayView bytes)
 {
     // Bytes that are not UTF-8 are shown as \xNN too, never as U+FFFD.

@@ -76,6 +76,11 @@ public:
     // was done: the cause the commit or the engine gave.
     static const char *causeKey(const Association::Result &result);
 
+    // A text of the language with its values: %1, %2, ... replaced; a text
+    // without them (a language file that dropped them) gets the values
+    // after it, so that nothing said is lost.
+    static QString filled(const QString &text, const QStringList &values);
+
     // Bytes of a file or an argument shown in a message: control bytes (a
     // line feed in an AppID), and every byte above 127 of bytes that are
     // not UTF-8, as \xNN, never raw nor rewritten.
