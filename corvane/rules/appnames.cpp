@@ -11,23 +11,27 @@ char folded(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Levenshtein distance over bytes, ASCII letters folded; a row at a time.
+// The edit distance over bytes, ASCII letters folded, a swap of two
+// neighbours counting as one edit ("alpah" is one from "Alpha"): the
+// optimal string alignment distance, three rows at a time.
 qsizetype distance(QByteArrayView a, QByteArrayView b)
 {
-    QList<qsizetype> row(b.size() + 1);
+    QList<qsizetype> before(b.size() + 1), previous(b.size() + 1), row(b.size() + 1);
     for (qsizetype j = 0; j <= b.size(); ++j)
-        row[j] = j;
+        previous[j] = j;
     for (qsizetype i = 1; i <= a.size(); ++i) {
-        qsizetype diagonal = row[0];
         row[0] = i;
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            const qsizetype above = row[j];
             const qsizetype cost = folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1;
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + cost});
-            diagonal = above;
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + cost});
+            if (i > 1 && j > 1 && folded(a[i - 1]) == folded(b[j - 2])
+                && folded(a[i - 2]) == folded(b[j - 1]))
+                row[j] = std::min(row[j], before[j - 2] + 1);
         }
+        std::swap(before, previous);
+        std::swap(previous, row);
     }
-    return row[b.size()];
+    return previous[b.size()];
 }
 
 } // namespace

@@ -507,6 +507,13 @@ Association::Result Association::undo()
             discard();
             return undoTo(last);
         }
+        // Every change of the history taken back, with the files as its
+        // newest Undo left them: a record left from before is outdated.
+        if (hasRecord && !entries.isEmpty() && changedSinceHistory(entries).isEmpty()) {
+            discard();
+            result.outcome = NothingToUndo;
+            return result;
+        }
     }
     if (!hasRecord) {
         discard();
@@ -595,16 +602,22 @@ Association::Result Association::undoTo(int number)
                 : damaged;
         return result;
     }
+    const QByteArray changed = changedSinceHistory(entries);
+    if (!changed.isEmpty()) {
+        discard();
+        result.outcome = ChangedSince;
+        result.reason = QStringLiteral("%1: changed since the last change; not undone")
+                                .arg(filePath(changed.constData()));
+        return result;
+    }
     QList<Commit::Change> changes;
     // mime.types first, as in every commit.
     for (const char *live : {"mime.types", "UserMime"}) {
         const bool types = qstrcmp(live, "mime.types") == 0;
         const Commit::Fingerprint &now = types ? reading.mimePrint : reading.userPrint;
         // The state before `number`: the old side of the first change from
-        // there on that touched the file. The files must still be what the
-        // newest change that touched them left.
+        // there on that touched the file.
         const Record::Entry *first = nullptr;
-        const Record::Entry *newest = nullptr;
         int firstNumber = 0;
         for (qsizetype i = from; i < entries.size(); ++i) {
             const History::Entry &entry = entries.at(i);
@@ -621,21 +634,10 @@ Association::Result Association::undoTo(int number)
                     first = &side;
                     firstNumber = entry.number;
                 }
-                newest = &side;
             }
         }
         if (!first)
             continue;
-        const bool holdsNewest = newest->newHash.isEmpty()
-                ? !now.exists
-                : now.exists && now.hash == newest->newHash;
-        if (!holdsNewest) {
-            discard();
-            result.outcome = ChangedSince;
-            result.reason = QStringLiteral("%1: changed since the last change; not undone")
-                                    .arg(filePath(live));
-            return result;
-        }
         Commit::Change change{live, types ? "tempmime" : "tempuser", now, {}};
         change.removes = first->oldHash.isEmpty();
         if (change.removes ? !now.exists : now.hash == first->oldHash)
@@ -662,6 +664,28 @@ Association::Result Association::undoTo(int number)
     what = "undo to before " + QByteArray::number(number);
     undoes = number;
     return commitChanges(changes, intent);
+}
+
+QByteArray Association::changedSinceHistory(const QList<History::Entry> &entries) const
+{
+    for (const char *live : {"mime.types", "UserMime"}) {
+        const Commit::Fingerprint &now =
+                qstrcmp(live, "mime.types") == 0 ? reading.mimePrint : reading.userPrint;
+        for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+            const Record::Entry *newest = nullptr;
+            for (const Record::Entry &side : entries.at(i).record.entries) {
+                if (side.live == live)
+                    newest = &side;
+            }
+            if (!newest)
+                continue;
+            if (newest->newHash.isEmpty() ? now.exists
+                                          : !now.exists || now.hash != newest->newHash)
+                return live;
+            break;
+        }
+    }
+    return QByteArray();
 }
 
 QByteArray Association::changedFile(const Record &record) const

@@ -2,6 +2,7 @@
 #define ASSOCIATION_H
 
 #include "commit.h"
+#include "history.h"
 #include "posixio.h"
 #include "usermime.h"
 
@@ -215,6 +216,9 @@ private:
     // The first file of the record that the reading no longer matches, or
     // empty when both still are what the record's change wrote.
     QByteArray changedFile(const Record &record) const;
+    // The first file that the reading no longer holds as the history's
+    // newest change of it left it; empty when both are as they were left.
+    QByteArray changedSinceHistory(const QList<History::Entry> &entries) const;
 
     QString directory;
     PosixIo *io;
