@@ -22,8 +22,10 @@ AppTable::AppTable(QWidget *parent) : QTableWidget(0, 4, parent)
     horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     // The arrow keys stay with the combo box, the one selection.
     setFocusPolicy(Qt::ClickFocus);
-    connect(this, &QTableWidget::currentCellChanged, this,
-            [this](int row) { if (row >= 0) emit chosen(row); });
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0)
+            emit chosen(row);
+    });
 }
 
 void AppTable::setWords(const Words &words)
@@ -58,14 +60,13 @@ void AppTable::fill(const AppIndex &apps, QByteArrayView userMime, QByteArrayVie
                 listed << extension;
                 continue;
             }
-            const QString opener = OutcomeReport::openerName({other, claimants.value(other)},
-                                                             row.type, apps);
+            const QString opener =
+                    OutcomeReport::openerName({other, claimants.value(other)}, row.type, apps);
             listed << OutcomeReport::filled(words.openedBy, {extension, opener});
         }
         const QStringList cells{AppRegistry::text(row.name),
                                 row.source == AppRegistry::Card ? words.card : words.phone,
-                                row.type.isEmpty() ? words.noType
-                                                   : OutcomeReport::shown(row.type),
+                                row.type.isEmpty() ? words.noType : OutcomeReport::shown(row.type),
                                 listed.join(QLatin1String(", "))};
         for (int c = 0; c < cells.size(); ++c) {
             QTableWidgetItem *cell = item(r, c);

@@ -349,11 +349,12 @@ int list(Association &association, const char *app, bool json)
         }
         rows << "{" + jsonField("appId", JsonText::string(row.appId)) + ", "
                         + jsonField("name", JsonText::string(row.name)) + ", "
-                        + jsonField("storage", row.source == AppRegistry::Card ? "\"card\""
-                                                                               : "\"phone\"")
+                        + jsonField("storage",
+                                    row.source == AppRegistry::Card ? "\"card\"" : "\"phone\"")
                         + ", "
-                        + jsonField("type", row.type.isEmpty() ? QByteArray("null")
-                                                               : JsonText::string(row.type))
+                        + jsonField("type",
+                                    row.type.isEmpty() ? QByteArray("null")
+                                                       : JsonText::string(row.type))
                         + ", " + jsonField("extensions", JsonText::strings(row.extensions)) + ", "
                         + jsonField("opens", JsonText::strings(opens)) + "}";
     }
@@ -492,9 +493,9 @@ int which(Association &association, const char *typed, bool json)
         QStringList tried;
         for (const QByteArray &wanted : query.extensions)
             tried << OutcomeReport::shown(wanted);
-        return refuse(QStringLiteral("%1: no line lists %2")
-                              .arg(QString::fromLocal8Bit(typesPath),
-                                   tried.join(QLatin1String(" or "))));
+        return refuse(
+                QStringLiteral("%1: no line lists %2")
+                        .arg(QString::fromLocal8Bit(typesPath), tried.join(QLatin1String(" or "))));
     }
     QByteArray opener;
     QList<QByteArray> jsonApps;
@@ -517,14 +518,13 @@ int which(Association &association, const char *typed, bool json)
                                                                      : PhoneFiles::phoneRegistry());
             const QByteArray appIdLine = "AppID = {" + entry.appId + '}';
             const qsizetype registryLine = lineOf(registry, appIdLine) + 1;
-            out += ezxHostText(registry) + ':' + QByteArray::number(registryLine) + ": "
-                    + appIdLine + " (" + name + ")\n";
+            out += ezxHostText(registry) + ':' + QByteArray::number(registryLine) + ": " + appIdLine
+                    + " (" + name + ")\n";
             jsonApps << "{" + jsonField("appId", JsonText::string(entry.appId)) + ", "
                             + jsonField("name", JsonText::string(name)) + ", "
                             + jsonField("claim", QByteArray::number(entry.claim.line + 1)) + ", "
-                            + jsonField("registry", JsonText::string(ezxHostText(registry)))
-                            + ", " + jsonField("registryLine", QByteArray::number(registryLine))
-                            + "}";
+                            + jsonField("registry", JsonText::string(ezxHostText(registry))) + ", "
+                            + jsonField("registryLine", QByteArray::number(registryLine)) + "}";
         }
         if (!registered) {
             out += "  no registry lists " + entry.appId + '\n';
@@ -581,12 +581,12 @@ int check(Association &association, bool json)
     auto printer = [&](const QByteArray &file) {
         return [&printed, json, file](const FormatProblem &problem) {
             if (json) {
-                const QByteArray item = (printed > 0 ? ", {" : "{") + jsonField("file", JsonText::string(file)) + ", "
-                                + jsonField("line", QByteArray::number(problem.line + 1)) + ", "
-                                + jsonField("warning", problem.warning ? "true" : "false") + ", "
-                                + jsonField("what", JsonText::string(problem.what)) + ", "
-                                + jsonField("count", QByteArray::number(qMax(1, int(problem.count))))
-                                + "}";
+                const QByteArray item = (printed > 0 ? ", {" : "{")
+                        + jsonField("file", JsonText::string(file)) + ", "
+                        + jsonField("line", QByteArray::number(problem.line + 1)) + ", "
+                        + jsonField("warning", problem.warning ? "true" : "false") + ", "
+                        + jsonField("what", JsonText::string(problem.what)) + ", "
+                        + jsonField("count", QByteArray::number(qMax(1, int(problem.count)))) + "}";
                 std::fwrite(item.constData(), 1, size_t(item.size()), stdout);
                 ++printed;
                 return;
@@ -733,8 +733,9 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
                                 + OutcomeReport::caseTwin(extension, result.caseTwin));
         return printPreview(*preview);
     }
-    OutcomeReport::Subject subject{QString(), appId, extension, !claim.found,
-                                   PhoneFiles::hostAssociationDirectory(), QString()};
+    OutcomeReport::Subject subject{
+            QString(), appId, extension, !claim.found, PhoneFiles::hostAssociationDirectory(),
+            QString()};
     if (result.outcome == Association::Written)
         subject.opener = OutcomeReport::openerName(association.openerOf(extension), result.type,
                                                    registeredApps().apps);
@@ -756,8 +757,8 @@ int makeDefault(Association &association, const char *typedApp, const char *type
     const Association::Result result = association.makeDefault(appId, extension);
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
-    OutcomeReport::Subject subject{QString(), appId, extension, false,
-                                   PhoneFiles::hostAssociationDirectory(), QString()};
+    OutcomeReport::Subject subject{
+            QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory(), QString()};
     return printOutcome(OutcomeReport::of(OutcomeReport::MakeDefault, result, subject));
 }
 
@@ -784,8 +785,8 @@ int remove(Association &association, const char *typedApp, const char *typedExte
     const Association::Result result = association.remove(appId, extension);
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
-    OutcomeReport::Subject subject{QString(), appId, extension, false,
-                                   PhoneFiles::hostAssociationDirectory(), QString()};
+    OutcomeReport::Subject subject{
+            QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory(), QString()};
     return printOutcome(OutcomeReport::of(OutcomeReport::Remove, result, subject));
 }
 
@@ -807,9 +808,8 @@ int undo(Association &association, const char *number)
     subject.directory = PhoneFiles::hostAssociationDirectory();
     OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Undo, result, subject);
     if (change && result.outcome == Association::Written)
-        words.line = QStringLiteral("%1: back to before change %2")
-                             .arg(subject.directory)
-                             .arg(change);
+        words.line =
+                QStringLiteral("%1: back to before change %2").arg(subject.directory).arg(change);
     return printOutcome(words);
 }
 
@@ -830,19 +830,17 @@ int history(bool json)
         for (const Record::Entry &side : entry.record.entries)
             files << side.live;
         const QByteArray when =
-                QDateTime::fromSecsSinceEpoch(entry.when, Qt::UTC)
-                        .toString(Qt::ISODate)
-                        .toLatin1();
+                QDateTime::fromSecsSinceEpoch(entry.when, Qt::UTC).toString(Qt::ISODate).toLatin1();
         if (json) {
             items << "{" + jsonField("number", QByteArray::number(entry.number)) + ", "
                             + jsonField("when", JsonText::string(when)) + ", "
                             + jsonField("what", JsonText::string(entry.what)) + ", "
                             + jsonField("files", JsonText::strings(files)) + ", "
-                            + jsonField("undoes", entry.undoes ? QByteArray::number(entry.undoes)
-                                                               : QByteArray("null"))
-                            + ", " + jsonField("usable", entry.usable ? "true" : "false")
-                            + ", " + jsonField("next", entry.number == undoable ? "true" : "false")
-                            + "}";
+                            + jsonField("undoes",
+                                        entry.undoes ? QByteArray::number(entry.undoes)
+                                                     : QByteArray("null"))
+                            + ", " + jsonField("usable", entry.usable ? "true" : "false") + ", "
+                            + jsonField("next", entry.number == undoable ? "true" : "false") + "}";
             continue;
         }
         out += QByteArray::number(entry.number) + '\t' + when + '\t' + entry.what + '\t'
@@ -854,11 +852,13 @@ int history(bool json)
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     // An empty history is nothing found: never a silent 0.
     if (entries.isEmpty())
-        return refuse(why.isEmpty() ? QStringLiteral("%1: no change kept yet")
-                                              .arg(QFile::decodeName(
-                                                      QFile::encodeName(PhoneFiles::hostAssociationDirectory())
-                                                      + History::indexName))
-                                    : why);
+        return refuse(
+                why.isEmpty()
+                        ? QStringLiteral("%1: no change kept yet")
+                                  .arg(QFile::decodeName(
+                                          QFile::encodeName(PhoneFiles::hostAssociationDirectory())
+                                          + History::indexName))
+                        : why);
     return Done;
 }
 

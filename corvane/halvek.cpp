@@ -471,21 +471,23 @@ void Halvek::useTable(bool wide)
         return;
     if (wide && !appTable) {
         appTable = new AppTable(scrollPanel->parentWidget());
-        appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"),
-                            text("VIEWEXT"), text("VIEWCARD"), text("VIEWPHONE"),
-                            text("VIEWNONE"), text("TABLEOPENED")});
+        appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"), text("VIEWEXT"),
+                            text("VIEWCARD"), text("VIEWPHONE"), text("VIEWNONE"),
+                            text("TABLEOPENED")});
         contentLayout->addWidget(appTable, 1);
         connect(appTable, &AppTable::chosen, appCombo, &QComboBox::setCurrentIndex);
     }
     // Wide, the panel keeps the label, the list and the view at their
     // phone heights above the table. The panel gives the window's growth
     // to its lowest child that may grow: none may then.
-    for (QWidget *child : {static_cast<QWidget *>(appLabel), static_cast<QWidget *>(associationView)}) {
+    for (QWidget *child :
+         {static_cast<QWidget *>(appLabel), static_cast<QWidget *>(associationView)}) {
         QSizePolicy policy = child->sizePolicy();
         if (wide)
             child->setProperty("phonePolicy", int(policy.verticalPolicy()));
-        policy.setVerticalPolicy(wide ? QSizePolicy::Fixed
-                                      : QSizePolicy::Policy(child->property("phonePolicy").toInt()));
+        policy.setVerticalPolicy(
+                wide ? QSizePolicy::Fixed
+                     : QSizePolicy::Policy(child->property("phonePolicy").toInt()));
         child->setSizePolicy(policy);
     }
     if (wide) {
@@ -506,16 +508,16 @@ QString Halvek::dialogFor() const
             claim.hasUsableType() ? OutcomeReport::shown(claim.type) : text("VIEWNONE");
     return QLatin1Char('\n')
             + OutcomeReport::filled(text("EDITFOR"),
-                     {AppRegistry::text(apps->name(appCombo->currentItem())), type});
+                                    {AppRegistry::text(apps->name(appCombo->currentItem())), type});
 }
 
 void Halvek::retranslate()
 {
     appLabel->setText(txtMenuApps);
     if (appTable)
-        appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"),
-                            text("VIEWEXT"), text("VIEWCARD"), text("VIEWPHONE"),
-                            text("VIEWNONE"), text("TABLEOPENED")});
+        appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"), text("VIEWEXT"),
+                            text("VIEWCARD"), text("VIEWPHONE"), text("VIEWNONE"),
+                            text("TABLEOPENED")});
     headerSubtitle->setText(text("HEADER"));
     showAssociation();
     // The menu that ran the chooser is still on the stack: the new one
@@ -757,9 +759,10 @@ bool Halvek::confirmElsewhere(const QByteArray &otherType)
 
 bool Halvek::confirmCaseTwin(const QByteArray &listed)
 {
-    ZMessageDlg question(txtApply,
-                         OutcomeReport::filled(text("CASEONLY"), {extension, OutcomeReport::shown(listed)}),
-                         ZMessageDlg::TypeConfirm, 0, this, "caseonly", true, 0);
+    ZMessageDlg question(
+            txtApply,
+            OutcomeReport::filled(text("CASEONLY"), {extension, OutcomeReport::shown(listed)}),
+            ZMessageDlg::TypeConfirm, 0, this, "caseonly", true, 0);
     return question.exec() != 0;
 }
 
@@ -933,8 +936,8 @@ void Halvek::removeExtension()
             choices << QString::fromUtf8(extension);
     }
     claim = view.claim;
-    ZSingleSelectDlg dialog(text("REMOVE"), text("REMOVEWHICH") + dialogFor(), this, "remove",
-                            true, 0, 0);
+    ZSingleSelectDlg dialog(text("REMOVE"), text("REMOVEWHICH") + dialogFor(), this, "remove", true,
+                            0, 0);
     dialog.addItemsList(choices);
     dialog.setCheckedItemIndex(0);
     const int index = dialog.exec() ? dialog.getCheckedItemIndex() : -1;

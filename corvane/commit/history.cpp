@@ -102,8 +102,8 @@ bool parseIndex(QByteArrayView bytes, QList<IndexLine> *out, QString *why)
             *why = QStringLiteral("line %1 is out of order").arg(lineNumber);
             return false;
         }
-        out->append({number, parts.at(1).toLongLong(), parts.at(2).toInt(),
-                     parts.at(3).toByteArray()});
+        out->append(
+                {number, parts.at(1).toLongLong(), parts.at(2).toInt(), parts.at(3).toByteArray()});
     }
     *why = QStringLiteral("no end line");
     return false;
@@ -219,8 +219,7 @@ bool History::keep(const Record &record, const QList<OldFile> &before, int undoe
     for (const QByteArray &live : liveNames)
         io->unlink(path(Commit::keptName(recordName(number), live)));
     for (const OldFile &old : before) {
-        if (old.exists
-            && !put(Commit::keptName(recordName(number), old.live), old.content, why))
+        if (old.exists && !put(Commit::keptName(recordName(number), old.live), old.content, why))
             return false;
     }
     if (!put(recordName(number), record.toBytes(), why))

@@ -69,8 +69,8 @@ public:
     // The content of live before change `number`, checked against hash
     // (the record's old hash). False, with the reason, when it is not kept
     // as it was.
-    bool oldContent(int number, const QByteArray &live, const QByteArray &hash,
-                    QByteArray *content, QString *why);
+    bool oldContent(int number, const QByteArray &live, const QByteArray &hash, QByteArray *content,
+                    QString *why);
 
     // The change a plain Undo takes back: the newest change that no later
     // Undo went back over; 0 when there is none.

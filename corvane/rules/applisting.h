@@ -30,9 +30,8 @@ public:
         // with that type's application); empty otherwise.
         QList<QByteArray> openedAs;
     };
-    static QList<Row> rows(const AppIndex &apps, QByteArrayView userMime,
-                           QByteArrayView mimeTypes, QByteArrayView only = {},
-                           bool withOpeners = false);
+    static QList<Row> rows(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
+                           QByteArrayView only = {}, bool withOpeners = false);
     static QByteArray lines(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
                             QByteArrayView only = {});
 };

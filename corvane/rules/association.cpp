@@ -353,8 +353,8 @@ Association::Result Association::makeDefault(QByteArrayView appId, QByteArrayVie
     // is then the type's own.
     QByteArray table = reading.mimeTypes;
     QList<QByteArray> others;
-    for (QByteArray other = MimeTypes::typeListing(table, extension, claim.type);
-         !other.isEmpty(); other = MimeTypes::typeListing(table, extension, claim.type)) {
+    for (QByteArray other = MimeTypes::typeListing(table, extension, claim.type); !other.isEmpty();
+         other = MimeTypes::typeListing(table, extension, claim.type)) {
         table = MimeTypes::removeExtension(table, other, extension);
         others.append(other);
     }
@@ -444,8 +444,8 @@ Association::View Association::view(QByteArrayView appId)
     return view;
 }
 
-void Association::keepInHistory(const QList<Commit::Change> &changes,
-                                const Commit::Intent &intent, Result *result)
+void Association::keepInHistory(const QList<Commit::Change> &changes, const Commit::Intent &intent,
+                                Result *result)
 {
     Record record;
     record.kind = intent.kind;
@@ -454,8 +454,8 @@ void Association::keepInHistory(const QList<Commit::Change> &changes,
         record.entries.append({change.live, change.base.exists ? change.base.hash : QByteArray(),
                                change.removes ? QByteArray() : Record::hash(change.content)});
         const bool types = change.live == "mime.types";
-        before.append({change.live, change.base.exists,
-                       types ? reading.mimeTypes : reading.userMime});
+        before.append(
+                {change.live, change.base.exists, types ? reading.mimeTypes : reading.userMime});
     }
     History history(directory, io);
     if (undoes < 0) {
@@ -595,11 +595,10 @@ Association::Result Association::undoTo(int number)
     if (from < 0) {
         discard();
         result.outcome = NothingToUndo;
-        result.reason = damaged.isEmpty()
-                ? QStringLiteral("%1: no change %2 in the history")
-                          .arg(filePath(History::indexName))
-                          .arg(number)
-                : damaged;
+        result.reason = damaged.isEmpty() ? QStringLiteral("%1: no change %2 in the history")
+                                                    .arg(filePath(History::indexName))
+                                                    .arg(number)
+                                          : damaged;
         return result;
     }
     const QByteArray changed = changedSinceHistory(entries);
@@ -679,8 +678,7 @@ QByteArray Association::changedSinceHistory(const QList<History::Entry> &entries
             }
             if (!newest)
                 continue;
-            if (newest->newHash.isEmpty() ? now.exists
-                                          : !now.exists || now.hash != newest->newHash)
+            if (newest->newHash.isEmpty() ? now.exists : !now.exists || now.hash != newest->newHash)
                 return live;
             break;
         }

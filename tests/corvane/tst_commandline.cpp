@@ -377,8 +377,7 @@ void TestCommandLine::commands_data()
     QTest::newRow("usage: --dry-run with --list")
             << claims << types << QStringList{"--list", "--dry-run"} << 2 << QByteArray()
             << QByteArray("corvane: --dry-run goes with --add, --remove, --default or --undo")
-            << claims
-            << types;
+            << claims << types;
 }
 
 void TestCommandLine::commands()

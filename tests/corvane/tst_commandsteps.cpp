@@ -188,32 +188,28 @@ void TestCommandSteps::steps_data()
             << QByteArray("text/plain txt\napplication/x-gamma gam GAM\n");
 
     // 4. Names as users type them.
-    QTest::newRow("names in any case, and did you mean")
-            << QList<Step>{{{"--list", "gamma"},
-                            0,
-                            "3333\tGamma\tphone\tapplication/x-gamma\tgam\n",
-                            {}},
-                           {{"--add", "ALPHA", "text", "--quiet"}, 0, {}, {}},
-                           {{"--list", "Gama"},
-                            1,
-                            {},
-                            "corvane: Gama: no registry lists this application " + registries
-                                    + "; did you mean Gamma?\n"},
-                           {{"--remove", "alpah", "text"},
-                            1,
-                            {},
-                            "corvane: alpah: no registry lists this application " + registries
-                                    + "; did you mean Alpha?\n"},
-                           {{"--list", "Delta"},
-                            1,
-                            {},
-                            "corvane: Delta: no registry lists this application " + registries
-                                    + "\n"}}
-            << QByteArray("text/plain txt text\napplication/x-gamma gam\n");
+    QTest::newRow("names in any case, and did you mean") << QList<Step>{
+            {{"--list", "gamma"}, 0, "3333\tGamma\tphone\tapplication/x-gamma\tgam\n", {}},
+            {{"--add", "ALPHA", "text", "--quiet"}, 0, {}, {}},
+            {{"--list", "Gama"},
+             1,
+             {},
+             "corvane: Gama: no registry lists this application " + registries
+                     + "; did you mean Gamma?\n"},
+            {{"--remove", "alpah", "text"},
+             1,
+             {},
+             "corvane: alpah: no registry lists this application " + registries
+                     + "; did you mean Alpha?\n"},
+            {{"--list", "Delta"},
+             1,
+             {},
+             "corvane: Delta: no registry lists this application " + registries
+                     + "\n"}} << QByteArray("text/plain txt text\napplication/x-gamma gam\n");
 
     // --which as users type it.
-    const QByteArray gammaChain = claimsPath + ":3: AppID = {3333}\n" + phone
-            + ":1: AppID = {3333} (Gamma)\n";
+    const QByteArray gammaChain =
+            claimsPath + ":3: AppID = {3333}\n" + phone + ":1: AppID = {3333} (Gamma)\n";
     QTest::newRow("which: a file name, a path, a MIME type")
             << QList<Step>{{{"--which", "photo.GAM"},
                             0,
@@ -233,7 +229,8 @@ void TestCommandSteps::steps_data()
                            {{"--which", "a.tar.zzz"},
                             1,
                             {},
-                            "corvane: " + typesPath + ": no line lists a.tar.zzz or tar.zzz or zzz\n"},
+                            "corvane: " + typesPath
+                                    + ": no line lists a.tar.zzz or tar.zzz or zzz\n"},
                            {{"--which", "image/none"},
                             1,
                             {},
@@ -313,7 +310,10 @@ void TestCommandSteps::steps_data()
                             {}}}
             << QByteArray("text/plain txt\napplication/x-gamma gam g1\n");
     QTest::newRow("history: no change kept yet is nothing found")
-            << QList<Step>{{{"--history"}, 1, {}, "corvane: AM.corvane.history: no change kept yet\n"}}
+            << QList<Step>{{{"--history"},
+                            1,
+                            {},
+                            "corvane: AM.corvane.history: no change kept yet\n"}}
             << types;
 }
 
@@ -325,7 +325,8 @@ void TestCommandSteps::steps()
     QVERIFY(phone.make());
     const QByteArray root = QFile::encodeName(phone.root());
     const QByteArray am = QFile::encodeName(phone.am(QString()));
-    const QRegularExpression when(QStringLiteral("\\t\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\t"));
+    const QRegularExpression when(
+            QStringLiteral("\\t\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\t"));
     for (const Step &step : steps) {
         const QString first = step.arguments.value(0);
         if (first == "!append" || first == "!write") {
