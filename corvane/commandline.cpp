@@ -843,7 +843,8 @@ int history(bool json)
                             + jsonField("next", entry.number == undoable ? "true" : "false") + "}";
             continue;
         }
-        out += QByteArray::number(entry.number) + '\t' + when + '\t' + entry.what + '\t'
+        out += QByteArray::number(entry.number) + '\t' + when + '\t'
+                + ezxHostText(OutcomeReport::shown(entry.what)) + '\t'
                 + (entry.usable ? files.join(' ') : QByteArray("(damaged record)"))
                 + (entry.number == undoable ? "\t(next to undo)" : "") + '\n';
     }

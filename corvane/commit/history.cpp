@@ -31,12 +31,12 @@ bool isNumber(QByteArrayView text)
     return true;
 }
 
-// What an index line may say of a change: printable ASCII, so that a
-// planted index cannot put control bytes on the user's terminal.
+// What an index line may say of a change: no control bytes (an extension
+// typed in UTF-8 is kept). Whoever shows it escapes what is not text.
 bool isPlainWhat(QByteArrayView what)
 {
     for (const char c : what) {
-        if (uchar(c) < 0x20 || uchar(c) >= 0x7f)
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
             return false;
     }
     return true;

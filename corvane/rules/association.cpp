@@ -713,7 +713,14 @@ bool Association::changedSinceLastChange(QString *file)
     if (!Commit(directory, io).readLive(Commit::undoName, &bytes, &seen, &error) || !seen.exists
         || !Record::parse(bytes, &record, &why) || !read(&error))
         return false;
-    const QByteArray changed = changedFile(record);
+    QByteArray changed = changedFile(record);
+    // A record left from before the history's Undos: the files are as the
+    // history's newest change left them.
+    if (!changed.isEmpty()) {
+        const QList<History::Entry> entries = History(directory, io).entries();
+        if (!entries.isEmpty() && changedSinceHistory(entries).isEmpty())
+            changed.clear();
+    }
     discard();
     if (file && !changed.isEmpty())
         *file = filePath(changed.constData());

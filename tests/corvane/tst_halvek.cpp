@@ -1529,6 +1529,10 @@ void TestHalvek::whoOpensItMakeDefaultAndUndoes()
     run(&Halvek::undoLastChange);
     QCOMPARE(notices(), QStringList{"NOUNDO/OK"});
     QCOMPARE(readFile(phone.am("mime.types")), before);
+    // The undo record of the last change is left from before the Undos: the
+    // next start does not take the files for changed by another program.
+    start();
+    QCOMPARE(notices(), QStringList());
 }
 
 void TestHalvek::caseOnlyIsAsked_data()
