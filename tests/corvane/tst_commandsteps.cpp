@@ -31,7 +31,8 @@ const QByteArray types = "text/plain txt\napplication/x-gamma gam\n";
 // for its association directory (with its "/"), WHEN for a time in
 // --history. A step whose first argument starts with "!" changes the tree
 // as another program would: "!append FILE TEXT", "!write FILE TEXT",
-// "!link FILE TARGET".
+// "!link FILE TARGET" (FILE in the association directory), or checks a
+// file below the root: "!holds FILE TEXT".
 struct Step
 {
     QStringList arguments;
@@ -309,6 +310,19 @@ void TestCommandSteps::steps_data()
                             "undo)\n",
                             {}}}
             << QByteArray("text/plain txt\napplication/x-gamma gam g1\n");
+    QTest::newRow("history: a link planted under its names is replaced, never written through")
+            << QList<Step>{outside({"!write", "../../../../victim", "mine\n"}),
+                           outside({"!link", ".corvane.history.1", "../../../../victim"}),
+                           outside({"!link", ".corvane.history.1.mime.types", "../../../../victim"}),
+                           outside({"!link", ".corvane.history", "../../../../victim"}),
+                           {{"--add", "Gamma", "g1", "--quiet"},
+                            0,
+                            {},
+                            "corvane: AM.corvane.history: cannot be read (Too many levels of "
+                            "symbolic links); a new history is started\n"},
+                           outside({"!holds", "victim", "mine\n"}),
+                           {{"--undo", "1"}, 0, "AM: back to before change 1\n", {}}}
+            << types;
     QTest::newRow("history: no change kept yet is nothing found")
             << QList<Step>{{{"--history"},
                             1,
@@ -329,6 +343,15 @@ void TestCommandSteps::steps()
             QStringLiteral("\\t\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\t"));
     for (const Step &step : steps) {
         const QString first = step.arguments.value(0);
+        if (first == "!link") {
+            QVERIFY(QFile::link(step.arguments.at(2), phone.am(step.arguments.at(1))));
+            continue;
+        }
+        if (first == "!holds") {
+            QCOMPARE(readFile(phone.root() + '/' + step.arguments.at(1)),
+                     step.arguments.at(2).toUtf8());
+            continue;
+        }
         if (first == "!append" || first == "!write") {
             QFile file(phone.am(step.arguments.at(1)));
             QVERIFY(file.open(first == "!append" ? QIODevice::Append : QIODevice::WriteOnly));

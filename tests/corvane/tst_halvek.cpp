@@ -4,6 +4,7 @@
 
 #include "halvek.h"
 #include "phonechooser.h"
+#include "phonefiles.h"
 #include "posixio.h"
 #include "phoneroot.h"
 #include "testfiles.h"
@@ -373,6 +374,7 @@ private slots:
     void caseOnlyIsAsked_data();
     void caseOnlyIsAsked();
     void tableAtAComputersWidth();
+    void startAfterGoingBackThroughTheHistory();
 
 private:
     Halvek *start();
@@ -1529,10 +1531,27 @@ void TestHalvek::whoOpensItMakeDefaultAndUndoes()
     run(&Halvek::undoLastChange);
     QCOMPARE(notices(), QStringList{"NOUNDO/OK"});
     QCOMPARE(readFile(phone.am("mime.types")), before);
-    // The undo record of the last change is left from before the Undos: the
-    // next start does not take the files for changed by another program.
+}
+
+// Going back further than the last change leaves that change's undo record
+// behind: the next start does not take the files for changed by another
+// program, and Undo steps on back.
+void TestHalvek::startAfterGoingBackThroughTheHistory()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    {
+        Association association(PhoneFiles::hostAssociationDirectory());
+        QCOMPARE(association.add("3333", "", "g1").outcome, Association::Written);
+        QCOMPARE(association.add("3333", "", "g2").outcome, Association::Written);
+        QCOMPARE(association.add("3333", "", "g3").outcome, Association::Written);
+        QCOMPARE(association.undoTo(2).outcome, Association::Written);
+    }
     start();
     QCOMPARE(notices(), QStringList());
+    run(&Halvek::undoLastChange);
+    QCOMPARE(notices(), QStringList{"UNDONE/OK"});
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
 }
 
 void TestHalvek::caseOnlyIsAsked_data()
