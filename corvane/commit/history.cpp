@@ -42,15 +42,9 @@ bool isPlainWhat(QByteArrayView what)
     return true;
 }
 
-struct IndexLine
-{
-    int number;
-    qint64 when;
-    int undoes;
-    QByteArray what;
-};
+} // namespace
 
-bool parseIndex(QByteArrayView bytes, QList<IndexLine> *out, QString *why)
+bool History::parseIndex(QByteArrayView bytes, QList<Entry> *out, QString *why)
 {
     out->clear();
     if (!bytes.endsWith('\n')) {
@@ -74,6 +68,7 @@ bool parseIndex(QByteArrayView bytes, QList<IndexLine> *out, QString *why)
         }
         if (line.startsWith(endPrefix)) {
             if (sha256(body) != line.sliced(endPrefix.size()) || at != bytes.size()) {
+                out->clear();
                 *why = QStringLiteral("checksum does not match");
                 return false;
             }
@@ -92,24 +87,44 @@ bool parseIndex(QByteArrayView bytes, QList<IndexLine> *out, QString *why)
             fields.append(line.sliced(from));
             return fields;
         }();
+        // Numbers that fit their fields, so that the line reads back as it
+        // stands.
+        bool fits[3] = {false, false, false};
+        Entry entry;
+        if (parts.size() == 4) {
+            entry.number = parts.at(0).toInt(&fits[0]);
+            entry.when = parts.at(1).toLongLong(&fits[1]);
+            entry.undoes = parts.at(2).toInt(&fits[2]);
+        }
         if (parts.size() != 4 || !isNumber(parts.at(0)) || !isNumber(parts.at(1))
-            || !isNumber(parts.at(2)) || !isPlainWhat(parts.at(3))) {
+            || !isNumber(parts.at(2)) || !fits[0] || !fits[1] || !fits[2]
+            || !isPlainWhat(parts.at(3))) {
+            out->clear();
             *why = QStringLiteral("line %1 is malformed").arg(lineNumber);
             return false;
         }
-        const int number = parts.at(0).toInt();
+        const int number = entry.number;
         if (number <= 0 || (!out->isEmpty() && number <= out->last().number)) {
+            out->clear();
             *why = QStringLiteral("line %1 is out of order").arg(lineNumber);
             return false;
         }
-        out->append(
-                {number, parts.at(1).toLongLong(), parts.at(2).toInt(), parts.at(3).toByteArray()});
+        entry.what = parts.at(3).toByteArray();
+        out->append(entry);
     }
+    out->clear();
     *why = QStringLiteral("no end line");
     return false;
 }
 
-} // namespace
+QByteArray History::indexBytes(const QList<Entry> &entries)
+{
+    QByteArray index = headLine.toByteArray() + '\n';
+    for (const Entry &entry : entries)
+        index += QByteArray::number(entry.number) + ' ' + QByteArray::number(entry.when) + ' '
+                + QByteArray::number(entry.undoes) + ' ' + entry.what + '\n';
+    return index + endPrefix.toByteArray() + sha256(index) + '\n';
+}
 
 History::History(const QString &directory, PosixIo *io)
     : directory(directory), encodedDirectory(QFile::encodeName(directory)), io(io)
@@ -149,19 +164,15 @@ QList<History::Entry> History::entries(QString *why)
                                         : QString::fromLocal8Bit(std::strerror(index.error)));
         return out;
     }
-    QList<IndexLine> lines;
+    QList<Entry> lines;
     QString reason;
     if (!parseIndex(index.bytes, &lines, &reason)) {
         if (why)
             *why = QStringLiteral("%1: %2").arg(pathText(indexName), reason);
         return out;
     }
-    for (const IndexLine &line : std::as_const(lines)) {
-        Entry entry;
-        entry.number = line.number;
-        entry.when = line.when;
-        entry.undoes = line.undoes;
-        entry.what = line.what;
+    for (const Entry &line : std::as_const(lines)) {
+        Entry entry = line;
         const PosixIo::RegularFile record =
                 io->readRegular(path(recordName(line.number)), PosixIo::NoLinks, Record::maxSize);
         QString bad;
@@ -234,12 +245,7 @@ bool History::keep(const Record &record, const QList<OldFile> &before, int undoe
         drop(kept.front().number);
         kept.removeFirst();
     }
-    QByteArray index = headLine.toByteArray() + '\n';
-    for (const Entry &entry : std::as_const(kept))
-        index += QByteArray::number(entry.number) + ' ' + QByteArray::number(entry.when) + ' '
-                + QByteArray::number(entry.undoes) + ' ' + entry.what + '\n';
-    index += endPrefix.toByteArray() + sha256(index) + '\n';
-    if (!put(indexName, index, why))
+    if (!put(indexName, indexBytes(kept), why))
         return false;
     if (!damaged.isEmpty())
         *why = damaged + QLatin1String("; a new history is started");

@@ -72,6 +72,12 @@ public:
     bool oldContent(int number, const QByteArray &live, const QByteArray &hash, QByteArray *content,
                     QString *why);
 
+    // The index's text, and back: false, with the reason and no entries,
+    // for anything but a whole index as indexBytes writes it (entries in
+    // rising order, no control bytes). Records are not read here.
+    static bool parseIndex(QByteArrayView bytes, QList<Entry> *entries, QString *why);
+    static QByteArray indexBytes(const QList<Entry> &entries);
+
     // The change a plain Undo takes back: the newest change that no later
     // Undo went back over; 0 when there is none.
     static int lastUndoable(const QList<Entry> &entries);
