@@ -230,7 +230,17 @@ bool History::keep(const Record &record, const QList<OldFile> &before, int undoe
     for (const QByteArray &live : liveNames)
         io->unlink(path(Commit::keptName(recordName(number), live)));
     for (const OldFile &old : before) {
-        if (old.exists && !put(Commit::keptName(recordName(number), old.live), old.content, why))
+        if (!old.exists)
+            continue;
+        // The old file itself, kept by the undo record: a second link costs
+        // nothing, however large the file.
+        const QByteArray kept = Commit::keptName(recordName(number), old.live);
+        const QByteArray undoKept = path(Commit::keptName(Commit::undoName, old.live));
+        struct stat st;
+        if (io->lstat(undoKept, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == old.inode
+            && st.st_dev == old.device && io->link(undoKept, path(kept)) == 0)
+            continue;
+        if (!put(kept, old.content, why))
             return false;
     }
     if (!put(recordName(number), record.toBytes(), why))

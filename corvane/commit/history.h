@@ -53,6 +53,10 @@ public:
         QByteArray live;
         bool exists = false;
         QByteArray content;
+        // The file's device and inode: when the undo record keeps this very
+        // file, the history takes a second link to it rather than a copy.
+        dev_t device = 0;
+        ino_t inode = 0;
     };
 
     explicit History(const QString &directory, PosixIo *io = PosixIo::system());

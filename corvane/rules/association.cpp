@@ -454,8 +454,9 @@ void Association::keepInHistory(const QList<Commit::Change> &changes, const Comm
         record.entries.append({change.live, change.base.exists ? change.base.hash : QByteArray(),
                                change.removes ? QByteArray() : Record::hash(change.content)});
         const bool types = change.live == "mime.types";
-        before.append(
-                {change.live, change.base.exists, types ? reading.mimeTypes : reading.userMime});
+        before.append({change.live, change.base.exists,
+                       types ? reading.mimeTypes : reading.userMime, change.base.device,
+                       change.base.inode});
     }
     History history(directory, io);
     if (undoes < 0) {
