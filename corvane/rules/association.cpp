@@ -247,6 +247,16 @@ Association::Result Association::previewed(const QList<Commit::Change> &changes)
     return result;
 }
 
+Association::Result Association::changedSince(const QByteArray &file)
+{
+    discard();
+    Result result;
+    result.outcome = ChangedSince;
+    result.reason = QStringLiteral("%1: changed since the last change; not undone")
+                            .arg(filePath(file.constData()));
+    return result;
+}
+
 Association::Result Association::refused(const QString &reason, Commit::Cause cause)
 {
     discard();
@@ -534,13 +544,8 @@ Association::Result Association::undoRecord(const QByteArray &bytes, const Recor
     // Only the pair that the last change wrote is put back: a file changed
     // since by another program keeps that program's change.
     const QByteArray changed = changedFile(record);
-    if (!changed.isEmpty()) {
-        discard();
-        result.outcome = ChangedSince;
-        result.reason = QStringLiteral("%1: changed since the last change; not undone")
-                                .arg(filePath(changed.constData()));
-        return result;
-    }
+    if (!changed.isEmpty())
+        return changedSince(changed);
     QList<Commit::Change> changes;
     // mime.types first, as in every commit.
     for (const char *live : {"mime.types", "UserMime"}) {
@@ -603,13 +608,8 @@ Association::Result Association::undoTo(int number)
         return result;
     }
     const QByteArray changed = changedSinceHistory(entries);
-    if (!changed.isEmpty()) {
-        discard();
-        result.outcome = ChangedSince;
-        result.reason = QStringLiteral("%1: changed since the last change; not undone")
-                                .arg(filePath(changed.constData()));
-        return result;
-    }
+    if (!changed.isEmpty())
+        return changedSince(changed);
     QList<Commit::Change> changes;
     // mime.types first, as in every commit.
     for (const char *live : {"mime.types", "UserMime"}) {

@@ -206,6 +206,8 @@ private:
     };
 
     Result refused(const QString &reason, Commit::Cause cause = Commit::OtherCause);
+    // Undo refused: file was changed by another program since.
+    Result changedSince(const QByteArray &file);
     Result commitChanges(const QList<Commit::Change> &changes, const Commit::Intent &intent);
     void keepInHistory(const QList<Commit::Change> &changes, const Commit::Intent &intent,
                        Result *result);
