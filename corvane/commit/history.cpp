@@ -12,8 +12,8 @@
 namespace {
 
 constexpr QByteArrayView headLine("corvane history 1");
-constexpr QByteArrayView endPrefix("end ");
-const QList<QByteArray> liveNames{"mime.types", "UserMime"};
+constexpr QByteArrayView indexEndPrefix("end ");
+const QList<QByteArray> pairNames{"mime.types", "UserMime"};
 
 QByteArray sha256(QByteArrayView bytes)
 {
@@ -66,8 +66,8 @@ bool History::parseIndex(QByteArrayView bytes, QList<Entry> *out, QString *why)
             }
             continue;
         }
-        if (line.startsWith(endPrefix)) {
-            if (sha256(body) != line.sliced(endPrefix.size()) || at != bytes.size()) {
+        if (line.startsWith(indexEndPrefix)) {
+            if (sha256(body) != line.sliced(indexEndPrefix.size()) || at != bytes.size()) {
                 out->clear();
                 *why = QStringLiteral("checksum does not match");
                 return false;
@@ -123,7 +123,7 @@ QByteArray History::indexBytes(const QList<Entry> &entries)
     for (const Entry &entry : entries)
         index += QByteArray::number(entry.number) + ' ' + QByteArray::number(entry.when) + ' '
                 + QByteArray::number(entry.undoes) + ' ' + entry.what + '\n';
-    return index + endPrefix.toByteArray() + sha256(index) + '\n';
+    return index + indexEndPrefix.toByteArray() + sha256(index) + '\n';
 }
 
 History::History(const QString &directory, PosixIo *io)
@@ -215,7 +215,7 @@ bool History::put(const QByteArray &name, const QByteArray &bytes, QString *why)
 void History::drop(int number)
 {
     io->unlink(path(recordName(number)));
-    for (const QByteArray &live : liveNames)
+    for (const QByteArray &live : pairNames)
         io->unlink(path(Commit::keptName(recordName(number), live)));
 }
 
@@ -227,7 +227,7 @@ bool History::keep(const Record &record, const QList<OldFile> &before, int undoe
     // A damaged index starts a new history; the files it named stay until
     // their numbers come round again.
     const int number = kept.isEmpty() ? 1 : kept.last().number + 1;
-    for (const QByteArray &live : liveNames)
+    for (const QByteArray &live : pairNames)
         io->unlink(path(Commit::keptName(recordName(number), live)));
     for (const OldFile &old : before) {
         if (!old.exists)
