@@ -1,10 +1,13 @@
 #include "commandline.h"
 
 #include "appindex.h"
+#include "appnames.h"
 #include "applisting.h"
 #include "appregistry.h"
 #include "association.h"
 #include "configpath.h"
+#include "history.h"
+#include "jsontext.h"
 #include "linesplitter.h"
 #include "mimetypes.h"
 #include "outcomereport.h"
@@ -17,6 +20,7 @@
 #include "usermime.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -38,7 +42,9 @@ const char *usage()
            "       corvane [--root DIR] --which EXT\n"
            "       corvane [--root DIR] --add APP EXT [--description WORD] [--force] [--dry-run]\n"
            "       corvane [--root DIR] --remove APP EXT [--dry-run]\n"
-           "       corvane [--root DIR] --undo [--dry-run]\n"
+           "       corvane [--root DIR] --default APP EXT [--dry-run]\n"
+           "       corvane [--root DIR] --undo [N] [--dry-run]\n"
+           "       corvane [--root DIR] --history\n"
            "       corvane [--root DIR] --check\n"
            "       corvane [--root DIR] --recover\n"
            "       (the commands that write also take --no-wait)\n"
@@ -52,27 +58,38 @@ const char *usage()
            "                 AppID, name, card or phone, its type or -, its extensions or -;\n"
            "                 with APP, that application's line only\n"
            "  --which        which application opens files ending in EXT, and the lines\n"
-           "                 of the files that decide it\n"
+           "                 of the files that decide it; EXT in any case, with or\n"
+           "                 without its dot, a file name (photo.JPG) or a MIME type\n"
            "  --add          what Edit then Apply would write for APP; --description\n"
            "                 names the new type of an application that has none;\n"
            "                 --force adds an extension that another type lists\n"
            "  --remove       takes EXT off the line of APP's type\n"
-           "  --undo         puts back the files as they were before the last change\n"
+           "  --default      makes APP open files ending in EXT: takes EXT off every\n"
+           "                 other type's line and puts it on APP's type\n"
+           "  --undo         puts back the files as they were before the last change;\n"
+           "                 again, before the one before it; with N, as they were\n"
+           "                 before change N of --history\n"
+           "  --history      the last 50 changes: number, when (UTC), what, files\n"
            "  --check        lists every problem of the association files, with file\n"
            "                 and line; writes nothing (but, as every command, first\n"
            "                 completes a commit cut short)\n"
            "  --recover      finishes or undoes an interrupted commit\n"
-           "  --dry-run      with --add, --remove or --undo: writes nothing, prints the\n"
-           "                 change as a unified diff (status as the command would give)\n"
+           "  --dry-run      with --add, --remove, --default or --undo: writes nothing,\n"
+           "                 prints the change as a unified diff (status as the command\n"
+           "                 would give)\n"
            "  --no-wait      refuse at once while another corvane commits, instead of\n"
            "                 waiting up to 2 seconds for it\n"
+           "  --json         with --list, --which, --check or --history: one JSON\n"
+           "                 document on standard output (see corvane(1))\n"
+           "  --quiet        with a changing command: nothing on standard output when\n"
+           "                 it is done\n"
            "  --exit-after-first-paint  quit as soon as the window has been drawn\n"
            "  --dump-geometry FILE  once the window has been drawn, write the place and\n"
            "                 size of each of its widgets to FILE\n"
            "  --help, --version\n"
            "\n"
            "APP is an AppID, with or without its braces, or the name of exactly one\n"
-           "registered application.\n"
+           "registered application, in any case.\n"
            "\n"
            "Exit status: 0 done (--check: nothing found), 1 refused, nothing found or\n"
            "problems found (the reason on standard error), 2 usage, 3 not confirmed:\n"
@@ -84,11 +101,22 @@ const char *usage()
 
 namespace {
 
-const char *const commands[] = {"--list", "--which", "--add",    "--remove",
-                                "--undo", "--check", "--recover"};
+const char *const commands[] = {"--list",  "--which",   "--add",     "--remove", "--undo",
+                                "--check", "--recover", "--default", "--history"};
 
 // Set for --dry-run: the engine then fills it instead of committing.
 Association::Preview *preview = nullptr;
+// --quiet: a change that is done says nothing on standard output.
+bool quiet = false;
+
+int printOutcome(const OutcomeReport::Words &words)
+{
+    if (!quiet || words.status != Done)
+        return OutcomeReport::print(words);
+    for (const QString &note : words.notes)
+        OutcomeReport::warn(note);
+    return words.status;
+}
 
 int refuse(const QString &reason)
 {
@@ -177,11 +205,8 @@ QByteArray resolveApp(const AppIndex &apps, QByteArray typed, int *status)
         if (apps.appId(i) == typed)
             return typed;
     }
-    QList<qsizetype> named;
-    for (qsizetype i = 0; i < apps.size(); ++i) {
-        if (apps.name(i) == typed)
-            named.append(i);
-    }
+    // Names as users type them: any case (an exact match first).
+    const QList<qsizetype> named = AppNames::named(apps, typed);
     if (named.size() == 1)
         return apps.appId(named.front()).toByteArray();
     if (named.size() > 1) {
@@ -194,8 +219,14 @@ QByteArray resolveApp(const AppIndex &apps, QByteArray typed, int *status)
                                  .arg(ids.join(QStringLiteral(", "))));
         return {};
     }
-    *status = refuse(QStringLiteral("%1: no registry lists this application (%2)")
-                             .arg(OutcomeReport::shown(typed), registryPaths()));
+    QString line = QStringLiteral("%1: no registry lists this application (%2)")
+                           .arg(OutcomeReport::shown(typed), registryPaths());
+    QStringList close;
+    for (const QByteArray &name : AppNames::closest(apps, typed))
+        close << OutcomeReport::shown(name);
+    if (!close.isEmpty())
+        line += QStringLiteral("; did you mean %1?").arg(close.join(QLatin1String(" or ")));
+    *status = refuse(line);
     return {};
 }
 
@@ -228,6 +259,11 @@ QByteArray resolveTyped(const char *typedApp, int *status)
     return resolveApp(registries.apps, typedApp, status);
 }
 
+QByteArray jsonField(const char *name, const QByteArray &value)
+{
+    return JsonText::string(name) + ": " + value;
+}
+
 // An argument the user typed as a word of the files: its bytes go into the
 // files unchanged, when TypedWord takes them. Empty, with the status set,
 // when it is refused.
@@ -242,7 +278,7 @@ QByteArray typedWord(const char *argument, bool isExtension, int *status)
     return word;
 }
 
-int list(Association &association, const char *app)
+int list(Association &association, const char *app, bool json)
 {
     const Registries registries = registeredApps();
     if (noRegistry(registries))
@@ -260,9 +296,35 @@ int list(Association &association, const char *app)
     QString error;
     if (!association.peek(&error))
         return refuse(error);
-    const QByteArray out = AppListing::lines(registries.apps, association.claimsBytes(),
-                                             association.typesBytes(), only);
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    if (!json) {
+        const QByteArray out = AppListing::lines(registries.apps, association.claimsBytes(),
+                                                 association.typesBytes(), only);
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return Done;
+    }
+    QList<QByteArray> rows;
+    for (const AppListing::Row &row : AppListing::rows(registries.apps, association.claimsBytes(),
+                                                       association.typesBytes(), only, true)) {
+        // The extensions whose files it opens: those that no other type's
+        // line lists first.
+        QList<QByteArray> opens;
+        for (qsizetype e = 0; e < row.extensions.size(); ++e) {
+            if (row.openedAs.at(e).isEmpty() && !opens.contains(row.extensions.at(e)))
+                opens.append(row.extensions.at(e));
+        }
+        rows << "{" + jsonField("appId", JsonText::string(row.appId)) + ", "
+                        + jsonField("name", JsonText::string(row.name)) + ", "
+                        + jsonField("storage",
+                                    row.source == AppRegistry::Card ? "\"card\"" : "\"phone\"")
+                        + ", "
+                        + jsonField("type",
+                                    row.type.isEmpty() ? QByteArray("null")
+                                                       : JsonText::string(row.type))
+                        + ", " + jsonField("extensions", JsonText::strings(row.extensions)) + ", "
+                        + jsonField("opens", JsonText::strings(opens)) + "}";
+    }
+    const QByteArray doc = "{" + jsonField("applications", "[" + rows.join(", ") + "]") + "}\n";
+    std::fwrite(doc.constData(), 1, size_t(doc.size()), stdout);
     return Done;
 }
 
@@ -285,14 +347,52 @@ qsizetype lineOf(const QString &registry, QByteArrayView wanted)
     return -1;
 }
 
+// What --which was asked: a MIME type ("audio/mpeg"), or the extensions
+// that an extension (any case, with or without its dot) or a file name
+// ("photo.JPG", "a/b/x.tar.gz") may stand for, the longest first.
+struct WhichQuery
+{
+    QByteArray type;
+    QList<QByteArray> extensions;
+};
+
+bool isTypeQuery(QByteArrayView typed)
+{
+    const qsizetype slash = typed.indexOf('/');
+    return slash > 0 && slash < typed.size() - 1 && typed.indexOf('/', slash + 1) < 0
+            && MimeTypes::isTypeName(typed) && !typed.contains('.');
+}
+
+WhichQuery whichQuery(const char *typed, int *status)
+{
+    WhichQuery query;
+    QByteArray text = typed;
+    if (isTypeQuery(text)) {
+        query.type = text;
+        return query;
+    }
+    // A path: its file name.
+    text = text.mid(text.lastIndexOf('/') + 1);
+    const QByteArray word = typedWord(text.constData(), true, status);
+    if (word.isEmpty())
+        return query;
+    query.extensions.append(word);
+    for (qsizetype dot = word.indexOf('.'); dot >= 0; dot = word.indexOf('.', dot + 1)) {
+        if (dot + 1 < word.size())
+            query.extensions.append(word.mid(dot + 1));
+    }
+    return query;
+}
+
 // Which application opens files ending in EXT: the lines of mime.types that
-// list it, the claims on the first such line's type, and the registry that
-// lists each claimant, each as FILE:LINE.
-int which(Association &association, const char *typed)
+// list it (in any case), the claims on the first such line's type, and the
+// registry that lists each claimant, each as FILE:LINE. For a MIME type,
+// its lines and its claims.
+int which(Association &association, const char *typed, bool json)
 {
     int status = Refused;
-    const QByteArray extension = typedWord(typed, true, &status);
-    if (extension.isEmpty())
+    const WhichQuery query = whichQuery(typed, &status);
+    if (query.type.isEmpty() && query.extensions.isEmpty())
         return status;
     const Registries registries = registeredApps();
     if (noRegistry(registries))
@@ -303,31 +403,67 @@ int which(Association &association, const char *typed)
     const QByteArray typesPath = ezxHostText(PhoneFiles::hostAssociationFile("mime.types"));
     const QByteArray claimsPath = ezxHostText(PhoneFiles::hostAssociationFile("UserMime"));
     QByteArray out;
-    QByteArray decidingType;
-    qsizetype number = 0;
-    QByteArrayView line;
-    LineSplitter lines(association.typesBytes());
-    for (; lines.next(&line); ++number) {
-        if (MimeTypes::isComment(line))
-            continue;
-        const QList<QByteArrayView> fields = MimeTypes::fields(line);
-        bool lists = false;
-        for (qsizetype i = 1; i < fields.size() && !lists; ++i)
-            lists = fields.at(i) == extension;
-        if (!lists)
-            continue;
-        const bool first = decidingType.isEmpty();
-        if (first)
-            decidingType = fields.at(0).toByteArray();
-        out += typesPath + ':' + QByteArray::number(number + 1) + ": " + shownBytes(line)
-                + (first ? QByteArray() : QByteArray("  (also lists it; the first line decides)"))
-                + '\n';
+    QList<QByteArray> jsonLines;
+    QByteArray decidingType = query.type;
+    QByteArray extension; // as the deciding line lists it
+    QList<QByteArray> typeExtensions;
+    for (const QByteArray &wanted : query.extensions) {
+        qsizetype number = 0;
+        QByteArrayView line;
+        LineSplitter lines(association.typesBytes());
+        for (; lines.next(&line); ++number) {
+            if (MimeTypes::isComment(line))
+                continue;
+            const QList<QByteArrayView> fields = MimeTypes::fields(line);
+            qsizetype listedAt = 0;
+            for (qsizetype i = 1; i < fields.size() && !listedAt; ++i)
+                listedAt = fields.at(i).compare(wanted, Qt::CaseInsensitive) == 0 ? i : 0;
+            if (!listedAt)
+                continue;
+            const bool first = decidingType.isEmpty();
+            if (first) {
+                decidingType = fields.at(0).toByteArray();
+                extension = fields.at(listedAt).toByteArray();
+            }
+            out += typesPath + ':' + QByteArray::number(number + 1) + ": " + shownBytes(line)
+                    + (first ? QByteArray()
+                             : QByteArray("  (also lists it; the first line decides)"))
+                    + '\n';
+            jsonLines << "{" + jsonField("file", JsonText::string(typesPath)) + ", "
+                            + jsonField("line", QByteArray::number(number + 1)) + ", "
+                            + jsonField("text", JsonText::string(line)) + ", "
+                            + jsonField("decides", first ? "true" : "false") + "}";
+        }
+        if (!decidingType.isEmpty())
+            break;
     }
-    if (decidingType.isEmpty())
+    if (!query.type.isEmpty()) {
+        qsizetype number = 0;
+        QByteArrayView line;
+        LineSplitter lines(association.typesBytes());
+        for (; lines.next(&line); ++number) {
+            if (MimeTypes::isComment(line) || !MimeTypes::isLineOf(line, query.type))
+                continue;
+            const QList<QByteArrayView> fields = MimeTypes::fields(line);
+            for (qsizetype i = 1; i < fields.size(); ++i)
+                typeExtensions.append(fields.at(i).toByteArray());
+            out += typesPath + ':' + QByteArray::number(number + 1) + ": " + line.toByteArray()
+                    + '\n';
+            jsonLines << "{" + jsonField("file", JsonText::string(typesPath)) + ", "
+                            + jsonField("line", QByteArray::number(number + 1)) + ", "
+                            + jsonField("text", JsonText::string(line)) + "}";
+        }
+    }
+    if (decidingType.isEmpty()) {
+        QStringList tried;
+        for (const QByteArray &wanted : query.extensions)
+            tried << OutcomeReport::shown(wanted);
         return refuse(
                 QStringLiteral("%1: no line lists %2")
-                        .arg(QString::fromLocal8Bit(typesPath), OutcomeReport::shown(extension)));
+                        .arg(QString::fromLocal8Bit(typesPath), tried.join(QLatin1String(" or "))));
+    }
     QByteArray opener;
+    QList<QByteArray> jsonApps;
     for (const UserMime::ClaimLine &entry : UserMime::claims(association.claimsBytes())) {
         if (entry.claim.type != decidingType)
             continue;
@@ -346,25 +482,57 @@ int which(Association &association, const char *typed)
                     ezxPhonePath(apps.source(i) == AppRegistry::Card ? PhoneFiles::cardRegistry()
                                                                      : PhoneFiles::phoneRegistry());
             const QByteArray appIdLine = "AppID = {" + entry.appId + '}';
-            out += ezxHostText(registry) + ':' + QByteArray::number(lineOf(registry, appIdLine) + 1)
-                    + ": " + shownBytes(appIdLine) + " (" + name + ")\n";
+            const qsizetype registryLine = lineOf(registry, appIdLine) + 1;
+            out += ezxHostText(registry) + ':' + QByteArray::number(registryLine) + ": "
+                    + shownBytes(appIdLine) + " (" + name + ")\n";
+            jsonApps << "{" + jsonField("appId", JsonText::string(entry.appId)) + ", "
+                            + jsonField("name", JsonText::string(name)) + ", "
+                            + jsonField("claim", QByteArray::number(entry.claim.line + 1)) + ", "
+                            + jsonField("registry", JsonText::string(ezxHostText(registry))) + ", "
+                            + jsonField("registryLine", QByteArray::number(registryLine)) + "}";
         }
-        if (!registered)
+        if (!registered) {
             out += "  no registry lists " + shownBytes(entry.appId) + '\n';
+            jsonApps << "{" + jsonField("appId", JsonText::string(entry.appId)) + ", "
+                            + jsonField("name", "null") + ", "
+                            + jsonField("claim", QByteArray::number(entry.claim.line + 1)) + "}";
+        }
     }
-    if (opener.isEmpty()) {
+    const bool found = !opener.isEmpty();
+    if (json) {
+        QByteArray doc = "{" + jsonField("query", JsonText::string(typed)) + ", "
+                + jsonField("type", JsonText::string(decidingType)) + ", "
+                + jsonField("extension",
+                            extension.isEmpty() ? QByteArray("null") : JsonText::string(extension))
+                + ", " + jsonField("opener", found ? JsonText::string(opener) : "null") + ", ";
+        if (!query.type.isEmpty())
+            doc += jsonField("extensions", JsonText::strings(typeExtensions)) + ", ";
+        doc += jsonField("lines", "[" + jsonLines.join(", ") + "]") + ", "
+                + jsonField("applications", "[" + jsonApps.join(", ") + "]") + "}\n";
+        std::fwrite(doc.constData(), 1, size_t(doc.size()), stdout);
+    } else {
+        if (found)
+            out.prepend(shownBytes(query.type.isEmpty() ? extension : query.type) + ": " + opener
+                        + " ("
+                        + shownBytes(!query.type.isEmpty() && typeExtensions.isEmpty()
+                                             ? QByteArray("no extension")
+                                             : query.type.isEmpty() ? decidingType
+                                                                    : typeExtensions.join(' '))
+                        + ")\n");
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        return refuse(
-                QStringLiteral("no registered application claims %1, the type of %2")
-                        .arg(QString::fromUtf8(decidingType), OutcomeReport::shown(extension)));
     }
-    out.prepend(shownBytes(extension) + ": " + opener + " (" + shownBytes(decidingType) + ")\n");
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    if (!found)
+        return refuse(QStringLiteral("no registered application claims %1%2")
+                              .arg(QString::fromUtf8(decidingType),
+                                   extension.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral(", the type of %1")
+                                                     .arg(OutcomeReport::shown(extension))));
     return Done;
 }
 
 // Problems of the pair, printed as found, one line each: "FILE:LINE: what".
-int check(Association &association)
+int check(Association &association, bool json)
 {
     const Registries registries = registeredApps();
     if (noRegistry(registries))
@@ -373,8 +541,22 @@ int check(Association &association)
     if (!association.peek(&error))
         return refuse(error);
     qsizetype printed = 0;
+    // Streamed like the lines: a check of a large file gathers nothing.
+    if (json)
+        std::fputs("{\"problems\": [", stdout);
     auto printer = [&](const QByteArray &file) {
-        return [&printed, file](const FormatProblem &problem) {
+        return [&printed, json, file](const FormatProblem &problem) {
+            if (json) {
+                const QByteArray item = (printed > 0 ? ", {" : "{")
+                        + jsonField("file", JsonText::string(file)) + ", "
+                        + jsonField("line", QByteArray::number(problem.line + 1)) + ", "
+                        + jsonField("warning", problem.warning ? "true" : "false") + ", "
+                        + jsonField("what", JsonText::string(problem.what)) + ", "
+                        + jsonField("count", QByteArray::number(qMax(1, int(problem.count)))) + "}";
+                std::fwrite(item.constData(), 1, size_t(item.size()), stdout);
+                ++printed;
+                return;
+            }
             QByteArray line = file + ':' + QByteArray::number(problem.line + 1) + ": "
                     + (problem.warning ? "warning: " : "") + shownBytes(problem.what);
             if (problem.count > 1)
@@ -411,6 +593,8 @@ int check(Association &association)
                     {line,
                      "the claim of " + entry.appId + " names an application no registry lists"});
     }
+    if (json)
+        std::fputs("]}\n", stdout);
     return printed == 0 ? Done : Refused;
 }
 
@@ -514,14 +698,39 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
             return status;
     }
     const Association::Result result = association.add(appId, description, extension, force);
-    if (preview && result.outcome == Association::Ready)
+    if (preview && result.outcome == Association::Ready) {
+        if (!result.caseTwin.isEmpty())
+            OutcomeReport::warn(QLatin1String("warning: ")
+                                + OutcomeReport::caseTwin(extension, result.caseTwin));
         return printPreview(*preview);
-    OutcomeReport::Subject subject{QString(), appId, extension, !claim.found,
-                                   PhoneFiles::hostAssociationDirectory()};
+    }
+    OutcomeReport::Subject subject{
+            QString(), appId, extension, !claim.found, PhoneFiles::hostAssociationDirectory(),
+            QString()};
+    if (result.outcome == Association::Written)
+        subject.opener = OutcomeReport::openerName(association.openerOf(extension), result.type,
+                                                   registeredApps().apps);
     const OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Apply, result, subject);
     if (words.status == Usage)
         return usageError(words.line);
-    return OutcomeReport::print(words);
+    return printOutcome(words);
+}
+
+int makeDefault(Association &association, const char *typedApp, const char *typedExtension)
+{
+    int status = Refused;
+    const QByteArray extension = typedWord(typedExtension, true, &status);
+    if (extension.isEmpty())
+        return status;
+    const QByteArray appId = resolveTyped(typedApp, &status);
+    if (appId.isEmpty())
+        return status;
+    const Association::Result result = association.makeDefault(appId, extension);
+    if (preview && result.outcome == Association::Ready)
+        return printPreview(*preview);
+    OutcomeReport::Subject subject{
+            QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory(), QString()};
+    return printOutcome(OutcomeReport::of(OutcomeReport::MakeDefault, result, subject));
 }
 
 int remove(Association &association, const char *typedApp, const char *typedExtension)
@@ -547,19 +756,82 @@ int remove(Association &association, const char *typedApp, const char *typedExte
     const Association::Result result = association.remove(appId, extension);
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
-    OutcomeReport::Subject subject{QString(), appId, extension, false,
-                                   PhoneFiles::hostAssociationDirectory()};
-    return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Remove, result, subject));
+    OutcomeReport::Subject subject{
+            QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory(), QString()};
+    return printOutcome(OutcomeReport::of(OutcomeReport::Remove, result, subject));
 }
 
-int undo(Association &association)
+int undo(Association &association, const char *number)
 {
-    const Association::Result result = association.undo();
+    int change = 0;
+    if (number) {
+        bool ok = false;
+        change = QByteArray(number).toInt(&ok);
+        if (!ok || change <= 0)
+            return usageError(QStringLiteral("--undo N takes the number of a change (--history): "
+                                             "not %1")
+                                      .arg(OutcomeReport::shown(number)));
+    }
+    const Association::Result result = change ? association.undoTo(change) : association.undo();
     if (preview && result.outcome == Association::Ready)
         return printPreview(*preview);
     OutcomeReport::Subject subject;
     subject.directory = PhoneFiles::hostAssociationDirectory();
-    return OutcomeReport::print(OutcomeReport::of(OutcomeReport::Undo, result, subject));
+    OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Undo, result, subject);
+    if (change && result.outcome == Association::Written)
+        words.line =
+                QStringLiteral("%1: back to before change %2").arg(subject.directory).arg(change);
+    return printOutcome(words);
+}
+
+// The history of changes, oldest first: number, when (UTC), what, and the
+// files each changed.
+int history(bool json)
+{
+    History kept(PhoneFiles::hostAssociationDirectory());
+    QString why;
+    const QList<History::Entry> entries = kept.entries(&why);
+    if (!why.isEmpty())
+        OutcomeReport::warn(why);
+    const int undoable = History::lastUndoable(entries);
+    QByteArray out;
+    QList<QByteArray> items;
+    for (const History::Entry &entry : entries) {
+        QList<QByteArray> files;
+        for (const Record::Entry &side : entry.record.entries)
+            files << side.live;
+        const QByteArray when =
+                QDateTime::fromSecsSinceEpoch(entry.when, Qt::UTC).toString(Qt::ISODate).toLatin1();
+        if (json) {
+            items << "{" + jsonField("number", QByteArray::number(entry.number)) + ", "
+                            + jsonField("when", JsonText::string(when)) + ", "
+                            + jsonField("what", JsonText::string(entry.what)) + ", "
+                            + jsonField("files", JsonText::strings(files)) + ", "
+                            + jsonField("undoes",
+                                        entry.undoes ? QByteArray::number(entry.undoes)
+                                                     : QByteArray("null"))
+                            + ", " + jsonField("usable", entry.usable ? "true" : "false") + ", "
+                            + jsonField("next", entry.number == undoable ? "true" : "false") + "}";
+            continue;
+        }
+        out += QByteArray::number(entry.number) + '\t' + when + '\t'
+                + ezxHostText(OutcomeReport::shown(entry.what)) + '\t'
+                + (entry.usable ? files.join(' ') : QByteArray("(damaged record)"))
+                + (entry.number == undoable ? "\t(next to undo)" : "") + '\n';
+    }
+    if (json)
+        out = "{" + jsonField("changes", "[" + items.join(", ") + "]") + "}\n";
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    // An empty history is nothing found: never a silent 0.
+    if (entries.isEmpty())
+        return refuse(
+                why.isEmpty()
+                        ? QStringLiteral("%1: no change kept yet")
+                                  .arg(QFile::decodeName(
+                                          QFile::encodeName(PhoneFiles::hostAssociationDirectory())
+                                          + History::indexName))
+                        : why);
+    return Done;
 }
 
 int recover(Association &association)
@@ -590,6 +862,7 @@ int run(int &argc, char **argv, bool *rootGiven)
     bool force = false;
     bool dryRun = false;
     bool noWait = false;
+    bool json = false;
     bool version = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
@@ -620,6 +893,10 @@ int run(int &argc, char **argv, bool *rootGiven)
             dryRun = true;
         } else if (std::strcmp(arg, "--no-wait") == 0) {
             noWait = true;
+        } else if (std::strcmp(arg, "--json") == 0) {
+            json = true;
+        } else if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
+            quiet = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             // Answered by the window's framework before any display is opened.
             version = true;
@@ -660,9 +937,9 @@ int run(int &argc, char **argv, bool *rootGiven)
             return usageError(
                     QStringLiteral("%1: no command takes it (the window takes no argument)")
                             .arg(OutcomeReport::shown(operands.front())));
-        if (description || force || dryRun || noWait)
-            return usageError(QStringLiteral(
-                    "--description, --force, --dry-run and --no-wait go with a command"));
+        if (description || force || dryRun || noWait || json || quiet)
+            return usageError(QStringLiteral("--description, --force, --dry-run, --no-wait, --json "
+                                             "and --quiet go with a command"));
         if (!version && !QtOptions::hasDisplay(argc, argv)) {
             OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
                                                "the commands work without one: corvane --help"));
@@ -675,15 +952,22 @@ int run(int &argc, char **argv, bool *rootGiven)
     const bool removes = std::strcmp(command, "--remove") == 0;
     const bool lists = std::strcmp(command, "--list") == 0;
     const bool asks = std::strcmp(command, "--which") == 0;
-    const qsizetype wanted = adds || removes ? 2 : asks ? 1 : 0;
-    if (lists ? operands.size() > 1 : operands.size() != wanted)
+    const bool defaults = std::strcmp(command, "--default") == 0;
+    const bool undoes = std::strcmp(command, "--undo") == 0;
+    const bool histories = std::strcmp(command, "--history") == 0;
+    const qsizetype wanted = adds || removes || defaults ? 2 : asks ? 1 : 0;
+    if (lists || undoes ? operands.size() > 1 : operands.size() != wanted)
         return usageError(QStringLiteral("wrong number of arguments"));
     if ((description && !adds) || (force && !adds))
         return usageError(QStringLiteral("--description and --force go with --add"));
 
-    const bool undoes = std::strcmp(command, "--undo") == 0;
-    if (dryRun && !(adds || removes || undoes))
-        return usageError(QStringLiteral("--dry-run goes with --add, --remove or --undo"));
+    if (dryRun && !(adds || removes || undoes || defaults))
+        return usageError(
+                QStringLiteral("--dry-run goes with --add, --remove, --default or --undo"));
+    if (json && !(lists || asks || histories || std::strcmp(command, "--check") == 0))
+        return usageError(QStringLiteral("--json goes with --list, --which, --check or --history"));
+    if (quiet && !(adds || removes || undoes || defaults))
+        return usageError(QStringLiteral("--quiet goes with --add, --remove, --default or --undo"));
 
     Association association(PhoneFiles::hostAssociationDirectory());
     if (noWait)
@@ -694,15 +978,19 @@ int run(int &argc, char **argv, bool *rootGiven)
         association.setPreview(preview);
     }
     if (lists)
-        return list(association, operands.value(0, nullptr));
+        return list(association, operands.value(0, nullptr), json);
     if (asks)
-        return which(association, operands.at(0));
+        return which(association, operands.at(0), json);
     if (std::strcmp(command, "--check") == 0)
-        return check(association);
+        return check(association, json);
     if (std::strcmp(command, "--recover") == 0)
         return recover(association);
-    if (std::strcmp(command, "--undo") == 0)
-        return undo(association);
+    if (undoes)
+        return undo(association, operands.value(0, nullptr));
+    if (histories)
+        return history(json);
+    if (defaults)
+        return makeDefault(association, operands.at(0), operands.at(1));
     return adds ? add(association, operands.at(0), operands.at(1), description, force)
                 : remove(association, operands.at(0), operands.at(1));
 }

@@ -9,7 +9,9 @@
 //     corvane [--root DIR] --which EXT
 //     corvane [--root DIR] --add APP EXT [--description WORD] [--force]
 //     corvane [--root DIR] --remove APP EXT
-//     corvane [--root DIR] --undo
+//     corvane [--root DIR] --default APP EXT
+//     corvane [--root DIR] --undo [N]
+//     corvane [--root DIR] --history
 //     corvane [--root DIR] --check
 //     corvane [--root DIR] --recover
 //

@@ -2,6 +2,7 @@
 
 #include "ZAboutDlg.h"
 #include "ZFileDlg.h"
+#include "apptable.h"
 #include "appregistry.h"
 #include "configpath.h"
 #include "mimetypes.h"
@@ -33,6 +34,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -133,22 +135,20 @@ const MoreText moreTextKeys[] = {
         {"ROOTGONE", "The phone folder kept from the last time is not there"},
         {"VIEWNAME", "File type"},
         {"NOFOLLOW", "Changes made elsewhere show after a restart"},
+        {"MAKEDEFAULT", "Make default"},
+        {"DEFAULTWHICH", "Extension of the files it is to open"},
+        {"DEFAULTMADE", "Opens these files now"},
+        {"NODEFAULT", "Nothing to change"},
+        {"DONEDEFAULT", "%1 opens with %2 now, type %3"},
+        {"DETAILDEFAULT", "Only %1 lists %2"},
+        {"STILLOPENS", "%1 still opens .%2 files: its type comes first"},
+        {"OPENSNOW", "%1 opens .%2 files today"},
+        {"CASEONLY", "%1 differs only in case from %2, already listed. Add it all the same?"},
+        {"TABLEAPP", "Application"},
+        {"TABLEWHERE", "Installed"},
+        {"TABLEOPENED", "%1 (%2 opens them)"},
+        {"EDITFOR", "For %1, type %2"},
 };
-
-// A text with its values: %1, %2, ... replaced; a text without them (a
-// language file that dropped them) gets the values after it, so that
-// nothing said is lost.
-QString filled(const QString &text, const QStringList &values)
-{
-    if (values.isEmpty())
-        return text;
-    if (!text.contains(QLatin1String("%1")))
-        return text + QLatin1Char(' ') + values.join(QLatin1Char(' '));
-    QString out = text;
-    for (int i = 0; i < values.size(); ++i)
-        out.replace(QStringLiteral("%%1").arg(i + 1), values.at(i));
-    return out;
-}
 
 void printRecoveryReport(const QString &report)
 {
@@ -314,6 +314,7 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
+    contentLayout = layout;
     createHeader(content, layout, font);
     createPanel(content, layout);
 
@@ -397,10 +398,12 @@ void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
     associationView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Room for the longest view (no applications: the text and the two
     // registries' paths) without measuring the text at every change.
-    associationView->setFixedSize(220, 120);
+    associationView->setFixedSize(220, viewHeight);
     scrollPanel->addChild(associationView, 10, 85);
     connect(appCombo, &QComboBox::currentIndexChanged, this, &Halvek::showAssociation);
     connect(appCombo, &QComboBox::highlighted, this, &Halvek::showAssociation);
+    // Made when the window is first wide enough for it: a phone never pays
+    // for it.
     showAssociation();
     // The arrow keys choose the application from the start, as on the phone
     // where the list is the screen's only control.
@@ -426,10 +429,11 @@ void Halvek::createSoftKeys()
     // Remove and Undo follow Edit, with ids after Exit's.
     menu->insertItem(indent + text("REMOVE"), img + QLatin1String("remove.png"), 7, 4);
     menu->insertItem(indent + text("UNDO"), img + QLatin1String("undo.png"), 8, 5);
-    menu->insertItem(indent + txtLanguage, img + QLatin1String("lang.png"), 4, 6);
-    menu->insertItem(indent + text("PHONEFOLDER"), img + QLatin1String("phone.png"), 9, 7);
-    menu->insertSeparator(5, 8);
-    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 9);
+    menu->insertItem(indent + text("MAKEDEFAULT"), img + QLatin1String("default.png"), 10, 6);
+    menu->insertItem(indent + txtLanguage, img + QLatin1String("lang.png"), 4, 7);
+    menu->insertItem(indent + text("PHONEFOLDER"), img + QLatin1String("phone.png"), 9, 8);
+    menu->insertSeparator(5, 9);
+    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 10);
 
     menu->connectItem(6, qApp, SLOT(quit()));
     menu->connectItem(4, this, SLOT(lngChoose()));
@@ -438,6 +442,7 @@ void Halvek::createSoftKeys()
     menu->connectItem(0, this, SLOT(about()));
     menu->connectItem(7, this, SLOT(removeExtension()));
     menu->connectItem(8, this, SLOT(undoLastChange()));
+    menu->connectItem(10, this, SLOT(makeDefault()));
 
     softKey->setOptMenu(ZSoftKey::LEFT, menu);
     softKey->setText(ZSoftKey::LEFT, text("MENU"), 0);
@@ -455,9 +460,67 @@ void Halvek::createSoftKeys()
                         && PhoneChooser::source() == PhoneChooser::None);
 }
 
+void Halvek::resizeEvent(QResizeEvent *event)
+{
+    ZKbMainWidget::resizeEvent(event);
+    useTable(event->size().width() >= tableWidth);
+}
+
+void Halvek::useTable(bool wide)
+{
+    // The view's top, its phone height, and a margin.
+    constexpr int panelHeight = 85 + viewHeight + 5;
+    if (wide == (appTable && appTable->isVisible()))
+        return;
+    if (wide && !appTable) {
+        appTable = new AppTable(scrollPanel->parentWidget());
+        appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"), text("VIEWEXT"),
+                            text("VIEWCARD"), text("VIEWPHONE"), text("VIEWNONE"),
+                            text("TABLEOPENED")});
+        contentLayout->addWidget(appTable, 1);
+        connect(appTable, &AppTable::chosen, appCombo, &QComboBox::setCurrentIndex);
+    }
+    // Wide, the panel keeps the label, the list and the view at their
+    // phone heights above the table. The panel gives the window's growth
+    // to its lowest child that may grow: none may then.
+    for (QWidget *child :
+         {static_cast<QWidget *>(appLabel), static_cast<QWidget *>(associationView)}) {
+        QSizePolicy policy = child->sizePolicy();
+        if (wide)
+            child->setProperty("phonePolicy", int(policy.verticalPolicy()));
+        policy.setVerticalPolicy(
+                wide ? QSizePolicy::Fixed
+                     : QSizePolicy::Policy(child->property("phonePolicy").toInt()));
+        child->setSizePolicy(policy);
+    }
+    if (wide) {
+        scrollPanel->setFixedHeight(panelHeight);
+    } else {
+        scrollPanel->setMinimumHeight(0);
+        scrollPanel->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    appTable->setVisible(wide);
+    showAssociation();
+}
+
+QString Halvek::dialogFor() const
+{
+    if (!appTable || !appTable->isVisible() || !hasSelection())
+        return QString();
+    const QString type =
+            claim.hasUsableType() ? OutcomeReport::shown(claim.type) : text("VIEWNONE");
+    return QLatin1Char('\n')
+            + OutcomeReport::filled(text("EDITFOR"),
+                                    {AppRegistry::text(apps->name(appCombo->currentItem())), type});
+}
+
 void Halvek::retranslate()
 {
     appLabel->setText(txtMenuApps);
+    if (appTable)
+        appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"), text("VIEWEXT"),
+                            text("VIEWCARD"), text("VIEWPHONE"), text("VIEWNONE"),
+                            text("TABLEOPENED")});
     headerSubtitle->setText(text("HEADER"));
     showAssociation();
     // The menu that ran the chooser is still on the stack: the new one
@@ -628,7 +691,7 @@ void Halvek::report(const OutcomeReport::Words &said)
     if (!said.firstValue.isEmpty())
         first += QLatin1String(": ") + said.firstValue;
     noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? txtError : txtOk, this, "z", true, 0);
-    noticeDlg->setDetail(filled(words(said.detail), said.detailValues));
+    noticeDlg->setDetail(OutcomeReport::filled(words(said.detail), said.detailValues));
     noticeDlg->show();
     noticeDlg = nullptr;
 }
@@ -661,14 +724,18 @@ void Halvek::dialogo()
     // so the notices below say what is missing, and why.
     TypedWord::Fault descriptionFault = TypedWord::NoWord;
     TypedWord::Fault extensionFault = TypedWord::NoWord;
+    // A wide window's dialogs say whom they are for: the list may be far
+    // from them.
+    const QString forWhom = dialogFor();
     if (mode == 0) {
-        ZSingleCaptureDlg askDescription(txtDescription, txtIngDes, 0, nullptr, "dlgq", true, 0, 0);
+        ZSingleCaptureDlg askDescription(txtDescription, txtIngDes + forWhom, 0, nullptr, "dlgq",
+                                         true, 0, 0);
         if (askDescription.exec())
             descriptionFault = TypedWord::judge(askDescription.getResultText(),
                                                 TypedWord::Description, &description);
     }
-    ZSingleCaptureDlg askExtension(txtExtension, mode == 0 ? txtIngExt : txtNewExt, 0, nullptr,
-                                   "dlg", true, 0, 0);
+    ZSingleCaptureDlg askExtension(txtExtension, (mode == 0 ? txtIngExt : txtNewExt) + forWhom,
+                                   0, nullptr, "dlg", true, 0, 0);
     if (askExtension.exec())
         extensionFault =
                 TypedWord::judge(askExtension.getResultText(), TypedWord::Extension, &extension);
@@ -685,11 +752,27 @@ void Halvek::dialogo()
 
 bool Halvek::confirmElsewhere(const QByteArray &otherType)
 {
-    ZMessageDlg question(txtApply,
-                         text("ELSEWHERE") + QLatin1String("\n\n") + QString::fromUtf8(otherType)
-                                 + QLatin1String(": ") + extension,
-                         ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
+    QString asked = text("ELSEWHERE") + QLatin1String("\n\n") + QString::fromUtf8(otherType)
+            + QLatin1String(": ") + extension;
+    const QString opener = openerName(extension.toUtf8(), QByteArray());
+    if (!opener.isEmpty())
+        asked += QLatin1Char('\n') + OutcomeReport::filled(text("OPENSNOW"), {opener, extension});
+    ZMessageDlg question(txtApply, asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
     return question.exec() != 0;
+}
+
+bool Halvek::confirmCaseTwin(const QByteArray &listed)
+{
+    ZMessageDlg question(
+            txtApply,
+            OutcomeReport::filled(text("CASEONLY"), {extension, OutcomeReport::shown(listed)}),
+            ZMessageDlg::TypeConfirm, 0, this, "caseonly", true, 0);
+    return question.exec() != 0;
+}
+
+QString Halvek::openerName(QByteArrayView extension, QByteArrayView ownType)
+{
+    return OutcomeReport::openerName(association.openerOf(extension), ownType, *apps);
 }
 
 void Halvek::aplicarcambios()
@@ -731,6 +814,12 @@ void Halvek::aplicarcambios()
             this->report(OutcomeReport::of(OutcomeReport::Apply, vetted, subject(mode == 0)));
         return;
     }
+    // An extension that differs only in case from a listed one is most
+    // likely a slip: asked, not refused (the phone may tell them apart).
+    if (!vetted.caseTwin.isEmpty() && !confirmCaseTwin(vetted.caseTwin)) {
+        association.discard();
+        return;
+    }
     applied = Association::Result();
     editWaiting = false;
     const bool newType = mode == 0;
@@ -743,7 +832,34 @@ void Halvek::aplicarcambios()
         limpiaraso();
     }
     applied.type = newType ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
-    this->report(OutcomeReport::of(OutcomeReport::Apply, applied, subject(newType)));
+    OutcomeReport::Subject about = subject(newType);
+    if (applied.outcome == Association::Written)
+        about.opener = openerName(extension.toUtf8(), applied.type);
+    this->report(OutcomeReport::of(OutcomeReport::Apply, applied, about));
+    showAssociation();
+}
+
+void Halvek::makeDefault()
+{
+    if (!hasSelection()) {
+        report(OutcomeReport::noApplication());
+        return;
+    }
+    claim = association.lookup(selectedAppId());
+    ZSingleCaptureDlg ask(text("MAKEDEFAULT"), text("DEFAULTWHICH") + dialogFor(), 0, nullptr,
+                          "default", true, 0, 0);
+    if (!ask.exec())
+        return;
+    OutcomeReport::Subject about = subject();
+    QString typed;
+    const TypedWord::Fault fault = TypedWord::judge(ask.getResultText(), TypedWord::Extension, &typed);
+    about.extension = typed.toUtf8();
+    if (about.extension.isEmpty()) {
+        report(OutcomeReport::edited(about, QByteArray(), false, true, fault));
+        return;
+    }
+    const Association::Result result = association.makeDefault(selectedAppId(), about.extension);
+    report(OutcomeReport::of(OutcomeReport::MakeDefault, result, about));
     showAssociation();
 }
 
@@ -783,12 +899,19 @@ void Halvek::showAssociation()
             const OutcomeReport::Words pending = OutcomeReport::pending(
                     subject(newType),
                     newType ? MimeTypes::typeFor(description.toUtf8()) : view.claim.type);
-            lines << filled(text(pending.detail), pending.detailValues);
+            lines << OutcomeReport::filled(text(pending.detail), pending.detailValues);
         }
     }
     for (const QString &registry : std::as_const(registryErrors))
         lines << text("UNREADABLE") + QLatin1String(": ") + registry;
     associationView->setText(lines.join(QLatin1Char('\n')));
+    if (appTable && appTable->isVisible()) {
+        QString error;
+        if (association.peek(&error))
+            appTable->fill(*apps, association.claimsBytes(), association.typesBytes());
+        association.discard();
+        appTable->follow(appCombo->currentItem());
+    }
 }
 
 void Halvek::removeExtension()
@@ -818,7 +941,9 @@ void Halvek::removeExtension()
         if (!choices.contains(QString::fromUtf8(extension)))
             choices << QString::fromUtf8(extension);
     }
-    ZSingleSelectDlg dialog(text("REMOVE"), text("REMOVEWHICH"), this, "remove", true, 0, 0);
+    claim = view.claim;
+    ZSingleSelectDlg dialog(text("REMOVE"), text("REMOVEWHICH") + dialogFor(), this, "remove", true,
+                            0, 0);
     dialog.addItemsList(choices);
     dialog.setCheckedItemIndex(0);
     const int index = dialog.exec() ? dialog.getCheckedItemIndex() : -1;

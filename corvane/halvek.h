@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class AppTable;
 class PhoneChooser;
 class PhoneFileWatcher;
 class QFont;
@@ -85,6 +86,8 @@ public slots:
     void removeExtension();
     // Puts back the files as they stood before the last change.
     void undoLastChange();
+    // Makes the selected application open files of an extension.
+    void makeDefault();
     // Shows what the selected application is associated with.
     void showAssociation();
     // Works on the phone below dir from now on.
@@ -92,7 +95,19 @@ public slots:
     // Another program changed these of the registries and association files.
     void followFiles(const QStringList &files);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The width from which the window shows every application in a table
+    // (a computer's screen); below it, the phone's layout as it is.
+    static constexpr int tableWidth = 480;
+    // The height of the view under the list, on the phone.
+    static constexpr int viewHeight = 120;
+    void useTable(bool wide);
+    // The line that says, in a wide window's dialogs, which application
+    // and type they are for.
+    QString dialogFor() const;
     bool hasSelection() const;
     QByteArray selectedAppId() const;
     void raiseNotice(const QString &first, const QString &second);
@@ -103,6 +118,10 @@ private:
     OutcomeReport::Subject subject(bool newType = false) const;
     void commitPair(bool withClaims);
     bool confirmElsewhere(const QByteArray &otherType);
+    bool confirmCaseTwin(const QByteArray &listed);
+    // The application that opens files ending in extension when it is not
+    // ownType's (see OutcomeReport::openerName).
+    QString openerName(QByteArrayView extension, QByteArrayView ownType);
     // The text of a key beyond the first nineteen, or its English default.
     QString text(const char *key) const;
     // The text of any key, the first nineteen included.
@@ -164,6 +183,8 @@ private:
     // them (text() falls back to English).
     QHash<QByteArray, QString> moreTexts;
     QLabel *associationView = nullptr;
+    AppTable *appTable = nullptr;
+    QVBoxLayout *contentLayout = nullptr;
     QLabel *headerSubtitle = nullptr;
     // The setting and language files that were there but could not be read.
     QStringList unreadSettings;

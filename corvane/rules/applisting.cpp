@@ -8,8 +8,9 @@
 #include <QHash>
 #include <QList>
 
-QByteArray AppListing::lines(const AppIndex &apps, QByteArrayView userMime,
-                             QByteArrayView mimeTypes, QByteArrayView only)
+QList<AppListing::Row> AppListing::rows(const AppIndex &apps, QByteArrayView userMime,
+                                        QByteArrayView mimeTypes, QByteArrayView only,
+                                        bool withOpeners)
 {
     QList<qsizetype> shown;
     QList<QByteArrayView> appIds;
@@ -31,19 +32,40 @@ QByteArray AppListing::lines(const AppIndex &apps, QByteArrayView userMime,
     }
     const QList<QList<QByteArray>> extensions = MimeTypes::extensionsOf(mimeTypes, types);
 
-    QByteArray out;
+    QList<Row> out;
+    out.reserve(shown.size());
     for (qsizetype k = 0; k < shown.size(); ++k) {
         const qsizetype i = shown.at(k);
         const UserMime::Claim &claim = claims.at(k);
-        out.append(shownBytes(apps.appId(i))).append('\t').append(shownBytes(apps.name(i)));
-        out.append('\t');
-        out.append(apps.source(i) == AppRegistry::Card ? "card\t" : "phone\t");
-        if (!claim.hasUsableType()) {
+        Row row{apps.appId(i), apps.name(i), apps.source(i), {}, {}, {}};
+        if (claim.hasUsableType()) {
+            row.type = claim.type;
+            row.extensions = extensions.at(typeIndex.value(claim.type));
+        }
+        for (const QByteArray &extension : std::as_const(row.extensions)) {
+            if (!withOpeners)
+                break;
+            const QByteArray first = MimeTypes::typeListing(mimeTypes, extension);
+            row.openedAs.append(first == row.type ? QByteArray() : first);
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+QByteArray AppListing::lines(const AppIndex &apps, QByteArrayView userMime,
+                             QByteArrayView mimeTypes, QByteArrayView only)
+{
+    QByteArray out;
+    for (const Row &row : rows(apps, userMime, mimeTypes, only)) {
+        out.append(shownBytes(row.appId)).append('\t').append(shownBytes(row.name)).append('\t');
+        out.append(row.source == AppRegistry::Card ? "card\t" : "phone\t");
+        if (row.type.isEmpty()) {
             out.append("-\t-\n");
             continue;
         }
-        out.append(shownBytes(claim.type)).append('\t');
-        const QList<QByteArray> &listed = extensions.at(typeIndex.value(claim.type));
+        out.append(shownBytes(row.type)).append('\t');
+        const QList<QByteArray> &listed = row.extensions;
         if (listed.isEmpty())
             out.append('-');
         for (qsizetype e = 0; e < listed.size(); ++e) {

@@ -1,8 +1,11 @@
 #ifndef APPLISTING_H
 #define APPLISTING_H
 
+#include "appregistry.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 class AppIndex;
 
@@ -17,6 +20,20 @@ class AppIndex;
 class AppListing
 {
 public:
+    struct Row
+    {
+        QByteArrayView appId;
+        QByteArrayView name;
+        AppRegistry::Source source;
+        QByteArray type; // empty: no usable type
+        QList<QByteArray> extensions;
+        // withOpeners: for each extension, the type whose line lists it
+        // first when that is not the row's own type (the files then open
+        // with that type's application); empty otherwise.
+        QList<QByteArray> openedAs;
+    };
+    static QList<Row> rows(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
+                           QByteArrayView only = {}, bool withOpeners = false);
     static QByteArray lines(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
                             QByteArrayView only = {});
 };

@@ -1,11 +1,39 @@
 #include "association.h"
 
 #include "mimetypes.h"
+#include "history.h"
+#include "linesplitter.h"
 #include "record.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+
+namespace {
+
+// An extension of the table equal to extension but for the case of its
+// ASCII letters, and not equal to it; empty when there is none. The
+// application manager may tell the two apart or not: either way one of
+// them is likely a slip.
+QByteArray caseTwinOf(QByteArrayView mimeTypes, QByteArrayView extension)
+{
+    QByteArrayView line;
+    LineSplitter lines(mimeTypes);
+    while (lines.next(&line)) {
+        if (MimeTypes::isComment(line))
+            continue;
+        const QList<QByteArrayView> parts = MimeTypes::fields(line);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            if (parts.at(i) != extension
+                && parts.at(i).compare(extension, Qt::CaseInsensitive) == 0)
+                return parts.at(i).toByteArray();
+        }
+    }
+    return QByteArray();
+}
+
+} // namespace
 
 Association::Association(const QString &directory, PosixIo *io) : directory(directory), io(io) { }
 
@@ -130,6 +158,7 @@ Association::Result Association::vetAddition(const UserMime::Claim &claim,
             return result;
         }
     }
+    result.caseTwin = caseTwinOf(reading.mimeTypes, extension);
     const QByteArray other = MimeTypes::typeListing(reading.mimeTypes, extension, type);
     if (!other.isEmpty()) {
         result.outcome = ListedElsewhere;
@@ -166,6 +195,9 @@ bool Association::composeTypes(const UserMime::Claim &claim, QByteArrayView desc
         mimeCopy.content =
                 MimeTypes::addType(reading.mimeTypes, MimeTypes::typeFor(description), extension);
     mimeCopy.ready = true;
+    what = "add " + extension.toByteArray() + " to "
+            + (claim.found ? claim.type : "new " + MimeTypes::typeFor(description));
+    undoes = 0;
     return true;
 }
 
@@ -195,6 +227,16 @@ Association::Result Association::previewed(const QList<Commit::Change> &changes)
     discard();
     Result result;
     result.outcome = Ready;
+    return result;
+}
+
+Association::Result Association::changedSince(const QByteArray &file)
+{
+    discard();
+    Result result;
+    result.outcome = ChangedSince;
+    result.reason = QStringLiteral("%1: changed since the last change; not undone")
+                            .arg(filePath(file.constData()));
     return result;
 }
 
@@ -237,12 +279,16 @@ Association::Result Association::commitChanges(const QList<Commit::Change> &chan
     Commit commit(directory, io);
     commit.setLockWait(lockWait);
     const Commit::Result committed = commit.commit(changes, &error, intent);
-    discard();
     Result result;
+    result.droppedRecord = commit.droppedRecord();
+    if (committed == Commit::Committed)
+        keepInHistory(changes, intent, &result);
+    what.clear();
+    undoes = 0;
+    discard();
     result.reason = error;
     result.error = commit.lastErrorCode();
     result.recovery = commit.recoveryReport();
-    result.droppedRecord = commit.droppedRecord();
     if (committed == Commit::Refused)
         result.cause =
                 commit.lastCause() == Commit::NoCause ? Commit::OtherCause : commit.lastCause();
@@ -303,7 +349,72 @@ Association::Result Association::addOnce(QByteArrayView appId, QByteArrayView de
         return refused(error);
     Result result = commitComposed(!claim.found);
     result.type = claim.found ? claim.type : MimeTypes::typeFor(description);
+    result.caseTwin = vetted.caseTwin;
     return result;
+}
+
+Association::Result Association::makeDefault(QByteArrayView appId, QByteArrayView extension)
+{
+    QString error;
+    if (!read(&error))
+        return refused(error, Commit::Unreadable);
+    const UserMime::Claim claim = claimOf(appId);
+    Result result;
+    if (!claim.found || extension.isEmpty()) {
+        discard();
+        result.outcome = NoType;
+        return result;
+    }
+    if (!claim.hasUsableType()) {
+        discard();
+        result.outcome = NoUsableType;
+        result.reason = noUsableType(claim);
+        return result;
+    }
+    // Every other type that lists it loses it; the first line to list it
+    // is then the type's own.
+    QByteArray table = reading.mimeTypes;
+    QList<QByteArray> others;
+    for (QByteArray other = MimeTypes::typeListing(table, extension, claim.type); !other.isEmpty();
+         other = MimeTypes::typeListing(table, extension, claim.type)) {
+        table = MimeTypes::removeExtension(table, other, extension);
+        others.append(other);
+    }
+    if (!MimeTypes::extensionsOf(table, claim.type).contains(extension))
+        table = MimeTypes::addExtension(table, claim.type, extension);
+    else if (others.isEmpty()) {
+        discard();
+        result.outcome = AlreadyDefault;
+        result.type = claim.type;
+        return result;
+    }
+    mimeCopy.content = table;
+    mimeCopy.ready = true;
+    what = "make " + claim.type + " open " + extension.toByteArray();
+    undoes = 0;
+    result = commitComposed(false);
+    result.type = claim.type;
+    result.takenFrom = others;
+    return result;
+}
+
+Association::Opener Association::openerOf(QByteArrayView extension)
+{
+    Opener opener;
+    // A reading under way (Apply asking its question) is the one looked at
+    // and is kept; otherwise the files are looked at as they are now.
+    const bool ownReading = !reading.valid && !reading.peeked;
+    QString error;
+    if (!ownReading || peek(&error)) {
+        opener.type = MimeTypes::typeListing(reading.mimeTypes, extension);
+        for (const UserMime::ClaimLine &entry : UserMime::claims(reading.userMime)) {
+            if (!opener.type.isEmpty() && entry.claim.type == opener.type)
+                opener.appIds.append(entry.appId);
+        }
+    }
+    if (ownReading)
+        discard();
+    return opener;
 }
 
 Association::Result Association::removeOnce(QByteArrayView appId, QByteArrayView extension)
@@ -335,6 +446,8 @@ Association::Result Association::removeOnce(QByteArrayView appId, QByteArrayView
     }
     mimeCopy.content = table;
     mimeCopy.ready = true;
+    what = "remove " + extension.toByteArray() + " from " + claim.type;
+    undoes = 0;
     result = commitComposed(false);
     result.type = claim.type;
     return result;
@@ -353,6 +466,49 @@ Association::View Association::view(QByteArrayView appId)
     return view;
 }
 
+void Association::keepInHistory(const QList<Commit::Change> &changes, const Commit::Intent &intent,
+                                Result *result)
+{
+    Record record;
+    record.kind = intent.kind;
+    QList<History::OldFile> before;
+    for (const Commit::Change &change : changes) {
+        record.entries.append(
+                {change.live, change.base.exists ? Record::hash(change.base.content) : QByteArray(),
+                 change.removes ? QByteArray() : Record::hash(change.content)});
+        const bool types = change.live == "mime.types";
+        before.append({change.live, change.base.exists,
+                       types ? reading.mimeTypes : reading.userMime, change.base.device,
+                       change.base.inode});
+    }
+    History history(directory, io);
+    if (undoes < 0) {
+        // The Undo of the undo record: of the history's newest change, when
+        // that is the change the record stands for.
+        const QList<History::Entry> entries = history.entries();
+        const int last = History::lastUndoable(entries);
+        undoes = 0;
+        for (const History::Entry &entry : entries) {
+            if (entry.number == last && entry.usable) {
+                QList<Record::Entry> undone;
+                for (const Record::Entry &side : record.entries)
+                    undone.append({side.live, side.newHash, side.oldHash});
+                if (entry.record.entries == undone)
+                    undoes = last;
+            }
+        }
+        if (undoes > 0)
+            what = "undo to before " + QByteArray::number(undoes);
+    }
+    QString why;
+    if (!history.keep(record, before, undoes, what.isEmpty() ? QByteArray("change") : what,
+                      QDateTime::currentSecsSinceEpoch(), &why))
+        result->droppedHistory = why;
+    else if (intent.kind == Record::Change)
+        // Undo takes the change back from the history: no undo record lost.
+        result->droppedRecord.clear();
+}
+
 Association::Result Association::undo()
 {
     QString error;
@@ -366,23 +522,46 @@ Association::Result Association::undo()
         return refused(error, Commit::Unreadable);
     Record record;
     QString why;
-    if (!seen.exists || !Record::parse(bytes, &record, &why) || record.kind == Record::Undo) {
+    const bool hasRecord =
+            seen.exists && Record::parse(bytes, &record, &why) && record.kind != Record::Undo;
+    // The undo record stands for the last change while the files are what
+    // it wrote; once they are not (an undo further back left it, or the
+    // change is taken back), the history decides.
+    if (!hasRecord || !changedFile(record).isEmpty()) {
+        const QList<History::Entry> entries = History(directory, io).entries();
+        const int last = History::lastUndoable(entries);
+        if (last > 0) {
+            discard();
+            return undoTo(last);
+        }
+        // Every change of the history taken back, with the files as its
+        // newest Undo left them: a record left from before is outdated.
+        if (hasRecord && !entries.isEmpty() && changedSinceHistory(entries).isEmpty()) {
+            discard();
+            result.outcome = NothingToUndo;
+            return result;
+        }
+    }
+    if (!hasRecord) {
         discard();
         result.outcome = NothingToUndo;
         if (seen.exists && why.size())
             result.reason = QStringLiteral("%1: %2").arg(filePath(Commit::undoName), why);
         return result;
     }
+    return undoRecord(bytes, record);
+}
+
+Association::Result Association::undoRecord(const QByteArray &bytes, const Record &record)
+{
+    Result result;
+    QString error;
+    Commit commit(directory, io);
     // Only the pair that the last change wrote is put back: a file changed
     // since by another program keeps that program's change.
     const QByteArray changed = changedFile(record);
-    if (!changed.isEmpty()) {
-        discard();
-        result.outcome = ChangedSince;
-        result.reason = QStringLiteral("%1: changed since the last change; not undone")
-                                .arg(filePath(changed.constData()));
-        return result;
-    }
+    if (!changed.isEmpty())
+        return changedSince(changed);
     QList<Commit::Change> changes;
     // mime.types first, as in every commit.
     for (const char *live : {"mime.types", "UserMime"}) {
@@ -414,7 +593,116 @@ Association::Result Association::undo()
     Commit::Intent intent;
     intent.kind = Record::Undo;
     intent.usedRecord = bytes;
+    // Which change of the history this is the Undo of is found once the
+    // Undo is committed: nothing but the commit is read before then.
+    undoes = -1;
+    what = "undo";
     return commitChanges(changes, intent);
+}
+
+Association::Result Association::undoTo(int number)
+{
+    QString error;
+    if (!read(&error))
+        return refused(error, Commit::Unreadable);
+    Result result;
+    History history(directory, io);
+    QString damaged;
+    const QList<History::Entry> entries = history.entries(&damaged);
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).number == number)
+            from = i;
+    }
+    if (from < 0) {
+        discard();
+        result.outcome = NothingToUndo;
+        result.reason = damaged.isEmpty() ? QStringLiteral("%1: no change %2 in the history")
+                                                    .arg(filePath(History::indexName))
+                                                    .arg(number)
+                                          : damaged;
+        return result;
+    }
+    const QByteArray changed = changedSinceHistory(entries);
+    if (!changed.isEmpty())
+        return changedSince(changed);
+    QList<Commit::Change> changes;
+    // mime.types first, as in every commit.
+    for (const char *live : {"mime.types", "UserMime"}) {
+        const bool types = qstrcmp(live, "mime.types") == 0;
+        const Commit::Fingerprint &now = types ? reading.mimePrint : reading.userPrint;
+        // The state before `number`: the old side of the first change from
+        // there on that touched the file.
+        const Record::Entry *first = nullptr;
+        int firstNumber = 0;
+        for (qsizetype i = from; i < entries.size(); ++i) {
+            const History::Entry &entry = entries.at(i);
+            if (!entry.usable) {
+                discard();
+                result.outcome = NothingToUndo;
+                result.reason = entry.why;
+                return result;
+            }
+            for (const Record::Entry &side : entry.record.entries) {
+                if (side.live != live)
+                    continue;
+                if (!first) {
+                    first = &side;
+                    firstNumber = entry.number;
+                }
+            }
+        }
+        if (!first)
+            continue;
+        Commit::Change change{live, types ? "tempmime" : "tempuser", now, {}};
+        change.removes = first->oldHash.isEmpty();
+        if (change.removes ? !now.exists : Record::matches(now.content, first->oldHash))
+            continue; // already as it was
+        if (!change.removes
+            && !history.oldContent(firstNumber, live, first->oldHash, &change.content, &error)) {
+            discard();
+            result.outcome = NothingToUndo;
+            result.reason = error;
+            return result;
+        }
+        changes.append(change);
+    }
+    if (changes.isEmpty()) {
+        discard();
+        result.outcome = NothingToUndo;
+        result.reason = QStringLiteral("%1: the files are as they were before change %2")
+                                .arg(directory)
+                                .arg(number);
+        return result;
+    }
+    Commit::Intent intent;
+    intent.kind = Record::Undo;
+    what = "undo to before " + QByteArray::number(number);
+    undoes = number;
+    return commitChanges(changes, intent);
+}
+
+QByteArray Association::changedSinceHistory(const QList<History::Entry> &entries) const
+{
+    for (const char *live : {"mime.types", "UserMime"}) {
+        const Commit::Fingerprint &now =
+                qstrcmp(live, "mime.types") == 0 ? reading.mimePrint : reading.userPrint;
+        for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+            const Record::Entry *newest = nullptr;
+            for (const Record::Entry &side : entries.at(i).record.entries) {
+                if (side.live == live)
+                    newest = &side;
+            }
+            if (!newest)
+                continue;
+            if (newest->newHash.isEmpty()
+                        ? now.exists
+                        : !now.exists || !Record::matches(now.content, newest->newHash))
+                return live;
+            break;
+        }
+    }
+    return QByteArray();
 }
 
 QByteArray Association::changedFile(const Record &record) const
@@ -445,7 +733,14 @@ bool Association::changedSinceLastChange(QString *file)
     if (!Commit(directory, io).readLive(Commit::undoName, &bytes, &seen, &error) || !seen.exists
         || !Record::parse(bytes, &record, &why) || !read(&error))
         return false;
-    const QByteArray changed = changedFile(record);
+    QByteArray changed = changedFile(record);
+    // A record left from before the history's Undos: the files are as the
+    // history's newest change left them.
+    if (!changed.isEmpty()) {
+        const QList<History::Entry> entries = History(directory, io).entries();
+        if (!entries.isEmpty() && changedSinceHistory(entries).isEmpty())
+            changed.clear();
+    }
     discard();
     if (file && !changed.isEmpty())
         *file = filePath(changed.constData());

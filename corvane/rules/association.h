@@ -2,6 +2,7 @@
 #define ASSOCIATION_H
 
 #include "commit.h"
+#include "history.h"
 #include "posixio.h"
 #include "usermime.h"
 
@@ -39,6 +40,7 @@ public:
         NoUsableType, // the claim has no header to take its type from
         NothingToUndo, // undo: no record of a last change
         ChangedSince, // undo: the files are no longer the pair it wrote
+        AlreadyDefault, // makeDefault: no other type lists the extension
         Refused // a file cannot be read, or the commit refused
     };
 
@@ -59,6 +61,13 @@ public:
         // and why no undo record was kept for the change (empty: one was).
         QString recovery;
         QString droppedRecord;
+        // vetAddition, add: an extension already listed that differs from
+        // the new one only in case (the first found).
+        QByteArray caseTwin;
+        // makeDefault: the types the extension was taken off.
+        QList<QByteArray> takenFrom;
+        // Why the change could not be kept in the history (empty: it was).
+        QString droppedHistory;
     };
 
     explicit Association(const QString &directory, PosixIo *io = PosixIo::system());
@@ -132,10 +141,34 @@ public:
     // Takes extension off the line of appId's type; the line and the claim
     // stay.
     Result remove(QByteArrayView appId, QByteArrayView extension);
+    // Moves extension, in one commit of mime.types, from every other type's
+    // line to the line of appId's type (which gains it if it lacks it), so
+    // that the application opens those files. NoType when the application
+    // claims none; AlreadyDefault when no other type lists it and the type
+    // does.
+    Result makeDefault(QByteArrayView appId, QByteArrayView extension);
+
+    // Who opens files ending in extension now: the type of the first line
+    // of mime.types that lists it (the line the application manager goes
+    // by), and the AppIDs that claim that type, in the reading under way if
+    // there is one, else read without writing; an empty type when no line
+    // lists it or a file cannot be read.
+    struct Opener
+    {
+        QByteArray type;
+        QList<QByteArray> appIds;
+    };
+    Opener openerOf(QByteArrayView extension);
+
     // Puts back the pair as it stood before the last change that kept an
-    // undo record, provided the files are still the pair that change wrote.
-    // One level: the record is used up.
+    // undo record, provided the files are still the pair that change wrote;
+    // the record is used up. Without one, steps back through the history:
+    // undoTo() the newest change not yet taken back.
     Result undo();
+    // Puts back the pair as it stood before change `number` of the history
+    // (and every change after it), provided the files are still what the
+    // history's newest change left.
+    Result undoTo(int number);
     // Whether the pair is no longer the one that the last change (by the
     // window, the command line or an Undo) wrote, as its undo record knows
     // it: then another program changed it since, and undo() refuses. False
@@ -179,13 +212,21 @@ private:
     Result addOnce(QByteArrayView appId, QByteArrayView description, QByteArrayView extension,
                    bool force);
     Result removeOnce(QByteArrayView appId, QByteArrayView extension);
+    // Undo refused: file was changed by another program since.
+    Result changedSince(const QByteArray &file);
     Result commitChanges(const QList<Commit::Change> &changes, const Commit::Intent &intent);
+    void keepInHistory(const QList<Commit::Change> &changes, const Commit::Intent &intent,
+                       Result *result);
+    Result undoRecord(const QByteArray &bytes, const Record &record);
     bool readPair(bool withFingerprints, QString *error, QString *unreadableFile);
     QString filePath(const char *name) const;
     QString noUsableType(const UserMime::Claim &claim) const;
     // The first file of the record that the reading no longer matches, or
     // empty when both still are what the record's change wrote.
     QByteArray changedFile(const Record &record) const;
+    // The first file that the reading no longer holds as the history's
+    // newest change of it left it; empty when both are as they were left.
+    QByteArray changedSinceHistory(const QList<History::Entry> &entries) const;
 
     QString directory;
     PosixIo *io;
@@ -195,6 +236,10 @@ private:
     int readError = 0;
     Preview *preview = nullptr;
     int lockWait = CommitLock::defaultWaitMs;
+    // What the change being committed is, for the history; and for an
+    // Undo, the change it goes back to before.
+    QByteArray what;
+    int undoes = 0;
     Result previewed(const QList<Commit::Change> &changes);
 };
 

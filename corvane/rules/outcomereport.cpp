@@ -44,6 +44,18 @@ OutcomeReport::Words failed(const char *first, const Association::Result &result
 
 } // namespace
 
+QString OutcomeReport::filled(const QString &text, const QStringList &values)
+{
+    if (values.isEmpty())
+        return text;
+    if (!text.contains(QLatin1String("%1")))
+        return text + QLatin1Char(' ') + values.join(QLatin1Char(' '));
+    QString out = text;
+    for (int i = 0; i < values.size(); ++i)
+        out.replace(QStringLiteral("%%1").arg(i + 1), values.at(i));
+    return out;
+}
+
 QString OutcomeReport::shown(QByteArrayView bytes)
 {
     return QString::fromUtf8(shownBytes(bytes));
@@ -80,6 +92,32 @@ const char *OutcomeReport::causeKey(const Association::Result &result)
     return "WHYOTHER";
 }
 
+QString OutcomeReport::stillOpens(const Subject &subject)
+{
+    return QStringLiteral("%1 still opens .%2 files: its type comes first")
+            .arg(subject.opener, text(subject.extension));
+}
+
+QString OutcomeReport::openerName(const Association::Opener &opener, QByteArrayView ownType,
+                                  const AppIndex &apps)
+{
+    if (opener.type.isEmpty() || opener.type == ownType)
+        return QString();
+    for (const QByteArray &appId : opener.appIds) {
+        for (qsizetype i = 0; i < apps.size(); ++i) {
+            if (apps.appId(i) == appId)
+                return text(apps.name(i));
+        }
+    }
+    return text(opener.type);
+}
+
+QString OutcomeReport::caseTwin(QByteArrayView extension, QByteArrayView listed)
+{
+    return QStringLiteral("%1 differs only in case from %2, already listed")
+            .arg(text(extension), text(listed));
+}
+
 namespace {
 OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::Result &result,
                              const OutcomeReport::Subject &subject);
@@ -89,7 +127,14 @@ OutcomeReport::Words OutcomeReport::of(Command command, const Association::Resul
                                        const Subject &subject)
 {
     Words words = wordsOf(command, result, subject);
-    for (const QString &note : {result.recovery, result.droppedRecord}) {
+    if (result.outcome == Association::Written && !result.caseTwin.isEmpty())
+        words.notes << QLatin1String("warning: ") + caseTwin(subject.extension, result.caseTwin);
+    if (result.outcome == Association::Written && !subject.opener.isEmpty()) {
+        words.detail = "STILLOPENS";
+        words.detailValues = QStringList{subject.opener, text(subject.extension)};
+        words.line += QLatin1Char('\n') + stillOpens(subject);
+    }
+    for (const QString &note : {result.recovery, result.droppedRecord, result.droppedHistory}) {
         if (!note.isEmpty())
             words.notes << note;
     }
@@ -107,6 +152,7 @@ OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::
     constexpr auto Apply = OutcomeReport::Apply;
     constexpr auto Remove = OutcomeReport::Remove;
     constexpr auto Undo = OutcomeReport::Undo;
+    constexpr auto MakeDefault = OutcomeReport::MakeDefault;
     const QString types = subject.directory + QLatin1String("mime.types");
     const QString claims = subject.directory + QLatin1String("UserMime");
     const QString extension = text(subject.extension);
@@ -204,6 +250,40 @@ OutcomeReport::Words wordsOf(OutcomeReport::Command command, const Association::
             return words;
         default:
             return failed("UNDO", result);
+        }
+    case MakeDefault:
+        switch (result.outcome) {
+        case Association::Written: {
+            QStringList from;
+            for (const QByteArray &other : result.takenFrom)
+                from << text(other);
+            words.first = "DEFAULTMADE";
+            words.firstValue = extension;
+            words.detail = "DONEDEFAULT";
+            words.detailValues = QStringList{extension, subject.app, type};
+            words.line = QStringLiteral("%1: %2 now opens with %3").arg(types, extension, type);
+            if (!from.isEmpty())
+                words.line += QStringLiteral(" (taken off %1)").arg(from.join(QLatin1String(", ")));
+            words.status = Done;
+            return words;
+        }
+        case Association::AlreadyDefault:
+            words.first = "NODEFAULT";
+            words.detail = "DETAILDEFAULT";
+            words.detailValues = QStringList{type, extension};
+            words.line = QStringLiteral("%1: %2 is the only type listing %3; nothing written")
+                                 .arg(types, type, extension);
+            return words;
+        case Association::NoType:
+            words.first = "NODEFAULT";
+            words.failed = true;
+            words.detail = "VIEWNONE";
+            words.line = QStringLiteral("%1: %2 claims no file type; Edit then Apply gives it one; "
+                                        "nothing written")
+                                 .arg(claims, text(subject.appId));
+            return words;
+        default:
+            return failed("NODEFAULT", result);
         }
     }
     return failed("WRITE", result);

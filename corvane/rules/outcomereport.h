@@ -1,6 +1,7 @@
 #ifndef OUTCOMEREPORT_H
 #define OUTCOMEREPORT_H
 
+#include "appindex.h"
 #include "association.h"
 #include "typedword.h"
 
@@ -16,7 +17,7 @@
 class OutcomeReport
 {
 public:
-    enum Command { Apply, Remove, Undo };
+    enum Command { Apply, Remove, Undo, MakeDefault };
 
     // Exit statuses: Unconfirmed is saved, not known to be on disk.
     enum Status { Done = 0, Refused = 1, Usage = 2, Unconfirmed = 3 };
@@ -29,6 +30,10 @@ public:
         QByteArray extension;
         bool newType = false; // Apply: the type is made from a description
         QString directory; // the association directory, ending in "/"
+        // After a change: the application that opens files ending in the
+        // extension when another type's line comes first (see
+        // Association::openerOf); empty when it is the application's own.
+        QString opener;
     };
 
     struct Words
@@ -48,6 +53,16 @@ public:
     };
 
     static Words of(Command command, const Association::Result &result, const Subject &subject);
+    // The line that says who still opens the files: "NAME still opens .EXT
+    // files: its type comes first".
+    static QString stillOpens(const Subject &subject);
+    // Who opens the files of an opener, unless it is ownType: the name of
+    // the first registered application that claims its type, else the
+    // type itself; empty when ownType decides.
+    static QString openerName(const Association::Opener &opener, QByteArrayView ownType,
+                              const AppIndex &apps);
+    // The warning for an extension equal to a listed one but for case.
+    static QString caseTwin(QByteArrayView extension, QByteArrayView listed);
     // The notice when no application is listed to work on.
     static Words noApplication();
     // The notice after Edit: nothing is written yet, the third line says
@@ -66,6 +81,11 @@ public:
     // The key of the third line that says why nothing (or not everything)
     // was done: the cause the commit or the engine gave.
     static const char *causeKey(const Association::Result &result);
+
+    // A text of the language with its values: %1, %2, ... replaced; a text
+    // without them (a language file that dropped them) gets the values
+    // after it, so that nothing said is lost.
+    static QString filled(const QString &text, const QStringList &values);
 
     // Bytes of a file or an argument shown in a message: control bytes (a
     // line feed in an AppID), and every byte above 127 of bytes that are

@@ -87,6 +87,7 @@ private slots:
     void notConfirmed();
     void waitsForTheLock_data();
     void waitsForTheLock();
+    void droppedRecordIsSaid_data();
     void droppedRecordIsSaid();
     void recoverClearsPlantedNames();
     void noRegistry_data();
@@ -160,7 +161,9 @@ void TestCommandLine::commands_data()
             << claims << types;
     QTest::newRow("add --force: listed under another type")
             << claims << types << QStringList{"--add", "--force", "3333", "txt"} << 0
-            << typesPath + ": txt added to application/x-gamma\n"
+            << typesPath
+                    + ": txt added to application/x-gamma\n"
+                      "text/plain still opens .txt files: its type comes first\n"
             << QByteArray() << claims
             << QByteArray("text/plain txt\napplication/x-gamma gam txt\n");
     QTest::newRow("add: unregistered application")
@@ -220,7 +223,7 @@ void TestCommandLine::commands_data()
             << QByteArray() << badClaims << badTypes;
 
     // What is typed: a wrong option never opens the window, and is named.
-    for (const char *option : {"--lsit", "-l", "--json"})
+    for (const char *option : {"--lsit", "-l", "--jsno"})
         QTest::newRow(qPrintable(QStringLiteral("usage: %1").arg(option)))
                 << claims << types << QStringList{option} << 2 << QByteArray()
                 << "corvane: unknown option " + QByteArray(option) << claims << types;
@@ -385,8 +388,8 @@ void TestCommandLine::commands_data()
             << types;
     QTest::newRow("usage: --dry-run with --list")
             << claims << types << QStringList{"--list", "--dry-run"} << 2 << QByteArray()
-            << QByteArray("corvane: --dry-run goes with --add, --remove or --undo") << claims
-            << types;
+            << QByteArray("corvane: --dry-run goes with --add, --remove, --default or --undo")
+            << claims << types;
 }
 
 void TestCommandLine::commands()
@@ -997,25 +1000,51 @@ void TestCommandLine::listShowsBytesEscaped()
 // says in one line that Undo will not have it; the record of the change
 // before goes with it, so that Undo then has nothing, rather than a record
 // that no longer matches the files.
+// An undo record that cannot take its place: the change is kept in the
+// history all the same, and Undo takes it back; with the history blocked
+// too, both are said, and there is nothing to undo (never the record of
+// the change before).
+void TestCommandLine::droppedRecordIsSaid_data()
+{
+    QTest::addColumn<bool>("historyBlocked");
+    QTest::newRow("the history keeps the change") << false;
+    QTest::newRow("the history blocked too") << true;
+}
+
 void TestCommandLine::droppedRecordIsSaid()
 {
+    QFETCH(bool, historyBlocked);
     Phone phone;
     QVERIFY(phone.make(claims, types));
     QCOMPARE(runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g1"}).status, 0);
     QVERIFY(QFileInfo(phone.am(".corvane.undo")).isFile());
+    const QByteArray afterFirst = readFile(phone.am("mime.types"));
     QVERIFY(QDir().mkpath(phone.am(".corvane.undo.UserMime/inside")));
+    if (historyBlocked) {
+        for (const QString &name : QDir(phone.am("")).entryList({".corvane.history*"},
+                                                               QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(phone.am("") + name));
+        QVERIFY(QDir().mkpath(phone.am(".corvane.history/inside")));
+    }
     const TestRun run = runTestProgram(
             corvane, {"--root", phone.root(), "--add", "2222", "xyz", "--description", "abc"});
     const QByteArray am = QFile::encodeName(phone.am(""));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, am + "mime.types: xyz added to application/x-abc\n");
-    QCOMPARE(run.err,
-             "corvane: " + am
-                     + ".corvane.undo.UserMime: rename: Is a directory; no undo record is kept "
-                       "for this change\n");
     const TestRun undo = runTestProgram(corvane, {"--root", phone.root(), "--undo"});
+    if (!historyBlocked) {
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(undo.status, 0);
+        QCOMPARE(readFile(phone.am("mime.types")), afterFirst);
+        return;
+    }
+    QVERIFY2(run.err.startsWith("corvane: " + am
+                                + ".corvane.undo.UserMime: rename: Is a directory; no undo "
+                                  "record is kept for this change\n"),
+             run.err.constData());
+    QVERIFY2(run.err.contains(".corvane.history"), run.err.constData());
     QCOMPARE(undo.status, 1);
-    QCOMPARE(undo.err, "corvane: " + am + ": nothing to undo\n");
+    QVERIFY2(undo.err.endsWith("corvane: " + am + ": nothing to undo\n"), undo.err.constData());
 }
 
 // --recover clears what was planted under the commit's names (never

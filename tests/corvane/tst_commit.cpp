@@ -5,6 +5,7 @@
 
 #include "association.h"
 #include "commit.h"
+#include "history.h"
 #include "record.h"
 #include "sanitizers.h"
 #include "testfiles.h"
@@ -84,6 +85,7 @@ private slots:
     void undoRecordThatCannotBePlaced_data();
     void undoRecordThatCannotBePlaced();
     void undoOfTheFirstChangeLeavesNoFiles();
+    void historyKeepsTheLastChangesOnly();
     void recoveredUndoUsesUpOnlyItsRecord();
     void hugeRecordsUnderAnAddressSpaceLimit_data();
     void hugeRecordsUnderAnAddressSpaceLimit();
@@ -540,10 +542,36 @@ void TestCommit::undoOfTheFirstChangeLeavesNoFiles()
     QVERIFY(QFileInfo::exists(am("mime.types")) && QFileInfo::exists(am(Commit::undoName)));
     const Association::Result undone = association.undo();
     QVERIFY2(undone.outcome == Association::Written, qPrintable(undone.reason));
-    const QStringList left =
+    QStringList left =
             QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // The history keeps both changes, beside the pair.
+    left.removeIf([](const QString &name) { return name.startsWith(History::indexName); });
     QCOMPARE(left, QStringList{Commit::lockName});
     QCOMPARE(association.undo().outcome, Association::NothingToUndo);
+}
+
+// The history keeps the last `bound` changes: the oldest go, with the files
+// kept for them, and --undo N can go back no further than the oldest kept.
+void TestCommit::historyKeepsTheLastChangesOnly()
+{
+    QVERIFY(writeFile(am("UserMime"), "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n"));
+    QVERIFY(writeFile(am("mime.types"), "application/x-gamma gam\n"));
+    Association association(dir->path());
+    const int made = History::bound + 2;
+    for (int i = 1; i <= made; ++i)
+        QCOMPARE(association.add("3333", "", "e" + QByteArray::number(i)).outcome,
+                 Association::Written);
+    const QList<History::Entry> entries = History(dir->path()).entries();
+    QCOMPARE(entries.size(), History::bound);
+    QCOMPARE(entries.first().number, 3);
+    QCOMPARE(entries.last().number, made);
+    for (const char *gone : {".corvane.history.1", ".corvane.history.1.mime.types",
+                             ".corvane.history.2", ".corvane.history.2.mime.types"})
+        QVERIFY2(!QFileInfo::exists(am(gone)), gone);
+    QVERIFY(QFileInfo::exists(am(".corvane.history.3.mime.types")));
+    QCOMPARE(association.undoTo(2).outcome, Association::NothingToUndo);
+    QCOMPARE(association.undoTo(3).outcome, Association::Written);
+    QCOMPARE(readFile(am("mime.types")), QByteArray("application/x-gamma gam e1 e2\n"));
 }
 
 // An Undo decided and cut short is completed by recovery, which uses up the

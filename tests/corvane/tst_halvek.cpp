@@ -4,6 +4,7 @@
 
 #include "halvek.h"
 #include "phonechooser.h"
+#include "phonefiles.h"
 #include "posixio.h"
 #include "phoneroot.h"
 #include "testfiles.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,7 +112,20 @@ const QStringList languageKeys{"EXIT",
                                "NOPHONE",
                                "ROOTNOTKEPT",
                                "EDITCHANGED",
-                               "CHANGEDSINCE"};
+                               "CHANGEDSINCE",
+                               "MAKEDEFAULT",
+                               "DEFAULTWHICH",
+                               "DEFAULTMADE",
+                               "NODEFAULT",
+                               "DONEDEFAULT",
+                               "DETAILDEFAULT",
+                               "STILLOPENS",
+                               "OPENSNOW",
+                               "CASEONLY",
+                               "TABLEAPP",
+                               "TABLEWHERE",
+                               "TABLEOPENED",
+                               "EDITFOR"};
 
 ino_t inodeOf(const QString &path)
 {
@@ -359,6 +374,11 @@ private slots:
     void unreadableLanguageNotTaken();
     void applyNotices_data();
     void applyNotices();
+    void whoOpensItMakeDefaultAndUndoes();
+    void caseOnlyIsAsked_data();
+    void caseOnlyIsAsked();
+    void tableAtAComputersWidth();
+    void startAfterGoingBackThroughTheHistory();
 
 private:
     Halvek *start();
@@ -455,23 +475,25 @@ void TestHalvek::startsInTheConfiguredLanguage()
     // the first nineteen keys, English for the later ones.
     auto *menu = window->findChild<ZOptionsMenu *>();
     QVERIFY(menu);
-    // Phone folder follows Language, with the next id.
-    QCOMPARE(menu->count(), 10);
+    // Make default follows Undo, Phone folder Language, each with the next
+    // id.
+    QCOMPARE(menu->count(), 11);
     const bool full = exitText == "Leave";
-    const QList<int> ids{0, 1, 2, 3, 7, 8, 4, 9, 5, 6};
+    const QList<int> ids{0, 1, 2, 3, 7, 8, 10, 4, 9, 5, 6};
     const QStringList texts{full ? "  ABOUT" : "  ",
                             "",
                             full ? "  APLY" : "  ",
                             full ? "  EDIT" : "  ",
                             full ? "  REMOVE" : "  Remove",
                             full ? "  UNDO" : "  Undo",
+                            full ? "  MAKEDEFAULT" : "  Make default",
                             full ? "  LANGUAJE" : "  ",
                             full ? "  PHONEFOLDER" : "  Phone folder",
                             "",
                             "  " + exitText};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         QCOMPARE(menu->idAt(i), ids[i]);
-        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 8);
+        QCOMPARE(menu->isSeparatorAt(i), i == 1 || i == 9);
         if (!menu->isSeparatorAt(i))
             QCOMPARE(menu->textAt(i), texts[i]);
     }
@@ -1490,6 +1512,136 @@ int main(int argc, char **argv)
     ZApplication app(appArgc, appArgv, 1);
     TestHalvek test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// Who opens the files: a change that leaves another type's line first
+// says so; Make default moves the extension; every change is stepped back
+// through by Undo, one at a time, and then there is nothing to undo.
+void TestHalvek::whoOpensItMakeDefaultAndUndoes()
+{
+    Phone phone;
+    // Alpha claims text/plain, whose line lists txt first.
+    phone.userMime += "[text/plain]\nAppList = {1111};\nAppID = {1111}\n\n";
+    QVERIFY(phone.make());
+    const QByteArray before = phone.mimeTypes;
+    start();
+    select(2); // Gamma
+    run(&Halvek::dialogo, {typed("txt")});
+    QStringList seen;
+    run(&Halvek::aplicarcambios, {Answerer::Answer{true, {}, {}}}, &seen);
+    QCOMPARE(seen, QStringList{"elsewhere:APLY"});
+    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(details(), QStringList{"STILLOPENS Alpha txt"});
+    const QByteArray added = "text/plain txt\napplication/x-gamma gam txt\n";
+    QCOMPARE(readFile(phone.am("mime.types")), added);
+
+    run(&Halvek::makeDefault, {typed(".txt")}, &seen);
+    QCOMPARE(seen.last(), QStringLiteral("default:MAKEDEFAULT"));
+    QCOMPARE(notices(), QStringList{"DEFAULTMADE: txt/OK"});
+    const QByteArray moved = "text/plain\napplication/x-gamma gam txt\n";
+    QCOMPARE(readFile(phone.am("mime.types")), moved);
+    // Once it is the only one, there is nothing to change: no error.
+    run(&Halvek::makeDefault, {typed("txt")});
+    QCOMPARE(notices(), QStringList{"NODEFAULT/OK"});
+    // An application with no type has nothing to move the files to.
+    select(1);
+    run(&Halvek::makeDefault, {typed("txt")});
+    QCOMPARE(notices(), QStringList{"NODEFAULT/ERROR"});
+    select(2);
+    run(&Halvek::dialogo, {typed("g2")});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(notices(), QStringList{"WRITE/OK"});
+    QCOMPARE(details(), QStringList{"DONEADD g2 Gamma application/x-gamma"});
+
+    for (const QByteArray &expected : {moved, added, before}) {
+        run(&Halvek::undoLastChange);
+        QCOMPARE(notices(), QStringList{"UNDONE/OK"});
+        QCOMPARE(readFile(phone.am("mime.types")), expected);
+    }
+    run(&Halvek::undoLastChange);
+    QCOMPARE(notices(), QStringList{"NOUNDO/OK"});
+    QCOMPARE(readFile(phone.am("mime.types")), before);
+}
+
+// Going back further than the last change leaves that change's undo record
+// behind: the next start does not take the files for changed by another
+// program, and Undo steps on back.
+void TestHalvek::startAfterGoingBackThroughTheHistory()
+{
+    Phone phone;
+    QVERIFY(phone.make());
+    {
+        Association association(PhoneFiles::hostAssociationDirectory());
+        QCOMPARE(association.add("3333", "", "g1").outcome, Association::Written);
+        QCOMPARE(association.add("3333", "", "g2").outcome, Association::Written);
+        QCOMPARE(association.add("3333", "", "g3").outcome, Association::Written);
+        QCOMPARE(association.undoTo(2).outcome, Association::Written);
+    }
+    start();
+    QCOMPARE(notices(), QStringList());
+    run(&Halvek::undoLastChange);
+    QCOMPARE(notices(), QStringList{"UNDONE/OK"});
+    QCOMPARE(readFile(phone.am("mime.types")), phone.mimeTypes);
+}
+
+void TestHalvek::caseOnlyIsAsked_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK adds it") << true;
+    QTest::newRow("Cancel writes nothing") << false;
+}
+
+void TestHalvek::caseOnlyIsAsked()
+{
+    QFETCH(bool, accept);
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(2);
+    run(&Halvek::dialogo, {typed("GAM")});
+    QStringList seen;
+    run(&Halvek::aplicarcambios, {Answerer::Answer{accept, {}, {}}}, &seen);
+    QCOMPARE(seen, QStringList{"caseonly:APLY"});
+    QCOMPARE(notices(), accept ? QStringList{"WRITE/OK"} : QStringList());
+    QCOMPARE(readFile(phone.am("mime.types")),
+             accept ? QByteArray("text/plain txt\napplication/x-gamma gam GAM\n")
+                    : phone.mimeTypes);
+}
+
+// At a computer's width every application is in a table, the combo box
+// still the selection; the dialogs say whom they are for. At the phone's
+// width there is no table.
+void TestHalvek::tableAtAComputersWidth()
+{
+    Phone phone;
+    phone.mimeTypes = "text/plain txt\napplication/x-gamma gam txt\n";
+    phone.userMime += "[text/plain]\nAppList = {1111};\nAppID = {1111}\n\n";
+    QVERIFY(phone.make());
+    start();
+    window->resize(240, 320);
+    QVERIFY(!window->findChild<QTableWidget *>("appTable"));
+    window->resize(1024, 768);
+    auto *table = window->findChild<QTableWidget *>("appTable");
+    QVERIFY(table && table->isVisibleTo(window));
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("text/plain"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("txt"));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("VIEWNONE"));
+    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("Gamma"));
+    QCOMPARE(table->item(2, 3)->text(), QStringLiteral("gam, TABLEOPENED txt Alpha"));
+    // A row chosen in the table is chosen in the combo box, and back.
+    table->setCurrentCell(2, 0);
+    QCOMPARE(window->findChild<ZComboBox *>("ZComboBox")->currentIndex(), 2);
+    select(1);
+    QCOMPARE(table->currentRow(), 1);
+    select(2);
+    QStringList seen;
+    run(&Halvek::dialogo, {typed("g2")}, &seen);
+    QCOMPARE(seen, QStringList{"dlg:EXTENSION"});
+    run(&Halvek::aplicarcambios);
+    QCOMPARE(table->item(2, 3)->text(), QStringLiteral("gam, TABLEOPENED txt Alpha, g2"));
+    window->resize(240, 320);
+    QVERIFY(!table->isVisibleTo(window));
 }
 
 #include "tst_halvek.moc"

@@ -615,10 +615,20 @@ void TestPhoneWindow::fillsALargerWindow()
     const QSize viewAtPhone = view->size();
     QCOMPARE(window->size(), QSize(240, 320));
 
+    // Below a computer's width the view takes the growth.
+    window->resize(400, 640);
+    QTRY_COMPARE(combo()->width(), comboAtPhone.width() + 160);
+    QCOMPARE(combo()->height(), comboAtPhone.height());
+    QCOMPARE(view->size(), viewAtPhone + QSize(160, 320));
+    QVERIFY(!window->findChild<QWidget *>("appTable"));
+    // From it, a table of every application takes the height below the
+    // view, which keeps its phone height.
     window->resize(480, 640);
     QTRY_COMPARE(combo()->width(), comboAtPhone.width() + 240);
-    QCOMPARE(combo()->height(), comboAtPhone.height());
-    QCOMPARE(view->size(), viewAtPhone + QSize(240, 320));
+    QCOMPARE(view->size(), viewAtPhone + QSize(240, 0));
+    auto *table = window->findChild<QWidget *>("appTable");
+    QVERIFY(table && table->isVisibleTo(window));
+    QVERIFY2(table->height() > 300, qPrintable(QString::number(table->height())));
     // A notice takes the window's width less its margins; a dialog covers
     // the window.
     window->undoLastChange();

@@ -126,6 +126,8 @@ inspect() {
         UserMime | tempuser) class=${version_of[UserMime.$hash]:-other} ;;
         mime.types | tempmime) class=${version_of[mime.types.$hash]:-other} ;;
         .corvane.lock | UserRegistry) continue ;;
+        # The history is kept after the commit, outside the pair's states.
+        .corvane.history*) continue ;;
         *) [ "$hash" = "${version_of[record]}" ] && class=kept || class=written ;;
         esac
         [ "$hash" = "$empty" ] && class=empty

@@ -534,8 +534,9 @@ void TestErrorMatrix::fileGrowsWhileItIsRead()
 }
 
 // After the commit point, an undo record that cannot take its place (in a
-// sticky folder, another user's) stops nothing: the pair is completed, the
-// record dropped, and that is said; later commits go through.
+// sticky folder, another user's) stops nothing: the pair is completed, and
+// the change is kept in the history, from which Undo takes it back (so no
+// record is said to be lost); later commits go through.
 void TestErrorMatrix::undoRecordThatCannotBePlaced()
 {
     const Scenario s = scenarios().at(0);
@@ -544,13 +545,15 @@ void TestErrorMatrix::undoRecordThatCannotBePlaced()
     Association association(directory, &disk);
     const Association::Result result = association.add("1111", "abc", "xyz");
     QCOMPARE(result.outcome, Association::Written);
-    QVERIFY2(result.droppedRecord.contains("/am/.corvane.journal: rename"),
-             qPrintable(result.droppedRecord));
+    QVERIFY2(result.droppedRecord.isEmpty(), qPrintable(result.droppedRecord));
     QVERIFY2(pairViolation(disk.current(), s.versions, true).isEmpty(),
              qPrintable(SimDisk::describe(disk.current())));
     QVERIFY(leftOver(disk.current()).isEmpty());
     QString report;
     QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
+    QCOMPARE(association.undo().outcome, Association::Written);
+    for (const char *live : {"mime.types", "UserMime"})
+        QCOMPARE(disk.current().value(live).data, s.initial.value(live).data);
     QCOMPARE(association.add("3333", "", "g2").outcome, Association::Written);
 }
 

@@ -6,6 +6,7 @@
 // no sync is there for nothing, and the test would see one go missing.
 
 #include "commit.h"
+#include "history.h"
 #include "scenarios.h"
 
 #include <QHash>
@@ -95,8 +96,13 @@ private:
 
     // A state checked once at some depth needs no second check at a depth
     // as deep or deeper.
-    void check(const SimDisk::State &state, bool successReported, int depth, const QString &how)
+    void check(const SimDisk::State &cut, bool successReported, int depth, const QString &how)
     {
+        // The history is written after the commit, unsynced, and neither
+        // recovery nor the pair reads it: states that differ in it alone
+        // are one state of the pair.
+        SimDisk::State state = cut;
+        state.removeIf([](const auto &node) { return node.key().startsWith(History::indexName); });
         ++figures.examined;
         const QByteArray key = SimDisk::describe(state) + (successReported ? "+" : "-");
         const auto seen = checked.constFind(key);

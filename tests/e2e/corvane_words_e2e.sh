@@ -53,9 +53,9 @@ grep -q "Permission denied" "$log" || e2e_fail "no reason on standard error: $(c
 cmp -s "$am/mime.types" <(printf '%s' "$types") || e2e_fail "mime.types changed"
 sleep 3
 
-# Language: the sixth entry; the chooser highlights the language in use,
+# Language: the seventh entry; the chooser highlights the language in use,
 # English; Español is the other one.
-e2e_key F1 Down Down Down Down Down Return
+e2e_key F1 Down Down Down Down Down Down Return
 sleep 0.5
 e2e_shot "$out/corvane_words_chooser.png"
 current=$(grep LEER "$app/config.cfg")

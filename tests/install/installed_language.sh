@@ -47,10 +47,10 @@ start() {
 folder_setting=$(cat "$folder/config.cfg")
 grep -q 'english.lng' "$folder/config.cfg" || e2e_fail "the folder's config.cfg does not choose english.lng"
 
-# Options menu: About, Apply, Edit, Remove, Undo, Language (the separator
+# Options menu: About, Apply, Edit, Remove, Undo, Make default, Language (the separator
 # is skipped).
 choose_espanol() {
-    e2e_key F1 Down Down Down Down Down Return
+    e2e_key F1 Down Down Down Down Down Down Return
     e2e_wait_line "$1" 'espanol\.lng$'
     # The chooser lists the files in directory order, as the trace shows,
     # with the language in use (English) highlighted.

@@ -4,7 +4,7 @@
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 img=$here/..
-for name in Corvane_usr about apply edit remove undo lang phone exit; do
+for name in Corvane_usr about apply edit remove undo default lang phone exit; do
     rsvg-convert "$here/$name.svg" -o "$img/$name.png"
 done
 phone=$here/../../../demo/phone

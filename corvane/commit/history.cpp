@@ -1,0 +1,288 @@
+#include "history.h"
+
+#include "commit.h"
+
+#include <QFile>
+
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+
+constexpr QByteArrayView headLine("corvane history 1");
+constexpr QByteArrayView indexEndPrefix("end ");
+const QList<QByteArray> pairNames{"mime.types", "UserMime"};
+
+bool isNumber(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 18 || (text.size() > 1 && text.front() == '0'))
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// What an index line may say of a change: no control bytes (an extension
+// typed in UTF-8 is kept). Whoever shows it escapes what is not text.
+bool isPlainWhat(QByteArrayView what)
+{
+    for (const char c : what) {
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool History::parseIndex(QByteArrayView bytes, QList<Entry> *out, QString *why)
+{
+    out->clear();
+    if (!bytes.endsWith('\n')) {
+        *why = QStringLiteral("cut short");
+        return false;
+    }
+    qsizetype at = 0;
+    int lineNumber = 0;
+    while (at < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', at);
+        const QByteArrayView line = bytes.sliced(at, lf - at);
+        const QByteArrayView body = bytes.first(at);
+        at = lf + 1;
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (line != headLine) {
+                *why = QStringLiteral("not a history of this version");
+                return false;
+            }
+            continue;
+        }
+        if (line.startsWith(indexEndPrefix)) {
+            if (Record::hash(body) != line.sliced(indexEndPrefix.size()) || at != bytes.size()) {
+                out->clear();
+                *why = QStringLiteral("checksum does not match");
+                return false;
+            }
+            return true;
+        }
+        const QList<QByteArrayView> parts = [&] {
+            QList<QByteArrayView> fields;
+            qsizetype from = 0;
+            for (int i = 0; i < 3; ++i) {
+                const qsizetype blank = line.indexOf(' ', from);
+                if (blank < 0)
+                    return QList<QByteArrayView>();
+                fields.append(line.sliced(from, blank - from));
+                from = blank + 1;
+            }
+            fields.append(line.sliced(from));
+            return fields;
+        }();
+        // Numbers that fit their fields, so that the line reads back as it
+        // stands.
+        bool fits[3] = {false, false, false};
+        Entry entry;
+        if (parts.size() == 4) {
+            entry.number = parts.at(0).toInt(&fits[0]);
+            entry.when = parts.at(1).toLongLong(&fits[1]);
+            entry.undoes = parts.at(2).toInt(&fits[2]);
+        }
+        if (parts.size() != 4 || !isNumber(parts.at(0)) || !isNumber(parts.at(1))
+            || !isNumber(parts.at(2)) || !fits[0] || !fits[1] || !fits[2]
+            || !isPlainWhat(parts.at(3))) {
+            out->clear();
+            *why = QStringLiteral("line %1 is malformed").arg(lineNumber);
+            return false;
+        }
+        const int number = entry.number;
+        if (number <= 0 || (!out->isEmpty() && number <= out->last().number)) {
+            out->clear();
+            *why = QStringLiteral("line %1 is out of order").arg(lineNumber);
+            return false;
+        }
+        entry.what = parts.at(3).toByteArray();
+        out->append(entry);
+    }
+    out->clear();
+    *why = QStringLiteral("no end line");
+    return false;
+}
+
+QByteArray History::indexBytes(const QList<Entry> &entries)
+{
+    QByteArray index = headLine.toByteArray() + '\n';
+    for (const Entry &entry : entries)
+        index += QByteArray::number(entry.number) + ' ' + QByteArray::number(entry.when) + ' '
+                + QByteArray::number(entry.undoes) + ' ' + entry.what + '\n';
+    return index + indexEndPrefix.toByteArray() + Record::hash(index) + '\n';
+}
+
+History::History(const QString &directory, PosixIo *io)
+    : directory(directory), encodedDirectory(QFile::encodeName(directory)), io(io)
+{
+    while (encodedDirectory.size() > 1 && encodedDirectory.endsWith('/'))
+        encodedDirectory.chop(1);
+}
+
+QByteArray History::recordName(int number)
+{
+    return QByteArray(indexName) + '.' + QByteArray::number(number);
+}
+
+QByteArray History::path(const QByteArray &name) const
+{
+    return encodedDirectory + '/' + name;
+}
+
+QString History::pathText(const QByteArray &name) const
+{
+    return QFile::decodeName(path(name));
+}
+
+QList<History::Entry> History::entries(QString *why)
+{
+    QList<Entry> out;
+    const PosixIo::RegularFile index =
+            io->readRegular(path(indexName), PosixIo::NoLinks, maxIndexSize);
+    if (index.outcome != PosixIo::RegularFile::Ok) {
+        if (why && !(index.outcome == PosixIo::RegularFile::Failed && index.error == ENOENT))
+            *why = QStringLiteral("%1: cannot be read (%2)")
+                           .arg(pathText(indexName),
+                                index.outcome == PosixIo::RegularFile::TooLarge
+                                        ? QStringLiteral("too large")
+                                        : index.outcome == PosixIo::RegularFile::NotRegular
+                                        ? QStringLiteral("not a regular file")
+                                        : QString::fromLocal8Bit(std::strerror(index.error)));
+        return out;
+    }
+    QList<Entry> lines;
+    QString reason;
+    if (!parseIndex(index.bytes, &lines, &reason)) {
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(pathText(indexName), reason);
+        return out;
+    }
+    for (const Entry &line : std::as_const(lines)) {
+        Entry entry = line;
+        const PosixIo::RegularFile record =
+                io->readRegular(path(recordName(line.number)), PosixIo::NoLinks, Record::maxSize);
+        QString bad;
+        if (record.outcome != PosixIo::RegularFile::Ok)
+            entry.why = QStringLiteral("%1: cannot be read").arg(pathText(recordName(line.number)));
+        else if (!Record::parse(record.bytes, &entry.record, &bad))
+            entry.why = QStringLiteral("%1: %2").arg(pathText(recordName(line.number)), bad);
+        else
+            entry.usable = true;
+        out.append(entry);
+    }
+    return out;
+}
+
+bool History::put(const QByteArray &name, const QByteArray &bytes, QString *why)
+{
+    const QByteArray fresh = path(name + ".new");
+    io->unlink(fresh);
+    const int fd = retryOnInterrupt(
+            [&] { return io->open(fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644); });
+    bool ok = fd >= 0;
+    int code = errno;
+    if (ok) {
+        ok = io->writeAll(fd, bytes) == 0;
+        code = errno;
+        ok = io->close(fd) == 0 && ok;
+        if (ok && io->rename(fresh, path(name)) != 0) {
+            ok = false;
+            code = errno;
+        }
+        if (!ok)
+            io->unlink(fresh);
+    }
+    if (!ok)
+        *why = QStringLiteral("%1: %2").arg(pathText(name),
+                                            QString::fromLocal8Bit(std::strerror(code)));
+    return ok;
+}
+
+void History::drop(int number)
+{
+    io->unlink(path(recordName(number)));
+    for (const QByteArray &live : pairNames)
+        io->unlink(path(Commit::keptName(recordName(number), live)));
+}
+
+bool History::keep(const Record &record, const QList<OldFile> &before, int undoes,
+                   const QByteArray &what, qint64 when, QString *why)
+{
+    QString damaged;
+    QList<Entry> kept = entries(&damaged);
+    // A damaged index starts a new history; the files it named stay until
+    // their numbers come round again.
+    const int number = kept.isEmpty() ? 1 : kept.last().number + 1;
+    for (const QByteArray &live : pairNames)
+        io->unlink(path(Commit::keptName(recordName(number), live)));
+    for (const OldFile &old : before) {
+        if (!old.exists)
+            continue;
+        // The old file itself, kept by the undo record: a second link costs
+        // nothing, however large the file.
+        const QByteArray kept = Commit::keptName(recordName(number), old.live);
+        const QByteArray undoKept = path(Commit::keptName(Commit::undoName, old.live));
+        struct stat st;
+        if (io->lstat(undoKept, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == old.inode
+            && st.st_dev == old.device && io->link(undoKept, path(kept)) == 0)
+            continue;
+        if (!put(kept, old.content, why))
+            return false;
+    }
+    if (!put(recordName(number), record.toBytes(), why))
+        return false;
+    Entry added;
+    added.number = number;
+    added.when = when;
+    added.undoes = undoes;
+    added.what = isPlainWhat(what) ? what : QByteArray("change");
+    kept.append(added);
+    while (kept.size() > bound) {
+        drop(kept.front().number);
+        kept.removeFirst();
+    }
+    if (!put(indexName, indexBytes(kept), why))
+        return false;
+    if (!damaged.isEmpty())
+        *why = damaged + QLatin1String("; a new history is started");
+    return damaged.isEmpty();
+}
+
+bool History::oldContent(int number, const QByteArray &live, const QByteArray &hash,
+                         QByteArray *content, QString *why)
+{
+    const QByteArray name = Commit::keptName(recordName(number), live);
+    const PosixIo::RegularFile file = io->readRegular(path(name), PosixIo::NoLinks);
+    if (file.outcome != PosixIo::RegularFile::Ok || !Record::matches(file.bytes, hash)) {
+        *why = QStringLiteral("%1: the old content of %2 is not kept")
+                       .arg(pathText(name), QString::fromUtf8(live));
+        return false;
+    }
+    *content = file.bytes;
+    return true;
+}
+
+int History::lastUndoable(const QList<Entry> &entries)
+{
+    // From the newest: an Undo went back to before `undoes`, so the changes
+    // from there on are taken back already.
+    int below = INT_MAX;
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        const Entry &entry = entries.at(i);
+        if (entry.number >= below)
+            continue;
+        if (entry.undoes > 0)
+            below = qMin(below, entry.undoes);
+        else if (entry.record.kind == Record::Change)
+            return entry.number;
+    }
+    return 0;
+}
