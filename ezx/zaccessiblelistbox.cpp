@@ -14,32 +14,40 @@ ZListBox *ZAccessibleListBox::list() const
 
 int ZAccessibleListBox::childCount() const
 {
-    return list()->count();
+    return list()->shownCount();
 }
 
 QAccessibleInterface *ZAccessibleListBox::child(int index) const
 {
-    if (index < 0 || index >= childCount())
+    return rowInterface(list()->shownRow(index));
+}
+
+// A row keeps its interface (and its id) while a filter hides it and
+// shows it again.
+QAccessibleInterface *ZAccessibleListBox::rowInterface(int row) const
+{
+    if (row < 0 || row >= list()->count())
         return nullptr;
     auto *self = const_cast<ZAccessibleListBox *>(this);
-    return rows.get(index, [self, index] { return new ZAccessibleListRow(self, index); });
+    return rows.get(row, [self, row] { return new ZAccessibleListRow(self, row); });
 }
 
 int ZAccessibleListBox::indexOfChild(const QAccessibleInterface *child) const
 {
     const auto *row = dynamic_cast<const ZAccessibleListRow *>(child);
-    return row && row->parent() == this ? row->index() : -1;
+    return row && row->parent() == this ? list()->shownPosition(row->index()) : -1;
 }
 
 QAccessibleInterface *ZAccessibleListBox::childAt(int x, int y) const
 {
     const QPoint at = list()->viewport()->mapFromGlobal(QPoint(x, y));
     const QModelIndex index = list()->indexAt(at);
-    return index.isValid() ? child(index.row()) : nullptr;
+    return index.isValid() ? rowInterface(list()->shownPosition(index.row()) >= 0 ? index.row() : -1)
+                           : nullptr;
 }
 
 QAccessibleInterface *ZAccessibleListBox::focusChild() const
 {
-    return list()->hasFocus() && list()->currentItem() >= 0 ? child(list()->currentItem())
-                                                            : nullptr;
+    const int row = list()->currentItem();
+    return list()->hasFocus() && list()->shownPosition(row) >= 0 ? rowInterface(row) : nullptr;
 }

@@ -182,6 +182,33 @@ void ZListBox::activate(int index)
     emit selected(index);
 }
 
+int ZListBox::shownCount() const
+{
+    int shown = 0;
+    for (int row = 0; row < count(); ++row)
+        shown += !isRowHidden(row);
+    return shown;
+}
+
+int ZListBox::shownPosition(int index) const
+{
+    if (index < 0 || index >= count() || isRowHidden(index))
+        return -1;
+    int position = 0;
+    for (int row = 0; row < index; ++row)
+        position += !isRowHidden(row);
+    return position;
+}
+
+int ZListBox::shownRow(int position) const
+{
+    for (int row = 0; row < count() && position >= 0; ++row) {
+        if (!isRowHidden(row) && position-- == 0)
+            return row;
+    }
+    return -1;
+}
+
 // A list that takes the focus (its tab shown, a menu closed) says which row
 // has it; Qt tells of the list alone, once this handler has returned.
 void ZListBox::focusInEvent(QFocusEvent *event)
@@ -192,23 +219,23 @@ void ZListBox::focusInEvent(QFocusEvent *event)
     QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!hasFocus() || currentItem() < 0)
+                if (!hasFocus() || shownPosition(currentItem()) < 0)
                     return;
                 QAccessibleEvent focus(this, QAccessible::Focus);
-                focus.setChild(currentItem());
+                focus.setChild(shownPosition(currentItem()));
                 QAccessible::updateAccessibility(&focus);
             },
             Qt::QueuedConnection);
 }
 
-// QListView tells assistive technology of these by a row's place among the
-// rows shown; this list's interface has every row as a child, the hidden
-// ones (a filter's) invisible, so the events name the row itself.
+// This list's interface has the rows shown as its children, as a user
+// counts them; a row that a filter hides is never told as focused.
 void ZListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+    const int position = current.isValid() ? shownPosition(current.row()) : -1;
+    if (QAccessible::isActive() && position >= 0 && hasFocus()) {
         QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(current.row());
+        focus.setChild(position);
         QAccessible::updateAccessibility(&focus);
     }
     QAbstractItemView::currentChanged(current, previous);
@@ -218,15 +245,15 @@ void ZListBox::selectionChanged(const QItemSelection &selected, const QItemSelec
 {
     if (QAccessible::isActive()) {
         const QModelIndex added = selected.indexes().value(0);
-        if (added.isValid()) {
+        if (added.isValid() && shownPosition(added.row()) >= 0) {
             QAccessibleEvent event(this, QAccessible::SelectionAdd);
-            event.setChild(added.row());
+            event.setChild(shownPosition(added.row()));
             QAccessible::updateAccessibility(&event);
         }
         const QModelIndex removed = deselected.indexes().value(0);
-        if (removed.isValid()) {
+        if (removed.isValid() && shownPosition(removed.row()) >= 0) {
             QAccessibleEvent event(this, QAccessible::SelectionRemove);
-            event.setChild(removed.row());
+            event.setChild(shownPosition(removed.row()));
             QAccessible::updateAccessibility(&event);
         }
     }

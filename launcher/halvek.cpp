@@ -14,6 +14,8 @@
 #include "rowfilter.h"
 #include "settingscheck.h"
 #include "settingswatcher.h"
+#include "tabnames.h"
+#include "zannouncement.h"
 #include "zapplication.h"
 #include "zconfig.h"
 #include "zlabel.h"
@@ -222,11 +224,10 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
     if (window.hasNavigator())
         tabWidget = new ZNavTabWidget(1, false, false, this, nullptr, 52);
 
+    const QStringList tabWords = tabNames(window.tabIcons);
     auto addTab = [&](int n) {
         tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
-        // The tabs show icons only; a screen reader says the menu's name.
-        const QString menu = readMenu(*reading, programDir, n).group;
-        tabWidget->setTabAccessibleName(n - 1, menu.isEmpty() ? tr("Tab %1").arg(n) : menu);
+        nameTab(n, tabWords.at(n - 1), window.tabCount());
     };
     for (int n = 1; n <= window.listCount(); ++n) {
         ZListBox *list = new ZListBox(QStringLiteral("%I%M"), this, 0, 40);
@@ -251,6 +252,7 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
         connect(typing[n - 1], &ListTyping::changed, this, [this, n](const QString &text) {
             filters[n - 1] = text;
             applyFilter(n);
+            announceFilter(n);
         });
         // The other tabs wait until they are shown: a start fills one list.
         if (n == qMin(shown, window.listCount() - 1) + 1 || (keepFilled && keepFilled[n - 1]))
@@ -263,6 +265,17 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
     title = window.title.isEmpty() ? tr("Launcher") : window.title;
     showTitle();
     setContentWidget(tabWidget ? static_cast<QWidget *>(tabWidget) : lists[0]);
+}
+
+// The tabs show icons only. A screen reader says a tab's name, and its
+// place with it as its list takes the focus (Left, Right), so that the
+// user knows which of them is shown.
+void Halvek::nameTab(int n, const QString &words, int count)
+{
+    const QString place = tr("Tab %1 of %2").arg(n).arg(count);
+    tabWidget->setTabAccessibleName(n - 1, words.isEmpty() ? place : words);
+    if (ZListBox *list = lists[n - 1])
+        list->setAccessibleName(words.isEmpty() ? place : words + QLatin1String(", ") + place);
 }
 
 // The list in the file's present state. A file changed since the window
@@ -412,7 +425,18 @@ void Halvek::setupSoftKeys()
     softKey->setTextForOptMenuHide(keys.left);
     softKey->setTextForOptMenuShow(keys.leftOpen, keys.rightOpen);
     softKey->setText(ZSoftKey::RIGHT, keys.right, ZSoftKey::PRIORITY_NORMAL);
-    softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
+    connectRightKey(running);
+}
+
+void Halvek::connectRightKey(bool busy)
+{
+    // While a command runs, F2 and clicks reach the input gate, not the
+    // key; a press that comes as a call (a screen reader's) takes the same
+    // road to the runner.
+    if (busy)
+        softKey->setClickedSlot(ZSoftKey::RIGHT, inputGate, SIGNAL(stopPressed()));
+    else
+        softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
 }
 
 void Halvek::slotCurrentChanged(QWidget * /*page*/)
@@ -611,12 +635,14 @@ void Halvek::showBusy(bool busy)
             textsBeforeBusy[key] = softKey->text(key);
         softKey->setText(ZSoftKey::LEFT, tr("Running…"));
         softKey->setText(ZSoftKey::RIGHT, tr("Stop"));
-        softKey->announce(ZSoftKey::LEFT);
+        connectRightKey(true);
+        softKey->announce();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         softKey->repaint();
     } else {
         for (int key : {ZSoftKey::LEFT, ZSoftKey::RIGHT})
             softKey->setText(key, textsBeforeBusy[key]);
+        connectRightKey(false);
         QApplication::restoreOverrideCursor();
     }
 }
@@ -639,6 +665,21 @@ void Halvek::setFilter(const QString &text)
     if (typing[n - 1])
         typing[n - 1]->setText(text);
     applyFilter(n);
+    announceFilter(n);
+}
+
+// The title says what was typed, and the list what it leaves; a screen
+// reader hears neither change, so the window tells it.
+void Halvek::announceFilter(int n)
+{
+    ZListBox *list = lists[n - 1];
+    if (!list)
+        return;
+    const QLabel *note = emptyNotes[n - 1];
+    if (list->shownCount() == 0 && note)
+        ZAnnouncement::announce(this, note->text());
+    else
+        ZAnnouncement::announce(this, windowTitle());
 }
 
 // Hides the rows of list n that its filter does not find, and keeps the

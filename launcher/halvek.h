@@ -125,7 +125,12 @@ private:
     void showEdit(int n, int row, const QString &done);
     void editRefused(bool changedOnDisk, const QString &reason);
     void refreshCurrentList(int n, int row);
+    void nameTab(int n, const QString &words, int count);
+    void announceFilter(int n);
     void showBusy(bool busy);
+    // What the right soft key does, however it is pressed (F2, a click, a
+    // screen reader's press): stop the running command, or quit.
+    void connectRightKey(bool busy);
     void showNotice(const QString &first, const QString &second);
 
     QByteArray programDir;
