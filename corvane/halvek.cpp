@@ -611,6 +611,7 @@ void Halvek::commitPair(bool withClaims)
 void Halvek::raiseNotice(const QString &first, const QString &second)
 {
     noticeDlg = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
+    noticeDlg->setOutcomeText(1);
     noticeDlg->show();
     noticeDlg = nullptr;
 }
@@ -625,6 +626,8 @@ void Halvek::report(const OutcomeReport::Words &said)
     if (!said.firstValue.isEmpty())
         first += QLatin1String(": ") + said.firstValue;
     noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? txtError : txtOk, this, "z", true, 0);
+    // The second text is the outcome, which a screen reader says first.
+    noticeDlg->setOutcomeText(1);
     noticeDlg->setDetail(filled(words(said.detail), said.detailValues));
     noticeDlg->show();
     noticeDlg = nullptr;
