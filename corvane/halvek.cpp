@@ -371,7 +371,9 @@ void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
     scrollPanel->addChild(appLabel, 10, 5);
 
     appCombo = new ZComboBox(inPanel, "ZComboBox", true);
-    appCombo->setAccessibleName(txtMenuApps);
+    // Heard as its label and the application it holds, which the label
+    // follows into another language.
+    appLabel->setBuddy(appCombo);
 
     leercr();
     leerpr();
@@ -392,6 +394,8 @@ void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
     associationView->setTextFormat(Qt::PlainText);
     associationView->setWordWrap(true);
     associationView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Tab reaches it, to be read line by line.
+    associationView->setFocusPolicy(Qt::TabFocus);
     // Room for the longest view (no applications: the text and the two
     // registries' paths) without measuring the text at every change.
     associationView->setFixedSize(220, 120);
@@ -455,6 +459,7 @@ void Halvek::createSoftKeys()
 void Halvek::retranslate()
 {
     appLabel->setText(txtMenuApps);
+    associationView->setAccessibleName(text("VIEWNAME"));
     headerSubtitle->setText(text("HEADER"));
     showAssociation();
     // The menu that ran the chooser is still on the stack: the new one
@@ -785,7 +790,7 @@ void Halvek::showAssociation()
     }
     for (const QString &registry : std::as_const(registryErrors))
         lines << text("UNREADABLE") + QLatin1String(": ") + registry;
-    associationView->setText(lines.join(QLatin1Char('\n')));
+    associationView->replaceText(lines.join(QLatin1Char('\n')));
 }
 
 void Halvek::removeExtension()

@@ -23,6 +23,9 @@ public:
     void setCheckedItemIndex(int index);
     QListWidget *listBox() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLabel *prompt;
     QListWidget *list;

@@ -51,7 +51,7 @@ PY
 
 # What Orca has said since the last step, one utterance a line.
 orca_said() {
-    grep -a "SPEECH OUTPUT: '" "$ORCA_LOG" | sed -e "s/^.*SPEECH OUTPUT: '//" -e "s/' *{.*\$//" -e "s/'\$//" \
+    grep -a "SPEECH OUTPUT: '" "$ORCA_LOG" | sed -e "s/^.*SPEECH OUTPUT: '//" -e "s/' *[[{].*\$//" -e "s/'\$//" \
         | tail -n "+$((ORCA_SEEN + 1))"
 }
 
@@ -95,7 +95,8 @@ orca_steps() {
             e2e_key $keys
             ;;
         esac
-        rest=${line#*|}
+        rest=
+        [ "$line" = "${line#*|}" ] || rest=${line#*|}
         while [ -n "$rest" ]; do
             want=${rest%%|*}
             want=$(printf '%s' "$want" | sed -e 's/^ *//' -e 's/ *$//')
