@@ -650,6 +650,8 @@ void Halvek::showBusy(bool busy)
 void Halvek::showNotice(const QString &first, const QString &second)
 {
     auto *notice = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
+    // The first text says what happened, the second to what.
+    notice->setOutcomeText(0);
     notice->show();
 }
 

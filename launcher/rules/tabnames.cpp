@@ -1,7 +1,6 @@
 #include "tabnames.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 QString tabNameFromIcon(const QByteArray &iconPath)
 {
@@ -9,9 +8,9 @@ QString tabNameFromIcon(const QByteArray &iconPath)
     const int dot = file.indexOf('.');
     if (dot >= 0)
         file.truncate(dot);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(file);
-    if (utf8.hasError())
+    // A name that is not UTF-8 would be read with replacement characters.
+    const QString text = QString::fromUtf8(file);
+    if (text.toUtf8() != file)
         return QString();
     static const QRegularExpression between(QStringLiteral("[^\\p{L}\\p{N}]+"));
     QStringList words = text.split(between, Qt::SkipEmptyParts);

@@ -34,7 +34,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 e2e_focus
-orca_steps "$here/corvane_orca.steps" >"$out/corvane_orca.said" \
+orca_steps "$here/corvane_orca.steps" "$out/corvane_orca.debug" >"$out/corvane_orca.said" \
     || e2e_fail "$(cat "$out/corvane_orca.said")
 program output: $(cat "$log")"
 e2e_wait_exit 10

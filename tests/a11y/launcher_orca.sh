@@ -24,7 +24,7 @@ log="$out/launcher_orca.log"
 e2e_start_app "$log" "$binary" "$dir"
 e2e_wait_window "Launcher demo"
 e2e_focus
-orca_steps "$here/launcher_orca.steps" >"$out/launcher_orca.said" \
+orca_steps "$here/launcher_orca.steps" "$out/launcher_orca.debug" >"$out/launcher_orca.said" \
     || e2e_fail "$(cat "$out/launcher_orca.said")
 program output: $(cat "$log")"
 e2e_wait_exit 10

@@ -3,8 +3,9 @@
 #
 #   orca_start           # Orca on the test's bus with scratch settings;
 #                        # exits 77 (skip) where Orca is not installed
-#   orca_steps FILE      # runs a table of steps (see below) against the
-#                        # program started with e2e_start_app
+#   orca_steps FILE COPY # runs a table of steps (see below) against the
+#                        # program started with e2e_start_app; Orca's whole
+#                        # debug file is copied to COPY as it goes
 #
 # Orca runs without a speech server (one with no sound device hangs it
 # after a few utterances): what it would speak is in its debug file, one
@@ -16,6 +17,7 @@ ORCA_SEEN=0
 
 orca_cleanup() {
     [ -n "$ORCA_PID" ] && kill "$ORCA_PID" 2>/dev/null
+    [ -n "${ORCA_COPY:-}" ] && cp "$ORCA_LOG" "$ORCA_COPY" 2>/dev/null
     a11y_cleanup
 }
 trap orca_cleanup EXIT
@@ -35,6 +37,10 @@ import orca.settings
 if orca.debug.debugFile:
     orca.debug.debugFile = open(orca.debug.debugFile.name, "a", buffering=1)
 orca.settings.enablePositionSpeaking = True
+# No speech server: one with no sound device hangs Orca; every utterance
+# is logged before it would be handed on.
+import orca.speech
+orca.speech._initSpeechServer = lambda *args: None
 PY
     ORCA_LOG="$E2E_TMP/orca.debug"
     HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" \
@@ -74,6 +80,7 @@ orca_wait_said() {
 # "!" must not have been said by then; the step's
 # utterances go to the test's log.
 orca_steps() {
+    ORCA_COPY=$2
     step=0
     while IFS= read -r line; do
         case "$line" in '' | '#'*) continue ;; esac
