@@ -420,30 +420,32 @@ void Halvek::setupSoftKeys()
         if (keys.rightOpen.isEmpty())
             keys.rightOpen = tr("Back");
     }
-    softKey->setOptMenu(ZSoftKey::LEFT, settingsUsable ? optionsMenu : nullptr);
     softKey->setText(ZSoftKey::LEFT, keys.left, ZSoftKey::PRIORITY_NORMAL);
     softKey->setTextForOptMenuHide(keys.left);
     softKey->setTextForOptMenuShow(keys.leftOpen, keys.rightOpen);
     softKey->setText(ZSoftKey::RIGHT, keys.right, ZSoftKey::PRIORITY_NORMAL);
-    connectRightKey(running);
+    connectKeys(running);
 }
 
-void Halvek::connectRightKey(bool busy)
+void Halvek::connectKeys(bool busy)
 {
     // While a command runs, F2 and clicks reach the input gate, not the
-    // key; a press that comes as a call (a screen reader's) takes the same
-    // road to the runner.
-    if (busy)
+    // keys; a press that comes as a call (a screen reader's) takes the same
+    // road: Stop goes to the runner, and "Running…" opens no menu.
+    if (busy) {
+        softKey->setOptMenu(ZSoftKey::LEFT, nullptr);
         softKey->setClickedSlot(ZSoftKey::RIGHT, inputGate, SIGNAL(stopPressed()));
-    else
+    } else {
+        softKey->setOptMenu(ZSoftKey::LEFT, settingsUsable ? optionsMenu : nullptr);
         softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
+    }
 }
 
 void Halvek::slotCurrentChanged(QWidget * /*page*/)
 {
     showList(currentListNumber());
     buildOptionsMenu();
-    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    connectKeys(running);
     showTitle();
 }
 
@@ -635,14 +637,14 @@ void Halvek::showBusy(bool busy)
             textsBeforeBusy[key] = softKey->text(key);
         softKey->setText(ZSoftKey::LEFT, tr("Running…"));
         softKey->setText(ZSoftKey::RIGHT, tr("Stop"));
-        connectRightKey(true);
+        connectKeys(true);
         softKey->announce();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         softKey->repaint();
     } else {
         for (int key : {ZSoftKey::LEFT, ZSoftKey::RIGHT})
             softKey->setText(key, textsBeforeBusy[key]);
-        connectRightKey(false);
+        connectKeys(false);
         QApplication::restoreOverrideCursor();
     }
 }

@@ -128,9 +128,11 @@ private:
     void nameTab(int n, const QString &words, int count);
     void announceFilter(int n);
     void showBusy(bool busy);
-    // What the right soft key does, however it is pressed (F2, a click, a
-    // screen reader's press): stop the running command, or quit.
-    void connectRightKey(bool busy);
+    // What the soft keys do, however they are pressed (F1/F2, a click, a
+    // screen reader's press): while busy, the left nothing and the right
+    // stops the running command; else the left opens the options menu and
+    // the right quits.
+    void connectKeys(bool busy);
     void showNotice(const QString &first, const QString &second);
 
     QByteArray programDir;

@@ -1,5 +1,7 @@
 """corvane worked through AT-SPI alone; see corvane_a11y.sh."""
 
+import pyatspi
+
 from atspi_client import (Events, act, check_table, fail, find, find_application, main, pump,
                           states, walk)
 
@@ -7,11 +9,12 @@ TREE = [
     # role, name, description, states it has, states it lacks
     ("frame", "Corvane", None, {"showing"}, set()),
     ("heading", "Corvane", None, {"showing"}, set()),
-    ("combo box", "Installed applications:", None, {"showing", "focused"}, set()),
+    # Named by the application it holds; its label labels it.
+    ("combo box", "Alpha", None, {"showing", "focused"}, set()),
     ("list item", "Alpha", None, {"selected"}, set()),
     ("list item", "Beta", None, set(), {"selected"}),
     ("list item", "Gamma", None, set(), {"selected"}),
-    ("text", "File type", None, {"showing", "multi line", "read only"}, {"editable"}),
+    ("text", "File type", None, {"showing", "multi line", "read only", "focusable"}, {"editable"}),
     ("push button", "Menu", None, {"showing"}, set()),
     ("push button", "Exit", None, {"showing"}, set()),
     ("popup menu", "", None, set(), {"showing"}),
@@ -66,29 +69,42 @@ def test():
         fail(f"the view of Alpha reads {view_text(app)!r}")
 
     pick(app, "Gamma")
-    events.wait("Gamma selected",
-                lambda e: e[0] == "object:state-changed:selected" and e[2] == "Gamma" and e[3] == 1)
+    # The box that has the focus tells its new value: as its name and as
+    # the text it reads.
+    events.wait("Gamma told by the combo box",
+                lambda e: e[0] == "object:text-changed:insert" and e[1] == "combo box"
+                and e[4] == "Gamma")
     if not pump(5, lambda: view_text(app) == "Type: application/x-gamma\nExtensions: gam\nIn the phone"):
         fail(f"the view of Gamma reads {view_text(app)!r}")
+    box = find(app, "combo box", "Gamma")
+    labels = [r.getTarget(0).name for r in box.getRelationSet()
+              if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+    if labels != ["Installed applications:"]:
+        fail(f"the combo box is labelled by {labels}")
 
     pick(app, "Beta")
     choose(app, "Edit")
     answer(app, "Description", "abc")
     answer(app, "Extension", "xyz")
+    # Each notice shows as a notification, named by all it says, the
+    # outcome first: a screen reader speaks it as it shows.
     events.wait("the notice that the answers are ready, with what Apply will do",
-                lambda e: e[0] == "object:text-changed:insert"
-                and e[4] == "New file type ready to apply\nOK\n"
-                            "To apply: xyz for Beta, new type application/x-abc")
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification"
+                and e[3] == 1 and e[2] == "OK: New file type ready to apply. "
+                                          "To apply: xyz for Beta, new type application/x-abc")
 
     events.clear()
     choose(app, "Apply")
     events.wait("the notice that the association is written",
-                lambda e: e[0] == "object:text-changed:insert"
-                and e[4] == "Saving the association\nOK\nxyz for Beta, new type application/x-abc")
-    events.wait("an alert shown",
-                lambda e: e[0] == "object:state-changed:showing" and e[1] == "alert" and e[3] == 1)
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification"
+                and e[3] == 1
+                and e[2] == "OK: Saving the association. xyz for Beta, new type application/x-abc")
     if not pump(5, lambda: view_text(app).startswith("Type: application/x-abc\nExtensions: xyz")):
         fail(f"the view of Beta after Apply reads {view_text(app)!r}")
+
+    # A notice that has gone is gone from the tree too.
+    if not pump(8, lambda: not any(n.getRoleName() == "notification" for n in walk(app))):
+        fail("notices stay in the tree after they have gone")
 
     act(find(app, "push button", "Exit", showing=True))
 
