@@ -163,6 +163,8 @@ void ZSoftKey::menuShown()
     // Without texts of its own for the open menu the bar says what the keys do.
     showText(LEFT, menuTextSet ? menuText[LEFT] : ZTexts::word(ZTexts::Select));
     showText(RIGHT, menuTextSet ? menuText[RIGHT] : ZTexts::word(ZTexts::Back));
+    // The keys mean something else now; a screen reader hears what.
+    announce();
 }
 
 void ZSoftKey::menuHidden()

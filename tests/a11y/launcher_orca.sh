@@ -19,6 +19,8 @@ demo="$here/../../demo/launcher"
 dir="$E2E_TMP/settings"
 mkdir -p "$dir"
 cp -R "$demo/settings.cfg" "$demo/icons" "$demo/scripts" "$dir/"
+# One problem for the Problems entry: a row's icon that is not there.
+sed -i 's|^Icon2=icons/counter.png$|Icon2=icons/no-such-icon.png|' "$dir/settings.cfg"
 
 log="$out/launcher_orca.log"
 e2e_start_app "$log" "$binary" "$dir"

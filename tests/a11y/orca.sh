@@ -48,7 +48,10 @@ PY
         orca --replace -u "$prefs" --debug-file="$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
     ORCA_PID=$!
     for _ in $(seq 150); do
-        grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG" 2>/dev/null && return 0
+        if grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG" 2>/dev/null; then
+            ORCA_SEEN=$(grep -ac "SPEECH OUTPUT: '" "$ORCA_LOG")
+            return 0
+        fi
         kill -0 "$ORCA_PID" 2>/dev/null || e2e_fail "orca ended: $(tail -n 5 "$E2E_TMP/orca.out")"
         sleep 0.1
     done
@@ -87,7 +90,8 @@ orca_steps() {
         step=$((step + 1))
         keys=${line%%|*}
         keys=$(printf '%s' "$keys" | sed -e 's/^ *//' -e 's/ *$//')
-        ORCA_SEEN=$(grep -ac "SPEECH OUTPUT: '" "$ORCA_LOG")
+        # The first step hears all the program said from its start.
+        [ "$step" = 1 ] || ORCA_SEEN=$(grep -ac "SPEECH OUTPUT: '" "$ORCA_LOG")
         case "$keys" in
         type:*) e2e_type "${keys#type:}" ;;
         press:*)
