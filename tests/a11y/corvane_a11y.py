@@ -1,6 +1,7 @@
 """corvane worked through AT-SPI alone; see corvane_a11y.sh."""
 
 import pyatspi
+from gi.repository import GLib
 
 from atspi_client import (Events, act, check_table, fail, find, find_application, main, pump,
                           states, walk)
@@ -103,7 +104,13 @@ def test():
         fail(f"the view of Beta after Apply reads {view_text(app)!r}")
 
     # A notice that has gone is gone from the tree too.
-    if not pump(8, lambda: not any(n.getRoleName() == "notification" for n in walk(app))):
+    def no_notice():
+        try:
+            return not any(n.getRoleName() == "notification" for n in walk(app))
+        except GLib.Error:  # a node went while the tree was walked: again
+            return False
+
+    if not pump(8, no_notice):
         fail("notices stay in the tree after they have gone")
 
     act(find(app, "push button", "Exit", showing=True))

@@ -7,9 +7,10 @@
 #                        # program started with e2e_start_app; Orca's whole
 #                        # debug file is copied to COPY as it goes
 #
-# Orca runs without a speech server (one with no sound device hangs it
-# after a few utterances): what it would speak is in its debug file, one
-# "SPEECH OUTPUT: '…'" line an utterance, logged before it is handed on.
+# Orca runs as one of the test's processes (orca_run.py), without a speech
+# server (one with no sound device hangs it after a few utterances): what it
+# would speak is in its debug file, one "SPEECH OUTPUT: '…'" line an
+# utterance, logged before it is handed on.
 
 ORCA_PID=
 ORCA_LOG=
@@ -23,19 +24,15 @@ orca_cleanup() {
 trap orca_cleanup EXIT
 
 orca_start() {
-    command -v orca >/dev/null 2>&1 || {
+    "$A11Y_PYTHON" -c 'import orca.orca' 2>/dev/null || {
         echo "SKIP: orca is not installed (scripts/install-deps)" >&2
         exit 77
     }
     prefs="$E2E_TMP/orca-prefs"
     mkdir -p "$prefs" "$E2E_TMP/home/.config" "$E2E_TMP/home/.local/share" "$E2E_TMP/home/.cache"
-    # Line by line, so that a step reads what was said up to now; and the
-    # place of a row or tab among the others, which a user asks for.
+    # The place of a row or tab among the others, which a user asks for.
     cat >"$prefs/orca-customizations.py" <<'PY'
-import orca.debug
 import orca.settings
-if orca.debug.debugFile:
-    orca.debug.debugFile = open(orca.debug.debugFile.name, "a", buffering=1)
 orca.settings.enablePositionSpeaking = True
 # No speech server: one with no sound device hangs Orca; every utterance
 # is logged before it would be handed on.
@@ -45,7 +42,8 @@ PY
     ORCA_LOG="$E2E_TMP/orca.debug"
     HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" \
         XDG_DATA_HOME="$E2E_TMP/home/.local/share" XDG_CACHE_HOME="$E2E_TMP/home/.cache" \
-        orca --replace -u "$prefs" --debug-file="$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
+        "$A11Y_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/orca_run.py" "$prefs" "$ORCA_LOG" \
+        >"$E2E_TMP/orca.out" 2>&1 &
     ORCA_PID=$!
     for _ in $(seq 150); do
         if grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG" 2>/dev/null; then
