@@ -77,11 +77,29 @@ def test():
                 and e[4] == "Gamma")
     if not pump(5, lambda: view_text(app) == "Type: application/x-gamma\nExtensions: gam\nIn the phone"):
         fail(f"the view of Gamma reads {view_text(app)!r}")
+    # The view tells its new text, for a reader that is on it.
+    events.wait("the view's new text",
+                lambda e: e[0] == "object:text-changed:insert" and e[1] == "text"
+                and e[2] == "File type" and e[4].startswith("Type: application/x-gamma"))
     box = find(app, "combo box", "Gamma")
     labels = [r.getTarget(0).name for r in box.getRelationSet()
               if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
     if labels != ["Installed applications:"]:
         fail(f"the combo box is labelled by {labels}")
+
+    # Each key pressed while the menu is open or a dialog asks: Back closes
+    # the menu, Cancel the dialog, and corvane stays with nothing asked.
+    act(find(app, "push button", "Menu", showing=True))
+    menu = find(app, "popup menu", "", showing=True)
+    act(find(app, "push button", "Back", showing=True))
+    if not pump(5, lambda: "showing" not in states(menu)):
+        fail("Back did not close the menu")
+    choose(app, "Edit")
+    dialog = find(app, "dialog", "Extension", seconds=10, showing=True)
+    act(find(dialog, "push button", "Cancel"))
+    if not pump(5, lambda: "showing" not in states(dialog)):
+        fail("Cancel did not close the dialog")
+    find(app, "push button", "Exit", showing=True)
 
     pick(app, "Beta")
     choose(app, "Edit")

@@ -6,7 +6,8 @@ import os
 import subprocess
 import sys
 
-from atspi_client import Events, act, check_table, fail, find, find_application, main, pump, walk
+from atspi_client import (Events, act, check_table, fail, find, find_application, main, pump,
+                          states, walk)
 
 scratch = sys.argv[1]
 pid = sys.argv[2]
@@ -83,7 +84,19 @@ def test():
         ("menu item", "Other", None, {"showing"}, {"focused"}),
     ])
     find(app, "push button", "Choose", showing=True)
-    find(app, "push button", "Close", showing=True)
+    # Each key of the open menu pressed: Close closes it, the launcher
+    # stays; Choose runs the highlighted entry.
+    act(find(app, "push button", "Close", showing=True))
+    if not pump(5, lambda: "showing" not in states(menu)):
+        fail("Close did not close the menu")
+    find(app, "push button", "Exit", showing=True)
+    act(find(app, "push button", "Options", showing=True))
+    find(app, "popup menu", "", showing=True)
+    act(find(app, "push button", "Choose", showing=True))
+    wait_file(os.path.join(scratch, "menu.marker"), "menu\n")
+    os.remove(os.path.join(scratch, "menu.marker"))
+    act(find(app, "push button", "Options", showing=True))
+    find(app, "popup menu", "", showing=True)
     act(find(menu, "menu item", "Note"))
     wait_file(os.path.join(scratch, "menu.marker"), "menu\n")
 
