@@ -790,7 +790,7 @@ void Halvek::showAssociation()
     }
     for (const QString &registry : std::as_const(registryErrors))
         lines << text("UNREADABLE") + QLatin1String(": ") + registry;
-    associationView->replaceText(lines.join(QLatin1Char('\n')));
+    associationView->setText(lines.join(QLatin1Char('\n')));
 }
 
 void Halvek::removeExtension()

@@ -165,7 +165,7 @@ private:
     // Texts beyond the language file's first nineteen keys, as the file has
     // them (text() falls back to English).
     QHash<QByteArray, QString> moreTexts;
-    ZLabel *associationView = nullptr;
+    QLabel *associationView = nullptr;
     QLabel *headerSubtitle = nullptr;
     // The setting and language files that were there but could not be read.
     QStringList unreadSettings;

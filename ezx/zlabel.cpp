@@ -1,7 +1,5 @@
 #include "zlabel.h"
 
-#include <QAccessible>
-
 ZLabel::ZLabel(const QString &text, QWidget *parent, const char *name, unsigned int /*flags*/,
                int /*classId*/)
     : QLabel(text, parent)
@@ -16,14 +14,4 @@ void ZLabel::setPreferredWidth(int width)
 {
     resize(width, sizeHint().height());
     setMinimumWidth(width);
-}
-
-void ZLabel::replaceText(const QString &shown)
-{
-    const QString before = text();
-    setText(shown);
-    if (before == shown || accessibleName().isEmpty() || !QAccessible::isActive())
-        return;
-    QAccessibleTextUpdateEvent replaced(this, 0, before, shown);
-    QAccessible::updateAccessibility(&replaced);
 }

@@ -13,9 +13,6 @@ public:
     ~ZLabel() override;
 
     void setPreferredWidth(int width);
-    // Sets the text of a label read as a text (one with an accessible
-    // name) and tells a screen reader what it replaced.
-    void replaceText(const QString &text);
 };
 
 #endif
