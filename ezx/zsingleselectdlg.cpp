@@ -22,6 +22,13 @@ ZSingleSelectDlg::ZSingleSelectDlg(const QString &first, const QString &second, 
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(i == row ? Qt::Checked : Qt::Unchecked);
     });
+    // An entry selected without the keys (a screen reader's Toggle, which
+    // selects) becomes the highlighted one, the one picked.
+    connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> chosen = list->selectedItems();
+        if (!chosen.isEmpty() && list->row(chosen.first()) != list->currentRow())
+            list->setCurrentRow(list->row(chosen.first()));
+    });
     list->installEventFilter(this);
     list->setFocus();
 }

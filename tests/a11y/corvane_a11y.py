@@ -131,7 +131,33 @@ def test():
     if not pump(8, no_notice):
         fail("notices stay in the tree after they have gone")
 
-    act(find(app, "push button", "Exit", showing=True))
+    # Another language: every name follows at once, and the menu made
+    # again in it is the only one in the tree.
+    choose(app, "Language")
+    dialog = find(app, "dialog", "Choose a language", seconds=10, showing=True)
+    # Chosen as a screen reader chooses it (Toggle selects): that entry is
+    # the one taken.
+    act(find(dialog, "list item", "Español"), "Toggle")
+    act(find(dialog, "push button", "OK"))
+    find(app, "push button", "Menú", showing=True, seconds=10)
+    box = find(app, "combo box", "Beta")
+    if not pump(5, lambda: [r.getTarget(0).name for r in box.getRelationSet()
+                            if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+                == ["Aplicaciones instaladas:"]):
+        fail("the combo box's label did not follow the language")
+    find(app, "text", "Tipo de archivo")
+
+    def menus():
+        try:
+            return [n for n in walk(app) if n.getRoleName() == "popup menu"]
+        except GLib.Error:  # a node went while the tree was walked: again
+            return None
+
+    if not pump(5, lambda: menus() is not None and len(menus()) == 1):
+        fail(f"{len(menus() or [])} popup menus in the tree after the switch")
+    find(menus()[0], "menu item", "Acerca de")
+
+    act(find(app, "push button", "Salir", showing=True))
 
 
 main(test)

@@ -447,6 +447,11 @@ private slots:
         QCOMPARE(of(&choose)->text(QAccessible::Name), QStringLiteral("Language"));
         QCOMPARE(of(choose.listBox())->text(QAccessible::Name),
                  QStringLiteral("Choose a language"));
+        // An entry selected through its Toggle action is the one picked.
+        QAccessibleInterface *spanish = of(choose.listBox())->child(1);
+        QCOMPARE(spanish->text(QAccessible::Name), QStringLiteral("Español"));
+        press(spanish, QAccessibleActionInterface::toggleAction());
+        QCOMPARE(choose.getCheckedItemIndex(), 1);
     }
 
     void labelledText()
