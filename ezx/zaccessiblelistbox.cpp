@@ -42,8 +42,8 @@ QAccessibleInterface *ZAccessibleListBox::childAt(int x, int y) const
 {
     const QPoint at = list()->viewport()->mapFromGlobal(QPoint(x, y));
     const QModelIndex index = list()->indexAt(at);
-    return index.isValid() ? rowInterface(list()->shownPosition(index.row()) >= 0 ? index.row() : -1)
-                           : nullptr;
+    // A hidden row takes no room: what is under the point is shown.
+    return index.isValid() ? rowInterface(index.row()) : nullptr;
 }
 
 QAccessibleInterface *ZAccessibleListBox::focusChild() const

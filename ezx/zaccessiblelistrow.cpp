@@ -65,7 +65,8 @@ QAccessible::State ZAccessibleListRow::state() const
     state.selected = current;
     state.focused = current && view->hasFocus() && !view->isRowHidden(index());
     const QRect row = view->visualRect(view->model()->index(index(), 0));
-    if (!view->isVisible() || view->isRowHidden(index()) || !view->viewport()->rect().intersects(row))
+    if (!view->isVisible() || view->isRowHidden(index())
+        || !view->viewport()->rect().intersects(row))
         state.invisible = true;
     return state;
 }

@@ -4,7 +4,8 @@
 
 #include <QTabBar>
 
-ZAccessibleTabBar::ZAccessibleTabBar(QTabBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList)
+ZAccessibleTabBar::ZAccessibleTabBar(QTabBar *bar)
+    : QAccessibleWidget(bar, QAccessible::PageTabList)
 {
 }
 

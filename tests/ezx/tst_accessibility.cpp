@@ -390,10 +390,9 @@ private slots:
         QTest::newRow("no outcome: the texts in order")
                 << QStringList{"Command not found", "no-such-program", ""} << -1
                 << "Command not found. no-such-program";
-        QTest::newRow("outcome first already") << QStringList{"Stopped", "Wait", ""} << 0
-                                               << "Stopped: Wait";
-        QTest::newRow("an empty second text") << QStringList{"Edited", "", ""} << -1
-                                              << "Edited";
+        QTest::newRow("outcome first already")
+                << QStringList{"Stopped", "Wait", ""} << 0 << "Stopped: Wait";
+        QTest::newRow("an empty second text") << QStringList{"Edited", "", ""} << -1 << "Edited";
         QTest::newRow("only the outcome") << QStringList{"", "Error", ""} << 1 << "Error";
         QTest::newRow("a first text ending its sentence")
                 << QStringList{"Saved, not yet confirmed.", "OK", "Sync failed"} << 1
