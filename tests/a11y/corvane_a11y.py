@@ -94,6 +94,14 @@ def test():
     act(find(app, "push button", "Back", showing=True))
     if not pump(5, lambda: "showing" not in states(menu)):
         fail("Back did not close the menu")
+    # Select chooses the highlighted entry, the first: About, closed by OK.
+    act(find(app, "push button", "Menu", showing=True))
+    find(app, "popup menu", "", showing=True)
+    act(find(app, "push button", "Select", showing=True))
+    about = find(app, "dialog", "About", seconds=10, showing=True)
+    act(find(about, "push button", "OK"))
+    if not pump(5, lambda: "showing" not in states(about)):
+        fail("OK did not close About")
     choose(app, "Edit")
     dialog = find(app, "dialog", "Extension", seconds=10, showing=True)
     act(find(dialog, "push button", "Cancel"))
