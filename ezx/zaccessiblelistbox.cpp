@@ -51,3 +51,12 @@ QAccessibleInterface *ZAccessibleListBox::focusChild() const
     const int row = list()->currentItem();
     return list()->hasFocus() && list()->shownPosition(row) >= 0 ? rowInterface(row) : nullptr;
 }
+
+// One node has the focus: the row, while the list shows one to have it.
+QAccessible::State ZAccessibleListBox::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    if (state.focused && focusChild())
+        state.focused = false;
+    return state;
+}

@@ -21,6 +21,7 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
     QAccessibleInterface *focusChild() const override;
+    QAccessible::State state() const override;
 
     ZListBox *list() const;
     // The interface of row (the list's own numbering), null past the end.

@@ -218,6 +218,9 @@ private slots:
         QCOMPARE(counter->text(QAccessible::Description), QStringLiteral("Never run"));
         QVERIFY(counter->state().selected);
         QVERIFY(counter->state().focused);
+        // One node has the focus: the row, not the list as well.
+        QVERIFY(!list->state().focused);
+        QVERIFY(list->state().focusable);
         QVERIFY(!list->child(1)->state().selected);
         QCOMPARE(list->focusChild(), counter);
 
