@@ -214,31 +214,37 @@ int ZListBox::shownRow(int position) const
 void ZListBox::focusInEvent(QFocusEvent *event)
 {
     QListView::focusInEvent(event);
-    if (!QAccessible::isActive())
-        return;
-    QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!hasFocus() || shownPosition(currentItem()) < 0)
-                    return;
-                QAccessibleEvent focus(this, QAccessible::Focus);
-                focus.setChild(shownPosition(currentItem()));
-                QAccessible::updateAccessibility(&focus);
-            },
-            Qt::QueuedConnection);
+    tellFocusLater();
 }
 
 // This list's interface has the rows shown as its children, as a user
 // counts them; a row that a filter hides is never told as focused.
 void ZListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    const int position = current.isValid() ? shownPosition(current.row()) : -1;
-    if (QAccessible::isActive() && position >= 0 && hasFocus()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(position);
-        QAccessible::updateAccessibility(&focus);
-    }
+    tellFocusLater();
     QAbstractItemView::currentChanged(current, previous);
+}
+
+// Told once the event loop is back, for the row current then: a list
+// refilled (a refresh after a run) passes through its first row on the way
+// back to the one that ran, and a screen reader would hear that row.
+void ZListBox::tellFocusLater()
+{
+    if (focusTellPending || !QAccessible::isActive())
+        return;
+    focusTellPending = true;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                focusTellPending = false;
+                const int position = shownPosition(currentItem());
+                if (!hasFocus() || position < 0)
+                    return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(position);
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
 }
 
 void ZListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

@@ -67,7 +67,10 @@ protected:
                           const QItemSelection &deselected) override;
 
 private:
+    void tellFocusLater();
+
     ZListBoxModel *rows;
+    bool focusTellPending = false;
 };
 
 #endif

@@ -63,6 +63,13 @@ def test():
     events.wait("the notice shown as a notification",
                 lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification"
                 and e[2] == "Command not found: no-such-program-a11y" and e[3] == 1)
+    # The list read again after the run keeps the focus on the row that
+    # ran, the second: the first is never told as focused meanwhile.
+    pump(1)
+    wrong = [e for e in events.seen
+             if e[0] == "object:state-changed:focused" and e[3] == 1 and e[2] != "Missing"]
+    if wrong:
+        fail(f"another row was told as focused after the run: {wrong}")
 
     # The highlight follows the row the user moves to, as a focus event.
     events.clear()
