@@ -375,7 +375,9 @@ void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
     scrollPanel->addChild(appLabel, 10, 5);
 
     appCombo = new ZComboBox(inPanel, "ZComboBox", true);
-    appCombo->setAccessibleName(txtMenuApps);
+    // Heard as its label and the application it holds, which the label
+    // follows into another language.
+    appLabel->setBuddy(appCombo);
 
     leercr();
     leerpr();
@@ -396,6 +398,8 @@ void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
     associationView->setTextFormat(Qt::PlainText);
     associationView->setWordWrap(true);
     associationView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Tab reaches it, to be read line by line.
+    associationView->setFocusPolicy(Qt::TabFocus);
     // Room for the longest view (no applications: the text and the two
     // registries' paths) without measuring the text at every change.
     associationView->setFixedSize(220, viewHeight);
@@ -521,6 +525,7 @@ void Halvek::retranslate()
         appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"), text("VIEWEXT"),
                             text("VIEWCARD"), text("VIEWPHONE"), text("VIEWNONE"),
                             text("TABLEOPENED")});
+    associationView->setAccessibleName(text("VIEWNAME"));
     headerSubtitle->setText(text("HEADER"));
     showAssociation();
     // The menu that ran the chooser is still on the stack: the new one
@@ -677,6 +682,7 @@ void Halvek::commitPair(bool withClaims)
 void Halvek::raiseNotice(const QString &first, const QString &second)
 {
     noticeDlg = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
+    noticeDlg->setOutcomeText(1);
     noticeDlg->show();
     noticeDlg = nullptr;
 }
@@ -691,6 +697,8 @@ void Halvek::report(const OutcomeReport::Words &said)
     if (!said.firstValue.isEmpty())
         first += QLatin1String(": ") + said.firstValue;
     noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? txtError : txtOk, this, "z", true, 0);
+    // The second text is the outcome, which a screen reader says first.
+    noticeDlg->setOutcomeText(1);
     noticeDlg->setDetail(OutcomeReport::filled(words(said.detail), said.detailValues));
     noticeDlg->show();
     noticeDlg = nullptr;

@@ -95,7 +95,9 @@ bool PhoneChooser::offered() const
 
 void PhoneChooser::notice(const QString &first)
 {
-    (new ZNoticeDlg(1, 3000, first, texts.error, window, "z", true, 0))->show();
+    auto *notice = new ZNoticeDlg(1, 3000, first, texts.error, window, "z", true, 0);
+    notice->setOutcomeText(1);
+    notice->show();
 }
 
 void PhoneChooser::choose()

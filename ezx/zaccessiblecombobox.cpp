@@ -9,17 +9,22 @@
 ZAccessibleComboBox::ZAccessibleComboBox(ZComboBox *combo)
     : QAccessibleWidget(combo, QAccessible::ComboBox)
 {
-    // Qt tells of the new value; the item that became current is told as
-    // selected too, as a list's row is. The connection goes with the box.
+    // The value is the current item, which Up and Down change while the
+    // list is closed: a screen reader hears the new value on the box that
+    // has the focus (Qt's bridge tells it as a new name and selection of a
+    // combo box). The connection goes with the box.
+    // A screen reader that reads the box as a text hears the new text, the
+    // whole of it selected as a chosen value is.
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
         if (!QAccessible::isActive() || index < 0)
             return;
-        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(combo);
-        QAccessibleInterface *items = box ? box->child(0) : nullptr;
-        if (QAccessibleInterface *item = items ? items->child(index) : nullptr) {
-            QAccessibleEvent selected(item, QAccessible::Selection);
-            QAccessible::updateAccessibility(&selected);
-        }
+        const QString shown = combo->currentText();
+        QAccessibleValueChangeEvent changed(combo, shown);
+        QAccessible::updateAccessibility(&changed);
+        // As an insertion alone: a removal of selected text is heard as
+        // "selection deleted".
+        QAccessibleTextInsertEvent inserted(combo, 0, shown);
+        QAccessible::updateAccessibility(&inserted);
     });
 }
 
@@ -31,6 +36,8 @@ ZComboBox *ZAccessibleComboBox::combo() const
 QString ZAccessibleComboBox::text(QAccessible::Text t) const
 {
     switch (t) {
+    // Named by its value, as Qt's own combo boxes are; its label is its
+    // label (a relation), which a screen reader says before the name.
     case QAccessible::Name:
         return combo()->accessibleName().isEmpty() ? combo()->currentText()
                                                    : combo()->accessibleName();
@@ -88,4 +95,28 @@ void ZAccessibleComboBox::doAction(const QString &actionName)
     } else {
         QAccessibleWidget::doAction(actionName);
     }
+}
+
+QString ZAccessibleComboBox::shownText() const
+{
+    return combo()->currentText();
+}
+
+void *ZAccessibleComboBox::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+int ZAccessibleComboBox::selectionCount() const
+{
+    return shownText().isEmpty() ? 0 : 1;
+}
+
+void ZAccessibleComboBox::selection(int selectionIndex, int *startOffset, int *endOffset) const
+{
+    const bool whole = selectionIndex == 0 && selectionCount() == 1;
+    *startOffset = 0;
+    *endOffset = whole ? int(shownText().size()) : 0;
 }

@@ -6,7 +6,9 @@
 #include "zaccessiblenotice.h"
 #include "zaccessibleoptionsmenu.h"
 #include "zaccessiblesoftkey.h"
+#include "zaccessibletabbar.h"
 #include "zaccessibletitlebar.h"
+#include "zannouncement.h"
 #include "zcombobox.h"
 #include "zlabel.h"
 #include "zlistbox.h"
@@ -18,6 +20,7 @@
 #include <QAccessible>
 #include <QFrame>
 #include <QLabel>
+#include <QTabBar>
 
 QAccessibleInterface *ezxAccessibleFactory(const QString &key, QObject *object)
 {
@@ -38,6 +41,8 @@ QAccessibleInterface *ezxAccessibleFactory(const QString &key, QObject *object)
         return new ZAccessibleListBox(static_cast<ZListBox *>(widget));
     if (key == QLatin1String("ZComboBox"))
         return new ZAccessibleComboBox(static_cast<ZComboBox *>(widget));
+    if (key == QLatin1String("ZAnnouncement"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (key == QLatin1String("ZNoticeDlg"))
         return new ZAccessibleNotice(static_cast<ZNoticeDlg *>(widget));
     if (key == QLatin1String("ZLabel"))
@@ -53,6 +58,8 @@ QAccessibleInterface *ezxAccessibleFactory(const QString &key, QObject *object)
         }
         return nullptr;
     }
+    if (key == QLatin1String("QTabBar") && widget->objectName() == QLatin1String("ezxTabBar"))
+        return new ZAccessibleTabBar(static_cast<QTabBar *>(widget));
     if (key == QLatin1String("QFrame") && widget->objectName() == QLatin1String("ezxTitleBar"))
         return new ZAccessibleTitleBar(widget);
     return nullptr;

@@ -7,9 +7,10 @@
 
 class ZListBox;
 
-// A list box as a list of its rows. The current row is the selected one;
-// it has the focus only while the list has it, so that the lists of tabs
-// not shown claim no focus.
+// A list box as a list of the rows it shows: a row that a filter hides is
+// not there, so that positions and counts are the user's. The current row
+// is the selected one; it has the focus only while the list has it, so
+// that the lists of tabs not shown claim no focus.
 class ZAccessibleListBox : public QAccessibleWidget
 {
 public:
@@ -20,8 +21,11 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
     QAccessibleInterface *focusChild() const override;
+    QAccessible::State state() const override;
 
     ZListBox *list() const;
+    // The interface of row (the list's own numbering), null past the end.
+    QAccessibleInterface *rowInterface(int row) const;
 
 private:
     mutable ZAccessibleChildCache rows;

@@ -18,6 +18,11 @@ ZListBox *ZAccessibleListRow::list() const
     return listAccess->list();
 }
 
+bool ZAccessibleListRow::isValid() const
+{
+    return listAccess && listAccess->isValid() && index() >= 0 && index() < list()->count();
+}
+
 QString ZAccessibleListRow::text(QAccessible::Text t) const
 {
     const ZListBoxItem *row = isValid() ? list()->item(index()) : nullptr;
@@ -58,9 +63,10 @@ QAccessible::State ZAccessibleListRow::state() const
     state.selectable = true;
     const bool current = view->currentItem() == index();
     state.selected = current;
-    state.focused = current && view->hasFocus();
+    state.focused = current && view->hasFocus() && !view->isRowHidden(index());
     const QRect row = view->visualRect(view->model()->index(index(), 0));
-    if (!view->isVisible() || !view->viewport()->rect().intersects(row))
+    if (!view->isVisible() || view->isRowHidden(index())
+        || !view->viewport()->rect().intersects(row))
         state.invisible = true;
     return state;
 }

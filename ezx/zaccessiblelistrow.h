@@ -14,6 +14,8 @@ class ZAccessibleListRow : public ZAccessibleItem
 public:
     ZAccessibleListRow(ZAccessibleListBox *list, int index);
 
+    // index is the list's own row number, whatever the filter hides.
+    bool isValid() const override;
     QString text(QAccessible::Text t) const override;
     QRect rect() const override;
     QAccessible::Role role() const override;

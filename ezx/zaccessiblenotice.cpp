@@ -5,7 +5,7 @@
 #include <QStringList>
 
 ZAccessibleNotice::ZAccessibleNotice(ZNoticeDlg *notice)
-    : QAccessibleWidget(notice, QAccessible::AlertMessage)
+    : QAccessibleWidget(notice, QAccessible::Notification)
 {
 }
 
@@ -17,10 +17,10 @@ ZNoticeDlg *ZAccessibleNotice::notice() const
 QString ZAccessibleNotice::text(QAccessible::Text t) const
 {
     switch (t) {
+    // A screen reader speaks a notification's name and then its
+    // description: the name says it all, once.
     case QAccessible::Name:
-        return notice()->firstText();
-    case QAccessible::Description:
-        return notice()->texts().mid(1).join(QLatin1Char('\n'));
+        return notice()->spokenText();
     default:
         return QString();
     }

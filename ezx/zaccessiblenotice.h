@@ -7,8 +7,9 @@
 
 class ZNoticeDlg;
 
-// A notice as an alert: named by its first text, described by the others,
-// and its text is all of them, one a line.
+// A notice as a notification, which a screen reader speaks as it shows,
+// wherever the user is: named by all its texts, the outcome first, and its
+// text is all of them as shown, one a line.
 class ZAccessibleNotice : public QAccessibleWidget, public ZAccessibleStaticText
 {
 public:

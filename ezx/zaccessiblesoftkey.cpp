@@ -51,8 +51,12 @@ void ZAccessibleSoftKey::doAction(const QString &actionName)
         return;
     QPointer<ZSoftKey> keys = bar;
     const int index = key;
-    ezxAfterAccessibleCall(bar, [keys, index] {
-        if (keys)
+    // The press is for the key the user heard: one whose text has changed
+    // by the time the call has returned ("Stop" back to "Exit" as the
+    // command ends) does something else now, and is not pressed.
+    const QString pressed = shownText();
+    ezxAfterAccessibleCall(bar, [keys, index, pressed] {
+        if (keys && keys->text(index) == pressed)
             keys->pressKey(index);
     });
 }

@@ -153,9 +153,21 @@ void ZListBox::clear()
 
 void ZListBox::setItemSource(std::shared_ptr<const ZListBoxSource> source)
 {
+    const auto shownAt = [this](int row) {
+        const ZListBoxItem *at = row >= 0 && row < count() ? item(row) : nullptr;
+        return at ? at->getSubItemText(1, 0) + QLatin1Char('\n') + at->getSubItemText(2, 0)
+                  : QString();
+    };
+    const int position = currentItem();
+    const QString was = QAccessible::isActive() ? shownAt(position) : QString();
     rows->setSource(std::move(source));
     if (count() > 0 && currentItem() < 0)
         setCurrentItem(0);
+    // The current place holds another row now (the rows a filter found):
+    // the focus is told again, on it. A list filled again with the same
+    // rows (a refresh) tells nothing.
+    if (QAccessible::isActive() && shownAt(position) != was)
+        tellFocusLater();
 }
 
 int ZListBox::currentItem() const
@@ -182,51 +194,84 @@ void ZListBox::activate(int index)
     emit selected(index);
 }
 
+int ZListBox::shownCount() const
+{
+    int shown = 0;
+    for (int row = 0; row < count(); ++row)
+        shown += !isRowHidden(row);
+    return shown;
+}
+
+int ZListBox::shownPosition(int index) const
+{
+    if (index < 0 || index >= count() || isRowHidden(index))
+        return -1;
+    int position = 0;
+    for (int row = 0; row < index; ++row)
+        position += !isRowHidden(row);
+    return position;
+}
+
+int ZListBox::shownRow(int position) const
+{
+    for (int row = 0; row < count() && position >= 0; ++row) {
+        if (!isRowHidden(row) && position-- == 0)
+            return row;
+    }
+    return -1;
+}
+
 // A list that takes the focus (its tab shown, a menu closed) says which row
 // has it; Qt tells of the list alone, once this handler has returned.
 void ZListBox::focusInEvent(QFocusEvent *event)
 {
     QListView::focusInEvent(event);
-    if (!QAccessible::isActive())
+    tellFocusLater();
+}
+
+// This list's interface has the rows shown as its children, as a user
+// counts them; a row that a filter hides is never told as focused.
+void ZListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    tellFocusLater();
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+// Told once the event loop is back, for the row current then: a list
+// refilled (a refresh after a run) passes through its first row on the way
+// back to the one that ran, and a screen reader would hear that row.
+void ZListBox::tellFocusLater()
+{
+    if (focusTellPending || !QAccessible::isActive())
         return;
+    focusTellPending = true;
     QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!hasFocus() || currentItem() < 0)
+                focusTellPending = false;
+                const int position = shownPosition(currentItem());
+                if (!hasFocus() || position < 0)
                     return;
                 QAccessibleEvent focus(this, QAccessible::Focus);
-                focus.setChild(currentItem());
+                focus.setChild(position);
                 QAccessible::updateAccessibility(&focus);
             },
             Qt::QueuedConnection);
-}
-
-// QListView tells assistive technology of these by a row's place among the
-// rows shown; this list's interface has every row as a child, the hidden
-// ones (a filter's) invisible, so the events name the row itself.
-void ZListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(current.row());
-        QAccessible::updateAccessibility(&focus);
-    }
-    QAbstractItemView::currentChanged(current, previous);
 }
 
 void ZListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     if (QAccessible::isActive()) {
         const QModelIndex added = selected.indexes().value(0);
-        if (added.isValid()) {
+        if (added.isValid() && shownPosition(added.row()) >= 0) {
             QAccessibleEvent event(this, QAccessible::SelectionAdd);
-            event.setChild(added.row());
+            event.setChild(shownPosition(added.row()));
             QAccessible::updateAccessibility(&event);
         }
         const QModelIndex removed = deselected.indexes().value(0);
-        if (removed.isValid()) {
+        if (removed.isValid() && shownPosition(removed.row()) >= 0) {
             QAccessibleEvent event(this, QAccessible::SelectionRemove);
-            event.setChild(removed.row());
+            event.setChild(shownPosition(removed.row()));
             QAccessible::updateAccessibility(&event);
         }
     }

@@ -45,6 +45,14 @@ public:
     // the current row.
     void activate(int index);
 
+    // The rows a user sees, when some are hidden (a filter's): how many,
+    // the place of row index among them (-1 for a hidden row), and the row
+    // at such a place (-1 past the end). A screen reader counts and names
+    // rows by these.
+    int shownCount() const;
+    int shownPosition(int index) const;
+    int shownRow(int position) const;
+
 signals:
     void highlighted(int index);
     void selected(int index);
@@ -59,7 +67,10 @@ protected:
                           const QItemSelection &deselected) override;
 
 private:
+    void tellFocusLater();
+
     ZListBoxModel *rows;
+    bool focusTellPending = false;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "znavtabwidget.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -28,6 +29,8 @@ ZNavTabWidget::ZNavTabWidget(QWidget *parent)
     column->addWidget(bar);
     column->addWidget(stack, 1);
     connect(bar, &QTabBar::currentChanged, this, [this](int index) {
+        tellSelected(shownTab, index);
+        shownTab = index;
         const bool hadFocus = stack->currentWidget() && stack->currentWidget()->hasFocus();
         stack->setCurrentIndex(index);
         QWidget *page = stack->currentWidget();
@@ -46,14 +49,33 @@ int ZNavTabWidget::addTab(QWidget *page, const QIcon &iconSet, const QString &la
     stack->addWidget(page);
     page->installEventFilter(this);
     const int index = bar->addTab(iconSet, label);
-    if (stack->count() == 1)
+    if (stack->count() == 1) {
         stack->setCurrentIndex(0);
+        shownTab = 0;
+    }
     return index;
 }
 
 void ZNavTabWidget::setTabAccessibleName(int index, const QString &name)
 {
     bar->setAccessibleTabName(index, name);
+}
+
+// The tab that is current is the selected one to a screen reader.
+void ZNavTabWidget::tellSelected(int before, int now)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(bar);
+    for (int index : {before, now}) {
+        QAccessibleInterface *tab = tabs ? tabs->child(index) : nullptr;
+        if (!tab || before == now)
+            continue;
+        QAccessible::State selected;
+        selected.selected = true;
+        QAccessibleStateChangeEvent event(tab, selected);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int ZNavTabWidget::currentPageIndex() const

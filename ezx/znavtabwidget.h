@@ -37,7 +37,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void tellSelected(int before, int now);
+
     QTabBar *bar;
+    int shownTab = -1;
     QStackedWidget *stack;
 };
 

@@ -1,6 +1,5 @@
 #include "znoticedlg.h"
 
-#include "zaccessiblealert.h"
 #include "zstyle.h"
 
 #include <QLabel>
@@ -83,6 +82,30 @@ QStringList ZNoticeDlg::texts() const
     return lines;
 }
 
+void ZNoticeDlg::setOutcomeText(int index)
+{
+    outcome = index;
+}
+
+QString ZNoticeDlg::spokenText() const
+{
+    QStringList lines = texts();
+    QString said;
+    if (outcome >= 0 && outcome < lines.size() && !lines.at(outcome).isEmpty())
+        said = lines.takeAt(outcome) + QLatin1String(": ");
+    lines.removeAll(QString());
+    if (lines.isEmpty())
+        said.chop(2);
+    // The first text names what the notice is about; the rest read as
+    // sentences after it.
+    if (!lines.isEmpty())
+        said += lines.takeFirst();
+    if (!lines.isEmpty())
+        said += (said.endsWith(QLatin1Char('.')) ? QLatin1String(" ") : QLatin1String(". "))
+                + lines.join(QLatin1String(". "));
+    return said;
+}
+
 int ZNoticeDlg::timeout() const
 {
     return timeoutMs;
@@ -94,8 +117,9 @@ void ZNoticeDlg::showEvent(QShowEvent *event)
     raise();
     if (timeoutMs > 0)
         timer->start(timeoutMs);
+    // Showing is what a screen reader hears of a notification: it says
+    // the notice's name then, once.
     QFrame::showEvent(event);
-    ezxAccessibleAlert(this, texts().join(QLatin1Char('\n')));
 }
 
 void ZNoticeDlg::mousePressEvent(QMouseEvent *)

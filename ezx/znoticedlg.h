@@ -25,6 +25,13 @@ public:
     QString detailText() const;
     // The texts shown, top to bottom: the two texts and any detail.
     QStringList texts() const;
+    // Which of the texts is the outcome ("OK", "Error"), -1 for none. A
+    // screen reader says the outcome first, then the other texts.
+    void setOutcomeText(int index);
+    // What a screen reader says once when the notice shows: all its texts
+    // in one line, the outcome first ("Error: Saving the association.
+    // Cannot write in the folder").
+    QString spokenText() const;
     int timeout() const;
 
 protected:
@@ -36,6 +43,7 @@ private:
     QString first;
     QString second;
     QString detail;
+    int outcome = -1;
     int timeoutMs;
     QTimer *timer;
 };

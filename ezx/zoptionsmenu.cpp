@@ -23,6 +23,10 @@ ZOptionsMenu::ZOptionsMenu(const QRect & /*rect*/, QWidget *parent, const char *
         setObjectName(QString::fromLatin1(name));
     setFocusPolicy(Qt::StrongFocus);
     hide();
+    // Open, the menu is drawn in its window and becomes the window's child;
+    // it still belongs to its bar, and goes with it.
+    if (bar)
+        connect(bar, &QObject::destroyed, this, &QObject::deleteLater);
 }
 
 ZOptionsMenu::~ZOptionsMenu() = default;

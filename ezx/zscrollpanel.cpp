@@ -15,6 +15,9 @@ ZScrollPanel::ZScrollPanel(QWidget *parent, const char *name, unsigned int /*fla
     setWidgetResizable(false);
     // Phone panels scroll up and down only; a child wider than the screen is cut.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The focus goes to its children, never to the panel itself: Tab would
+    // stop on a frame with nothing to say.
+    setFocusPolicy(Qt::NoFocus);
     canvas->resize(0, 0);
     setWidget(canvas);
 }

@@ -1,5 +1,7 @@
 #include "zsingleselectdlg.h"
 
+#include <QAccessible>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -24,7 +26,34 @@ ZSingleSelectDlg::ZSingleSelectDlg(const QString &first, const QString &second, 
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(i == row ? Qt::Checked : Qt::Unchecked);
     });
+    // An entry selected without the keys (a screen reader's Toggle, which
+    // selects) becomes the highlighted one, the one picked.
+    connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> chosen = list->selectedItems();
+        if (!chosen.isEmpty() && list->row(chosen.first()) != list->currentRow())
+            list->setCurrentRow(list->row(chosen.first()));
+    });
+    list->installEventFilter(this);
     list->setFocus();
+}
+
+// Qt tells of the list alone when it takes the focus; a screen reader then
+// says "list" and not the entry the keys are on, which is the one to hear.
+bool ZSingleSelectDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == list && event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!list->hasFocus() || list->currentRow() < 0)
+                        return;
+                    QAccessibleEvent focus(list, QAccessible::Focus);
+                    focus.setChild(list->currentRow());
+                    QAccessible::updateAccessibility(&focus);
+                },
+                Qt::QueuedConnection);
+    }
+    return ZPhoneDialog::eventFilter(watched, event);
 }
 
 ZSingleSelectDlg::~ZSingleSelectDlg() = default;

@@ -25,6 +25,9 @@ public:
     // A list to read, not to choose from: no marks, and none can be set.
     void setReadOnly(bool on);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLabel *prompt;
     QListWidget *list;

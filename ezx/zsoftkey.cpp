@@ -1,6 +1,6 @@
 #include "zsoftkey.h"
 
-#include "zaccessiblealert.h"
+#include "zannouncement.h"
 #include "zoptionsmenu.h"
 #include "zelidedlabel.h"
 #include "zstyle.h"
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QStringList>
 
 ZSoftKey::ZSoftKey(const char * /*text*/, QWidget *parent, QWidget * /*owner*/) : QWidget(parent)
 {
@@ -162,6 +163,8 @@ void ZSoftKey::menuShown()
     // Without texts of its own for the open menu the bar says what the keys do.
     showText(LEFT, menuTextSet ? menuText[LEFT] : ZTexts::word(ZTexts::Select));
     showText(RIGHT, menuTextSet ? menuText[RIGHT] : ZTexts::word(ZTexts::Back));
+    // The keys mean something else now; a screen reader hears what.
+    announce();
 }
 
 void ZSoftKey::menuHidden()
@@ -175,8 +178,12 @@ QLabel *ZSoftKey::keyLabel(int index) const
     return (index == LEFT || index == RIGHT) ? labels[index] : nullptr;
 }
 
-void ZSoftKey::announce(int index)
+void ZSoftKey::announce()
 {
-    if (index == LEFT || index == RIGHT)
-        ezxAccessibleAlert(labels[index], labels[index]->text());
+    QStringList said;
+    for (const QLabel *label : labels) {
+        if (!label->text().isEmpty())
+            said << label->text();
+    }
+    ZAnnouncement::announce(this, said.join(QLatin1String(", ")));
 }

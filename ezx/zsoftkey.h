@@ -39,9 +39,9 @@ public:
 
     // The label that shows key index's text.
     QLabel *keyLabel(int index) const;
-    // Tells assistive technology the key's text as an alert: a sign that
-    // the user should hear without moving to it.
-    void announce(int index);
+    // Tells a screen reader what the keys now say, left then right: a
+    // sign the user should hear without moving to it ("Running…, Stop").
+    void announce();
 
 signals:
     void leftClicked();

@@ -16,6 +16,8 @@
 #include "rowfilter.h"
 #include "settingscheck.h"
 #include "settingswatcher.h"
+#include "tabnames.h"
+#include "zannouncement.h"
 #include "zapplication.h"
 #include "zconfig.h"
 #include "zlabel.h"
@@ -234,11 +236,10 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
     if (window.hasNavigator())
         tabWidget = new ZNavTabWidget(1, false, false, this, nullptr, 52);
 
+    const QStringList tabWords = tabNames(window.tabIcons);
     auto addTab = [&](int n) {
         tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
-        // The tabs show icons only; a screen reader says the menu's name.
-        const QString menu = readMenu(*reading, programDir, n).group;
-        tabWidget->setTabAccessibleName(n - 1, menu.isEmpty() ? tr("Tab %1").arg(n) : menu);
+        nameTab(n, tabWords.at(n - 1), window.tabCount());
     };
     for (int n = 1; n <= window.listCount(); ++n) {
         ZListBox *list = new ZListBox(QStringLiteral("%I%M"), this, 0, 40);
@@ -264,6 +265,7 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
         connect(typing[n - 1], &ListTyping::changed, this, [this, n](const QString &text) {
             filters[n - 1] = text;
             applyFilter(n);
+            announceFilter(n);
         });
         connect(typing[n - 1], &ListTyping::finished, this, &Halvek::leaveKeypad);
         // The other tabs wait until they are shown: a start fills one list.
@@ -277,6 +279,17 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
     title = window.title.isEmpty() ? tr("Launcher") : window.title;
     showTitle();
     setContentWidget(tabWidget ? static_cast<QWidget *>(tabWidget) : lists[0]);
+}
+
+// The tabs show icons only. A screen reader says a tab's name, and its
+// place with it as its list takes the focus (Left, Right), so that the
+// user knows which of them is shown.
+void Halvek::nameTab(int n, const QString &words, int count)
+{
+    const QString place = tr("Tab %1 of %2").arg(n).arg(count);
+    tabWidget->setTabAccessibleName(n - 1, words.isEmpty() ? place : words);
+    if (ZListBox *list = lists[n - 1])
+        list->setAccessibleName(words.isEmpty() ? place : words + QLatin1String(", ") + place);
 }
 
 // The list in the file's present state. A file changed since the window
@@ -434,22 +447,33 @@ void Halvek::setupSoftKeys()
         if (keys.rightOpen.isEmpty())
             keys.rightOpen = tr("Back");
     }
-    softKey->setOptMenu(ZSoftKey::LEFT, settingsUsable ? optionsMenu : nullptr);
     softKey->setText(ZSoftKey::LEFT, keys.left, ZSoftKey::PRIORITY_NORMAL);
     softKey->setTextForOptMenuHide(keys.left);
     softKey->setTextForOptMenuShow(keys.leftOpen, keys.rightOpen);
     softKey->setText(ZSoftKey::RIGHT, keys.right, ZSoftKey::PRIORITY_NORMAL);
-    softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
     rightKeyText = keys.right;
-    showKeypadKeys();
+    connectKeys(running);
+}
+
+void Halvek::connectKeys(bool busy)
+{
+    // While a command runs, F2 and clicks reach the input gate, not the
+    // keys; a press that comes as a call (a screen reader's) takes the same
+    // road: Stop goes to the runner, and "Running…" opens no menu.
+    if (busy) {
+        softKey->setOptMenu(ZSoftKey::LEFT, nullptr);
+        softKey->setClickedSlot(ZSoftKey::RIGHT, inputGate, SIGNAL(stopPressed()));
+    } else {
+        softKey->setOptMenu(ZSoftKey::LEFT, settingsUsable ? optionsMenu : nullptr);
+        showKeypadKeys();
+    }
 }
 
 void Halvek::slotCurrentChanged(QWidget * /*page*/)
 {
     showList(currentListNumber());
     buildOptionsMenu();
-    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
-    showKeypadKeys();
+    connectKeys(running);
     showTitle();
 }
 
@@ -682,6 +706,14 @@ ListSource::Place Halvek::placeAt(int n, int row) const
     return ListSource::Place{n, row, QString()};
 }
 
+ListSource::Place Halvek::highlightedPlace(int n)
+{
+    const ListSource::Place at = placeAt(n, lists[n - 1]->currentItem());
+    if (at.row >= 0)
+        lastHighlighted[n - 1] = at;
+    return at.row >= 0 ? at : lastHighlighted[n - 1];
+}
+
 // Highlights in list n the row that shows place, or, when none does, the
 // row at fallback (the last one of a list that has become shorter).
 void Halvek::highlightPlace(int n, const ListSource::Place &place, int fallback)
@@ -713,12 +745,14 @@ void Halvek::showBusy(bool busy)
             textsBeforeBusy[key] = softKey->text(key);
         softKey->setText(ZSoftKey::LEFT, tr("Running…"));
         softKey->setText(ZSoftKey::RIGHT, tr("Stop"));
-        softKey->announce(ZSoftKey::LEFT);
+        connectKeys(true);
+        softKey->announce();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         softKey->repaint();
     } else {
         for (int key : {ZSoftKey::LEFT, ZSoftKey::RIGHT})
             softKey->setText(key, textsBeforeBusy[key]);
+        connectKeys(false);
         QApplication::restoreOverrideCursor();
     }
 }
@@ -728,6 +762,8 @@ void Halvek::showNotice(const QString &first, const QString &second, const QStri
     auto *notice = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
     if (!detail.isEmpty())
         notice->setDetail(detail);
+    // The first text says what happened, the second to what.
+    notice->setOutcomeText(0);
     notice->show();
 }
 
@@ -749,6 +785,21 @@ void Halvek::setFilter(const QString &text)
     if (typing[n - 1])
         typing[n - 1]->setText(text);
     applyFilter(n);
+    announceFilter(n);
+}
+
+// The title says what was typed, and the list what it leaves; a screen
+// reader hears neither change, so the window tells it.
+void Halvek::announceFilter(int n)
+{
+    ZListBox *list = lists[n - 1];
+    if (!list)
+        return;
+    const QLabel *note = emptyNotes[n - 1];
+    if (list->shownCount() == 0 && note)
+        ZAnnouncement::announce(this, note->text());
+    else
+        ZAnnouncement::announce(this, windowTitle());
 }
 
 // List n shows the rows its filter finds, best first (RowFilter), from
@@ -760,7 +811,7 @@ void Halvek::applyFilter(int n)
     if (!list || !filled[n - 1])
         return;
     const QString &wanted = filters[n - 1];
-    const ListSource::Place was = placeAt(n, list->currentItem());
+    const ListSource::Place was = highlightedPlace(n);
     if (wanted.isEmpty() && !keypadMode[n - 1]) {
         if (found[n - 1].active) {
             fillList(n);
@@ -940,9 +991,7 @@ void Halvek::leaveKeypad()
 // back (and, with none left, ends the search); otherwise it quits.
 void Halvek::showKeypadKeys()
 {
-    if (!settingsUsable)
-        return;
-    const bool keypad = keypadMode[currentListNumber() - 1];
+    const bool keypad = settingsUsable && keypadMode[currentListNumber() - 1];
     if (keypad) {
         softKey->setText(ZSoftKey::RIGHT, tr("Back"), ZSoftKey::PRIORITY_NORMAL);
         softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(keypadBack()));

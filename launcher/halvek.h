@@ -128,6 +128,9 @@ private:
     ListSource::Pictures rowPictures(int size) const;
     // The list and row that row of list n shows: itself, or a found row.
     ListSource::Place placeAt(int n, int row) const;
+    // The place of list n's highlight; while a filter shows no row, the
+    // place it had last, so that clearing the filter goes back there.
+    ListSource::Place highlightedPlace(int n);
     void highlightPlace(int n, const ListSource::Place &place, int fallback);
     QString tabLabel(int m) const;
     void showKeypadKeys();
@@ -161,7 +164,14 @@ private:
     void showEdit(int n, int row, const QString &done);
     void editRefused(bool changedOnDisk, const QString &reason);
     void refreshCurrentList(int n, int row);
+    void nameTab(int n, const QString &words, int count);
+    void announceFilter(int n);
     void showBusy(bool busy);
+    // What the soft keys do, however they are pressed (F1/F2, a click, a
+    // screen reader's press): while busy, the left nothing and the right
+    // stops the running command; else the left opens the options menu and
+    // the right quits (takes a key back in a keypad search).
+    void connectKeys(bool busy);
     void showNotice(const QString &first, const QString &second, const QString &detail = QString());
 
     QByteArray programDir;
@@ -199,6 +209,7 @@ private:
         QList<ListSource::Place> places;
     };
     Found found[5];
+    ListSource::Place lastHighlighted[5];
     bool keypadMode[5] = {};
     bool allTabs = false;
     QString rightKeyText;

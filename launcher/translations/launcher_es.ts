@@ -262,6 +262,10 @@
         <source>Not saved</source>
         <translation>No guardado</translation>
     </message>
+    <message>
+        <source>Tab %1 of %2</source>
+        <translation>Pestaña %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>IconPicker</name>

@@ -6,7 +6,8 @@ import os
 import subprocess
 import sys
 
-from atspi_client import Events, act, check_table, fail, find, find_application, main, pump
+from atspi_client import (Events, act, check_table, fail, find, find_application, main, pump,
+                          states, walk)
 
 scratch = sys.argv[1]
 pid = sys.argv[2]
@@ -21,9 +22,12 @@ TREE = [
     ("menu item", "Note", None, set(), {"showing", "focused"}),
     ("separator", "", None, set(), {"showing"}),
     ("menu item", "Other", None, set(), {"showing"}),
-    ("page tab list", "Tools", None, {"showing"}, set()),
-    ("page tab", "Tools", None, {"showing"}, set()),
-    ("page tab", "Tab 2", None, {"showing"}, set()),
+    # The tabs have no icons here: each is named by its place, the current
+    # one selected.
+    ("page tab list", "Tab 1 of 2", None, {"showing"}, set()),
+    ("page tab", "Tab 1 of 2", None, {"showing", "selected"}, {"focused"}),
+    ("page tab", "Tab 2 of 2", None, {"showing"}, {"selected", "focused"}),
+    ("list", "Tab 1 of 2", None, {"showing"}, set()),
     ("list item", "Mark", "writes the marker", {"showing", "selected", "focused"}, set()),
     ("list item", "Missing", "names no program", {"showing"}, {"selected", "focused"}),
     ("list item", "Third", "", {"showing"}, {"selected"}),
@@ -43,26 +47,30 @@ def test():
     pump(0.5)
     check_table(app, TREE)
 
-    # A row run with its action; the busy sign is heard while it runs.
+    # A row run with its action; the busy sign is heard while it runs, as
+    # a notification with what both keys now say.
     act(find(app, "list item", "Mark"))
-    events.wait("the busy sign as text of a push button",
-                lambda e: e[0] == "object:text-changed:insert" and e[4] == "Running…")
+    events.wait("the busy sign as a notification",
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification"
+                and e[2] == "Running…, Stop" and e[3] == 1)
     wait_file(os.path.join(scratch, "row.marker"), "row\n")
     # The key's own text is back once the command has ended.
     find(app, "push button", "Options", seconds=10)
 
-    # A notice: shown as an alert, its texts in the event.
+    # A notice: a notification named by all it says, what happened first.
     events.clear()
     act(find(app, "list item", "Missing"))
-    events.wait("the notice's texts",
-                lambda e: e[0] == "object:text-changed:insert"
-                and e[4] == "Command not found\nno-such-program-a11y\n"
-                            "sh: 1: no-such-program-a11y: not found")
-    events.wait("an alert shown",
-                lambda e: e[0] == "object:state-changed:showing" and e[1] == "alert" and e[3] == 1)
-    alert = find(app, "alert", "Command not found", showing=True)
-    if alert.description != "no-such-program-a11y\nsh: 1: no-such-program-a11y: not found":
-        fail(f"the alert's description is {alert.description!r}")
+    events.wait("the notice shown as a notification",
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification"
+                and e[2] == "Command not found: no-such-program-a11y. "
+                "sh: 1: no-such-program-a11y: not found" and e[3] == 1)
+    # The list read again after the run keeps the focus on the row that
+    # ran, the second: the first is never told as focused meanwhile.
+    pump(1)
+    wrong = [e for e in events.seen
+             if e[0] == "object:state-changed:focused" and e[3] == 1 and e[2] != "Missing"]
+    if wrong:
+        fail(f"another row was told as focused after the run: {wrong}")
 
     # The highlight follows the row the user moves to, as a focus event.
     events.clear()
@@ -84,13 +92,25 @@ def test():
         ("menu item", "Other", None, {"showing"}, {"focused"}),
     ])
     find(app, "push button", "Choose", showing=True)
-    find(app, "push button", "Close", showing=True)
+    # Each key of the open menu pressed: Close closes it, the launcher
+    # stays; Choose runs the highlighted entry.
+    act(find(app, "push button", "Close", showing=True))
+    if not pump(5, lambda: "showing" not in states(menu)):
+        fail("Close did not close the menu")
+    find(app, "push button", "Exit", showing=True)
+    act(find(app, "push button", "Options", showing=True))
+    find(app, "popup menu", "", showing=True)
+    act(find(app, "push button", "Choose", showing=True))
+    wait_file(os.path.join(scratch, "menu.marker"), "menu\n")
+    os.remove(os.path.join(scratch, "menu.marker"))
+    act(find(app, "push button", "Options", showing=True))
+    find(app, "popup menu", "", showing=True)
     act(find(menu, "menu item", "Note"))
     wait_file(os.path.join(scratch, "menu.marker"), "menu\n")
 
     # The second tab, through its page tab; its list's row takes the focus.
     events.clear()
-    act(find(app, "page tab", "Tab 2"))
+    act(find(app, "page tab", "Tab 2 of 2"))
     events.wait("the focus on the second tab's row",
                 lambda e: e[0] == "object:state-changed:focused" and e[2] == "Second tab"
                 and e[3] == 1)
@@ -102,7 +122,7 @@ def test():
     # Back to the first tab; then a row of the second, pressed from there:
     # its tab is shown and that row runs, not the first tab's current one.
     events.clear()
-    act(find(app, "page tab", "Tools"))
+    act(find(app, "page tab", "Tab 1 of 2"))
     events.wait("the focus back on the first tab's row",
                 lambda e: e[0] == "object:state-changed:focused" and e[2] == "Third" and e[3] == 1)
     act(find(app, "list item", "Second tab", showing=False))
@@ -112,7 +132,7 @@ def test():
     # A filter typed on the first tab (the one part that sends keys): the
     # focus event names the row that has the highlight, not the row at its
     # place among the rows left.
-    act(find(app, "page tab", "Tools"))
+    act(find(app, "page tab", "Tab 1 of 2"))
     act(find(app, "list item", "Mark"), "SetFocus")
     pump(0.5)
     events.clear()
@@ -125,10 +145,36 @@ def test():
     if any(e[0] == "object:state-changed:focused" and e[3] == 1 and e[2] != "Third"
            for e in events.seen):
         fail(f"a row the filter hides was told as focused: {events.seen}")
-    # The list holds the rows found, best first; the others are not in it.
-    check_table(app, [
-        ("list item", "Third", None, {"showing", "focused", "selected"}, set()),
-    ])
+    # The rows it hides are not in the list: the one left is 1 of 1.
+    check_table(app, [("list item", "Third", None, {"showing", "focused", "selected"}, set())])
+    lists = [n for n in walk(app) if n.getRoleName() == "list" and n.name == "Tab 1 of 2"]
+    if len(lists) != 1 or lists[0].childCount != 1 or lists[0][0].getIndexInParent() != 0:
+        fail(f"the filtered list has {[n.childCount for n in lists]} rows")
+    events.wait("the filter's text heard",
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification"
+                and e[2] == "Find: thi" and e[3] == 1)
+    # A filter that leaves nothing says so.
+    events.clear()
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "40", "x"], check=True)
+    events.wait("nothing left, heard",
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification"
+                and e[2] == "Nothing matches \u201cthix\u201d" and e[3] == 1)
+
+    # Each soft key pressed through AT-SPI while a command runs: Stop
+    # stops it and the launcher stays (F2 does the same, from the keys).
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    act(find(app, "list item", "Slow"))
+    find(app, "push button", "Running…", showing=True, seconds=10)
+    act(find(app, "push button", "Running…", showing=True))
+    events.clear()
+    act(find(app, "push button", "Stop", showing=True))
+    events.wait("the stop heard",
+                lambda e: e[0] == "object:state-changed:showing" and e[1] == "notification"
+                and e[2].startswith("Stopped: ") and e[3] == 1)
+    find(app, "push button", "Exit", showing=True, seconds=10)
+    if os.path.exists(os.path.join(scratch, "slow.marker")):
+        fail("the stopped command ran to its end")
 
     act(find(app, "push button", "Exit", showing=True))
 

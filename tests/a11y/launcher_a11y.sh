@@ -29,7 +29,7 @@ Refresh=YES
 [NAVTAB]
 Tab1Menu=Tools
 [LIST1]
-Items=3
+Items=4
 Option1=Mark
 Option1b=writes the marker
 Exec1=!sleep 1; echo row > '$E2E_TMP/row.marker'
@@ -37,6 +37,9 @@ Option2=Missing
 Option2b=names no program
 Exec2=!no-such-program-a11y
 Option3=Third
+Option4=Slow
+Option4b=runs until stopped
+Exec4=!sleep 30; echo slow > '$E2E_TMP/slow.marker'
 [LIST2]
 Items=1
 Option1=Second tab

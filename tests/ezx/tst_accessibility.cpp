@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -117,6 +118,13 @@ private slots:
         press(right);
         QCOMPARE(receiver.calls, 0);
         QTRY_COMPARE(receiver.calls, 1);
+        // A key whose text changed before then is not the key pressed
+        // ("Stop" become "Exit" again as the command ended).
+        keys->setText(ZSoftKey::RIGHT, QStringLiteral("Stop"));
+        press(right);
+        keys->setText(ZSoftKey::RIGHT, QStringLiteral("Exit"));
+        QTest::qWait(50);
+        QCOMPARE(receiver.calls, 1);
 
         // The key with the menu opens it; the keys' names follow their texts.
         press(left);
@@ -210,6 +218,9 @@ private slots:
         QCOMPARE(counter->text(QAccessible::Description), QStringLiteral("Never run"));
         QVERIFY(counter->state().selected);
         QVERIFY(counter->state().focused);
+        // One node has the focus: the row, not the list as well.
+        QVERIFY(!list->state().focused);
+        QVERIFY(list->state().focusable);
         QVERIFY(!list->child(1)->state().selected);
         QCOMPARE(list->focusChild(), counter);
 
@@ -248,6 +259,24 @@ private slots:
         QTRY_VERIFY(note->state().focused);
         QVERIFY(!list->child(1)->state().focused);
 
+        // A row a filter hides is not among the children: places and
+        // counts are those of the rows shown, and the focus is on one.
+        tabs.setCurrentPage(0);
+        shown->setFocus();
+        QAccessibleInterface *clock = list->child(1);
+        shown->setCurrentItem(1);
+        shown->setRowHidden(0, true);
+        QCOMPARE(list->childCount(), 1);
+        QCOMPARE(list->child(0), clock);
+        QCOMPARE(list->indexOfChild(clock), 0);
+        QCOMPARE(list->indexOfChild(counter), -1);
+        QCOMPARE(list->focusChild(), clock);
+        QVERIFY(counter->state().invisible);
+        QVERIFY(!counter->state().focused);
+        shown->setRowHidden(0, false);
+        QCOMPARE(list->child(0), counter);
+        QCOMPARE(list->indexOfChild(clock), 1);
+
         // A refilled list has the new rows; a row past its end is gone.
         shown->clear();
         shown->insertItem(row(shown, QStringLiteral("Only"), QStringLiteral("row")));
@@ -264,6 +293,14 @@ private slots:
         QCOMPARE(iface->role(), QAccessible::ComboBox);
         QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Alpha"));
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Alpha"));
+        // Read as a text, the value is all of it, selected as chosen.
+        QCOMPARE(iface->textInterface()->text(0, -1), QStringLiteral("Alpha"));
+        int start = -1;
+        int end = -1;
+        QCOMPARE(iface->textInterface()->selectionCount(), 1);
+        iface->textInterface()->selection(0, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, 5);
         combo.setAccessibleName(QStringLiteral("Installed applications:"));
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Installed applications:"));
 
@@ -288,10 +325,14 @@ private slots:
     void tabsAreNamed()
     {
         ZNavTabWidget tabs(1, false, false, nullptr, nullptr, 52);
-        tabs.addTab(new ZListBox(&tabs), QIcon(), QString());
-        tabs.addTab(new ZListBox(&tabs), QIcon(), QString());
-        tabs.setTabAccessibleName(0, QStringLiteral("AppsMenu"));
-        tabs.setTabAccessibleName(1, QStringLiteral("Tab 2"));
+        // More tabs than the bar's width holds: the bar shows its scroll
+        // buttons, which are not tabs.
+        tabs.resize(120, 200);
+        const QStringList words{"Apps", "Tools", "Info", "Clock", "Tab 5 of 5"};
+        for (int i = 0; i < words.size(); ++i) {
+            tabs.addTab(new ZListBox(&tabs), QIcon(), QStringLiteral("wide label %1").arg(i));
+            tabs.setTabAccessibleName(i, words.at(i));
+        }
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
         QAccessibleInterface *bar = nullptr;
@@ -301,29 +342,76 @@ private slots:
                 bar = self->child(i);
         }
         QVERIFY(bar);
-        QCOMPARE(bar->child(0)->role(), QAccessible::PageTab);
-        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("AppsMenu"));
-        QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("Tab 2"));
+        QVERIFY(!tabs.findChildren<QToolButton *>().isEmpty());
+        QCOMPARE(names(bar), words);
+        for (int i = 0; i < bar->childCount(); ++i)
+            QCOMPARE(bar->child(i)->role(), QAccessible::PageTab);
+        QCOMPARE(bar->indexOfChild(bar->child(3)), 3);
+        // The current tab is the selected one, and no tab claims the focus.
+        QVERIFY(bar->child(0)->state().selected);
+        QVERIFY(!bar->child(1)->state().selected);
+        QVERIFY(!bar->child(0)->state().focused);
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Apps"));
+
         QSignalSpy changed(&tabs, &ZNavTabWidget::currentChanged);
         press(bar->child(1));
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(tabs.currentPageIndex(), 1);
+        QVERIFY(bar->child(1)->state().selected);
+        QVERIFY(!bar->child(0)->state().selected);
     }
 
-    void noticeIsAnAlert()
+    void noticeIsANotification()
     {
         QWidget window;
         window.resize(240, 320);
         window.show();
-        auto *notice = new ZNoticeDlg(1, 3000, QStringLiteral("Saved"), QStringLiteral("Done"),
-                                      &window, "z", true, 0);
-        notice->setDetail(QStringLiteral("Changed by another program"));
+        auto *notice = new ZNoticeDlg(1, 3000, QStringLiteral("Saving the association"),
+                                      QStringLiteral("Error"), &window, "z", true, 0);
+        notice->setOutcomeText(1);
+        notice->setDetail(QStringLiteral("Cannot write in the folder"));
         QAccessibleInterface *iface = of(notice);
-        QCOMPARE(iface->role(), QAccessible::AlertMessage);
-        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Saved"));
-        QCOMPARE(iface->text(QAccessible::Description),
-                 QStringLiteral("Done\nChanged by another program"));
+        QCOMPARE(iface->role(), QAccessible::Notification);
+        // Said once, as it shows: the name is all of it, the outcome first;
+        // a description would be said again after it.
+        QCOMPARE(iface->text(QAccessible::Name),
+                 QStringLiteral("Error: Saving the association. Cannot write in the folder"));
+        QVERIFY(iface->text(QAccessible::Description).isEmpty());
         QCOMPARE(iface->childCount(), 0);
+        QCOMPARE(iface->textInterface()->text(0, -1),
+                 QStringLiteral("Saving the association\nError\nCannot write in the folder"));
+    }
+
+    void noticeSpokenText_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("outcome second, with a detail")
+                << QStringList{"Saving the association", "OK", "rar for Gamma"} << 1
+                << "OK: Saving the association. rar for Gamma";
+        QTest::newRow("no outcome: the texts in order")
+                << QStringList{"Command not found", "no-such-program", ""} << -1
+                << "Command not found. no-such-program";
+        QTest::newRow("outcome first already")
+                << QStringList{"Stopped", "Wait", ""} << 0 << "Stopped: Wait";
+        QTest::newRow("an empty second text") << QStringList{"Edited", "", ""} << -1 << "Edited";
+        QTest::newRow("only the outcome") << QStringList{"", "Error", ""} << 1 << "Error";
+        QTest::newRow("a first text ending its sentence")
+                << QStringList{"Saved, not yet confirmed.", "OK", "Sync failed"} << 1
+                << "OK: Saved, not yet confirmed. Sync failed";
+    }
+
+    void noticeSpokenText()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, outcome);
+        QFETCH(QString, spoken);
+        ZNoticeDlg notice(1, 3000, texts.at(0), texts.at(1), nullptr, "z", true, 0);
+        if (!texts.at(2).isEmpty())
+            notice.setDetail(texts.at(2));
+        notice.setOutcomeText(outcome);
+        QCOMPARE(notice.spokenText(), spoken);
     }
 
     void dialogsNameTheirParts()
@@ -361,6 +449,11 @@ private slots:
         QCOMPARE(of(&choose)->text(QAccessible::Name), QStringLiteral("Language"));
         QCOMPARE(of(choose.listBox())->text(QAccessible::Name),
                  QStringLiteral("Choose a language"));
+        // An entry selected through its Toggle action is the one picked.
+        QAccessibleInterface *spanish = of(choose.listBox())->child(1);
+        QCOMPARE(spanish->text(QAccessible::Name), QStringLiteral("Español"));
+        press(spanish, QAccessibleActionInterface::toggleAction());
+        QCOMPARE(choose.getCheckedItemIndex(), 1);
     }
 
     void labelledText()

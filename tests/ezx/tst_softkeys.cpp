@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 #include <utility>
@@ -362,6 +363,20 @@ private slots:
         s.keys->pressKey(ZSoftKey::LEFT);
         QVERIFY(second->isOpen());
         QVERIFY(!s.menu->isOpen());
+    }
+
+    // A menu that has been open sits in its window, not its bar: made
+    // again with new keys (a language chosen), the old one goes with its
+    // bar rather than stay in the window and in a screen reader's tree.
+    void menuGoesWithItsBar()
+    {
+        Screen s;
+        s.keys->pressKey(ZSoftKey::LEFT);
+        s.keys->pressKey(ZSoftKey::RIGHT);
+        QPointer<ZOptionsMenu> old = s.menu;
+        QVERIFY(old->parentWidget() != s.keys);
+        s.window.setSoftKey(new ZSoftKey(nullptr, &s.window, &s.window));
+        QTRY_VERIFY(!old);
     }
 };
 
