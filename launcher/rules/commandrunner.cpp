@@ -1,5 +1,7 @@
 #include "commandrunner.h"
 
+#include "sessionbus.h"
+
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,8 +11,6 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
 // How often the shell's end is looked for: short enough that a command of
@@ -55,7 +55,8 @@ int CommandRunner::run(const QByteArray &line)
     QByteArray command = line;
     char *argv[] = {sh, dashC, command.data(), nullptr};
     pid_t child = 0;
-    const int failed = posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv, environ);
+    const int failed = posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv,
+                                   SessionBus::startEnvironment());
     posix_spawnattr_destroy(&attributes);
     if (failed != 0)
         return -1;
