@@ -44,9 +44,11 @@ ZAboutDialog::ZAboutDialog(const Texts &texts)
     text->setText(
             QStringLiteral("<qt>Corvane 0.2<br><font size=\"-1\">")
             + orEnglish(texts.description, "Corvane a simple mime.types editor").toHtmlEscaped()
-            + QStringLiteral("</font></qt>")
-            + QStringLiteral("<font size=\"-1\">Base GUI Halvek 0.7.4g")
-            + QStringLiteral("<br>by the Halvek authors</font></qt>"));
+            + QStringLiteral("</font></qt>") + QStringLiteral("<font size=\"-1\">")
+            + orEnglish(texts.base, "Base GUI Halvek 0.7.4g").toHtmlEscaped()
+            + QStringLiteral("<br>")
+            + orEnglish(texts.baseCredit, "by the Halvek authors").toHtmlEscaped()
+            + QStringLiteral("</font></qt>"));
     top->addWidget(text, 1, Qt::Alignment());
     column->addLayout(top, 0);
 

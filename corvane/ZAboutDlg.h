@@ -18,6 +18,8 @@ public:
         QString description;
         QString credit;
         QString licence;
+        QString base; // the framework's line, "Base GUI Halvek 0.7.4g"
+        QString baseCredit; // and who wrote it
     };
 
     explicit ZAboutDialog(const Texts &texts = Texts());

@@ -9,6 +9,8 @@
 #include "mimetypes.h"
 #include "outcomereport.h"
 #include "qtoptions.h"
+#include "shownbytes.h"
+#include "typedword.h"
 #include "phonefiles.h"
 #include "phoneroot.h"
 #include "posixio.h"
@@ -21,11 +23,9 @@
 #include <QSet>
 #include <QString>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <tuple>
 
 namespace CommandLine {
@@ -41,6 +41,7 @@ const char *usage()
            "       corvane [--root DIR] --undo [--dry-run]\n"
            "       corvane [--root DIR] --check\n"
            "       corvane [--root DIR] --recover\n"
+           "       (the commands that write also take --no-wait)\n"
            "\n"
            "Without a command, opens the window.\n"
            "\n"
@@ -58,10 +59,13 @@ const char *usage()
            "  --remove       takes EXT off the line of APP's type\n"
            "  --undo         puts back the files as they were before the last change\n"
            "  --check        lists every problem of the association files, with file\n"
-           "                 and line; writes nothing\n"
+           "                 and line; writes nothing (but, as every command, first\n"
+           "                 completes a commit cut short)\n"
            "  --recover      finishes or undoes an interrupted commit\n"
            "  --dry-run      with --add, --remove or --undo: writes nothing, prints the\n"
            "                 change as a unified diff (status as the command would give)\n"
+           "  --no-wait      refuse at once while another corvane commits, instead of\n"
+           "                 waiting up to 2 seconds for it\n"
            "  --exit-after-first-paint  quit as soon as the window has been drawn\n"
            "  --dump-geometry FILE  once the window has been drawn, write the place and\n"
            "                 size of each of its widgets to FILE\n"
@@ -71,8 +75,9 @@ const char *usage()
            "registered application.\n"
            "\n"
            "Exit status: 0 done (--check: nothing found), 1 refused, nothing found or\n"
-           "problems found (the reason on standard error), 2 usage, 3 saved but not\n"
-           "confirmed on disk (run --recover or start corvane).\n"
+           "problems found (the reason on standard error), 2 usage, 3 not confirmed:\n"
+           "the change may still complete; the next corvane (or --recover) completes\n"
+           "it or takes it back.\n"
            "\n"
            "Keys: F1 left soft key, F2 right soft key, arrows navigate, Return selects.\n";
 }
@@ -223,58 +228,18 @@ QByteArray resolveTyped(const char *typedApp, int *status)
     return resolveApp(registries.apps, typedApp, status);
 }
 
-// Bytes that are not text, shown as \xNN: never rewritten into U+FFFD.
-QString escapedBytes(QByteArrayView bytes)
-{
-    QString out;
-    for (const char c : bytes) {
-        const uchar u = uchar(c);
-        if (u < 0x20 || u >= 0x7f)
-            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
-        else
-            out += QLatin1Char(c);
-    }
-    return out;
-}
-
-// An argument the user typed as a word of the files: it must be text of the
-// user's locale (its bytes go into the files unchanged, so they are never
-// rewritten), and a word by Association's rule. Empty, with the status set,
+// An argument the user typed as a word of the files: its bytes go into the
+// files unchanged, when TypedWord takes them. Empty, with the status set,
 // when it is refused.
 QByteArray typedWord(const char *argument, bool isExtension, int *status)
 {
-    const char *what = isExtension ? "an extension" : "a description";
-    std::mbstate_t state{};
-    const size_t length = std::strlen(argument);
-    QString text;
-    for (size_t at = 0; at < length;) {
-        wchar_t c;
-        const size_t n = std::mbrtowc(&c, argument + at, length - at, &state);
-        if (n == size_t(-1) || n == size_t(-2) || n == 0) {
-            *status = usageError(
-                    QStringLiteral("%1 is not valid text in this locale (%2): %3")
-                            .arg(QLatin1String(isExtension ? "the extension" : "the description"),
-                                 QString::fromLatin1(std::setlocale(LC_CTYPE, nullptr)),
-                                 escapedBytes(argument)));
-            return {};
-        }
-        // Not QString::fromUcs4, which would drop a byte-order mark.
-        text += QChar::fromUcs4(char32_t(c));
-        at += n;
-    }
-    const QString word =
-            isExtension ? Association::extensionFrom(text) : Association::descriptionFrom(text);
-    if (word.isEmpty()) {
-        *status =
-                usageError(QStringLiteral("%1 is one word without blanks, tabs, \"/\" or invisible "
-                                          "characters, and not \".\" or \"..\"")
-                                   .arg(QLatin1String(what)));
-        return {};
-    }
-    QByteArray bytes(argument);
-    if (isExtension && word.size() < text.size())
-        bytes.remove(0, 1); // the leading "."
-    return bytes;
+    QByteArray word;
+    const TypedWord::Fault fault =
+            TypedWord::judge(QByteArrayView(argument),
+                             isExtension ? TypedWord::Extension : TypedWord::Description, &word);
+    if (fault != TypedWord::Fits)
+        *status = usageError(OutcomeReport::refusedWord(fault, isExtension, argument).line);
+    return word;
 }
 
 // Writes the listing's pieces to standard output as they come.
@@ -392,7 +357,7 @@ int which(Association &association, const char *typed)
         const bool first = decidingType.isEmpty();
         if (first)
             decidingType = fields.at(0).toByteArray();
-        out += typesPath + ':' + QByteArray::number(number + 1) + ": " + line.toByteArray()
+        out += typesPath + ':' + QByteArray::number(number + 1) + ": " + shownBytes(line)
                 + (first ? QByteArray() : QByteArray("  (also lists it; the first line decides)"))
                 + '\n';
     }
@@ -405,14 +370,14 @@ int which(Association &association, const char *typed)
         if (entry.claim.type != decidingType)
             continue;
         out += claimsPath + ':' + QByteArray::number(entry.claim.line + 1) + ": AppID = {"
-                + entry.appId + "}\n";
+                + shownBytes(entry.appId) + "}\n";
         bool registered = false;
         const AppIndex &apps = registries.apps;
         for (qsizetype i = 0; i < apps.size(); ++i) {
             if (apps.appId(i) != entry.appId)
                 continue;
             registered = true;
-            const QByteArray name = apps.name(i).toByteArray();
+            const QByteArray name = shownBytes(apps.name(i));
             if (opener.isEmpty())
                 opener = name;
             const QString registry =
@@ -420,10 +385,10 @@ int which(Association &association, const char *typed)
                                                                      : PhoneFiles::phoneRegistry());
             const QByteArray appIdLine = "AppID = {" + entry.appId + '}';
             out += ezxHostText(registry) + ':' + QByteArray::number(lineOf(registry, appIdLine) + 1)
-                    + ": " + appIdLine + " (" + name + ")\n";
+                    + ": " + shownBytes(appIdLine) + " (" + name + ")\n";
         }
         if (!registered)
-            out += "  no registry lists " + entry.appId + '\n';
+            out += "  no registry lists " + shownBytes(entry.appId) + '\n';
     }
     if (opener.isEmpty()) {
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -431,7 +396,7 @@ int which(Association &association, const char *typed)
                 QStringLiteral("no registered application claims %1, the type of %2")
                         .arg(QString::fromUtf8(decidingType), OutcomeReport::shown(extension)));
     }
-    out.prepend(extension + ": " + opener + " (" + decidingType + ")\n");
+    out.prepend(shownBytes(extension) + ": " + opener + " (" + shownBytes(decidingType) + ")\n");
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }
@@ -449,7 +414,7 @@ int check(Association &association)
     auto printer = [&](const QByteArray &file) {
         return [&printed, file](const FormatProblem &problem) {
             QByteArray line = file + ':' + QByteArray::number(problem.line + 1) + ": "
-                    + (problem.warning ? "warning: " : "") + problem.what;
+                    + (problem.warning ? "warning: " : "") + shownBytes(problem.what);
             if (problem.count > 1)
                 line += " (" + QByteArray::number(problem.count) + " times)";
             line += '\n';
@@ -503,10 +468,14 @@ QList<QByteArrayView> linesOf(const QByteArray &text)
 
 // A unified diff of one file, one hunk around what changed: the engine's
 // changes are an append or an edit of a few lines, so the lines the two
-// texts share at the start and at the end are all that needs comparing.
-QByteArray unifiedDiff(const QByteArray &path, const QByteArray &before, const QByteArray &after)
+// texts share at the start and at the end are all that needs comparing. A
+// file made or removed has /dev/null on its missing side, so that patch
+// makes or removes it rather than leaving it empty.
+QByteArray unifiedDiff(const QByteArray &path, const Association::Preview::File &file)
 {
-    if (before == after)
+    const QByteArray &before = file.before;
+    const QByteArray &after = file.after;
+    if (before == after && file.existed && !file.removed)
         return {};
     const QList<QByteArrayView> a = linesOf(before);
     const QList<QByteArrayView> b = linesOf(after);
@@ -525,8 +494,9 @@ QByteArray unifiedDiff(const QByteArray &path, const QByteArray &before, const Q
         // An empty range names the line before it.
         return QByteArray::number(count == 0 ? start : start + 1) + ',' + QByteArray::number(count);
     };
-    QByteArray out = "--- " + path + "\n+++ " + path + "\n@@ -" + range(from, aEnd - from) + " +"
-            + range(from, bEnd - from) + " @@\n";
+    QByteArray out = "--- " + (file.existed ? path : QByteArray("/dev/null")) + "\n+++ "
+            + (file.removed ? QByteArray("/dev/null") : path) + "\n@@ -" + range(from, aEnd - from)
+            + " +" + range(from, bEnd - from) + " @@\n";
     auto line = [&out](char mark, QByteArrayView text) {
         out += mark;
         out += text;
@@ -551,7 +521,7 @@ int printPreview(const Association::Preview &preview)
     QByteArray out;
     for (const Association::Preview::File &file : preview.files)
         out += unifiedDiff(ezxHostText(PhoneFiles::hostAssociationFile(file.name.constData())),
-                           file.before, file.after);
+                           file);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return Done;
 }
@@ -652,13 +622,12 @@ bool isOneOf(const char *name, const char *const *list, size_t count)
 
 int run(int &argc, char **argv, bool *rootGiven)
 {
-    // The bytes typed are judged by the user's locale.
-    std::setlocale(LC_CTYPE, "");
     const char *command = nullptr;
     QList<const char *> operands;
     const char *description = nullptr;
     bool force = false;
     bool dryRun = false;
+    bool noWait = false;
     bool version = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
@@ -687,6 +656,8 @@ int run(int &argc, char **argv, bool *rootGiven)
             force = true;
         } else if (std::strcmp(arg, "--dry-run") == 0) {
             dryRun = true;
+        } else if (std::strcmp(arg, "--no-wait") == 0) {
+            noWait = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             // Answered by the window's framework before any display is opened.
             version = true;
@@ -717,16 +688,19 @@ int run(int &argc, char **argv, bool *rootGiven)
     if (rootGiven)
         *rootGiven = argc != given;
     QString keptError;
-    if (command && argc == given && !corvaneUseKeptRoot(&keptError))
+    QString keptWarning;
+    if (command && argc == given && !corvaneUseKeptRoot(&keptError, &keptWarning))
         return refuse(keptError + QStringLiteral("; give --root"));
+    if (!keptWarning.isEmpty())
+        OutcomeReport::warn(keptWarning);
     if (!command) {
         if (!operands.isEmpty())
             return usageError(
                     QStringLiteral("%1: no command takes it (the window takes no argument)")
                             .arg(OutcomeReport::shown(operands.front())));
-        if (description || force || dryRun)
-            return usageError(
-                    QStringLiteral("--description, --force and --dry-run go with a command"));
+        if (description || force || dryRun || noWait)
+            return usageError(QStringLiteral(
+                    "--description, --force, --dry-run and --no-wait go with a command"));
         if (!version && !QtOptions::hasDisplay(argc, argv)) {
             OutcomeReport::warn(QStringLiteral("no display for the window (DISPLAY is not set); "
                                                "the commands work without one: corvane --help"));
@@ -750,6 +724,8 @@ int run(int &argc, char **argv, bool *rootGiven)
         return usageError(QStringLiteral("--dry-run goes with --add, --remove or --undo"));
 
     Association association(PhoneFiles::hostAssociationDirectory());
+    if (noWait)
+        association.setLockWait(0);
     Association::Preview dryRunPreview;
     if (dryRun) {
         preview = &dryRunPreview;

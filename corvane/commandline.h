@@ -14,7 +14,7 @@
 //     corvane [--root DIR] --recover
 //
 // Exit status: 0 done, 1 refused (the reason on standard error), 2 usage,
-// 3 saved but not confirmed on disk (see OutcomeReport).
+// 3 not confirmed: the change may still complete (see OutcomeReport).
 
 namespace CommandLine {
 

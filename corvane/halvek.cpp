@@ -77,7 +77,7 @@ const MoreText moreTextKeys[] = {
         {"HASEXT", "Already listed"},
         {"TYPETAKEN", "This file type already exists"},
         {"ELSEWHERE", "Another file type lists this extension. Add it here too?"},
-        {"UNCONFIRMED", "Saved, but not yet confirmed on disk"},
+        {"UNCONFIRMED", "Not confirmed on disk yet"},
         {"REMOVEWHICH", "Choose the extension to remove"},
         {"REMOVED", "Removed"},
         {"NOREMOVE", "Nothing to remove"},
@@ -102,6 +102,9 @@ const MoreText moreTextKeys[] = {
         {"WHYOTHER", "Not saved"},
         {"WHYEDITFIRST", "Choose Edit first"},
         {"WHYWORD", "One word, without blanks, tabs or /"},
+        {"WHYUNSEEN", "Only characters that show: no invisible or control ones"},
+        {"WHYPATTERN", "None of * ? [ ] , ; \" : < > \\ |: no file would match it"},
+        {"WHYLONG", "At most %1 bytes"},
         {"WHYTAKEN", "Choose another description"},
         {"WHYNOUNDO", "No saved change to take back"},
         {"WHYNOAPPLICATION", "No registry lists one"},
@@ -118,6 +121,8 @@ const MoreText moreTextKeys[] = {
         {"ABOUTLINE", "Corvane a simple mime.types editor"},
         {"ABOUTBY", "Written by the Corvane developers"},
         {"ABOUTFREE", "Free software, see the README"},
+        {"ABOUTBASE", "Base GUI Halvek 0.7.4g"},
+        {"ABOUTBASEBY", "by the Halvek authors"},
         {"OPENPHONE", "Open phone folder"},
         {"OTHERFOLDER", "Other folder\u2026"},
         {"PHONEFOLDER", "Phone folder"},
@@ -127,6 +132,7 @@ const MoreText moreTextKeys[] = {
         {"CHANGEDSINCE", "Another program changed the files since corvane's last change"},
         {"ROOTGONE", "The phone folder kept from the last time is not there"},
         {"VIEWNAME", "File type"},
+        {"NOFOLLOW", "Changes made elsewhere show after a restart"},
 };
 
 // A text with its values: %1, %2, ... replaced; a text without them (a
@@ -461,8 +467,8 @@ void Halvek::retranslate()
 
 void Halvek::about()
 {
-    auto *dialog =
-            new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"), text("ABOUTFREE")});
+    auto *dialog = new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"),
+                                     text("ABOUTFREE"), text("ABOUTBASE"), text("ABOUTBASEBY")});
     dialog->exec();
     delete dialog;
 
@@ -651,23 +657,26 @@ void Halvek::dialogo()
     description = QString();
     editedAppId = selectedAppId();
     editedClaim = claim;
-    // Answers that cannot stand in the files (see Association) count as
-    // none, so the notices below say what is missing.
+    // Answers that cannot stand in the files (see TypedWord) count as none,
+    // so the notices below say what is missing, and why.
+    TypedWord::Fault descriptionFault = TypedWord::NoWord;
+    TypedWord::Fault extensionFault = TypedWord::NoWord;
     if (mode == 0) {
         ZSingleCaptureDlg askDescription(txtDescription, txtIngDes, 0, nullptr, "dlgq", true, 0, 0);
         if (askDescription.exec())
-            description = Association::descriptionFrom(askDescription.getResultText());
-        ZSingleCaptureDlg askExtension(txtExtension, txtIngExt, 0, nullptr, "dlg", true, 0, 0);
-        if (askExtension.exec())
-            extension = Association::extensionFrom(askExtension.getResultText());
-    } else {
-        ZSingleCaptureDlg askExtension(txtExtension, txtNewExt, 0, nullptr, "dlg", true, 0, 0);
-        if (askExtension.exec())
-            extension = Association::extensionFrom(askExtension.getResultText());
+            descriptionFault = TypedWord::judge(askDescription.getResultText(),
+                                                TypedWord::Description, &description);
     }
+    ZSingleCaptureDlg askExtension(txtExtension, mode == 0 ? txtIngExt : txtNewExt, 0, nullptr,
+                                   "dlg", true, 0, 0);
+    if (askExtension.exec())
+        extensionFault =
+                TypedWord::judge(askExtension.getResultText(), TypedWord::Extension, &extension);
     const QByteArray type = mode == 0 ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
-    const OutcomeReport::Words said = OutcomeReport::edited(
-            subject(mode == 0), type, mode == 0 && description.isEmpty(), extension.isEmpty());
+    const bool descriptionMissing = mode == 0 && description.isEmpty();
+    const OutcomeReport::Words said =
+            OutcomeReport::edited(subject(mode == 0), type, descriptionMissing, extension.isEmpty(),
+                                  descriptionMissing ? descriptionFault : extensionFault);
     // Only answers Apply can write wait for it.
     editWaiting = said.status == OutcomeReport::Done;
     report(said);
@@ -939,6 +948,9 @@ void Halvek::watchFiles()
     if (!fileWatcher) {
         fileWatcher = new PhoneFileWatcher(this);
         connect(fileWatcher, &PhoneFileWatcher::changed, this, &Halvek::followFiles);
+        // Everything else works on; the user is told what is missed.
+        connect(fileWatcher, &PhoneFileWatcher::cannotFollow, this,
+                [this] { raiseNotice(text("NOFOLLOW"), txtError); });
     }
     fileWatcher->watch({PhoneFiles::hostAssociationFile("UserMime"),
                         PhoneFiles::hostAssociationFile("mime.types"),

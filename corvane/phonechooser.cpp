@@ -1,6 +1,7 @@
 #include "phonechooser.h"
 
 #include "configpath.h"
+#include "shownbytes.h"
 #include "folderdialog.h"
 #include "phonefinder.h"
 #include "phoneroot.h"
@@ -45,12 +46,18 @@ void PhoneChooser::startWith(bool rootGiven)
         return;
     }
     QString error;
-    if (!corvaneUseKeptRoot(&error)) {
+    QString warning;
+    if (!corvaneUseKeptRoot(&error, &warning)) {
         std::fprintf(stderr, "corvane: %s\n", QFile::encodeName(error).constData());
-        missingKept() = corvaneKeptRoot();
+        // The folder as its bytes are shown; a phone.cfg that could not be
+        // read names itself and why.
+        const KeptRoot kept = corvaneReadKeptRoot();
+        missingKept() = kept.unreadable ? kept.problem : QString::fromUtf8(shownBytes(kept.dir));
         rootSource() = None;
         return;
     }
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "corvane: %s\n", QFile::encodeName(warning).constData());
     rootSource() = corvaneKeptRoot().isEmpty() ? None : Kept;
 }
 

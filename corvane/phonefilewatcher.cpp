@@ -70,10 +70,27 @@ void PhoneFileWatcher::arm()
         }
     }
     const QStringList watched = watcher->files() + watcher->directories();
+    bool failed = false;
     for (const QString &path : std::as_const(paths)) {
-        if (!watched.contains(path))
-            watcher->addPath(path);
+        if (!watched.contains(path) && !addQuietly(path))
+            failed = true;
     }
+    if (failed && !toldCannotFollow) {
+        toldCannotFollow = true;
+        emit cannotFollow();
+    }
+}
+
+// Qt says on standard error why a watch could not be set, where nobody
+// reads it; the window says it instead (cannotFollow). Qt's own messages
+// are set aside only for the call, on this, the only thread that logs.
+bool PhoneFileWatcher::addQuietly(const QString &path)
+{
+    const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const bool added = watcher->addPath(path);
+    qInstallMessageHandler(previous);
+    return added;
 }
 
 void PhoneFileWatcher::settled()

@@ -31,6 +31,10 @@ public:
 signals:
     // The files, of those watched, that changed.
     void changed(const QStringList &files);
+    // A folder could not be watched (the system's watches are used up, or
+    // it may not be watched): changes made there are missed from now on.
+    // Said once.
+    void cannotFollow();
 
 private:
     struct Stamp
@@ -45,12 +49,14 @@ private:
     };
     static Stamp stampOf(const QString &file);
     void arm();
+    bool addQuietly(const QString &path);
     void settled();
 
     QFileSystemWatcher *watcher;
     QTimer *settle;
     QStringList files;
     QList<Stamp> stamps;
+    bool toldCannotFollow = false;
 };
 
 #endif

@@ -51,6 +51,32 @@ QString ezxPhonePath(const QString &phonePath)
     return root() + phonePath;
 }
 
+bool ezxSetPhoneRootBytes(const QByteArray &value, QString *error)
+{
+    struct stat st;
+    if (::stat(value.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = QStringLiteral(" is not a directory");
+        return false;
+    }
+    QByteArray dir(value);
+    if (!dir.startsWith('/'))
+        dir = QFile::encodeName(QDir::currentPath()) + '/' + dir;
+    if (QFile::encodeName(QFile::decodeName(dir)) == dir) {
+        ezxSetPhoneRoot(QDir::cleanPath(QFile::decodeName(dir)));
+        return true;
+    }
+    // Kept open for the rest of the run: the alias lives as long as it.
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    rootBytes() = dir;
+    rootAlias() = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    ezxSetPhoneRoot(rootAlias());
+    return true;
+}
+
 bool ezxTakeRootOption(int &argc, char **argv)
 {
     const char *program = argc > 0 ? argv[0] : "program";
@@ -71,29 +97,12 @@ bool ezxTakeRootOption(int &argc, char **argv)
             argv[kept++] = argv[i];
             continue;
         }
-        struct stat st;
-        if (::stat(value, &st) != 0 || !S_ISDIR(st.st_mode)) {
-            std::fprintf(stderr, "%s: --root: %s is not a directory\n", program, value);
+        QString error;
+        if (!ezxSetPhoneRootBytes(value, &error)) {
+            std::fprintf(stderr, "%s: --root: %s%s\n", program, value,
+                         error.toLocal8Bit().constData());
             ok = false;
-            continue;
         }
-        QByteArray dir(value);
-        if (!dir.startsWith('/'))
-            dir = QFile::encodeName(QDir::currentPath()) + '/' + dir;
-        if (QFile::encodeName(QFile::decodeName(dir)) == dir) {
-            ezxSetPhoneRoot(QDir::cleanPath(QFile::decodeName(dir)));
-            continue;
-        }
-        // Kept open for the rest of the run: the alias lives as long as it.
-        const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            std::fprintf(stderr, "%s: --root: %s: %s\n", program, value, std::strerror(errno));
-            ok = false;
-            continue;
-        }
-        rootBytes() = dir;
-        rootAlias() = QStringLiteral("/proc/self/fd/%1").arg(fd);
-        ezxSetPhoneRoot(rootAlias());
     }
     if (kept < argc)
         argv[kept] = nullptr;

@@ -26,6 +26,12 @@ QString ezxPhoneRoot();
 // and named through its descriptor, /proc/self/fd/N, from then on.
 bool ezxTakeRootOption(int &argc, char **argv);
 
+// Sets the root to the directory named by these bytes, which need not be
+// UTF-8 (see ezxTakeRootOption). False, with the reason to put after the
+// name (" is not a directory", ": Permission denied"), when they name no
+// directory; the root is then left as it was.
+bool ezxSetPhoneRootBytes(const QByteArray &dir, QString *error);
+
 // A text that may name phone files, as bytes for the terminal: a root named
 // through its descriptor is given back its own name.
 QByteArray ezxHostText(const QString &text);

@@ -61,6 +61,35 @@ int PosixIo::syncDirectory(const QByteArray &path, SyncPoint point, const char *
     return -1;
 }
 
+const char *PosixIo::kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return "a file";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a device";
+}
+
+int PosixIo::removePlanted(const QByteArray &path, const char **kind)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0)
+        return errno == ENOENT ? 0 : -1;
+    if (S_ISREG(st.st_mode))
+        return 0;
+    if (kind)
+        *kind = kindOf(st.st_mode);
+    // unlink() takes away a link itself, never its target.
+    const int removed = S_ISDIR(st.st_mode) ? rmdir(path) : unlink(path);
+    return removed == 0 || errno == ENOENT ? 0 : -1;
+}
+
 PosixIo::RegularFile PosixIo::openRegular(const QByteArray &path, Links links, qint64 limit)
 {
     RegularFile file;

@@ -52,6 +52,8 @@ public:
     virtual int flock(int fd, int operation) = 0;
     virtual int rename(const QByteArray &from, const QByteArray &to) = 0;
     virtual int unlink(const QByteArray &path) = 0;
+    // Removes an empty directory.
+    virtual int rmdir(const QByteArray &path) = 0;
     // A second name for the file under from (a hard link).
     virtual int link(const QByteArray &from, const QByteArray &to) = 0;
     // A descriptor of the directory itself, for fsync and close.
@@ -73,6 +75,16 @@ public:
     // "sync". A file system that cannot sync directories (EINVAL) counts as
     // synced: there is nothing more that could be done there.
     int syncDirectory(const QByteArray &path, SyncPoint point, const char **failedStep = nullptr);
+
+    // What stands under a name that should hold a regular file of ours, or
+    // nothing: planted (a directory, a symbolic link, dangling or not, a
+    // FIFO, a socket, a device) is removed, never followed, opened or read.
+    // An empty directory goes; one with something in it stays (its
+    // contents are someone's). -1 and errno when something planted could
+    // not be removed (*kind then names it: "a folder", "a symbolic link"...);
+    // 0 when the name is free or holds a regular file.
+    int removePlanted(const QByteArray &path, const char **kind = nullptr);
+    static const char *kindOf(mode_t mode);
 
     // A file time of stat() as one number, so that two can be compared.
     static qint64 nanoseconds(const struct timespec &t)

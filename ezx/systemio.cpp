@@ -64,6 +64,11 @@ int SystemIo::unlink(const QByteArray &path)
     return ::unlink(path.constData());
 }
 
+int SystemIo::rmdir(const QByteArray &path)
+{
+    return ::rmdir(path.constData());
+}
+
 int SystemIo::link(const QByteArray &from, const QByteArray &to)
 {
     return ::link(from.constData(), to.constData());

@@ -21,6 +21,7 @@ public:
     int flock(int fd, int operation) override;
     int rename(const QByteArray &from, const QByteArray &to) override;
     int unlink(const QByteArray &path) override;
+    int rmdir(const QByteArray &path) override;
     int link(const QByteArray &from, const QByteArray &to) override;
     int openDirectory(const QByteArray &path) override;
     int access(const QByteArray &path, int mode) override;

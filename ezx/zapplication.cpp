@@ -23,17 +23,19 @@
 namespace {
 
 const char *usageArguments = "";
+bool rootOption = true;
 bool exitAfterFirstPaint = false;
 QString geometryDumpPath;
 
 [[noreturn]] void printUsage(const char *program, int status)
 {
     FILE *out = status == 0 ? stdout : stderr;
+    std::fprintf(out, "Usage: %s %s[--exit-after-first-paint] [--dump-geometry FILE]\n", program,
+                 rootOption ? "[--root DIR] " : "");
     std::fprintf(out,
-                 "Usage: %s [--root DIR] [--exit-after-first-paint] [--dump-geometry FILE]\n"
                  "       [Qt options] %s\n"
                  "\n"
-                 "  --root DIR                the phone's file system is below DIR\n"
+                 "%s"
                  "  --exit-after-first-paint  quit as soon as the window has been drawn\n"
                  "  --dump-geometry FILE      once the window has been drawn, write the place\n"
                  "                            and size of each of its widgets to FILE\n"
@@ -41,7 +43,9 @@ QString geometryDumpPath;
                  "  --version                 show the version and exit\n"
                  "\n"
                  "Keys: F1 left soft key, F2 right soft key, arrows navigate, Return selects.\n",
-                 program, usageArguments);
+                 usageArguments,
+                 rootOption ? "  --root DIR                the phone's file system is below DIR\n"
+                            : "");
     std::exit(status);
 }
 
@@ -52,7 +56,8 @@ int &takePlatformOptions(int &argc, char **argv)
     // The program's own name, not the path it was started by, in messages.
     const char *slash = std::strrchr(program, '/');
     const char *name = slash ? slash + 1 : program;
-    if (!ezxTakeRootOption(argc, argv))
+    // Without phone paths, --root is an unknown option like any other.
+    if (rootOption && !ezxTakeRootOption(argc, argv))
         printUsage(name, 2);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
@@ -191,6 +196,11 @@ ZApplication::~ZApplication() = default;
 void ZApplication::setUsageArguments(const char *arguments)
 {
     usageArguments = arguments ? arguments : "";
+}
+
+void ZApplication::setPhoneRootOption(bool taken)
+{
+    rootOption = taken;
 }
 
 void ZApplication::showMainWidget(QWidget *window)

@@ -36,6 +36,10 @@ public:
     // The usage line printed by --help after the program's name, such as
     // "[SETTINGS-DIR]". Call before constructing the application.
     static void setUsageArguments(const char *arguments);
+    // Whether the program takes --root (and lists it in --help): only a
+    // program with phone paths to map has a use for it. Taken by default;
+    // call before constructing the application.
+    static void setPhoneRootOption(bool taken);
 
 private:
     QPointer<QWidget> main;

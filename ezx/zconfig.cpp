@@ -345,6 +345,18 @@ QString ZConfig::readEntry(const QString &group, const QString &key, const QStri
     return entry ? QString::fromUtf8(index->value(*entry)) : def;
 }
 
+QByteArray ZConfig::readEntryBytes(const QString &group, const QString &key,
+                                   const QByteArray &def) const
+{
+    const qsizetype g = groupOf(group);
+    if (g < 0)
+        return def;
+    if (const Write *write = findWrite(g, key))
+        return write->removed ? def : write->value.toUtf8();
+    const ZConfigIndex::Entry *entry = fileEntry(g, key);
+    return entry ? index->value(*entry).toByteArray() : def;
+}
+
 QString ZConfig::readEntry(const QString &group, const QString &key, const QString &def,
                            bool *valid) const
 {

@@ -53,6 +53,11 @@ public:
     // UTF-8, so that its text holds U+FFFD where the file has other bytes.
     QString readEntry(const QString &group, const QString &key, const QString &def,
                       bool *valid) const;
+    // The value's bytes as the file holds them, for a value that need not
+    // be text (a folder's name in Latin-1); def when the file, group or key
+    // is missing.
+    QByteArray readEntryBytes(const QString &group, const QString &key,
+                              const QByteArray &def = QByteArray()) const;
     // A value that is not a whole decimal number gives the default.
     int readNumEntry(const QString &group, const QString &key, int def = 0) const;
 

@@ -12,11 +12,15 @@ ZSingleSelectDlg::ZSingleSelectDlg(const QString &first, const QString &second, 
     prompt = new QLabel(second, this);
     prompt->setWordWrap(true);
     list = new QListWidget(this);
+    // A choice of one: its marks are drawn round, as radio buttons are.
+    list->setObjectName(QStringLiteral("ezxChoiceList"));
     list->setAccessibleName(second);
     body()->addWidget(prompt);
     body()->addWidget(list, 1);
     // The highlighted entry is the checked one, as on the phone's radio lists.
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (readOnly)
+            return;
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(i == row ? Qt::Checked : Qt::Unchecked);
     });
@@ -30,7 +34,8 @@ void ZSingleSelectDlg::addItemsList(const QStringList &items)
     for (const QString &text : items) {
         auto *row = new QListWidgetItem(text, list);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        row->setCheckState(Qt::Unchecked);
+        if (!readOnly)
+            row->setCheckState(Qt::Unchecked);
     }
     if (list->currentRow() < 0 && list->count() > 0)
         list->setCurrentRow(0);
@@ -44,6 +49,15 @@ int ZSingleSelectDlg::getCheckedItemIndex() const
 void ZSingleSelectDlg::setCheckedItemIndex(int index)
 {
     list->setCurrentRow(index);
+}
+
+void ZSingleSelectDlg::setReadOnly(bool on)
+{
+    readOnly = on;
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setData(
+                Qt::CheckStateRole,
+                on ? QVariant() : QVariant(i == list->currentRow() ? Qt::Checked : Qt::Unchecked));
 }
 
 QListWidget *ZSingleSelectDlg::listBox() const

@@ -22,10 +22,13 @@ public:
     int getCheckedItemIndex() const;
     void setCheckedItemIndex(int index);
     QListWidget *listBox() const;
+    // A list to read, not to choose from: no marks, and none can be set.
+    void setReadOnly(bool on);
 
 private:
     QLabel *prompt;
     QListWidget *list;
+    bool readOnly = false;
 };
 
 #endif

@@ -47,6 +47,13 @@ QTabBar#ezxTabBar::tab {
     padding: 4px; margin: 0;
 }
 QTabBar#ezxTabBar::tab:selected { background: %7; border-top: 3px solid %1; }
+QListWidget#ezxChoiceList::indicator {
+    width: 10px; height: 10px; border: 1px solid %11; border-radius: 6px; background: white;
+}
+QListWidget#ezxChoiceList::indicator:checked {
+    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
+                                stop:0 %1, stop:0.5 %1, stop:0.6 white, stop:1 white);
+}
 )")
             .arg(css(Accent), css(AccentDark), css(AccentEdge), css(BarTop), css(BarFoot),
                  css(BarEdge), css(Screen), css(Notice), css(NoticeText))

@@ -1,7 +1,7 @@
 #include "entryeditor.h"
 
-#include "ZFileDlg.h"
 #include "bytepath.h"
+#include "iconpicker.h"
 #include "launchersettings.h"
 #include "listedit.h"
 #include "zconfig.h"
@@ -9,6 +9,7 @@
 #include "zsinglecapturedlg.h"
 #include "zsingleselectdlg.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QList>
 #include <QStringList>
@@ -51,13 +52,7 @@ void EntryEditor::edit(const LauncherSettings::Reading &shown, int n, int row)
     auto current = [&](const QString &key) { return reading->readEntry(group, key, QString()); };
 
     actions.append(
-            {tr("Add a row after this one"), [&] {
-                 bool ok = false;
-                 const QString text = ask(tr("First line of the new row:"), QString(), &ok);
-                 if (ok)
-                     finish(ListEdit::addRow(programDir, expected, n, hasRow ? row : -1, text), n,
-                            tr("Row added"));
-             }});
+            {tr("Add a row after this one"), [&] { addRow(expected, n, hasRow ? row : -1); }});
     if (hasRow) {
         const int k = row + 1;
         const struct
@@ -77,28 +72,21 @@ void EntryEditor::edit(const LauncherSettings::Reading &shown, int n, int row)
             actions.append(
                     {f.text, [&, f] {
                          bool ok = false;
-                         const QString text = ask(f.question, current(f.key), &ok);
+                         const QString text = f.field == ListEdit::Field::Command
+                                 ? askCommand(current(f.key), &ok)
+                                 : ask(f.question, current(f.key), &ok);
                          if (ok)
                              finish(ListEdit::setField(programDir, expected, n, row, f.field, text),
                                     n, tr("Changed"));
                      }});
         }
         actions.append({tr("Icon"), [&] {
-                            ZFileOpenDialog dialog;
-                            if (!dialog.exec() || dialog.fileName.isEmpty())
-                                return;
-                            // Inside the settings folder the icon is named from it, so that
-                            // the folder may move; anywhere else by its whole path.
-                            QString icon = dialog.fileName;
-                            const QString folder = BytePath::asQString(programDir);
-                            QString prefix = folder;
-                            if (!prefix.endsWith(QLatin1Char('/')))
-                                prefix += QLatin1Char('/');
-                            if (!folder.isEmpty() && icon.startsWith(prefix))
-                                icon = icon.mid(prefix.size());
-                            finish(ListEdit::setField(programDir, expected, n, row,
-                                                      ListEdit::Field::Icon, icon),
-                                   n, tr("Changed"));
+                            bool ok = false;
+                            const QString icon = askIcon(&ok);
+                            if (ok)
+                                finish(ListEdit::setField(programDir, expected, n, row,
+                                                          ListEdit::Field::Icon, icon),
+                                       n, tr("Changed"));
                         }});
         actions.append({tr("Move up"), [&] {
                             finish(ListEdit::moveRow(programDir, expected, n, row, -1), n,
@@ -138,6 +126,78 @@ void EntryEditor::edit(const LauncherSettings::Reading &shown, int n, int row)
     const int chosen = dialog.getCheckedItemIndex();
     if (chosen >= 0 && chosen < actions.size())
         actions.at(chosen).run();
+}
+
+// The command of a row: a row without one would run nothing (or, in the
+// joined form, the settings folder), so an empty answer is asked again.
+QString EntryEditor::askCommand(const QString &value, bool *ok)
+{
+    QString question = tr("Command (\"!\" first for one on PATH):");
+    QString text = value;
+    for (;;) {
+        text = ask(question, text, ok);
+        if (!*ok)
+            return QString();
+        const QString trimmed = text.trimmed();
+        if (!trimmed.isEmpty() && trimmed != QLatin1String("!"))
+            return text;
+        question = tr("A row needs a command. Command (\"!\" first for one on PATH):");
+    }
+}
+
+// An icon picked in the settings folder is named from it, so that the
+// folder may move; one anywhere else by its whole path. *ok is false when
+// none was picked.
+QString EntryEditor::askIcon(bool *ok)
+{
+    const QString folder = BytePath::asQString(programDir);
+    IconPicker picker(folder, window);
+    *ok = picker.exec() && !picker.fileName().isEmpty();
+    if (!*ok)
+        return QString();
+    QString icon = picker.fileName();
+    QString prefix = QDir(folder).canonicalPath();
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    if (!folder.isEmpty() && icon.startsWith(prefix))
+        icon = icon.mid(prefix.size());
+    return icon;
+}
+
+// A new row after row (-1: at the top): both lines and the command are
+// asked for, then the icon, which may be skipped. Written as one edit,
+// which Undo takes back whole.
+void EntryEditor::addRow(const QByteArray &expected, int n, int row)
+{
+    bool ok = false;
+    const QString first = ask(tr("First line of the new row:"), QString(), &ok);
+    if (!ok)
+        return;
+    const QString second = ask(tr("Second line of the new row:"), QString(), &ok);
+    if (!ok)
+        return;
+    const QString command = askCommand(QString(), &ok);
+    if (!ok)
+        return;
+    bool withIcon = false;
+    const QString icon = askIcon(&withIcon);
+
+    ListEdit::Result result = ListEdit::addRow(programDir, expected, n, row, first);
+    const QByteArray before = result.before;
+    const int added = result.row;
+    const std::pair<ListEdit::Field, QString> rest[] = {
+            {ListEdit::Field::SecondLine, second},
+            {ListEdit::Field::Command, command},
+            {ListEdit::Field::Icon, withIcon ? icon : QString()},
+    };
+    for (const auto &[field, value] : rest) {
+        if (!result.ok || value.isEmpty())
+            continue;
+        result = ListEdit::setField(programDir, result.after, n, added, field, value);
+    }
+    result.before = before;
+    result.row = added;
+    finish(result, n, tr("Row added"));
 }
 
 void EntryEditor::finish(const ListEdit::Result &result, int n, const QString &done, bool undo)

@@ -38,6 +38,9 @@ signals:
 
 private:
     QString ask(const QString &question, const QString &value, bool *ok);
+    QString askCommand(const QString &value, bool *ok);
+    QString askIcon(bool *ok);
+    void addRow(const QByteArray &expected, int n, int row);
     // undo: the result is that of an undo, which leaves nothing to undo.
     void finish(const ListEdit::Result &result, int n, const QString &done, bool undo = false);
 

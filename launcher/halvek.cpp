@@ -10,6 +10,7 @@
 #include "listsource.h"
 #include "listtyping.h"
 #include "localeencoding.h"
+#include "outputdialog.h"
 #include "programdir.h"
 #include "res_icon_reader.h"
 #include "rowfilter.h"
@@ -40,6 +41,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <sys/wait.h>
 
 using namespace LauncherSettings;
@@ -98,6 +100,7 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
     connect(editor, &EntryEditor::edited, this, &Halvek::showEdit);
     connect(editor, &EntryEditor::refused, this, &Halvek::editRefused);
     connect(inputGate, &InputGate::stopPressed, runner, &CommandRunner::stop);
+    connect(runner, &CommandRunner::backgroundEnded, this, &Halvek::backgroundEnded);
     CreateWindow(parent);
     if (auto *app = qobject_cast<ZApplication *>(qApp))
         app->showMainWidget(this);
@@ -164,7 +167,7 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
         typing[i] = nullptr;
         emptyNotes[i] = nullptr;
         filled[i] = false;
-        hiddenRows[i] = 0;
+        found[i] = Found();
     }
     // A later filling reads the files again, so a changed icon shows at the
     // next reload or refresh.
@@ -249,10 +252,12 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
         // Installed after the activation, so that it sees the keys first.
         typing[n - 1] = new ListTyping(list);
         typing[n - 1]->setText(filters[n - 1]);
+        typing[n - 1]->setKeypad(keypadMode[n - 1]);
         connect(typing[n - 1], &ListTyping::changed, this, [this, n](const QString &text) {
             filters[n - 1] = text;
             applyFilter(n);
         });
+        connect(typing[n - 1], &ListTyping::finished, this, &Halvek::leaveKeypad);
         // The other tabs wait until they are shown: a start fills one list.
         if (n == qMin(shown, window.listCount() - 1) + 1 || (keepFilled && keepFilled[n - 1]))
             showList(n);
@@ -300,7 +305,7 @@ void Halvek::fillList(int n)
     ZListBox *list = lists[n - 1];
     list->clear();
     filled[n - 1] = true;
-    hiddenRows[n - 1] = 0;
+    found[n - 1] = Found();
 
     // What the rows show is what they run: the list keeps its reading, and
     // reads a row from it when the row is first shown.
@@ -313,7 +318,14 @@ void Halvek::fillList(int n)
                  qPrintable(listGroup(n)), settings.requested, MaxListItems);
     }
 
-    const int size = settings.iconSize;
+    list->setItemSource(std::make_shared<const ListSource>(
+            reading, programDir, n, settings.rowCount(), rowPictures(settings.iconSize)));
+}
+
+// The pictures of list rows at one size, each read when a row first shows
+// it and shared by the rows of this filling that name it.
+ListSource::Pictures Halvek::rowPictures(int size) const
+{
     auto picture = [size](auto &known, const auto &name, auto load) {
         auto found = known.constFind(std::make_pair(name, size));
         if (found == known.constEnd()) {
@@ -344,8 +356,7 @@ void Halvek::fillList(int n)
         const QByteArray path = icon.path;
         return picture(known->files, path, [path] { return loadImage(path); });
     };
-    list->setItemSource(std::make_shared<const ListSource>(reading, programDir, n,
-                                                           settings.rowCount(), pictureOf));
+    return pictureOf;
 }
 
 int Halvek::currentListNumber() const
@@ -385,6 +396,13 @@ void Halvek::buildOptionsMenu()
     optionsMenu->connectItem(FindId, this, SLOT(findClicked()));
     optionsMenu->insertItem(tr("Edit entries"), nullptr, nullptr, true, EditId, -1);
     optionsMenu->connectItem(EditId, this, SLOT(editClicked()));
+    optionsMenu->insertItem(tr("Last output"), nullptr, nullptr, true, LastOutputId, -1);
+    optionsMenu->connectItem(LastOutputId, this, SLOT(lastOutputClicked()));
+    if (tabWidget && tabWidget->count() > 1) {
+        optionsMenu->insertItem(allTabs ? tr("This tab only") : tr("All tabs"),
+                                nullptr, nullptr, true, AllTabsId, -1);
+        optionsMenu->connectItem(AllTabsId, this, SLOT(allTabsClicked()));
+    }
     if (!problemLines.isEmpty()) {
         optionsMenu->insertItem(tr("Problems"), nullptr, nullptr, true, ProblemsId, -1);
         optionsMenu->connectItem(ProblemsId, this, SLOT(problemsClicked()));
@@ -414,6 +432,8 @@ void Halvek::setupSoftKeys()
     softKey->setTextForOptMenuShow(keys.leftOpen, keys.rightOpen);
     softKey->setText(ZSoftKey::RIGHT, keys.right, ZSoftKey::PRIORITY_NORMAL);
     softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
+    rightKeyText = keys.right;
+    showKeypadKeys();
 }
 
 void Halvek::slotCurrentChanged(QWidget * /*page*/)
@@ -421,6 +441,7 @@ void Halvek::slotCurrentChanged(QWidget * /*page*/)
     showList(currentListNumber());
     buildOptionsMenu();
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    showKeypadKeys();
     showTitle();
 }
 
@@ -434,11 +455,13 @@ void Halvek::reloadSettings()
         optionsMenu->closeMenu();
     const int tab = tabWidget ? tabWidget->currentPageIndex() : 0;
     int rows[MaxTabs];
+    ListSource::Place places[MaxTabs];
     // The lists shown since the window was built are filled again at once;
     // the others still wait for their tab.
     bool wasFilled[MaxTabs];
     for (int i = 0; i < MaxTabs; ++i) {
         rows[i] = lists[i] ? lists[i]->currentItem() : 0;
+        places[i] = placeAt(i + 1, rows[i]);
         wasFilled[i] = filled[i];
     }
 
@@ -452,10 +475,7 @@ void Halvek::reloadSettings()
     // row, as after a refresh.
     for (int i = 0; i < MaxTabs; ++i) {
         if (lists[i] && rows[i] >= 0)
-            lists[i]->setCurrentItem(qMin(rows[i], lists[i]->count() - 1), true);
-        // A row the filter now hides gives the highlight to one it shows.
-        if (lists[i] && !filters[i].isEmpty())
-            applyFilter(i + 1);
+            highlightPlace(i + 1, places[i], rows[i]);
     }
     buildOptionsMenu();
     setupSoftKeys();
@@ -475,7 +495,11 @@ void Halvek::appClicked()
     // A row the filter hides is not the one the user sees highlighted.
     if (row < 0 || lists[n - 1]->isRowHidden(row))
         return;
-    const Launch launch = readListLaunch(*listReadings[n - 1], n, row);
+    // A filter shows the rows it finds, by rank, maybe of other tabs: the
+    // row shown runs the command of the list and row it stands for.
+    const ListSource::Place place = placeAt(n, row);
+    const Reading &from = found[n - 1].active ? found[n - 1].reading : listReadings[n - 1];
+    const Launch launch = readListLaunch(*from, place.n, place.row);
     runCommand(launch);
     if (launch.refresh)
         refreshCurrentList(n, row);
@@ -502,6 +526,10 @@ void Halvek::runCommand(const Launch &launch)
     const ShellCommand command = shellCommand(programDir, launch.command, launch.commandIsText);
     if (command.refusal != ShellCommand::None) {
         refuseCommand(command);
+        return;
+    }
+    if (launch.background) {
+        startInBackground(command);
         return;
     }
 
@@ -534,6 +562,10 @@ void Halvek::refuseCommand(const ShellCommand &command)
     QString why;
     QString notice;
     switch (command.refusal) {
+    case ShellCommand::NoCommand:
+        qWarning("launcher: the entry has no command, nothing was run");
+        showNotice(tr("This entry has no command"), tr("Give it one with Edit entries, Command"));
+        return;
     case ShellCommand::HoldsNul:
         why = QStringLiteral("holding a NUL byte");
         notice = tr("Refused: the command holds a NUL byte. Nothing was run.");
@@ -556,7 +588,8 @@ void Halvek::refuseCommand(const ShellCommand &command)
 }
 
 // How the command ended, on standard error and, when it never ran or the
-// settings ask for every failure, in the window.
+// settings ask for every failure, in the window, with the last line it
+// wrote on standard error: the shell's own words say what was missing.
 void Halvek::reportCommandEnd(const ShellCommand &command, int status, bool showStatus)
 {
     const QString shown = command.name.isEmpty() ? command.text : command.name;
@@ -571,36 +604,96 @@ void Halvek::reportCommandEnd(const ShellCommand &command, int status, bool show
     const CommandEnd end = commandEnd(status);
     if (!commandDidNotRun(end) && !(showStatus && end != CommandEnd::Success))
         return;
-    QString first;
-    switch (end) {
+    const std::shared_ptr<const CommandOutput> output = runner->lastOutput();
+    showNotice(commandEndText(status), shown, output ? output->lastErrorLine() : QString());
+}
+
+QString Halvek::commandEndText(int status) const
+{
+    switch (commandEnd(status)) {
+    case CommandEnd::Success:
+        return QString();
     case CommandEnd::NoShell:
-        first = tr("The shell could not be started");
-        break;
+        return tr("The shell could not be started");
     case CommandEnd::NotFound:
-        first = tr("Command not found");
-        break;
+        return tr("Command not found");
     case CommandEnd::CannotRun:
-        first = command.namesDirectory ? tr("This entry has no command")
-                                       : tr("Command cannot be run");
-        break;
-    case CommandEnd::Killed:
-        first = tr("Command stopped by signal %1").arg(WTERMSIG(status));
-        break;
-    default:
-        first = tr("Command ended with status %1").arg(WEXITSTATUS(status));
+        return tr("Command cannot be run");
+    case CommandEnd::Killed: {
+        const char *name = ::sigabbrev_np(WTERMSIG(status));
+        return name ? tr("Command killed by signal %1 (SIG%2)")
+                              .arg(WTERMSIG(status))
+                              .arg(QLatin1String(name))
+                    : tr("Command killed by signal %1").arg(WTERMSIG(status));
+    }
+    case CommandEnd::Failed:
         break;
     }
-    showNotice(first, shown);
+    return tr("Command ended with status %1").arg(WEXITSTATUS(status));
+}
+
+// A command that leaves the launcher: started in a session of its own and
+// not waited for. Only a failure to start it is told (the shell could not
+// run it, or found nothing to run); what it does later is its own.
+void Halvek::startInBackground(const ShellCommand &command)
+{
+    const QString shown = command.name.isEmpty() ? command.text : command.name;
+    const qint64 pid = runner->start(command.line);
+    if (pid < 0) {
+        qWarning("%s", qPrintable(commandStatusReport(command.text, -1)));
+        showNotice(commandEndText(-1), shown);
+        return;
+    }
+    background.insert(pid, command);
+}
+
+void Halvek::backgroundEnded(qint64 pid, int status,
+                             const std::shared_ptr<const CommandOutput> &output)
+{
+    const ShellCommand command = background.take(pid);
+    if (!commandDidNotRun(commandEnd(status)))
+        return;
+    qWarning("%s", qPrintable(commandStatusReport(command.text, status)));
+    showNotice(commandEndText(status), command.name.isEmpty() ? command.text : command.name,
+               output->lastErrorLine());
 }
 
 void Halvek::refreshCurrentList(int n, int row)
 {
+    const ListSource::Place place = placeAt(n, row);
     CargarMenu(n);
+    highlightPlace(n, place, row);
+}
+
+ListSource::Place Halvek::placeAt(int n, int row) const
+{
+    const Found &f = found[n - 1];
+    if (f.active)
+        return row >= 0 && row < f.places.size() ? f.places.at(row)
+                                                 : ListSource::Place{n, -1, QString()};
+    return ListSource::Place{n, row, QString()};
+}
+
+// Highlights in list n the row that shows place, or, when none does, the
+// row at fallback (the last one of a list that has become shorter).
+void Halvek::highlightPlace(int n, const ListSource::Place &place, int fallback)
+{
     ZListBox *list = lists[n - 1];
-    // A list that has become shorter keeps its highlight on its last row.
-    list->setCurrentItem(qMin(row, list->count() - 1), true);
-    if (!filters[n - 1].isEmpty())
-        applyFilter(n);
+    if (!list)
+        return;
+    int row = -1;
+    if (!found[n - 1].active) {
+        row = place.n == n ? place.row : -1;
+    } else {
+        const QList<ListSource::Place> &places = found[n - 1].places;
+        for (int i = 0; i < places.size() && row < 0; ++i) {
+            if (places.at(i).n == place.n && places.at(i).row == place.row)
+                row = i;
+        }
+    }
+    if (row < 0 || row >= list->count())
+        row = found[n - 1].active ? 0 : qMin(fallback, list->count() - 1);
+    list->setCurrentItem(row, true);
 }
 
 // The soft-key bar says that the launcher is busy, and the pointer waits;
@@ -622,10 +715,18 @@ void Halvek::showBusy(bool busy)
     }
 }
 
-void Halvek::showNotice(const QString &first, const QString &second)
+void Halvek::showNotice(const QString &first, const QString &second, const QString &detail)
 {
     auto *notice = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
+    if (!detail.isEmpty())
+        notice->setDetail(detail);
     notice->show();
+}
+
+void Halvek::lastOutputClicked()
+{
+    OutputDialog dialog(runner->lastOutput(), this);
+    dialog.exec();
 }
 
 QString Halvek::filter() const
@@ -642,50 +743,74 @@ void Halvek::setFilter(const QString &text)
     applyFilter(n);
 }
 
-// Hides the rows of list n that its filter does not find, and keeps the
-// highlight on a row that is shown.
+// List n shows the rows its filter finds, best first (RowFilter), from
+// its own tab or from every tab; without a filter, its own rows. The
+// highlight stays on the row it was on where that row is still shown.
 void Halvek::applyFilter(int n)
 {
     ZListBox *list = lists[n - 1];
-    if (!list)
+    if (!list || !filled[n - 1])
         return;
     const QString &wanted = filters[n - 1];
-    int firstShown = -1;
-    // No filter on a list that hides nothing leaves every row as it is.
-    if (wanted.isEmpty() && hiddenRows[n - 1] == 0) {
-        firstShown = list->count() > 0 ? 0 : -1;
-    } else {
-        hiddenRows[n - 1] = 0;
-        for (int row = 0; row < list->count(); ++row) {
-            const ZListBoxItem *item = list->item(row);
-            const bool shown = RowFilter::matches(wanted, item->getSubItemText(1, 0),
-                                                  item->getSubItemText(1, 1));
-            list->setRowHidden(row, !shown);
-            hiddenRows[n - 1] += !shown;
-            if (shown && firstShown < 0)
-                firstShown = row;
+    const ListSource::Place was = placeAt(n, list->currentItem());
+    if (wanted.isEmpty() && !keypadMode[n - 1]) {
+        if (found[n - 1].active) {
+            fillList(n);
+            highlightPlace(n, was, 0);
         }
+    } else {
+        const RowFilter::Query query(wanted, keypadMode[n - 1]);
+        const bool everyTab = allTabs && tabWidget;
+        QList<RowFilter::Row> rows;
+        QList<ListSource::Place> places;
+        for (int m = 1; m <= MaxTabs; ++m) {
+            if (!lists[m - 1] || (m != n && !everyTab))
+                continue;
+            const int count = readListHead(*reading, m).rowCount();
+            const QString label = everyTab ? tabLabel(m) : QString();
+            for (int r = 0; r < count; ++r) {
+                const ListItem item = readListItem(*reading, programDir, m, r);
+                rows.append({item.firstLine, item.secondLine});
+                places.append({m, r, label});
+            }
+        }
+        Found shown;
+        shown.active = true;
+        shown.reading = reading;
+        for (qsizetype i : RowFilter::ranked(query, rows))
+            shown.places.append(places.at(i));
+        const int iconSize = readListHead(*reading, n).iconSize;
+        list->setItemSource(std::make_shared<const ListSource>(reading, programDir, shown.places,
+                                                               rowPictures(iconSize)));
+        found[n - 1] = shown;
+        highlightPlace(n, was, 0);
     }
-    const int current = list->currentItem();
-    if (firstShown >= 0 && (current < 0 || list->isRowHidden(current)))
-        list->setCurrentItem(firstShown, true);
-    else if (current >= 0)
-        // The rows shown or hidden above it move it: it stays in view.
-        list->setCurrentItem(current, true);
     if (QLabel *note = emptyNotes[n - 1]) {
-        note->setText(list->count() == 0 ? tr("No entries")
-                                         : tr("Nothing matches \u201c%1\u201d").arg(wanted));
-        note->setVisible(firstShown < 0);
+        const bool nothing = list->count() == 0;
+        note->setText(found[n - 1].active ? tr("Nothing matches \u201c%1\u201d").arg(wanted)
+                                          : tr("No entries"));
+        if (keypadMode[n - 1] && wanted.isEmpty())
+            note->setText(tr("Type with the keys 2 to 9, 0 for a space"));
+        note->setVisible(nothing);
     }
     if (n == currentListNumber())
         showTitle();
+}
+
+QString Halvek::tabLabel(int m) const
+{
+    const QString menu = readMenu(*reading, programDir, m).group;
+    return menu.isEmpty() ? tr("Tab %1").arg(m) : menu;
 }
 
 // The title bar shows the current tab's filter while there is one.
 void Halvek::showTitle()
 {
     const QString typed = settingsUsable ? filter() : QString();
-    setMainWidgetTitle(typed.isEmpty() ? title : tr("Find: %1").arg(typed));
+    if (settingsUsable && keypadMode[currentListNumber() - 1])
+        setMainWidgetTitle(tr("Keys: %1").arg(typed));
+    else
+        setMainWidgetTitle(typed.isEmpty() ? title : tr("Find: %1").arg(typed));
 }
 
 QString Halvek::problemCount() const
@@ -754,13 +879,70 @@ void Halvek::applyProblems(const QStringList &lines)
         showNotice(problemCount(), tr("Options menu, Problems"));
 }
 
+// For a keypad without letters: the keys 2 to 9 stand for their letters,
+// as on a phone, 0 for a space; the right soft key takes one back.
 void Halvek::findClicked()
 {
-    // For a keypad without letters: the same filter, asked for.
-    ZSingleCaptureDlg dialog(tr("Find"), tr("Rows holding:"), 0, this);
-    dialog.getLineEdit()->setText(filter());
-    if (dialog.exec())
-        setFilter(dialog.getResultText());
+    const int n = currentListNumber();
+    if (!settingsUsable || !typing[n - 1])
+        return;
+    keypadMode[n - 1] = true;
+    typing[n - 1]->setKeypad(true);
+    filters[n - 1].clear();
+    typing[n - 1]->setText(QString());
+    applyFilter(n);
+    showKeypadKeys();
+    lists[n - 1]->setFocus();
+}
+
+void Halvek::keypadBack()
+{
+    const int n = currentListNumber();
+    if (filters[n - 1].isEmpty()) {
+        leaveKeypad();
+        return;
+    }
+    filters[n - 1].chop(1);
+    typing[n - 1]->setText(filters[n - 1]);
+    applyFilter(n);
+}
+
+void Halvek::leaveKeypad()
+{
+    const int n = currentListNumber();
+    keypadMode[n - 1] = false;
+    filters[n - 1].clear();
+    if (typing[n - 1]) {
+        typing[n - 1]->setKeypad(false);
+        typing[n - 1]->setText(QString());
+    }
+    applyFilter(n);
+    showKeypadKeys();
+}
+
+// While the current tab searches by keys the right soft key takes a key
+// back (and, with none left, ends the search); otherwise it quits.
+void Halvek::showKeypadKeys()
+{
+    if (!settingsUsable)
+        return;
+    const bool keypad = keypadMode[currentListNumber() - 1];
+    if (keypad) {
+        softKey->setText(ZSoftKey::RIGHT, tr("Back"), ZSoftKey::PRIORITY_NORMAL);
+        softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(keypadBack()));
+    } else {
+        softKey->setText(ZSoftKey::RIGHT, rightKeyText, ZSoftKey::PRIORITY_NORMAL);
+        softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
+    }
+}
+
+void Halvek::allTabsClicked()
+{
+    allTabs = !allTabs;
+    const int n = currentListNumber();
+    applyFilter(n);
+    buildOptionsMenu();
+    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
 }
 
 void Halvek::problemsClicked()
@@ -774,8 +956,7 @@ void Halvek::problemsClicked()
     list->setTextElideMode(Qt::ElideNone);
     list->setUniformItemSizes(false);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setData(Qt::CheckStateRole, QVariant());
+    dialog.setReadOnly(true);
     dialog.exec();
 }
 
@@ -786,7 +967,9 @@ void Halvek::editClicked()
     const int n = currentListNumber();
     ZListBox *list = lists[n - 1];
     const int row = list->currentItem();
-    editor->edit(reading, n, row >= 0 && !list->isRowHidden(row) ? row : -1);
+    // A found row is edited where it stands in the file.
+    const ListSource::Place place = placeAt(n, row);
+    editor->edit(reading, row >= 0 ? place.n : n, row >= 0 ? place.row : -1);
 }
 
 // The file as the edit left it is read at once, through the same path as
@@ -794,16 +977,25 @@ void Halvek::editClicked()
 void Halvek::showEdit(int n, int row, const QString &done)
 {
     reloadSettings();
-    if (ZListBox *list = lists[n - 1]; list && row >= 0 && row < list->count()) {
-        // A row the filter would hide is shown: it is the one just edited.
-        if (list->isRowHidden(row)) {
-            filters[n - 1].clear();
-            if (typing[n - 1])
-                typing[n - 1]->setText(QString());
-            applyFilter(n);
+    const int current = currentListNumber();
+    const ListSource::Place edited{n, row, QString()};
+    if (found[current - 1].active && row >= 0) {
+        // The row just edited is shown, if need be without the filter.
+        highlightPlace(current, edited, -1);
+        if (placeAt(current, lists[current - 1]->currentItem()).row != row) {
+            filters[current - 1].clear();
+            if (typing[current - 1])
+                typing[current - 1]->setText(QString());
+            keypadMode[current - 1] = false;
+            if (typing[current - 1])
+                typing[current - 1]->setKeypad(false);
+            applyFilter(current);
+            showKeypadKeys();
         }
-        list->setCurrentItem(row, true);
     }
+    if (ZListBox *list = lists[n - 1];
+        list && row >= 0 && row < list->count() && !found[n - 1].active)
+        list->setCurrentItem(row, true);
     showNotice(done, QString());
 }
 

@@ -4,6 +4,7 @@
 #include "zkbmainwidget.h"
 
 #include "launchersettings.h"
+#include "listsource.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+class CommandOutput;
 class CommandRunner;
 class EntryEditor;
 class InputGate;
@@ -71,6 +73,13 @@ public slots:
     void findClicked();
     void problemsClicked();
     void editClicked();
+    // What the last command wrote on standard output and error.
+    void lastOutputClicked();
+    // The filter searches every tab, or the current one again.
+    void allTabsClicked();
+    // The keypad search: one key back, or out of it with none left.
+    void keypadBack();
+    void leaveKeypad();
 
 public:
     // The lines of "launcher --check" for the file the window shows.
@@ -88,7 +97,17 @@ public:
     CommandRunner *commandRunner() const { return runner; }
 
     // Ids of the menu's own entries: far above any entry of the file.
-    enum BuiltInId { SeparatorId = 100000, FindId, EditId, ProblemsId, NoEntriesId };
+    enum BuiltInId {
+        SeparatorId = 100000,
+        FindId,
+        EditId,
+        ProblemsId,
+        NoEntriesId,
+        LastOutputId,
+        AllTabsId
+    };
+    // The current tab searches by the keypad's keys (Find).
+    bool searchesByKeys() const { return keypadMode[currentListNumber() - 1]; }
 
 private:
     // The pictures of list rows in one filling of the window, each file or
@@ -100,6 +119,12 @@ private:
         QHash<std::pair<QString, int>, std::shared_ptr<const ZListBoxPicture>> system;
     };
     void fillList(int n);
+    ListSource::Pictures rowPictures(int size) const;
+    // The list and row that row of list n shows: itself, or a found row.
+    ListSource::Place placeAt(int n, int row) const;
+    void highlightPlace(int n, const ListSource::Place &place, int fallback);
+    QString tabLabel(int m) const;
+    void showKeypadKeys();
     // Fills list n if it has not been since the window was built: a list
     // is filled when its tab is first shown.
     void showList(int n);
@@ -114,6 +139,11 @@ private:
     void refuseCommand(const LauncherSettings::ShellCommand &command);
     void reportCommandEnd(const LauncherSettings::ShellCommand &command, int status,
                           bool showStatus);
+    // The first text of a notice of how a command ended, in words.
+    QString commandEndText(int status) const;
+    void startInBackground(const LauncherSettings::ShellCommand &command);
+    void backgroundEnded(qint64 pid, int status,
+                         const std::shared_ptr<const CommandOutput> &output);
     void applyFilter(int n);
     void showTitle();
     void noticeProblems();
@@ -126,7 +156,7 @@ private:
     void editRefused(bool changedOnDisk, const QString &reason);
     void refreshCurrentList(int n, int row);
     void showBusy(bool busy);
-    void showNotice(const QString &first, const QString &second);
+    void showNotice(const QString &first, const QString &second, const QString &detail = QString());
 
     QByteArray programDir;
     // The reading of the file that the window shows and runs from.
@@ -146,10 +176,23 @@ private:
     ListTyping *typing[5] = {};
     QLabel *emptyNotes[5] = {};
     CommandRunner *runner = nullptr;
+    // The commands started in the background that have not ended, by pid.
+    QHash<qint64, LauncherSettings::ShellCommand> background;
     EntryEditor *editor = nullptr;
     ZListBox *lists[5] = {};
     bool filled[5] = {};
-    int hiddenRows[5] = {};
+    // What a list shows while it has a filter: the rows found, best first,
+    // from the reading they were found in.
+    struct Found
+    {
+        bool active = false;
+        LauncherSettings::Reading reading;
+        QList<ListSource::Place> places;
+    };
+    Found found[5];
+    bool keypadMode[5] = {};
+    bool allTabs = false;
+    QString rightKeyText;
     std::shared_ptr<RowPictures> pictures;
     ZNavTabWidget *tabWidget = nullptr;
     ZSoftKey *softKey = nullptr;

@@ -6,6 +6,8 @@
 #include "launchersettings.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -24,6 +26,17 @@ public:
 
     ListSource(LauncherSettings::Reading reading, QByteArray programDir, int n, int rows,
                Pictures pictures);
+    // A row shown in another order, or from another list: list n's row,
+    // its second line after label when there is one.
+    struct Place
+    {
+        int n = 1;
+        int row = 0;
+        QString label;
+    };
+    // The rows of places, in that order.
+    ListSource(LauncherSettings::Reading reading, QByteArray programDir, QList<Place> places,
+               Pictures pictures);
 
     int count() const override;
     void makeRow(int row, ZListBoxItem &item) const override;
@@ -33,6 +46,7 @@ private:
     QByteArray programDir;
     int n;
     int rows;
+    QList<Place> places; // empty: rows 0 to rows - 1 of list n
     Pictures pictures;
 };
 

@@ -18,6 +18,11 @@ bool ListTyping::eventFilter(QObject * /*watched*/, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
+    if (keypad && key->key() == Qt::Key_Escape) {
+        typed.clear();
+        emit finished();
+        return true;
+    }
     if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape) {
         if (typed.isEmpty())
             return false;
@@ -28,8 +33,15 @@ bool ListTyping::eventFilter(QObject * /*watched*/, QEvent *event)
         emit changed(typed);
         return true;
     }
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isDigit())
+    return keypad ? keypadKey(key->text()) : keyTyped(key->text());
+}
+
+bool ListTyping::keyTyped(const QString &text)
+{
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    // On an empty filter a digit runs its row, the phone's shortcut.
+    if (typed.isEmpty() && text.at(0).isDigit())
         return false;
     // A space starts no filter: it would hide nothing, and the list
     // treats it as a select key.
@@ -37,5 +49,19 @@ bool ListTyping::eventFilter(QObject * /*watched*/, QEvent *event)
         return false;
     typed += text;
     emit changed(typed);
+    return true;
+}
+
+bool ListTyping::keypadKey(const QString &text)
+{
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    const QChar c = text.at(0);
+    if (c == QLatin1Char('0') || (c >= QLatin1Char('2') && c <= QLatin1Char('9'))) {
+        typed += c;
+        emit changed(typed);
+    }
+    // A letter of a keyboard, 1 or a blank: used up, so that nothing else
+    // (a row's number, the list's jump to a letter) takes it.
     return true;
 }

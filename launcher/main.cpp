@@ -2,6 +2,7 @@
 #include "programdir.h"
 #include "settingscheck.h"
 #include "settingslocation.h"
+#include "translation.h"
 #include "zapplication.h"
 
 #include <QByteArray>
@@ -16,11 +17,13 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--check") == 0)
             return SettingsCheck::runCheckCommand(argc, argv);
     }
+    ZApplication::setPhoneRootOption(false);
     ZApplication::setUsageArguments("[SETTINGS-DIR]\n       launcher --check [SETTINGS-DIR]");
     // The paths stay as bytes: a name that is not UTF-8 would not survive a
     // trip through QString.
     Halvek::setExecutablePath(QByteArray(argv[0]));
     auto *app = new ZApplication(argc, argv, 1);
+    Translation::install(app);
     // The platform's and Qt's options are gone from argv by now. A folder
     // named by the user is taken as given but for trailing "/".
     QByteArray dir;

@@ -40,22 +40,40 @@ bool isPermanent(int code)
 } // namespace
 
 // What a commit made before its commit point: removed again on any way out
-// of commit() until it is released, at the commit point. Best effort, and
-// not synced: whatever of it does not reach the disk is removed by the next
-// recovery, since no decided journal stands for it.
+// of commit() until it is released, at the commit point, the last made
+// first, so that the journal goes before the copies it names. Not synced:
+// whatever of it does not reach the disk is removed by the next recovery,
+// since no decided journal stands for it. A journal that cannot be removed
+// may still be decided (its data may be on disk): what it names then stays
+// for recovery to complete, and the commit is not refused but unconfirmed.
 class Commit::Made
 {
 public:
     explicit Made(Commit *commit) : commit(commit) { }
-    ~Made()
-    {
-        for (const QByteArray &name : std::as_const(names))
-            commit->io->unlink(commit->path(name));
-    }
+    ~Made() { takeBack(nullptr); }
     Made(const Made &) = delete;
     Made &operator=(const Made &) = delete;
     void add(const QByteArray &name) { names.append(name); }
     void release() { names.clear(); }
+    // False, with why, when the journal could not be removed.
+    bool takeBack(QString *why)
+    {
+        while (!names.isEmpty()) {
+            const QByteArray name = names.takeLast();
+            if (commit->io->unlink(commit->path(name)) == 0 || errno == ENOENT
+                || name != journalFile)
+                continue;
+            const int code = errno;
+            struct stat st;
+            if (commit->io->lstat(commit->path(name), &st) != 0 && errno == ENOENT)
+                continue;
+            if (why)
+                *why = commit->failure(name, "remove", code);
+            names.clear();
+            return false;
+        }
+        return true;
+    }
 
 private:
     Commit *commit;
@@ -103,11 +121,22 @@ QString Commit::failure(const QByteArray &name, const char *step, int error) con
             .arg(QFile::decodeName(path(name)), QLatin1String(step), reason);
 }
 
-QString Commit::lockFailure(int error, const char *step)
+QString Commit::plantedFailure(const QByteArray &name, const char *kind, const char *step,
+                               int error) const
 {
-    if (error == EWOULDBLOCK)
+    errorCode = error;
+    return QStringLiteral("%1: %2 stands under the name, not a file of corvane's; %3: %4")
+            .arg(QFile::decodeName(path(name)), QLatin1String(kind), QLatin1String(step),
+                 QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString Commit::lockFailure(const CommitLock &lock)
+{
+    if (lock.busy())
         cause = Busy;
-    return failure(lockFile, step, error);
+    if (lock.planted())
+        return plantedFailure(lockFile, lock.planted(), lock.failedStep(), lock.errorCode());
+    return failure(lockFile, lock.failedStep(), lock.errorCode());
 }
 
 bool Commit::readLive(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
@@ -188,7 +217,7 @@ bool Commit::removeIfThere(const QByteArray &name, bool *removed, QString *error
 // itself and never its target, and O_EXCL | O_NOFOLLOW refuses anything that
 // appears under the name again before the copy is made.
 bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const Fingerprint &like,
-                      PosixIo::SyncPoint point, QString *error)
+                      PosixIo::SyncPoint point, QString *error, bool *created)
 {
     bool removed = false;
     if (!removeIfThere(name, &removed, error))
@@ -201,6 +230,8 @@ bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const F
         *error = failure(name, "create", errno);
         return false;
     }
+    if (created)
+        *created = true;
     auto fail = [&](const char *step, int code) {
         *error = failure(name, step, code);
         io->close(fd);
@@ -397,9 +428,9 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
     }
 
     // 1. The lock, so that one editor commits at a time. Nothing written.
-    CommitLock lock(io, path(lockFile));
+    CommitLock lock(io, path(lockFile), lockWait);
     if (!lock.held()) {
-        *error = lockFailure(lock.errorCode(), lock.failedStep());
+        *error = lockFailure(lock);
         return Refused;
     }
 
@@ -423,15 +454,13 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
     if (!intent.usedRecord.isEmpty() && !stillTheRecord(intent.usedRecord, error))
         return Refused;
     // An undo record that could not take its place stops nothing: the
-    // change goes ahead without one (step 10), and says so.
+    // change goes ahead without one (step 10), and says so. A disk that
+    // cannot answer the question does stop it.
     QString unplaceable;
     bool failed = false;
-    if (intent.kind == Record::Change && !recordPlaceable(&unplaceable, &failed)) {
-        if (failed) {
-            *error = unplaceable;
-            return Refused;
-        }
-        dropped = unplaceable + QLatin1String("; no undo record is kept for this change");
+    if (intent.kind == Record::Change && !recordPlaceable(&unplaceable, &failed) && failed) {
+        *error = unplaceable;
+        return Refused;
     }
 
     Record journal;
@@ -484,21 +513,37 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
         if (!stillAsRead(change, error))
             return Refused;
     }
-    if (!writeNew(journalFile, journal.toBytes(), Fingerprint(), PosixIo::JournalWritten, error))
-        return Refused;
-    made.add(journalFile);
+    // From here until the commit point a failure takes the journal back
+    // first; a journal that stays may be decided (see Made).
+    auto takeBack = [&]() {
+        QString why;
+        if (made.takeBack(&why))
+            return Refused;
+        *error += QLatin1String("; ") + why
+                + QLatin1String("; the change may still be completed when corvane runs next");
+        return Unconfirmed;
+    };
+    bool created = false;
+    const bool written = writeNew(journalFile, journal.toBytes(), Fingerprint(),
+                                  PosixIo::JournalWritten, error, &created);
+    // Once created, a write that fails may leave it.
+    if (created)
+        made.add(journalFile);
+    if (!written)
+        return takeBack();
 
     // 7. The commit point. Two files: the directory synced (one sync), so
     //    that every copy, second name and the journal are on disk before a
     //    rename can be; from here recovery completes the pair. Should the
     //    sync fail, the journal is taken back: the pair stays old, and
-    //    should it come back after a crash, recovery completes the pair to
+    //    should it come back after a crash, or not go at all (a disk that
+    //    goes on failing: unconfirmed), recovery completes the pair to
     //    new; either way the two files agree. One file: no sync, the rename
     //    in step 8 is the commit point; a cut before step 9 leaves the old
     //    file or the new, each with or without its journal, and recovery
     //    completes the one or finds the other complete.
     if (changes.size() > 1 && !syncDirectory(PosixIo::CommitPoint, error))
-        return Refused;
+        return takeBack();
     made.release();
 
     // Decided. From here a failure leaves the journal for recovery, which is
@@ -543,8 +588,7 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
     //     record's (renames, not synced). A cut may bring the journal back:
     //     complete, recovery only retires it again. A record that cannot be
     //     put in place is dropped; the pair is complete all the same.
-    // (Dropped already in step 3, it is not said twice.)
-    retireJournal(journal, dropped.isEmpty() ? &dropped : nullptr);
+    retireJournal(journal, &dropped);
     return Committed;
 }
 
@@ -576,12 +620,29 @@ bool Commit::recordPlaceable(QString *why, bool *failed)
 void Commit::retireJournal(const Record &journal, QString *note)
 {
     QString why;
+    // What the note says is what is left: a journal that cannot be removed
+    // stays, with its old files, and the next recovery makes it the undo
+    // record; one that is removed takes the record of the change before
+    // with it, which no longer stands for the last change.
     auto drop = [&](const QString &reason) {
-        io->unlink(path(journalFile));
+        const bool isChange = journal.kind == Record::Change && note;
+        if (io->unlink(path(journalFile)) != 0 && errno != ENOENT) {
+            if (isChange)
+                *note = reason + QLatin1String("; ") + failure(journalFile, "remove", errno)
+                        + QLatin1String("; the undo record is kept there, and takes its place "
+                                        "when corvane runs next");
+            return;
+        }
         for (const QByteArray &live : liveNames)
             io->unlink(path(keptName(journalFile, live)));
-        if (journal.kind == Record::Change && note)
-            *note = reason + QLatin1String("; no undo record is kept for this change");
+        if (journal.kind != Record::Change)
+            return;
+        const bool before = dropUndoRecord();
+        if (note)
+            *note = reason + QLatin1String("; no undo record is kept for this change")
+                    + (before ? QString()
+                              : QLatin1String("; the record of the change before it could not "
+                                              "be removed either"));
     };
     if (journal.kind == Record::Undo) {
         QByteArray bytes;
@@ -627,6 +688,50 @@ void Commit::retireJournal(const Record &journal, QString *note)
         drop(failure(journalFile, "rename", errno));
 }
 
+// The record of an earlier change, taken away, and a planted folder under
+// its names when empty. False when a record of a change stays.
+bool Commit::dropUndoRecord()
+{
+    bool gone = true;
+    for (const QByteArray &name :
+         {undoFile, keptName(undoFile, liveNames.at(0)), keptName(undoFile, liveNames.at(1))}) {
+        io->removePlanted(path(name));
+        struct stat st;
+        if (io->lstat(path(name), &st) == 0 && S_ISREG(st.st_mode) && io->unlink(path(name)) != 0
+            && errno != ENOENT)
+            gone = false;
+    }
+    return gone;
+}
+
+// A commit puts only regular files under its names: anything else there
+// (see PosixIo::removePlanted) goes before recovery looks. What cannot go
+// stops recovery, and every commit, with the name and the reason; under a
+// record's names it stops nothing: the record is then dropped, and said.
+bool Commit::clearPlanted(QString *report)
+{
+    bool clear = true;
+    for (const QByteArray &name :
+         {journalFile, QByteArray("tempmime"), QByteArray("tempuser"),
+          keptName(journalFile, liveNames.at(0)), keptName(journalFile, liveNames.at(1)), undoFile,
+          keptName(undoFile, liveNames.at(0)), keptName(undoFile, liveNames.at(1))}) {
+        const char *kind = nullptr;
+        if (io->removePlanted(path(name), &kind) == 0 || (kind && name.startsWith(undoFile)))
+            continue;
+        append(report,
+               kind ? plantedFailure(name, kind, "remove", errno) : failure(name, "stat", errno));
+        clear = false;
+    }
+    return clear;
+}
+
+bool Commit::recoverIfInterrupted(QString *report)
+{
+    report->clear();
+    cause = NoCause;
+    return !hasLeftovers() || recover(report);
+}
+
 bool Commit::hasLeftovers()
 {
     for (const QByteArray &name :
@@ -643,9 +748,9 @@ bool Commit::recover(QString *report)
 {
     report->clear();
     cause = NoCause;
-    CommitLock lock(io, path(lockFile));
+    CommitLock lock(io, path(lockFile), lockWait);
     if (!lock.held()) {
-        const QString error = lockFailure(lock.errorCode(), lock.failedStep());
+        const QString error = lockFailure(lock);
         // A directory that cannot be locked (read-only, not ours, missing)
         // with nothing in it to recover is no problem.
         if (!hasLeftovers())
@@ -845,6 +950,8 @@ bool Commit::recoverLocked(QString *report, bool *rolledBack)
 {
     if (rolledBack)
         *rolledBack = false;
+    if (!clearPlanted(report))
+        return false;
     bool removed = false;
     // A journal above the size of any of ours is not read: it is no commit
     // of ours, and the one it began (if any) is undone.

@@ -1,6 +1,7 @@
 #ifndef COMMIT_H
 #define COMMIT_H
 
+#include "commitlock.h"
 #include "posixio.h"
 #include "record.h"
 
@@ -9,8 +10,9 @@
 #include <QString>
 
 // Replaces the association files together, so that the application
-// manager, and a power cut, only ever see the old pair or the new pair, and
-// keeps what a change replaced so that Undo can put it back.
+// manager, and a power cut, only ever see the old pair or the new pair once
+// recovery has run, and keeps what a change replaced so that Undo can put it
+// back.
 //
 // A commit takes the lock, recovers, checks the live files and the renames,
 // writes and syncs each copy, keeps each old file under a second name (a
@@ -21,7 +23,20 @@
 // source gives, step by step, what a cut after each step leaves and what
 // recovery does with it.
 //
-// Recovery, under the lock: a journal that does not check out, or one whose
+// What a commit returns is what happened: Committed, the new pair is on
+// disk; Refused, the old pair is, and nothing of the commit is left that
+// recovery could complete; Unconfirmed, the journal could be on disk and
+// could not be taken back, so the change may yet be completed. Between the
+// two renames the pair on disk is mixed: a commit that is killed there, or
+// whose disk fails there for good, leaves it mixed until the next recovery.
+// Every corvane recovers before it reads the pair (the window at start,
+// each command), so after Unconfirmed the pair is old/old or new/new once
+// any corvane has run.
+//
+// Recovery, under the lock: anything but a regular file under the names of
+// the journal, the copies and the records (a folder, a link, a FIFO) was
+// not put there by a commit, and is removed, never followed or read, or
+// said when it cannot be. A journal that does not check out, or one whose
 // copies are not all there while no live file is new yet, was never
 // decided: what it made is removed. A decided journal is completed, file by
 // file: a live file already new is left, one still old gets its copy; one
@@ -31,7 +46,8 @@
 // file back from its second name. Every step of recovery can be cut and run
 // again. The undo record is a convenience and the pair is the data: a record
 // that cannot be put in place is dropped, and said so, never a reason to
-// stop.
+// stop; then the record of the change before goes too, as it no longer
+// stands for the last change.
 class Commit
 {
 public:
@@ -77,8 +93,8 @@ public:
 
     enum Result {
         Committed, // every live file holds its new content, on disk
-        Refused, // nothing changed; error says why
-        Unconfirmed // decided, but not known to be complete: recovery finishes it
+        Refused, // nothing changed, nothing left to complete; error says why
+        Unconfirmed // may be decided, not known to be complete: recovery finishes it
     };
 
     static constexpr const char *lockName = ".corvane.lock";
@@ -90,6 +106,9 @@ public:
     static QByteArray keptName(QByteArrayView record, QByteArrayView live);
 
     explicit Commit(const QString &directory, PosixIo *io = PosixIo::system());
+
+    // How long the lock is waited for while another editor holds it.
+    void setLockWait(int milliseconds) { lockWait = milliseconds; }
 
     // Reads a file of the directory whole; fingerprint may be null for a
     // read that decides nothing (a view), which then skips the hash. A
@@ -126,16 +145,23 @@ public:
     // (empty when there was nothing to do). lastCause() is Busy when
     // another editor holds the lock: it is committing, and recovers itself.
     bool recover(QString *report);
+    // The same, only when a journal (or anything) stands under its name:
+    // for readers, which then see a whole pair.
+    bool recoverIfInterrupted(QString *report);
 
 private:
     class Made;
 
     QByteArray path(const QByteArray &name) const;
     QString failure(const QByteArray &name, const char *step, int error) const;
-    QString lockFailure(int error, const char *step);
+    QString lockFailure(const CommitLock &lock);
+    QString plantedFailure(const QByteArray &name, const char *kind, const char *step,
+                           int error) const;
     bool removeIfThere(const QByteArray &name, bool *removed, QString *error);
+    bool clearPlanted(QString *report);
+    bool dropUndoRecord();
     bool writeNew(const QByteArray &name, const QByteArray &content, const Fingerprint &like,
-                  PosixIo::SyncPoint point, QString *error);
+                  PosixIo::SyncPoint point, QString *error, bool *created = nullptr);
     bool keepOld(const QByteArray &live, const QByteArray &oldHash, QString *error);
     bool replace(const Record::Entry &entry, int *code, QString *error);
     bool syncDirectory(PosixIo::SyncPoint point, QString *error);
@@ -160,6 +186,7 @@ private:
     mutable int errorCode = 0;
     QString recovered;
     QString dropped;
+    int lockWait = CommitLock::defaultWaitMs;
 };
 
 #endif

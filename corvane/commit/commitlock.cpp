@@ -1,22 +1,47 @@
 #include "commitlock.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 
-CommitLock::CommitLock(PosixIo *io, const QByteArray &path) : io(io)
+CommitLock::CommitLock(PosixIo *io, const QByteArray &path, int waitMs) : io(io)
 {
-    const int opened =
-            retryOnInterrupt([&] { return io->open(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0644); });
+    if (io->removePlanted(path, &plantedKind) != 0) {
+        error = errno;
+        step = "remove";
+        return;
+    }
+    plantedKind = nullptr;
+    // O_NONBLOCK: something put under the name since, a FIFO, is not waited
+    // on; it is no regular file, and refused.
+    const int opened = retryOnInterrupt(
+            [&] { return io->open(path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644); });
     if (opened < 0) {
         error = errno;
         step = "open";
         return;
     }
-    if (io->flock(opened, LOCK_EX | LOCK_NB) != 0) {
-        error = errno;
-        step = "lock";
+    struct stat st;
+    const bool stated = io->fstat(opened, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        error = stated ? EEXIST : errno;
+        step = "open";
+        if (stated)
+            plantedKind = PosixIo::kindOf(st.st_mode);
         io->close(opened);
         return;
+    }
+    const QDeadlineTimer deadline(waitMs);
+    while (retryOnInterrupt([&] { return io->flock(opened, LOCK_EX | LOCK_NB); }) != 0) {
+        if (errno != EWOULDBLOCK || deadline.hasExpired()) {
+            error = errno;
+            step = "lock";
+            io->close(opened);
+            return;
+        }
+        QThread::msleep(10);
     }
     fd = opened;
 }

@@ -2,6 +2,7 @@
 
 #include "appindex.h"
 #include "mimetypes.h"
+#include "shownbytes.h"
 #include "usermime.h"
 
 #include <QHash>
@@ -33,6 +34,12 @@ public:
         return *this;
     }
     Pieces &append(char c) { return append(QByteArrayView(&c, 1)); }
+    // A field of a file, as shownBytes() shows it; copied only where it
+    // has something to show otherwise.
+    Pieces &appendShown(QByteArrayView bytes)
+    {
+        return shownAsIs(bytes) ? append(bytes) : append(shownBytes(bytes));
+    }
     // A line ends: the lines so far go on once they fill a piece.
     void endLine()
     {
@@ -96,7 +103,7 @@ void AppListing::write(const AppIndex &apps, QByteArrayView userMime, QByteArray
         const QByteArrayView appId = apps.appId(i);
         if (!only.isEmpty() && appId != only)
             continue;
-        out->append(appId).append('\t').append(apps.name(i)).append('\t');
+        out->appendShown(appId).append('\t').appendShown(apps.name(i)).append('\t');
         out->append(apps.source(i) == AppRegistry::Card ? "card\t" : "phone\t");
         const qsizetype found = claims.find(appId);
         if (found < 0 || !claims.claim(found).hasUsableType()) {
@@ -105,14 +112,14 @@ void AppListing::write(const AppIndex &apps, QByteArrayView userMime, QByteArray
             continue;
         }
         const UserMime::Claim &claim = claims.claim(found);
-        out->append(claim.type).append('\t');
+        out->appendShown(claim.type).append('\t');
         const QList<QByteArray> &listed = extensions.at(typeIndex.value(claim.type));
         if (listed.isEmpty())
             out->append('-');
         for (qsizetype e = 0; e < listed.size(); ++e) {
             if (e > 0)
                 out->append(' ');
-            out->append(listed.at(e));
+            out->appendShown(listed.at(e));
         }
         out->endLine();
     }

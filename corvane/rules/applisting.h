@@ -13,7 +13,9 @@ class AppIndex;
 // claims or "-", the type's extensions (blank-separated) or "-". The
 // claims are looked up as UserMime::findClaim and the extensions as
 // MimeTypes::extensionsOf would, in one pass over each file however many
-// applications there are. With only, the lines of that AppID alone.
+// applications there are. With only, the lines of that AppID alone. Each
+// field is shown as shownBytes() shows it, so that no byte of a registry
+// drives the terminal or splits a field.
 class AppListing
 {
 public:

@@ -3,51 +3,17 @@
 #include "mimetypes.h"
 #include "record.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
-
-namespace {
-
-// Characters that show nothing or break a line: typed into a word, they
-// would make an extension that looks like another, or split a line of the
-// files in a viewer that honours them.
-bool isInvisible(char16_t u)
-{
-    return u == 0xa0 || u == 0xad || (u >= 0x2000 && u <= 0x200f) || u == 0x2028 || u == 0x2029
-            || u == 0x202f || u == 0x2060 || u == 0xfeff;
-}
-
-bool isPlainText(const QString &text)
-{
-    // "." and ".." are folders' names, never words.
-    bool onlyDots = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == ' ' || u == '/'
-            || isInvisible(u))
-            return false;
-        onlyDots = onlyDots && u == '.';
-    }
-    return !onlyDots;
-}
-
-} // namespace
+#include <QThread>
 
 Association::Association(const QString &directory, PosixIo *io) : directory(directory), io(io) { }
 
-QString Association::extensionFrom(const QString &typed)
-{
-    const QString extension = typed.startsWith(QLatin1Char('.')) ? typed.mid(1) : typed;
-    return isPlainText(extension) ? extension : QString();
-}
-
-QString Association::descriptionFrom(const QString &typed)
-{
-    return isPlainText(typed) ? typed : QString();
-}
-
 bool Association::recover(QString *report)
 {
-    return Commit(directory, io).recover(report);
+    Commit commit(directory, io);
+    commit.setLockWait(lockWait);
+    return commit.recover(report);
 }
 
 UserMime::Claim Association::lookup(QByteArrayView appId)
@@ -68,6 +34,8 @@ bool Association::read(QString *error, QString *recoveryReport)
     // A dry run writes nothing, a recovery included.
     if (!preview) {
         Commit commit(directory, io);
+        // Not waited for: the editor that holds it recovers first itself.
+        commit.setLockWait(0);
         if (!commit.recover(&report) && commit.lastCause() == Commit::Busy)
             report.clear();
     }
@@ -78,6 +46,17 @@ bool Association::read(QString *error, QString *recoveryReport)
 
 bool Association::peek(QString *error, QString *unreadableFile)
 {
+    // A commit cut short is completed (or taken back) before the pair is
+    // looked at, so that no reader sees half of it; with nothing left over
+    // this writes nothing. Not in a dry run, which writes nothing at all.
+    // Where recovery cannot run (a folder this user may not write), the
+    // files are shown as they are: a view decides nothing.
+    if (!preview) {
+        QString report;
+        Commit commit(directory, io);
+        commit.setLockWait(0);
+        commit.recoverIfInterrupted(&report);
+    }
     const bool read = readPair(false, error, unreadableFile);
     // Not a reading a change may be decided on.
     reading.valid = false;
@@ -210,8 +189,8 @@ Association::Result Association::previewed(const QList<Commit::Change> &changes)
     preview->files.clear();
     for (const Commit::Change &change : changes) {
         const bool types = change.live == "mime.types";
-        preview->files.append(
-                {change.live, types ? reading.mimeTypes : reading.userMime, change.content});
+        preview->files.append({change.live, types ? reading.mimeTypes : reading.userMime,
+                               change.content, change.base.exists, change.removes});
     }
     discard();
     Result result;
@@ -256,6 +235,7 @@ Association::Result Association::commitChanges(const QList<Commit::Change> &chan
         return previewed(changes);
     QString error;
     Commit commit(directory, io);
+    commit.setLockWait(lockWait);
     const Commit::Result committed = commit.commit(changes, &error, intent);
     discard();
     Result result;
@@ -272,8 +252,36 @@ Association::Result Association::commitChanges(const QList<Commit::Change> &chan
     return result;
 }
 
+// A change that another editor made between this one's reading and its
+// commit refuses the commit; add and remove, which decide on their own
+// reading, then read and decide again, for as long as the lock would be
+// waited for: as if the command had been given a moment later.
+template<typename Once>
+Association::Result Association::retriedWhileOthersCommit(Once once)
+{
+    const QDeadlineTimer deadline(lockWait);
+    for (;;) {
+        Result result = once();
+        if (result.outcome != Refused || result.cause != Commit::ChangedByOther
+            || deadline.hasExpired())
+            return result;
+        QThread::msleep(10);
+    }
+}
+
 Association::Result Association::add(QByteArrayView appId, QByteArrayView description,
                                      QByteArrayView extension, bool force)
+{
+    return retriedWhileOthersCommit([&] { return addOnce(appId, description, extension, force); });
+}
+
+Association::Result Association::remove(QByteArrayView appId, QByteArrayView extension)
+{
+    return retriedWhileOthersCommit([&] { return removeOnce(appId, extension); });
+}
+
+Association::Result Association::addOnce(QByteArrayView appId, QByteArrayView description,
+                                         QByteArrayView extension, bool force)
 {
     QString error;
     if (!read(&error))
@@ -298,7 +306,7 @@ Association::Result Association::add(QByteArrayView appId, QByteArrayView descri
     return result;
 }
 
-Association::Result Association::remove(QByteArrayView appId, QByteArrayView extension)
+Association::Result Association::removeOnce(QByteArrayView appId, QByteArrayView extension)
 {
     QString error;
     if (!read(&error))

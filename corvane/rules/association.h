@@ -73,19 +73,16 @@ public:
             QByteArray name;
             QByteArray before;
             QByteArray after;
+            bool existed = true; // before: there was a file
+            bool removed = false; // after: there is none
         };
         QList<File> files;
     };
     void setPreview(Preview *preview) { this->preview = preview; }
 
-    // What typed text stands for. An extension loses one leading "." (the
-    // application manager matches extensions without it). Text holding a
-    // blank, a tab, a "/", a control character or a character that is
-    // invisible or breaks lines (no-break space, U+2028, the byte-order
-    // mark) counts as none, and so does "." or "..": a blank would split it
-    // into several extensions, a "/" would make an invalid type name.
-    static QString extensionFrom(const QString &typed);
-    static QString descriptionFrom(const QString &typed);
+    // How long the commit lock is waited for while another editor holds it
+    // (0: refused at once).
+    void setLockWait(int milliseconds) { lockWait = milliseconds; }
 
     // Finishes or undoes a commit that was cut short (see Commit::recover).
     bool recover(QString *report);
@@ -97,9 +94,11 @@ public:
     // Recovery, then one reading of both files. False, with the file and the
     // reason, when either cannot be read: nothing may then be decided.
     bool read(QString *error, QString *recoveryReport = nullptr);
-    // The same reading without recovery, writing nothing: for views and
-    // check-ups of the files. Nothing can be committed on it: it has no
-    // fingerprints, whose hashes a view need not pay for.
+    // The same reading for views and check-ups of the files: it writes
+    // nothing unless a commit was cut short, which it first completes (or
+    // takes back) where it can, so that no reader sees half a change. Nothing can be
+    // committed on it: it has no fingerprints, whose hashes a view need not
+    // pay for.
     bool peek(QString *error, QString *unreadableFile = nullptr);
     bool hasReading() const { return reading.valid; }
     // The errno of the last read or peek that failed (see Result::error).
@@ -125,7 +124,9 @@ public:
     Result commitComposed(bool withClaims);
 
     // Edit then Apply for appId, in one call. force: add an extension that
-    // another type already lists.
+    // another type already lists. A file changed by another process between
+    // the reading and the commit is read again and the change decided anew,
+    // for as long as the lock is waited for (see setLockWait).
     Result add(QByteArrayView appId, QByteArrayView description, QByteArrayView extension,
                bool force = false);
     // Takes extension off the line of appId's type; the line and the claim
@@ -173,6 +174,11 @@ private:
     };
 
     Result refused(const QString &reason, Commit::Cause cause = Commit::OtherCause);
+    template<typename Once>
+    Result retriedWhileOthersCommit(Once once);
+    Result addOnce(QByteArrayView appId, QByteArrayView description, QByteArrayView extension,
+                   bool force);
+    Result removeOnce(QByteArrayView appId, QByteArrayView extension);
     Result commitChanges(const QList<Commit::Change> &changes, const Commit::Intent &intent);
     bool readPair(bool withFingerprints, QString *error, QString *unreadableFile);
     QString filePath(const char *name) const;
@@ -188,6 +194,7 @@ private:
     Copy mimeCopy;
     int readError = 0;
     Preview *preview = nullptr;
+    int lockWait = CommitLock::defaultWaitMs;
     Result previewed(const QList<Commit::Change> &changes);
 };
 

@@ -1,6 +1,7 @@
 #include "configpath.h"
 
 #include "phoneroot.h"
+#include "shownbytes.h"
 #include "zconfig.h"
 
 #include <QDir>
@@ -71,10 +72,30 @@ QString corvaneKeptRootFile()
     return userConfigFolder() + QLatin1String("phone.cfg");
 }
 
+KeptRoot corvaneReadKeptRoot()
+{
+    KeptRoot out;
+    const QString file = corvaneKeptRootFile();
+    const ZConfig kept(file, false);
+    if (kept.status() == ZConfig::Unreadable || kept.status() == ZConfig::TooLarge) {
+        out.problem = kept.errorString();
+        out.unreadable = true;
+        return out;
+    }
+    out.dir = kept.readEntryBytes(QLatin1String(phoneGroup), QLatin1String(rootKey));
+    // A folder's name in another encoding is kept as its bytes, not a fault.
+    for (const ZConfig::Diagnostic &problem : kept.diagnostics()) {
+        if (problem.reason == QLatin1String("not valid UTF-8 text"))
+            continue;
+        out.problem = QStringLiteral("%1:%2: %3").arg(file).arg(problem.line).arg(problem.reason);
+        break;
+    }
+    return out;
+}
+
 QString corvaneKeptRoot()
 {
-    const ZConfig kept(corvaneKeptRootFile(), false);
-    return kept.readEntry(QLatin1String(phoneGroup), QLatin1String(rootKey), QString());
+    return QFile::decodeName(corvaneReadKeptRoot().dir);
 }
 
 bool corvaneKeepRoot(const QString &dir, QString *error)
@@ -92,16 +113,22 @@ bool corvaneKeepRoot(const QString &dir, QString *error)
     return false;
 }
 
-bool corvaneUseKeptRoot(QString *error)
+bool corvaneUseKeptRoot(QString *error, QString *warning)
 {
-    const QString dir = corvaneKeptRoot();
-    if (dir.isEmpty())
-        return true;
-    if (!QFileInfo(dir).isDir()) {
-        *error = QStringLiteral("the phone folder %1 kept in %2 is not there")
-                         .arg(dir, corvaneKeptRootFile());
+    const KeptRoot kept = corvaneReadKeptRoot();
+    if (kept.unreadable) {
+        *error = kept.problem + QLatin1String("; the phone folder kept there is not known");
         return false;
     }
-    ezxSetPhoneRoot(dir);
+    if (warning)
+        *warning = kept.problem;
+    if (kept.dir.isEmpty())
+        return true;
+    QString why;
+    if (!ezxSetPhoneRootBytes(kept.dir, &why)) {
+        *error = QStringLiteral("the phone folder %1 kept in %2 is not there")
+                         .arg(QString::fromUtf8(shownBytes(kept.dir)), corvaneKeptRootFile());
+        return false;
+    }
     return true;
 }

@@ -35,15 +35,29 @@ QString corvaneConfigWritePath(const QString &programDir);
 // Apart from config.cfg so that the user's config.cfg, once there, does not
 // take the place of the folder's language.
 QString corvaneKeptRootFile();
-// The kept folder, or empty when none was kept.
+// The kept folder as the bytes phone.cfg holds (a folder's name need not be
+// UTF-8), read as every file is (a regular file of at most 64 MiB); empty
+// when none was kept. problem: what is wrong with the file, with its path
+// (and line), empty when nothing is; unreadable: no folder could be known
+// from it.
+struct KeptRoot
+{
+    QByteArray dir;
+    QString problem;
+    bool unreadable = false;
+};
+KeptRoot corvaneReadKeptRoot();
+// The kept folder as text, or empty when none was kept.
 QString corvaneKeptRoot();
 // Keeps dir for the next start. False, with the file and the reason, when
 // it cannot be saved.
 bool corvaneKeepRoot(const QString &dir, QString *error);
 
 // Where no --root was given, the kept folder becomes the phone root. False
-// (with the reason) when a folder is kept that is no longer a directory:
-// the root is then left as it was.
-bool corvaneUseKeptRoot(QString *error);
+// (with the reason, naming phone.cfg) when a folder is kept that is no
+// longer a directory, or phone.cfg cannot be read: the root is then left as
+// it was. warning: a problem of the file that did not stop its folder from
+// being used (a line it could not read), for the caller to say.
+bool corvaneUseKeptRoot(QString *error, QString *warning = nullptr);
 
 #endif

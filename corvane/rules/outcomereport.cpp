@@ -1,6 +1,7 @@
 #include "outcomereport.h"
 
 #include "phoneroot.h"
+#include "shownbytes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,16 +13,18 @@ QString text(QByteArrayView bytes)
     return OutcomeReport::shown(bytes);
 }
 
-// Saved, not known to be on disk: recovery confirms it (or takes it back)
-// at the next start or --recover, so a script must not read it as refused.
+// Decided, or perhaps decided, and not known to be on disk: recovery
+// completes it (or takes it back) when corvane runs next, so a script must
+// read it neither as done nor as refused.
 OutcomeReport::Words unconfirmed(const Association::Result &result)
 {
     OutcomeReport::Words words;
-    // In place, but its last sync failed: no error (a retry would find the
-    // extension listed), yet not a plain success either.
+    // No error (a retry may find the extension listed), yet not a plain
+    // success either.
     words.first = "UNCONFIRMED";
     words.detail = OutcomeReport::causeKey(result);
-    words.line = QStringLiteral("saved, not confirmed: run --recover or start corvane");
+    words.line = QStringLiteral("not confirmed: the change may still complete; the next corvane, "
+                                "or --recover, completes it or takes it back");
     if (!result.reason.isEmpty())
         words.line += QLatin1String(" (") + result.reason + QLatin1Char(')');
     words.status = OutcomeReport::Unconfirmed;
@@ -43,18 +46,7 @@ OutcomeReport::Words failed(const char *first, const Association::Result &result
 
 QString OutcomeReport::shown(QByteArrayView bytes)
 {
-    // Bytes that are not UTF-8 are shown as \xNN too, never as U+FFFD.
-    const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const uchar u = uchar(c);
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && !utf8))
-            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
-        else
-            out += c;
-    }
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(shownBytes(bytes));
 }
 
 const char *OutcomeReport::causeKey(const Association::Result &result)
@@ -235,17 +227,56 @@ OutcomeReport::Words OutcomeReport::pending(const Subject &subject, const QByteA
     return words;
 }
 
-OutcomeReport::Words OutcomeReport::edited(const Subject &subject, const QByteArray &typeName,
-                                           bool descriptionMissing, bool extensionMissing)
+OutcomeReport::Words OutcomeReport::refusedWord(TypedWord::Fault fault, bool isExtension,
+                                                QByteArrayView typed)
 {
-    if (descriptionMissing || extensionMissing) {
-        Words words;
-        words.first = descriptionMissing ? "NODES" : "NOEXT";
-        words.failed = true;
-        words.detail = "WHYWORD";
-        words.status = Usage;
-        return words;
+    Words words;
+    words.first = isExtension ? "NOEXT" : "NODES";
+    words.failed = true;
+    words.status = Usage;
+    const QString what = QLatin1String(isExtension ? "an extension" : "a description");
+    const qsizetype most =
+            TypedWord::maxBytes(isExtension ? TypedWord::Extension : TypedWord::Description);
+    switch (fault) {
+    case TypedWord::NotMatchable:
+        words.detail = "WHYPATTERN";
+        words.line = QStringLiteral("an extension holds none of * ? [ ] , ; \" : < > \\ |: no "
+                                    "file name's extension would be matched by it: %1")
+                             .arg(shown(typed));
+        break;
+    case TypedWord::TooLong:
+        words.detail = "WHYLONG";
+        words.detailValues = QStringList{QString::number(most)};
+        words.line = isExtension
+                ? QStringLiteral("an extension is at most %1 bytes, as a file name holds at most "
+                                 "255 with its dot")
+                          .arg(most)
+                : QStringLiteral("a description is at most %1 bytes, as a type's name after "
+                                 "\"application/x-\" holds at most 127 with its \"x-\"")
+                          .arg(most);
+        break;
+    case TypedWord::NotUtf8:
+        words.detail = "WHYUNSEEN";
+        words.line = QStringLiteral("%1 is not UTF-8 text, which the association files hold: %2")
+                             .arg(QLatin1String(isExtension ? "the extension" : "the description"),
+                                  shown(typed));
+        break;
+    default:
+        words.detail = fault == TypedWord::Unseen ? "WHYUNSEEN" : "WHYWORD";
+        words.line = QStringLiteral("%1 is one word without blanks, tabs, \"/\" or invisible "
+                                    "characters, and not \".\" or \"..\"")
+                             .arg(what);
+        break;
     }
+    return words;
+}
+
+OutcomeReport::Words OutcomeReport::edited(const Subject &subject, const QByteArray &typeName,
+                                           bool descriptionMissing, bool extensionMissing,
+                                           TypedWord::Fault fault)
+{
+    if (descriptionMissing || extensionMissing)
+        return refusedWord(fault, !descriptionMissing, {});
     if (!subject.newType && typeName.isEmpty()) {
         // A claim under a broken header: Apply will refuse, say so now.
         Words words;

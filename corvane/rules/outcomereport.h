@@ -2,6 +2,7 @@
 #define OUTCOMEREPORT_H
 
 #include "association.h"
+#include "typedword.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -50,9 +51,14 @@ public:
     // The notice when no application is listed to work on.
     static Words noApplication();
     // The notice after Edit: nothing is written yet, the third line says
-    // what Apply will write (typeName: the type it goes to).
+    // what Apply will write (typeName: the type it goes to), or, for the
+    // answer that is missing, why what was typed cannot stand (fault).
     static Words edited(const Subject &subject, const QByteArray &typeName, bool descriptionMissing,
-                        bool extensionMissing);
+                        bool extensionMissing, TypedWord::Fault fault = TypedWord::NoWord);
+    // Typed text that cannot stand as an extension or a description: the
+    // notice's texts and the command line's line (typed: what was typed,
+    // shown as messages show bytes).
+    static Words refusedWord(TypedWord::Fault fault, bool isExtension, QByteArrayView typed);
     // What Apply will write, for the view under the list: the key and its
     // values, as for a notice's third line.
     static Words pending(const Subject &subject, const QByteArray &typeName);

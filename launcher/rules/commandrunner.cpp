@@ -1,16 +1,20 @@
 #include "commandrunner.h"
 
+#include "outputcapture.h"
 #include "sessionbus.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // How often the shell's end is looked for: short enough that a command of
@@ -28,13 +32,35 @@ void killLater(pid_t group, int afterMs)
 }
 } // namespace
 
-CommandRunner::CommandRunner(QObject *parent) : QObject(parent) { }
+CommandRunner::CommandRunner(QObject *parent) : QObject(parent)
+{
+    // The commands' output is passed on to the launcher's own: a reader of
+    // it that has gone away must not end the launcher (the commands get
+    // SIGPIPE back as their default).
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 CommandRunner::~CommandRunner() = default;
 
-int CommandRunner::run(const QByteArray &line)
+// Starts "/bin/sh -c line" with its standard output and error into pipes
+// read by an OutputCapture that keeps them in record. session: a session
+// of its own (a command that leaves the launcher), else a process group of
+// its own. 0 when the shell could not be started.
+pid_t CommandRunner::spawnShell(const QByteArray &line, bool session,
+                                const std::shared_ptr<CommandOutput> &record)
 {
-    stopped = false;
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            if (fd >= 0)
+                ::close(fd);
+        return 0;
+    }
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&files, err[1], STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A group of its own, the signals the launcher may have changed set
@@ -48,17 +74,35 @@ int CommandRunner::run(const QByteArray &line)
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(
-            &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes,
+                             (session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP)
+                                     | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     char sh[] = "sh";
     char dashC[] = "-c";
     QByteArray command = line;
     char *argv[] = {sh, dashC, command.data(), nullptr};
     pid_t child = 0;
-    const int failed = posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv,
+    const int failed = posix_spawn(&child, "/bin/sh", &files, &attributes, argv,
                                    SessionBus::startEnvironment());
     posix_spawnattr_destroy(&attributes);
-    if (failed != 0)
+    posix_spawn_file_actions_destroy(&files);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (failed != 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        return 0;
+    }
+    capture = new OutputCapture(out[0], err[0], record, this);
+    return child;
+}
+
+int CommandRunner::run(const QByteArray &line)
+{
+    stopped = false;
+    output = std::make_shared<CommandOutput>();
+    const pid_t child = spawnShell(line, false, output);
+    if (child == 0)
         return -1;
     pid = child;
     emit started(qint64(child));
@@ -80,7 +124,36 @@ int CommandRunner::run(const QByteArray &line)
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     pid = 0;
+    // What it wrote just before it ended is still in the pipes.
+    if (capture)
+        capture->drain();
     return status;
+}
+
+qint64 CommandRunner::start(const QByteArray &line)
+{
+    output = std::make_shared<CommandOutput>();
+    const pid_t child = spawnShell(line, true, output);
+    if (child == 0)
+        return -1;
+    QPointer<OutputCapture> itsCapture = capture;
+    const std::shared_ptr<CommandOutput> record = output;
+    // Its end is looked for now and then, so that it leaves no zombie and
+    // a shell that could not start its program is told.
+    auto *poll = new QTimer(this);
+    poll->setInterval(BackgroundPollMs);
+    connect(poll, &QTimer::timeout, this, [this, poll, child, itsCapture, record] {
+        int status = 0;
+        const pid_t got = ::waitpid(child, &status, WNOHANG);
+        if (got == 0 || (got < 0 && errno == EINTR))
+            return;
+        poll->deleteLater();
+        if (itsCapture)
+            itsCapture->drain();
+        emit backgroundEnded(qint64(child), got == child ? status : 0, record);
+    });
+    poll->start();
+    return qint64(child);
 }
 
 void CommandRunner::stop()

@@ -1,10 +1,17 @@
 #ifndef COMMANDRUNNER_H
 #define COMMANDRUNNER_H
 
+#include "commandoutput.h"
+
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
+
+#include <memory>
 
 #include <sys/types.h>
+
+class OutputCapture;
 
 // The one place where the launcher runs a shell command: "/bin/sh -c LINE"
 // with the environment the launcher was started with and its working
@@ -29,15 +36,34 @@ public:
     void stop();
     // The last run ended by stop().
     bool wasStopped() const { return stopped; }
+    // What the last command started (by run or start) wrote on standard
+    // output and error, passed on to the launcher's own as it came.
+    std::shared_ptr<const CommandOutput> lastOutput() const { return output; }
+
+    // Starts a command that leaves the launcher: a session of its own, not
+    // waited for. Its pid, or -1 when the shell could not be started; its
+    // end is signalled by backgroundEnded.
+    qint64 start(const QByteArray &line);
 
     static constexpr int KillAfterMs = 3000;
+    static constexpr int BackgroundPollMs = 100;
 
 signals:
     void started(qint64 pid);
+    // A command from start() has ended, with the wait status of its shell;
+    // output: what it wrote.
+    void backgroundEnded(qint64 pid, int status, std::shared_ptr<const CommandOutput> output);
 
 private:
+    pid_t spawnShell(const QByteArray &line, bool session,
+                     const std::shared_ptr<CommandOutput> &record);
+
     pid_t pid = 0;
     bool stopped = false;
+    std::shared_ptr<CommandOutput> output;
+    // The capture of the newest command; each deletes itself once its
+    // pipes are closed by every process that held them.
+    QPointer<OutputCapture> capture;
 };
 
 #endif

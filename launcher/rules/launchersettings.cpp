@@ -32,6 +32,8 @@ Launch launch(const ZConfig &config, const QString &group, int k)
     result.command = config.readEntry(group, execKey(k), QString(), &result.commandIsText);
     result.refresh = isOn(config, QStringLiteral("Refresh"));
     result.showStatus = isOn(config, QStringLiteral("ShowStatus"));
+    result.background =
+            config.readEntry(group, backgroundKey(k), QString()) == QLatin1String("YES");
     return result;
 }
 
@@ -135,6 +137,7 @@ constexpr NumberedName FirstLineName{QLatin1String("Option")};
 constexpr NumberedName SecondLineName{QLatin1String("Option"), QLatin1String("b")};
 constexpr NumberedName ExecName{QLatin1String("Exec")};
 constexpr NumberedName MenuItemName{QLatin1String("Item")};
+constexpr NumberedName BackgroundName{QLatin1String("Background")};
 
 // The one builder of numbered names. It rewrites its name in place for
 // each number: a list of thousands of rows reads three keys per row without
@@ -204,6 +207,10 @@ QString menuItemKey(int k)
 {
     return numbered(MenuItemName, k);
 }
+QString backgroundKey(int k)
+{
+    return numbered(BackgroundName, k);
+}
 
 ListIcon listIcon(const QByteArray &programDir, const QString &value)
 {
@@ -258,7 +265,10 @@ ShellCommand shellCommand(const QByteArray &programDir, const QString &value, bo
         command.text = shownRest;
     }
     command.name = shownRest;
-    if (!valueIsText)
+    // Nothing to run: the joined form would run the settings folder itself.
+    if (rest.trimmed().isEmpty() || (joined && command.namesDirectory))
+        command.refusal = ShellCommand::NoCommand;
+    else if (!valueIsText)
         command.refusal = ShellCommand::NotValidText;
     else if (rest.contains(QChar(0)))
         command.refusal = ShellCommand::HoldsNul;

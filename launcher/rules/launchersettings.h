@@ -73,6 +73,7 @@ QString firstLineKey(int k); // Option12
 QString secondLineKey(int k); // Option12b
 QString execKey(int k); // Exec12 (lists and menus)
 QString menuItemKey(int k); // Item12
+QString backgroundKey(int k); // Background12 (lists and menus)
 
 // A list row's icon: "!name" is a system icon, "/path" an absolute file,
 // anything else (the empty value too) a file inside programDir.
@@ -102,7 +103,9 @@ struct ShellCommand
     // with no form in the locale encoding would reach the shell changed.
     // A value whose bytes in the file are not UTF-8 was read with U+FFFD
     // in their place: running it would run another command than written.
-    enum Refusal { None, HoldsNul, NotInEncoding, NotValidText };
+    // An entry with no command (an empty value, "!" alone, or slashes that
+    // name the settings folder) runs nothing.
+    enum Refusal { None, HoldsNul, NotInEncoding, NotValidText, NoCommand };
     QByteArray line; // for the shell, in the locale encoding
     QString text; // the same line as the user reads it, a NUL shown as \0
     QString name; // the command as the settings name it: the value, less its "!"
@@ -190,6 +193,9 @@ struct Launch
     bool commandIsText = true; // its bytes in the file are UTF-8
     bool refresh = false;
     bool showStatus = false;
+    // "Background%1" "YES": the command starts and leaves the launcher,
+    // which does not wait for it.
+    bool background = false;
 };
 // Row r (from 0) of list n.
 Launch readListLaunch(const QByteArray &programDir, int n, int row);

@@ -4,6 +4,8 @@
 #include "launchersettings.h"
 #include "zconfig.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 #include <memory>
 
@@ -67,8 +69,8 @@ QString editablePath(const QByteArray &programDir, Result *result)
 {
     const QString path = BytePath::asQString(settingsPath(programDir));
     if (path.isNull())
-        result->error =
-                QStringLiteral("the settings folder's name is not UTF-8: it cannot be edited here");
+        result->error = QCoreApplication::translate(
+                "ListEdit", "the settings folder's name is not UTF-8: it cannot be edited here");
     return path;
 }
 
@@ -84,8 +86,8 @@ bool stillAsRead(const ZConfig &config, const QByteArray &expected, Result *resu
     result->before = config.toBytes();
     if (result->before != expected) {
         result->changedOnDisk = true;
-        result->error =
-                QStringLiteral("settings.cfg has changed since it was read; nothing was changed");
+        result->error = QCoreApplication::translate(
+                "ListEdit", "settings.cfg has changed since it was read; nothing was changed");
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "settingslocation.h"
 #include "zconfig.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -43,13 +44,14 @@ const QSet<QString> ShellWords{// keywords
 // second line. Leading zeros make no number: "Option01" is not read.
 struct Numbered
 {
-    QString kind; // "Icon", "Option", "Optionb", "Exec", "Item"
+    QString kind; // "Icon", "Option", "Optionb", "Exec", "Item", "Background"
     int number = 0;
 };
 bool numbered(const QString &key, Numbered *out)
 {
     static const QLatin1String kinds[] = {QLatin1String("Icon"), QLatin1String("Option"),
-                                          QLatin1String("Exec"), QLatin1String("Item")};
+                                          QLatin1String("Exec"), QLatin1String("Item"),
+                                          QLatin1String("Background")};
     for (QLatin1String kind : kinds) {
         if (!key.startsWith(kind))
             continue;
@@ -131,9 +133,12 @@ QString commandProblem(const QByteArray &programDir, const QString &value)
             return QString(); // refused when run, with its own notice
         if (word.contains(QLatin1Char('/'))) {
             if (!isRegularFile(bytes, false))
-                return QStringLiteral("the program %1 is not there").arg(word);
+                return QCoreApplication::translate("SettingsCheck", "the program %1 is not there")
+                        .arg(word);
             if (!isRegularFile(bytes, true))
-                return QStringLiteral("the program %1 is not executable").arg(word);
+                return QCoreApplication::translate("SettingsCheck",
+                                                   "the program %1 is not executable")
+                        .arg(word);
             return QString();
         }
         const QByteArray path = qgetenv("PATH");
@@ -142,19 +147,24 @@ QString commandProblem(const QByteArray &programDir, const QString &value)
             if (isRegularFile(candidate, true))
                 return QString();
         }
-        return QStringLiteral("the program \"%1\" is not found on PATH").arg(word);
+        return QCoreApplication::translate("SettingsCheck",
+                                           "the program \"%1\" is not found on PATH")
+                .arg(word);
     }
     const QString word = firstWord(value);
     if (word.isEmpty())
-        return value.trimmed().isEmpty() ? QStringLiteral("no command: the entry runs nothing")
-                                         : QString();
+        return value.trimmed().isEmpty()
+                ? QCoreApplication::translate("SettingsCheck", "no command: the entry runs nothing")
+                : QString();
     const QByteArray path = fileIconPath(programDir, word);
     if (path.isEmpty())
         return QString();
     if (!isRegularFile(path, false))
-        return QStringLiteral("the program %1 is not there").arg(shown(path));
+        return QCoreApplication::translate("SettingsCheck", "the program %1 is not there")
+                .arg(shown(path));
     if (!isRegularFile(path, true))
-        return QStringLiteral("the program %1 is not executable").arg(shown(path));
+        return QCoreApplication::translate("SettingsCheck", "the program %1 is not executable")
+                .arg(shown(path));
     return QString();
 }
 
@@ -178,6 +188,7 @@ QStringList readGroups(const ZConfig &config)
 
 class Checker
 {
+    Q_DECLARE_TR_FUNCTIONS(SettingsCheck)
 public:
     Checker(const ZConfig &config, const QByteArray &programDir)
         : config(config),
@@ -211,6 +222,8 @@ private:
     void checkCommand(int line, const QString &key, const QString &command);
     void checkList(const QString &group, int n);
     void checkMenu(const QString &group);
+    void checkSwitches(const QString &group);
+    void checkSwitch(int line, const QString &key, const QString &value);
     QStringList knownKeys(const QString &group, int number) const;
     bool isKnownKey(const QString &group, const QString &key) const;
     // The entries of one group, in file order.
@@ -263,10 +276,10 @@ QStringList Checker::knownKeys(const QString &group, int number) const
     }
     if (listNumber(group)) {
         keys << QStringLiteral("Items") << iconKey(number) << firstLineKey(number)
-             << secondLineKey(number) << execKey(number);
+             << secondLineKey(number) << execKey(number) << backgroundKey(number);
     }
     if (menuGroups.contains(group))
-        keys << menuItemKey(number) << iconKey(number) << execKey(number);
+        keys << menuItemKey(number) << iconKey(number) << execKey(number) << backgroundKey(number);
     keys.removeDuplicates();
     return keys;
 }
@@ -277,7 +290,7 @@ void Checker::checkIcon(int line, const QString &key, const QByteArray &path)
     if (known == iconsThere.constEnd())
         known = iconsThere.insert(path, isRegularFile(path, false));
     if (!known.value())
-        add(line, QStringLiteral("%1: the icon file %2 is not there").arg(key, shown(path)));
+        add(line, tr("%1: the icon file %2 is not there").arg(key, shown(path)));
 }
 
 void Checker::checkCommand(int line, const QString &key, const QString &command)
@@ -295,20 +308,18 @@ void Checker::checkList(const QString &group, int n)
 {
     if (n > listCount) {
         add(groupLines.value(group),
-            QStringLiteral("[%1] is not shown: \"Tabs\" gives %2 lists").arg(group).arg(listCount));
+            tr("[%1] is not shown: \"Tabs\" gives %2 lists").arg(group).arg(listCount));
         return;
     }
     const int itemsLine = lineOf(group, QStringLiteral("Items"));
     const int items = config.readNumEntry(group, QStringLiteral("Items"), 2);
     if (itemsLine && value(group, QStringLiteral("Items")).toInt() != items)
         add(itemsLine,
-            QStringLiteral("Items = %1 is not a number; 2 rows are shown")
+            tr("Items = %1 is not a number; 2 rows are shown")
                     .arg(value(group, QStringLiteral("Items"))));
     if (items > MaxListItems)
         add(itemsLine,
-            QStringLiteral("Items = %1: only the first %2 rows are shown")
-                    .arg(items)
-                    .arg(MaxListItems));
+            tr("Items = %1: only the first %2 rows are shown").arg(items).arg(MaxListItems));
 
     int highest = 0;
     bool hiddenSaid = false;
@@ -331,7 +342,7 @@ void Checker::checkList(const QString &group, int n)
         if (key.number > items && !hiddenSaid) {
             hiddenSaid = true;
             add(e.line,
-                QStringLiteral("%1 is past Items = %2: rows from %3 on are not shown")
+                tr("%1 is past Items = %2: rows from %3 on are not shown")
                         .arg(e.key)
                         .arg(items)
                         .arg(items + 1));
@@ -339,15 +350,15 @@ void Checker::checkList(const QString &group, int n)
     }
     if (items > highest && itemsLine)
         add(itemsLine,
-            highest ? QStringLiteral("Items = %1, but rows are set only up to %2: "
-                                     "the rest show empty")
+            highest ? tr("Items = %1, but rows are set only up to %2: "
+                         "the rest show empty")
                               .arg(items)
                               .arg(highest)
-                    : QStringLiteral("Items = %1, but no row is set").arg(items));
+                    : tr("Items = %1, but no row is set").arg(items));
     for (int k = 1; k < qMin(items, highest); ++k) {
         if (!rows.contains(k)) {
             add(groupLines.value(group),
-                QStringLiteral("[%1]: row %2 has no keys: it shows empty").arg(group).arg(k));
+                tr("[%1]: row %2 has no keys: it shows empty").arg(group).arg(k));
             break;
         }
     }
@@ -359,6 +370,23 @@ void Checker::checkList(const QString &group, int n)
     }
     for (auto it = commands.cbegin(); it != commands.cend() && it.key() <= count; ++it)
         checkCommand(it.value()->line, it.value()->key, it.value()->value);
+    checkSwitches(group);
+}
+
+// "Background%1" of a list or a menu has the one spelling of the switches.
+void Checker::checkSwitches(const QString &group)
+{
+    for (const ZConfig::FileEntry *entry : entriesOf(group)) {
+        Numbered key;
+        if (numbered(entry->key, &key) && key.kind == QLatin1String("Background"))
+            checkSwitch(entry->line, entry->key, entry->value);
+    }
+}
+
+void Checker::checkSwitch(int line, const QString &key, const QString &v)
+{
+    if (v != QLatin1String("YES") && v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
+        add(line, tr("%1 = %2 is off: only \"YES\" in capitals turns it on").arg(key, v));
 }
 
 void Checker::checkMenu(const QString &group)
@@ -372,7 +400,7 @@ void Checker::checkMenu(const QString &group)
         if (numbered(e.key, &key) && key.number > end && key.kind != QLatin1String("Option")
             && key.kind != QLatin1String("Optionb")) {
             add(e.line,
-                QStringLiteral("%1 is not shown: %2 is missing, and the menu ends there")
+                tr("%1 is not shown: %2 is missing, and the menu ends there")
                         .arg(e.key, menuItemKey(end)));
             break;
         }
@@ -384,6 +412,7 @@ void Checker::checkMenu(const QString &group)
         if (value(group, menuItemKey(k)) != QLatin1String("!sep") && lineOf(group, execKey(k)))
             checkCommand(lineOf(group, execKey(k)), execKey(k), value(group, execKey(k)));
     }
+    checkSwitches(group);
 }
 
 QList<Problem> Checker::run()
@@ -392,7 +421,7 @@ QList<Problem> Checker::run()
         add(d.line, d.reason);
     const qsizetype more = config.diagnosticCount() - config.diagnostics().size();
     if (more > 0)
-        add(0, QStringLiteral("%1 more lines could not be read").arg(more));
+        add(0, tr("%1 more lines could not be read").arg(more));
 
     for (const ZConfig::FileEntry &e : entries)
         byGroup[e.group].append(&e);
@@ -406,10 +435,9 @@ QList<Problem> Checker::run()
     const int tabs = config.readNumEntry(QStringLiteral("MAIN"), QStringLiteral("Tabs"), 2);
     const int tabsLine = lineOf(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
     if (tabsLine && tabsText.toInt() != tabs)
-        add(tabsLine, QStringLiteral("Tabs = %1 is not a number; 2 tabs are shown").arg(tabsText));
+        add(tabsLine, tr("Tabs = %1 is not a number; 2 tabs are shown").arg(tabsText));
     if (tabs > MaxTabs)
-        add(tabsLine,
-            QStringLiteral("Tabs = %1: at most %2 tabs are shown").arg(tabs).arg(MaxTabs));
+        add(tabsLine, tr("Tabs = %1: at most %2 tabs are shown").arg(tabs).arg(MaxTabs));
     Window window;
     window.tabs = tabs;
     listCount = window.listCount();
@@ -417,10 +445,7 @@ QList<Problem> Checker::run()
     // SETTINGS: the switches have one spelling.
     for (const char *key : {"Refresh", "ShowStatus"}) {
         const QString k = QLatin1String(key);
-        const QString v = value(QStringLiteral("SETTINGS"), k);
-        if (v != QLatin1String("YES") && v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
-            add(lineOf(QStringLiteral("SETTINGS"), k),
-                QStringLiteral("%1 = %2 is off: only \"YES\" in capitals turns it on").arg(k, v));
+        checkSwitch(lineOf(QStringLiteral("SETTINGS"), k), k, value(QStringLiteral("SETTINGS"), k));
     }
 
     // NAVTAB: tab icons and the menu groups they name.
@@ -430,7 +455,7 @@ QList<Problem> Checker::run()
     for (int n = 1; n <= listCount; ++n) {
         if (!groupNames.contains(listGroup(n)))
             add(tabsLine,
-                QStringLiteral("[%1] is not in the file: list %2 shows two empty rows")
+                tr("[%1] is not in the file: list %2 shows two empty rows")
                         .arg(listGroup(n))
                         .arg(n));
     }
@@ -440,8 +465,7 @@ QList<Problem> Checker::run()
             menuGroups.insert(menu);
             if (!groupNames.contains(menu))
                 add(lineOf(QStringLiteral("NAVTAB"), tabMenuKey(n)),
-                    QStringLiteral("%1 names [%2], which is not in the file")
-                            .arg(tabMenuKey(n), menu));
+                    tr("%1 names [%2], which is not in the file").arg(tabMenuKey(n), menu));
         }
         const QString icon = value(QStringLiteral("NAVTAB"), tabIconKey(n));
         if (n <= window.tabCount() && !icon.isEmpty())
@@ -459,13 +483,12 @@ QList<Problem> Checker::run()
             continue;
         const QString near = closest(g.name, knownGroups);
         add(g.line,
-            near.isEmpty()
-                    ? QStringLiteral("unknown group [%1]").arg(g.name)
-                    : QStringLiteral("unknown group [%1]; did you mean [%2]?").arg(g.name, near));
+            near.isEmpty() ? tr("unknown group [%1]").arg(g.name)
+                           : tr("unknown group [%1]; did you mean [%2]?").arg(g.name, near));
     }
     for (const ZConfig::FileEntry &e : entries) {
         if (e.group.isEmpty()) {
-            add(e.line, QStringLiteral("\"%1\" is outside any group: not read").arg(e.key));
+            add(e.line, tr("\"%1\" is outside any group: not read").arg(e.key));
             continue;
         }
         // Only the known groups' entries are here: an unknown group is
@@ -484,8 +507,8 @@ QList<Problem> Checker::run()
             continue;
         const QString near = closest(e.key, known);
         add(e.line,
-            near.isEmpty() ? QStringLiteral("unknown key \"%1\" in [%2]").arg(e.key, e.group)
-                           : QStringLiteral("unknown key \"%1\" in [%2]; did you mean \"%3\"?")
+            near.isEmpty() ? tr("unknown key \"%1\" in [%2]").arg(e.key, e.group)
+                           : tr("unknown key \"%1\" in [%2]; did you mean \"%3\"?")
                                      .arg(e.key, e.group, near));
     }
 
@@ -563,11 +586,16 @@ QList<Problem> check(const ZConfig &config, const QByteArray &programDir)
     return Checker(config, programDir).run();
 }
 
-QString format(const Problem &problem)
+QString formatAfterName(const Problem &problem)
 {
     if (problem.line <= 0)
-        return QStringLiteral("settings.cfg: ") + problem.reason;
-    return QStringLiteral("settings.cfg:%1: %2").arg(problem.line).arg(problem.reason);
+        return QStringLiteral(": ") + problem.reason;
+    return QStringLiteral(":%1: %2").arg(problem.line).arg(problem.reason);
+}
+
+QString format(const Problem &problem)
+{
+    return QStringLiteral("settings.cfg") + formatAfterName(problem);
 }
 
 QStringList format(const QList<Problem> &problems)
@@ -584,18 +612,22 @@ int runCheck(const QByteArray &programDir)
     const SettingsFile file = checkSettingsFile(programDir, *config);
     const QByteArray path = settingsPath(programDir);
     if (file.state != SettingsFile::Usable) {
-        const QString why = file.state == SettingsFile::Blank ? QStringLiteral("the file is empty")
-                                                              : file.reason;
+        const QString why = file.state == SettingsFile::Blank
+                ? QCoreApplication::translate("SettingsCheck", "the file is empty")
+                : file.reason;
         std::fprintf(stdout, "%s: %s\n", path.constData(), qPrintable(why));
         return 1;
     }
     const QList<Problem> problems = check(*config, programDir);
+    // The file as the user named it, so that an editor can be sent to the
+    // line: its bytes as they are, whatever the locale.
     for (const Problem &p : problems) {
+        const QString text = formatAfterName(p);
         bool ok = false;
-        QByteArray line = LocaleEncoding::encode(format(p), &ok);
+        QByteArray line = LocaleEncoding::encode(text, &ok);
         if (!ok)
-            line = format(p).toUtf8();
-        line += '\n';
+            line = text.toUtf8();
+        line = path + line + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
     std::fflush(stdout);

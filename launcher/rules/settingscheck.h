@@ -27,6 +27,8 @@ struct Problem
 QList<Problem> check(const ZConfig &config, const QByteArray &programDir);
 // "settings.cfg:12: reason", or "settings.cfg: reason" for line 0.
 QString format(const Problem &problem);
+// The same after the file's name: ":12: reason", or ": reason".
+QString formatAfterName(const Problem &problem);
 QStringList format(const QList<Problem> &problems);
 
 // The edit distance that makes "Itmes" close to "Items": the known name

@@ -56,11 +56,12 @@ def test():
     act(find(app, "list item", "Missing"))
     events.wait("the notice's texts",
                 lambda e: e[0] == "object:text-changed:insert"
-                and e[4] == "Command not found\nno-such-program-a11y")
+                and e[4] == "Command not found\nno-such-program-a11y\n"
+                            "sh: 1: no-such-program-a11y: not found")
     events.wait("an alert shown",
                 lambda e: e[0] == "object:state-changed:showing" and e[1] == "alert" and e[3] == 1)
     alert = find(app, "alert", "Command not found", showing=True)
-    if alert.description != "no-such-program-a11y":
+    if alert.description != "no-such-program-a11y\nsh: 1: no-such-program-a11y: not found":
         fail(f"the alert's description is {alert.description!r}")
 
     # The highlight follows the row the user moves to, as a focus event.
@@ -124,9 +125,9 @@ def test():
     if any(e[0] == "object:state-changed:focused" and e[3] == 1 and e[2] != "Third"
            for e in events.seen):
         fail(f"a row the filter hides was told as focused: {events.seen}")
+    # The list holds the rows found, best first; the others are not in it.
     check_table(app, [
         ("list item", "Third", None, {"showing", "focused", "selected"}, set()),
-        ("list item", "Mark", None, set(), {"showing", "focused", "selected"}),
     ])
 
     act(find(app, "push button", "Exit", showing=True))

@@ -7,8 +7,10 @@
 #include "testprocess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,7 +18,11 @@
 #include <cstdio>
 #include <utility>
 #include <cstdlib>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +74,8 @@ private slots:
     void unreadableFileRefusesAndWritesNothing_data();
     void unreadableFileRefusesAndWritesNothing();
     void undoOfTheLastChange();
+    void dryRunAppliedByPatch_data();
+    void dryRunAppliedByPatch();
     void hugeFilesUnderAnAddressSpaceLimit_data();
     void hugeFilesUnderAnAddressSpaceLimit();
     void rootNamedInLatin1();
@@ -75,12 +83,17 @@ private slots:
     void typedBytes_data();
     void typedBytes();
     void checkUnderAnAddressSpaceLimit();
-    void savedButNotConfirmed();
+    void notConfirmed_data();
+    void notConfirmed();
+    void waitsForTheLock_data();
+    void waitsForTheLock();
     void droppedRecordIsSaid();
+    void recoverClearsPlantedNames();
     void noRegistry_data();
     void noRegistry();
     void registriesListingNoOne();
     void nameOfSeveral();
+    void listShowsBytesEscaped();
     void windowOptions_data();
     void windowOptions();
     void commandsOpenNoDisplay_data();
@@ -480,6 +493,52 @@ void TestCommandLine::undoOfTheLastChange()
              QByteArray("text/plain txt\napplication/x-gamma other\n"));
 }
 
+// What a dry run prints, applied by patch, leaves what the command itself
+// writes: a file the change makes or removes too (/dev/null on its side).
+void TestCommandLine::dryRunAppliedByPatch_data()
+{
+    QTest::addColumn<bool>("withFiles"); // the association files are there at first
+    QTest::addColumn<QStringList>("before"); // a command run first, on both phones
+    QTest::addColumn<QStringList>("command");
+    const QStringList first{"--add", "2222", "xyz", "--description", "abc"};
+    QTest::newRow("a first change makes both files") << false << QStringList() << first;
+    QTest::newRow("undo of the first change removes both")
+            << false << first << QStringList{"--undo"};
+    QTest::newRow("undo of a change") << true << first << QStringList{"--undo"};
+    QTest::newRow("remove") << true << QStringList() << QStringList{"--remove", "3333", "gam"};
+}
+
+void TestCommandLine::dryRunAppliedByPatch()
+{
+    QFETCH(bool, withFiles);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, command);
+    if (QStandardPaths::findExecutable("patch").isEmpty())
+        QSKIP("patch is not installed");
+    Phone patched, real;
+    for (Phone *phone : {&patched, &real}) {
+        QVERIFY(phone->make(claims, types));
+        if (!withFiles)
+            QVERIFY(QFile::remove(phone->am("UserMime")) && QFile::remove(phone->am("mime.types")));
+        if (!before.isEmpty())
+            QCOMPARE(runTestProgram(corvane, QStringList{"--root", phone->root()} + before).status,
+                     0);
+    }
+    const TestRun dry = runTestProgram(
+            corvane, QStringList{"--root", patched.root()} + command + QStringList{"--dry-run"});
+    QCOMPARE(dry.status, 0);
+    const QString diff = patched.root() + "/change.diff";
+    QVERIFY(writeFile(diff, dry.out));
+    const TestRun applied =
+            runTestProgram(QStringLiteral("patch"), {"-s", "-d", "/", "-p1", "-i", diff});
+    QVERIFY2(applied.status == 0, (applied.out + applied.err).constData());
+    QCOMPARE(runTestProgram(corvane, QStringList{"--root", real.root()} + command).status, 0);
+    for (const char *name : {"mime.types", "UserMime"}) {
+        QCOMPARE(QFileInfo::exists(patched.am(name)), QFileInfo::exists(real.am(name)));
+        QCOMPARE(readFile(patched.am(name)), readFile(real.am(name)));
+    }
+}
+
 void TestCommandLine::hugeFilesUnderAnAddressSpaceLimit_data()
 {
     QTest::addColumn<QString>("file");
@@ -582,8 +641,9 @@ void TestCommandLine::badRoot()
     QVERIFY2(run.err.contains("--root: /nonexistent/phone is not a directory"), run.err);
 }
 
-// Arguments are bytes: what is not text of the user's locale is refused,
-// named as its bytes, and never written rewritten.
+// Arguments are bytes, judged as UTF-8 (the files' encoding) by the same
+// rule under every locale (C, C.UTF-8, a Latin-1 one made with localedef):
+// what is refused is named as its bytes, and nothing is written rewritten.
 void TestCommandLine::typedBytes_data()
 {
     QTest::addColumn<QByteArray>("locale");
@@ -591,30 +651,52 @@ void TestCommandLine::typedBytes_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<QByteArray>("mimeAfter");
-    const QByteArray invalid =
-            "corvane: the extension is not valid text in this locale (%1): caf\\xe9\n"
-            "Try 'corvane --help'.\n";
-    QTest::newRow("Latin-1 extension under UTF-8")
-            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
-            << QByteArray(invalid).replace("%1", "C.UTF-8") << types;
-    QTest::newRow("Latin-1 extension under C")
-            << QByteArray("C") << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
-            << QByteArray(invalid).replace("%1", "C") << types;
-    QTest::newRow("Latin-1 description under UTF-8")
-            << QByteArray("C.UTF-8")
-            << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"} << 2
-            << QByteArray("corvane: the description is not valid text in this locale (C.UTF-8): "
-                          "caf\\xe9\nTry 'corvane --help'.\n")
-            << types;
+    const QByteArray tryHelp = "\nTry 'corvane --help'.\n";
+    for (const QByteArray locale : {"C", "C.UTF-8", "de_DE.ISO-8859-1"}) {
+        auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(
+                    QLatin1String(name), QString::fromLatin1(locale))));
+        };
+        *row("Latin-1 extension") << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
+                                  << "corvane: the extension is not UTF-8 text, which the "
+                                     "association files hold: caf\\xe9"
+                        + tryHelp << types;
+        *row("Latin-1 description")
+                << locale << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"}
+                << 2
+                << "corvane: the description is not UTF-8 text, which the association files "
+                   "hold: caf\\xe9"
+                        + tryHelp
+                << types;
+        *row("UTF-8 extension goes in as typed")
+                << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0 << QByteArray()
+                << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
+        *row("byte-order mark first")
+                << locale << QList<QByteArray>{"--add", "3333", "\xef\xbb\xbfrar"} << 2
+                << wordRule("an extension") + tryHelp << types;
+        *row("right-to-left override") << locale
+                                       << QList<QByteArray>{"--add", "3333",
+                                                            "gpj\xe2\x80\xae"
+                                                            "exe"}
+                                       << 2 << wordRule("an extension") + tryHelp << types;
+        *row("a pattern") << locale << QList<QByteArray>{"--add", "3333", "*.md"} << 2
+                          << "corvane: an extension holds none of * ? [ ] , ; \" : < > \\ |: no "
+                             "file name's extension would be matched by it: *.md"
+                        + tryHelp
+                          << types;
+        *row("130000 bytes") << locale
+                             << QList<QByteArray>{"--add", "3333", QByteArray(130000, 'x')} << 2
+                             << "corvane: an extension is at most 254 bytes, as a file name holds "
+                                "at most 255 with its dot"
+                        + tryHelp
+                             << types;
+    }
     QTest::newRow("Latin-1 AppID is named as its bytes")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "caf\xe9", "xyz"} << 1
             << QByteArray("corvane: caf\\xe9: no registry lists this application (ROOT/mmc/mmca1/"
                           ".system/java/CardRegistry, "
                           "ROOT/ezxlocal/download/appwrite/am/UserRegistry)\n")
             << types;
-    QTest::newRow("UTF-8 extension under UTF-8 goes in as typed")
-            << QByteArray("C.UTF-8") << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
-            << QByteArray() << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
 }
 
 void TestCommandLine::typedBytes()
@@ -627,6 +709,17 @@ void TestCommandLine::typedBytes()
     Phone phone;
     QVERIFY(phone.make(claims, types));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (locale.contains("ISO-8859-1")) {
+        // Made once, in a folder of the test's own.
+        static QTemporaryDir locales;
+        static bool made = QProcess::execute(QStringLiteral("localedef"),
+                                             {"-i", "de_DE", "-f", "ISO-8859-1",
+                                              locales.filePath(QString::fromLatin1(locale))})
+                == 0;
+        if (!made)
+            QSKIP("localedef cannot make a Latin-1 locale here");
+        environment.insert("LOCPATH", locales.path());
+    }
     environment.insert("LC_ALL", QString::fromLatin1(locale));
     const TestRun run = runTestProgramBytes(
             corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments,
@@ -665,11 +758,39 @@ void TestCommandLine::checkUnderAnAddressSpaceLimit()
                      + " times)\n");
 }
 
-// A commit whose last sync fails is saved, not confirmed: its own status,
-// 3, and never the 1 of a refusal, which would tell a script that nothing
-// changed. Every failing sync of --add is tried in turn.
-void TestCommandLine::savedButNotConfirmed()
+// Failures of the disk under --add, made by strace: a sync that fails once
+// at each place in turn, and failures that last (every call of a kind from
+// some call on, or on the journal alone). The status is what happened:
+// 0, the new pair is there; 1, the old pair is, and stays so whatever
+// recovery later does; 3, "not confirmed", and once any corvane has run
+// (here --list) the pair is whole, old or new, and --recover says so. A
+// kill between the renames leaves no half pair for the next corvane either.
+void TestCommandLine::notConfirmed_data()
 {
+    QTest::addColumn<QStringList>("injection"); // strace options, JOURNAL for its path
+    QTest::addColumn<int>("status"); // -2: whatever the command finds
+    for (int nth = 1; nth <= 12; ++nth)
+        QTest::addRow("fsync %d fails once", nth)
+                << QStringList{"-e", "trace=fsync", "-e",
+                               QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth)}
+                << -2;
+    QTest::newRow("the journal's sync fails, and so does its removal")
+            << QStringList{"-P", "JOURNAL",
+                           "-e", "inject=fsync:error=EIO",
+                           "-e", "inject=unlink:error=EIO:when=2+"}
+            << 3;
+    QTest::newRow("every rename fails, from the first")
+            << QStringList{"-e", "trace=rename", "-e", "inject=rename:error=EIO"} << 3;
+    QTest::newRow("every rename fails, from the second")
+            << QStringList{"-e", "trace=rename", "-e", "inject=rename:error=EIO:when=2+"} << 3;
+    QTest::newRow("killed between the two renames")
+            << QStringList{"-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=2"} << -1;
+}
+
+void TestCommandLine::notConfirmed()
+{
+    QFETCH(QStringList, injection);
+    QFETCH(int, status);
     if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
         QSKIP("strace would trace the emulator");
     if (QStandardPaths::findExecutable("strace").isEmpty())
@@ -679,32 +800,108 @@ void TestCommandLine::savedButNotConfirmed()
     const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
-    int unconfirmed = 0;
-    for (int nth = 1; nth <= 12; ++nth) {
-        Phone phone;
-        QVERIFY(phone.make(claims, types));
-        const TestRun run =
-                runTestProgram(QStringLiteral("strace"),
-                               {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                QStringLiteral("inject=fsync:error=EIO:when=%1").arg(nth), corvane,
-                                "--root", phone.root(), "--add", "3333", "g2"},
-                               environment);
-        const bool changed = readFile(phone.am("mime.types")).contains(" g2");
-        if (run.status == 3) {
-            ++unconfirmed;
-            QVERIFY2(run.err.startsWith(
-                             "corvane: saved, not confirmed: run --recover or start corvane ("),
-                     run.err);
-            QVERIFY(changed);
-        } else if (run.status == 1) {
-            QVERIFY2(!changed,
-                     qPrintable(QStringLiteral("fsync %1: refused, yet written").arg(nth)));
-        } else {
-            QCOMPARE(run.status, 0);
-            QVERIFY(changed);
-        }
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    injection.replaceInStrings(QStringLiteral("JOURNAL"), phone.am(".corvane.journal"));
+    const QByteArray newTypes = types + "application/x-abc xyz\n";
+    const QByteArray newClaims = claims + betaSection;
+    // 0: old pair, 1: new pair, -1: mixed or neither.
+    auto pair = [&] {
+        const QByteArray mime = readFile(phone.am("mime.types"));
+        const QByteArray user = readFile(phone.am("UserMime"));
+        if (mime == types && user == claims)
+            return 0;
+        return mime == newTypes && user == newClaims ? 1 : -1;
+    };
+    const TestRun run =
+            runTestProgram(QStringLiteral("strace"),
+                           QStringList{"-f", "-qq", "-o", "/dev/null"} + injection
+                                   + QStringList{corvane, "--root", phone.root(), "--add", "2222",
+                                                 "xyz", "--description", "abc"},
+                           environment);
+    if (status != -2)
+        QCOMPARE(run.status, status);
+    const int written = pair();
+    if (run.status == 0)
+        QCOMPARE(written, 1);
+    if (run.status == 1)
+        QCOMPARE(written, 0);
+    if (run.status == 3)
+        QVERIFY2(run.err.startsWith("corvane: not confirmed: the change may still complete; "),
+                 run.err);
+    // Any corvane, and the pair is whole.
+    const TestRun look = runTestProgram(corvane, {"--root", phone.root(), "--list"});
+    QCOMPARE(look.status, 0);
+    const int after = pair();
+    QVERIFY2(after >= 0, "a half pair after the next corvane");
+    if (run.status == 1)
+        QCOMPARE(after, 0);
+    const TestRun recovered = runTestProgram(corvane, {"--root", phone.root(), "--recover"});
+    QCOMPARE(recovered.status, 0);
+    QCOMPARE(pair(), after);
+    for (const char *left : {"tempmime", "tempuser", ".corvane.journal"})
+        QVERIFY2(!QFileInfo::exists(phone.am(left)), left);
+}
+
+// Another corvane committing holds the lock for milliseconds: a second one
+// waits for it up to 2 seconds, and with --no-wait refuses at once. Here a
+// child process of the test holds the lock for holdMs.
+void TestCommandLine::waitsForTheLock_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("noWait");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("leastMs");
+    QTest::addColumn<int>("mostMs");
+    QTest::newRow("held for half a second: waits, then adds") << 500 << false << 0 << 400 << 1900;
+    QTest::newRow("held throughout: refused after 2 seconds") << 5000 << false << 1 << 1900 << 3500;
+    QTest::newRow("held, --no-wait: refused at once") << 5000 << true << 1 << 0 << 1000;
+}
+
+void TestCommandLine::waitsForTheLock()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, noWait);
+    QFETCH(int, status);
+    QFETCH(int, leastMs);
+    QFETCH(int, mostMs);
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const QByteArray lockPath = QFile::encodeName(phone.am(".corvane.lock"));
+    const pid_t holder = ::fork();
+    QVERIFY(holder >= 0);
+    if (holder == 0) {
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_CREAT, 0644);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        const char answer = held ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1 || !held)
+            ::_exit(1);
+        ::usleep(useconds_t(holdMs) * 1000);
+        ::_exit(0);
     }
-    QVERIFY(unconfirmed > 0);
+    ::close(ready[1]);
+    char answer = 0;
+    const bool held = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    QElapsedTimer clock;
+    clock.start();
+    const TestRun run = held
+            ? runTestProgram(corvane,
+                             QStringList{"--root", phone.root(), "--add", "3333", "g2"}
+                                     + (noWait ? QStringList{"--no-wait"} : QStringList{}))
+            : TestRun();
+    const qint64 took = clock.elapsed();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    QVERIFY2(held, "the test could not take the lock");
+    QCOMPARE(run.status, status);
+    QVERIFY2(took >= leastMs && took <= mostMs, qPrintable(QString::number(took)));
+    if (status == 1)
+        QVERIFY2(run.err.endsWith("/.corvane.lock: lock: another corvane is committing\n"),
+                 run.err.constData());
+    QCOMPARE(readFile(phone.am("mime.types")).contains(" g2"), status == 0);
 }
 
 // A wrong or missing --root finds no registry: never "nothing found" and 0.
@@ -773,21 +970,78 @@ void TestCommandLine::nameOfSeveral()
     QCOMPARE(run.out, QByteArray());
 }
 
+// What --list prints of the files is shown as the error messages show it:
+// an ESC of a registry's name, a type or an extension never reaches the
+// terminal raw, a Latin-1 byte is not rewritten; UTF-8 stays.
+void TestCommandLine::listShowsBytesEscaped()
+{
+    Phone phone;
+    QVERIFY(phone.make("[application/x-\x1b[2Jgamma]\nAppList = {3333};\nAppID = {3333}\n\n",
+                       "application/x-\x1b[2Jgamma g\x1bm\n",
+                       "AppID = {1111}\n" + cardDir + "Al\x1b]0;title\x07pha\nAppID = {2222}\n"
+                               + cardDir + "B\xe9ta\xc3\n"));
+    QVERIFY(writeFile(phone.am("UserRegistry"), "AppID = {3333}\n" + phoneDir + "G\xc3\xa4mma\n"));
+    const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--list"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out,
+             QByteArray("1111\tAl\\x1b]0;title\\x07pha\tcard\t-\t-\n"
+                        "2222\tB\\xe9ta\\xc3\tcard\t-\t-\n"
+                        "3333\tG\xc3\xa4mma\tphone\tapplication/x-\\x1b[2Jgamma\tg\\x1bm\n"));
+}
+
 // A change whose undo record cannot be placed is done all the same, and
-// says in one line that Undo will not have it.
+// says in one line that Undo will not have it; the record of the change
+// before goes with it, so that Undo then has nothing, rather than a record
+// that no longer matches the files.
 void TestCommandLine::droppedRecordIsSaid()
 {
     Phone phone;
     QVERIFY(phone.make(claims, types));
-    QVERIFY(QDir().mkdir(phone.am(".corvane.undo")));
-    const TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g2"});
+    QCOMPARE(runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g1"}).status, 0);
+    QVERIFY(QFileInfo(phone.am(".corvane.undo")).isFile());
+    QVERIFY(QDir().mkpath(phone.am(".corvane.undo.UserMime/inside")));
+    const TestRun run = runTestProgram(
+            corvane, {"--root", phone.root(), "--add", "2222", "xyz", "--description", "abc"});
     const QByteArray am = QFile::encodeName(phone.am(""));
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, am + "mime.types: g2 added to application/x-gamma\n");
+    QCOMPARE(run.out, am + "mime.types: xyz added to application/x-abc\n");
     QCOMPARE(run.err,
              "corvane: " + am
-                     + ".corvane.undo: rename: Is a directory; no undo record is kept "
+                     + ".corvane.undo.UserMime: rename: Is a directory; no undo record is kept "
                        "for this change\n");
+    const TestRun undo = runTestProgram(corvane, {"--root", phone.root(), "--undo"});
+    QCOMPARE(undo.status, 1);
+    QCOMPARE(undo.err, "corvane: " + am + ": nothing to undo\n");
+}
+
+// --recover clears what was planted under the commit's names (never
+// following it), and names what it cannot clear, with the reason.
+void TestCommandLine::recoverClearsPlantedNames()
+{
+    Phone phone;
+    QVERIFY(phone.make(claims, types));
+    QVERIFY(QDir().mkdir(phone.am(".corvane.journal")));
+    QVERIFY(QDir().mkdir(phone.am("tempmime")));
+    QVERIFY(QFile::link(phone.am("nowhere"), phone.am(".corvane.lock")));
+    QVERIFY(::mkfifo(QFile::encodeName(phone.am("tempuser")).constData(), 0644) == 0);
+    TestRun run = runTestProgram(corvane, {"--root", phone.root(), "--recover"});
+    QCOMPARE(run.status, 0);
+    for (const char *name : {".corvane.journal", "tempmime", "tempuser"})
+        QVERIFY2(!QFileInfo::exists(phone.am(name)) && !QFileInfo(phone.am(name)).isSymLink(),
+                 name);
+    QVERIFY(QFileInfo(phone.am(".corvane.lock")).isFile());
+
+    QVERIFY(QDir().mkpath(phone.am(".corvane.journal/kept")));
+    run = runTestProgram(corvane, {"--root", phone.root(), "--recover"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "corvane: " + QFile::encodeName(phone.am(".corvane.journal"))
+                     + ": a folder stands under the name, not a file of corvane's; remove: "
+                       "Directory not empty\n");
+    run = runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g2"});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(".corvane.journal: a folder stands under the name"), run.err);
+    QCOMPARE(readFile(phone.am("mime.types")), types);
 }
 
 // Without a command the window's options are checked before any window:

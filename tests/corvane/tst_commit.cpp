@@ -465,16 +465,37 @@ void TestCommit::undoRecordThatCannotBePlaced_data()
 
 // The record is a convenience and the pair is the data: a record that
 // cannot take its place never stops a commit or a recovery; it is dropped,
-// and said so.
+// and said so, and the record of the change before goes with it, as it no
+// longer stands for the last change. An empty folder planted there is
+// taken away, and the record kept.
 void TestCommit::undoRecordThatCannotBePlaced()
 {
     QFETCH(QString, name);
     QVERIFY(QDir(dir->path()).mkdir(name));
+    {
+        Commit commit(dir->path());
+        QString error;
+        QCOMPARE(commit.commit(pairChanges(commit), &error), Commit::Committed);
+        QCOMPARE(commit.droppedRecord(), QString());
+        QVERIFY(QFileInfo(am(Commit::undoName)).isFile());
+        QVERIFY(QFileInfo(am(name)).isFile() || !QFileInfo::exists(am(name)));
+    }
+    QVERIFY(writeFile(am("mime.types"), oldMime));
+    QVERIFY(writeFile(am("UserMime"), oldUser));
+    if (name != Commit::undoName)
+        QVERIFY(QFile::remove(am(name)));
+    else
+        QVERIFY(QFile::remove(am(".corvane.undo.mime.types")) && QFile::remove(am(name)));
+    QVERIFY(QDir(dir->path()).mkpath(name + "/inside"));
     Commit commit(dir->path());
     QString error;
     QCOMPARE(commit.commit(pairChanges(commit), &error), Commit::Committed);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(commit.droppedRecord().contains(am(name)), qPrintable(commit.droppedRecord()));
+    QVERIFY2(commit.droppedRecord().endsWith("no undo record is kept for this change"),
+             qPrintable(commit.droppedRecord()));
+    if (name != Commit::undoName)
+        QVERIFY(!QFileInfo::exists(am(Commit::undoName)));
     QCOMPARE(readFile(am("mime.types")), newMime);
     QCOMPARE(readFile(am("UserMime")), newUser);
     for (const QString &left : leftovers)

@@ -88,6 +88,9 @@ const QStringList languageKeys{"EXIT",
                                "WHYOTHER",
                                "WHYEDITFIRST",
                                "WHYWORD",
+                               "WHYUNSEEN",
+                               "WHYPATTERN",
+                               "WHYLONG",
                                "WHYTAKEN",
                                "WHYNOUNDO",
                                "WHYNOAPPLICATION",
@@ -284,6 +287,7 @@ public:
         return real->rename(from, to);
     }
     int unlink(const QByteArray &path) override { return real->unlink(path); }
+    int rmdir(const QByteArray &path) override { return real->rmdir(path); }
     int link(const QByteArray &from, const QByteArray &to) override { return real->link(from, to); }
     int openDirectory(const QByteArray &path) override { return real->openDirectory(path); }
     int access(const QByteArray &path, int mode) override
@@ -326,6 +330,8 @@ private slots:
     void selectionChangedBeforeApply();
     void editOutcomes_data();
     void editOutcomes();
+    void editSaysWhyAWordCannotStand_data();
+    void editSaysWhyAWordCannotStand();
     void logIsNeverWrittenThrough_data();
     void logIsNeverWrittenThrough();
     void associationView_data();
@@ -945,6 +951,53 @@ void TestHalvek::editOutcomes_data()
             << "NOASO/ERROR";
 }
 
+// Why typed text cannot stand is said on the notice's third line, for the
+// answer that is missing (the character table itself is TypedWord's test).
+void TestHalvek::editSaysWhyAWordCannotStand_data()
+{
+    QTest::addColumn<int>("app");
+    QTest::addColumn<QList<Answerer::Answer>>("answers");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a pattern") << 2 << QList<Answerer::Answer>{typed("*.md")} << "NOEXT/ERROR"
+                               << "WHYPATTERN";
+    QTest::newRow("a list") << 2 << QList<Answerer::Answer>{typed("md,markdown")} << "NOEXT/ERROR"
+                            << "WHYPATTERN";
+    QTest::newRow("a right-to-left override")
+            << 2 << QList<Answerer::Answer>{typed(QStringLiteral("gpj\u202eexe"))}
+            << "NOEXT/ERROR"
+            << "WHYUNSEEN";
+    QTest::newRow("an extension too long")
+            << 2 << QList<Answerer::Answer>{typed(QString(255, 'x'))} << "NOEXT/ERROR"
+            << "WHYLONG 254";
+    QTest::newRow("a description with an ideographic space")
+            << 0 << QList<Answerer::Answer>{typed(QStringLiteral("my\u3000files")), typed("xyz")}
+            << "NODES/ERROR"
+            << "WHYUNSEEN";
+    QTest::newRow("a description too long, the extension fine")
+            << 0 << QList<Answerer::Answer>{typed(QString(126, 'd')), typed("xyz")}
+            << "NODES/ERROR"
+            << "WHYLONG 125";
+    QTest::newRow("a description with a blank")
+            << 0 << QList<Answerer::Answer>{typed("my files"), typed("xyz")} << "NODES/ERROR"
+            << "WHYWORD";
+}
+
+void TestHalvek::editSaysWhyAWordCannotStand()
+{
+    QFETCH(int, app);
+    QFETCH(QList<Answerer::Answer>, answers);
+    QFETCH(QString, notice);
+    QFETCH(QString, why);
+    Phone phone;
+    QVERIFY(phone.make());
+    start();
+    select(app);
+    run(&Halvek::dialogo, answers);
+    QCOMPARE(notices(), QStringList{notice});
+    QCOMPARE(details(), QStringList{why});
+}
+
 void TestHalvek::editOutcomes()
 {
     QFETCH(int, app);
@@ -1377,12 +1430,12 @@ void TestHalvek::applyNotices_data()
              {"Saving the association", "Error", "No usable file type"},
              {"Guardando la asociación", "Error", "Sin tipo de archivo utilizable"},
              false},
-            {"saved, not confirmed",
+            {"not confirmed",
              FaultIo::LastSync,
              EIO,
              false,
-             {"Saved, but not yet confirmed on disk", "OK", "Input/output error"},
-             {"Guardado, pero aún sin confirmar en el disco", "Correcto",
+             {"Not confirmed on disk yet", "OK", "Input/output error"},
+             {"Aún sin confirmar en el disco", "Correcto",
               "Error de entrada/salida"},
              true},
     };

@@ -26,12 +26,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,7 +43,8 @@ const char *const textKeys[] = {"EXIT",        "OK",          "ERROR",        "M
                                 "NEW",         "NEWEXT",      "UNDO",         "UNDONE",
                                 "VIEWTYPE",    "VIEWEXT",     "VIEWNONE",     "WHYCHANGED",
                                 "OPENPHONE",   "OTHERFOLDER", "PHONEFOLDER",  "NOPHONE",
-                                "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE", "ROOTGONE"};
+                                "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE", "ROOTGONE",
+                                "NOFOLLOW"};
 
 // A registry entry; the name is the application's folder, which the
 // phone's and the card's registries give with their own markers.
@@ -177,6 +180,7 @@ private slots:
     void followsFilesChangedByAnotherProgram_data();
     void followsFilesChangedByAnotherProgram();
     void noRefreshUnderADialog();
+    void cannotFollowTheFiles();
     void waitingEditToldOfAChange_data();
     void waitingEditToldOfAChange();
     void startToldOfAChangeSinceTheLastOne_data();
@@ -380,31 +384,75 @@ void TestPhoneWindow::keptFolderAtStart()
 void TestPhoneWindow::commandLineUsesTheKeptFolder_data()
 {
     QTest::addColumn<QString>("keptFolder");
+    // phone.cfg as bytes, DIR for the test's folder; FOLDER, FIFO, HUGE: a
+    // folder, a FIFO, a file of 70 MB in its place. Empty: the folder kept
+    // as the window keeps it.
+    QTest::addColumn<QByteArray>("phoneCfg");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("error");
-    QTest::newRow("kept") << "mnt/phoneB" << QStringList{"--list"} << 0
-                          << QByteArray("1111\tAlpha\tphone\t-\t-\n"
-                                        "3333\tGamma\tphone\tapplication/x-gamma\tgam\n")
+    const QByteArray both =
+            "1111\tAlpha\tphone\t-\t-\n3333\tGamma\tphone\tapplication/x-gamma\tgam\n";
+    QTest::newRow("kept") << "mnt/phoneB" << QByteArray() << QStringList{"--list"} << 0 << both
                           << QByteArray();
-    QTest::newRow("--root wins") << "mnt/phoneB"
+    QTest::newRow("--root wins") << "mnt/phoneB" << QByteArray()
                                  << QStringList{"--root", "@media/me/phoneA", "--list"} << 0
                                  << QByteArray("3333\tGamma\tphone\tapplication/x-gamma\tgam\n")
                                  << QByteArray();
-    QTest::newRow("kept folder gone") << "gone" << QStringList{"--list"} << 1 << QByteArray()
-                                      << QByteArray("phone.cfg is not there; give --root");
+    QTest::newRow("kept folder gone")
+            << "gone" << QByteArray() << QStringList{"--list"} << 1 << QByteArray()
+            << QByteArray("phone.cfg is not there; give --root");
+    QTest::newRow("a Latin-1 folder is kept as its bytes")
+            << QString() << QByteArray("[PHONE]\nROOT = DIR/mnt/caf\xe9\n") << QStringList{"--list"}
+            << 0 << both << QByteArray();
+    QTest::newRow("junk before [PHONE] is said, the folder used")
+            << QString() << QByteArray("junk\n[PHONE]\nROOT = DIR/mnt/phoneB\n")
+            << QStringList{"--list"} << 0 << both
+            << QByteArray("phone.cfg:1: neither a group, a key, a comment nor blank; ignored\n");
+    QTest::newRow("phone.cfg a folder")
+            << QString() << QByteArray("FOLDER") << QStringList{"--list"} << 1 << QByteArray()
+            << QByteArray("phone.cfg: not a regular file; the phone "
+                          "folder kept there is not known; give --root");
+    QTest::newRow("phone.cfg a FIFO")
+            << QString() << QByteArray("FIFO") << QStringList{"--list"} << 1 << QByteArray()
+            << QByteArray("phone.cfg: not a regular file");
+    QTest::newRow("phone.cfg of 70 MB")
+            << QString() << QByteArray("HUGE") << QStringList{"--list"} << 1 << QByteArray()
+            << QByteArray("phone.cfg: it is larger than 64 MiB");
 }
 
 void TestPhoneWindow::commandLineUsesTheKeptFolder()
 {
     QFETCH(QString, keptFolder);
+    QFETCH(QByteArray, phoneCfg);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, error);
-    QString why;
-    QVERIFY2(corvaneKeepRoot(path(keptFolder), &why), qPrintable(why));
+    const QString cfg = path("config/corvane/phone.cfg");
+    if (phoneCfg.isEmpty()) {
+        QString why;
+        QVERIFY2(corvaneKeepRoot(path(keptFolder), &why), qPrintable(why));
+    } else {
+        QVERIFY(QDir().mkpath(path("config/corvane")));
+        if (phoneCfg == "FOLDER") {
+            QVERIFY(QDir().mkdir(cfg));
+        } else if (phoneCfg == "FIFO") {
+            QVERIFY(::mkfifo(QFile::encodeName(cfg).constData(), 0644) == 0);
+        } else if (phoneCfg == "HUGE") {
+            QFile huge(cfg);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(70 * 1000 * 1000));
+        } else {
+            QVERIFY(writeFile(cfg,
+                              QByteArray(phoneCfg).replace("DIR", QFile::encodeName(dir->path()))));
+        }
+    }
+    // The Latin-1 folder: phoneB under a name that is not UTF-8.
+    if (phoneCfg.contains("caf\xe9"))
+        QVERIFY(::rename(QFile::encodeName(path("mnt/phoneB")).constData(),
+                         (QFile::encodeName(dir->path()) + "/mnt/caf\xe9").constData())
+                == 0);
     for (QString &argument : arguments) {
         if (argument.startsWith('@'))
             argument = path(argument.mid(1));
@@ -453,6 +501,30 @@ void TestPhoneWindow::followsFilesChangedByAnotherProgram()
     QTRY_VERIFY(view().split('\n').contains(viewLine));
     QCOMPARE(combo()->currentText(), QStringLiteral("Gamma"));
     QVERIFY(notices().isEmpty());
+}
+
+// With no watch to be had (the system's inotify watches used up: the test
+// runs under strace, which fails every inotify_add_watch with ENOSPC), the
+// window says that changes made elsewhere show after a restart, once, puts
+// nothing on standard error, and works on.
+void TestPhoneWindow::cannotFollowTheFiles()
+{
+    if (qEnvironmentVariableIsEmpty("CORVANE_NO_WATCHES"))
+        QSKIP("run by the test that fails every inotify_add_watch");
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+    const QString phone = path("mnt/phoneB");
+    ezxSetPhoneRoot(phone);
+    start(true);
+    QCOMPARE(notices(), QStringList{"NOFOLLOW/ERROR"});
+    combo()->setCurrentIndex(1);
+    QVERIFY(view().contains("VIEWEXT: gam"));
+    qInstallMessageHandler(previous);
+    // The offscreen platform's own notes aside.
+    const QStringList aboutWatches = logged.filter(QRegularExpression("inotify|FileSystemWatcher"));
+    QVERIFY2(aboutWatches.isEmpty(), qPrintable(aboutWatches.join('\n')));
 }
 
 // A command's dialog is open on what the command read: the list under it

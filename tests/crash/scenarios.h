@@ -34,9 +34,10 @@ struct Scenario
 // Apply through the editor's own engine, with every file access going
 // through the given layer.
 inline Commit::Result applyRequest(PosixIo *io, const QString &directory, const Request &request,
-                                   QString *error)
+                                   QString *error, int lockWaitMs = 0)
 {
     Association association(directory, io);
+    association.setLockWait(lockWaitMs);
     const Association::Result result = request.kind == Request::Remove
             ? association.remove(request.appId, request.extension)
             : request.kind == Request::Undo

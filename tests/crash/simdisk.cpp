@@ -16,7 +16,7 @@ const char *SimDisk::opName(Op op)
 {
     static const char *const names[] = {"open",   "read",   "write",   "fsync",  "close",
                                         "fstat",  "lstat",  "fchmod",  "fchown", "flock",
-                                        "rename", "unlink", "opendir", "link"};
+                                        "rename", "unlink", "opendir", "link",   "rmdir"};
     return op < OpCount ? names[op] : "?";
 }
 
@@ -224,6 +224,12 @@ bool SimDisk::enter(Op op)
         atCut = survivors(survivorLimit, survivorSeed + quint32(callCount));
         cut = true;
         errno = EIO;
+        return false;
+    }
+    if (failingFrom > 0 && callCount >= failingFrom) {
+        if (!firedAt)
+            firedAt = callCount;
+        errno = failingError;
         return false;
     }
     if (faultApplies(op)) {
@@ -507,6 +513,25 @@ int SimDisk::unlink(const QByteArray &path)
     }
     if (inodes[entries.value(name)].kind == Directory) {
         errno = EISDIR;
+        return -1;
+    }
+    entries.remove(name);
+    pendingOps.append({DirOp::Unlink, name, {}, 0});
+    return 0;
+}
+
+// A directory of the simulated disk holds nothing: every one is empty.
+int SimDisk::rmdir(const QByteArray &path)
+{
+    if (!enter(Rmdir))
+        return -1;
+    QByteArray name;
+    if (!nameOf(path, &name) || !entries.contains(name)) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (inodes[entries.value(name)].kind != Directory) {
+        errno = ENOTDIR;
         return -1;
     }
     entries.remove(name);

@@ -55,6 +55,7 @@ public:
         Unlink,
         OpenDirectory,
         HardLink,
+        Rmdir,
         OpCount
     };
     static const char *opName(Op op);
@@ -89,7 +90,20 @@ public:
     // failed call has no effect, except close(), which frees the
     // descriptor all the same.
     void failAt(Op op, int nth, int error, int times);
-    void clearFaults() { faultOp = OpCount; }
+    void clearFaults()
+    {
+        faultOp = OpCount;
+        failingFrom = 0;
+    }
+    // A disk that fails for good: every call from call number `at` (of any
+    // kind, from 1) on fails with error, until clearFaults(). Unlike a cut,
+    // the machine goes on: what was done stays, durable or not.
+    void failEverythingFrom(int at, int error)
+    {
+        failingFrom = at;
+        failingError = error;
+        firedAt = 0;
+    }
     // Index (over all calls) of the first call that was failed; 0: none.
     int faultFiredAt() const { return firedAt; }
     // Whether any failed close() was that of a descriptor written through.
@@ -123,6 +137,7 @@ public:
     int flock(int fd, int operation) override;
     int rename(const QByteArray &from, const QByteArray &to) override;
     int unlink(const QByteArray &path) override;
+    int rmdir(const QByteArray &path) override;
     int link(const QByteArray &from, const QByteArray &to) override;
     int openDirectory(const QByteArray &path) override;
     int access(const QByteArray &path, int mode) override;
@@ -189,6 +204,8 @@ private:
     int survivorLimit = 64;
     quint32 survivorSeed = 1;
 
+    int failingFrom = 0;
+    int failingError = EIO;
     Op faultOp = OpCount;
     int faultNth = 0;
     int faultError = 0;

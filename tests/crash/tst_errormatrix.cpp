@@ -63,7 +63,7 @@ void forEveryFault(
 bool retriedOnInterrupt(SimDisk::Op op)
 {
     return op == SimDisk::Open || op == SimDisk::OpenDirectory || op == SimDisk::Read
-            || op == SimDisk::Write || op == SimDisk::Close;
+            || op == SimDisk::Write || op == SimDisk::Close || op == SimDisk::Flock;
 }
 
 // A file of the commit in `state` that was not in `before` as it is.
@@ -117,6 +117,8 @@ private slots:
     void applyFailing();
     void recoveryFailing_data();
     void recoveryFailing();
+    void failingForGood_data();
+    void failingForGood();
     void anotherProcessChangesAFile_data();
     void anotherProcessChangesAFile();
     void outsideChangeToTheHalfNotYetReplaced();
@@ -124,6 +126,8 @@ private slots:
     void renameThatCanNeverBeDone_data();
     void renameThatCanNeverBeDone();
     void undoRecordThatCannotBePlaced();
+    void undoRecordIsWhatWasSaid_data();
+    void undoRecordIsWhatWasSaid();
     void undoUsesUpOnlyItsOwnRecord();
 };
 
@@ -196,7 +200,8 @@ void TestErrorMatrix::applyFailing()
         if (!harmless && beforeCommitPoint && fired > lookupRecovery)
             QVERIFY2(result == Commit::Refused,
                      qPrintable(row
-                                + QStringLiteral(" (call %1 of %2)").arg(fired).arg(disk.calls())));
+                                + QStringLiteral(" (call %1 of %2): ").arg(fired).arg(disk.calls())
+                                + error));
         // Decided, a commit ends complete, or turned round when a
         // rename is refused for good.
         if (!beforeCommitPoint)
@@ -247,6 +252,63 @@ void TestErrorMatrix::applyFailing()
     qInfo("%s: %d error cases tried: %d refused, %d decided but unconfirmed, the rest committed",
           s.name, cases, refused, unconfirmed);
     QVERIFY(cases > 300);
+}
+
+void TestErrorMatrix::failingForGood_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("error");
+    const QList<Scenario> all = scenarios();
+    for (int i = 0; i < all.size(); ++i) {
+        for (const Fault &fault : faults) {
+            if (fault.error == EIO || fault.error == ENOSPC || fault.error == EROFS)
+                QTest::addRow("%s, %s", all.at(i).name, fault.name) << i << fault.error;
+        }
+    }
+}
+
+// A disk that fails for good from one call of Apply on, every call of every
+// kind, and then works again: what Apply said must be what the next corvane
+// finds once it has recovered. Refused: the old pair, whatever recovery
+// then does; unconfirmed: a whole pair, old or new; written: the new pair,
+// before any recovery.
+void TestErrorMatrix::failingForGood()
+{
+    QFETCH(int, scenario);
+    QFETCH(int, error);
+    const Scenario s = scenarios().at(scenario);
+    const PairVersions old{s.versions.oldMime, s.versions.oldMime, s.versions.oldUser,
+                           s.versions.oldUser};
+    int outcomes[3] = {};
+    for (int at = 1;; ++at) {
+        SimDisk disk(directory.toUtf8(), s.initial);
+        disk.failEverythingFrom(at, error);
+        QString why;
+        const Commit::Result result = applyRequest(&disk, directory, s.request, &why);
+        if (disk.faultFiredAt() == 0) {
+            QCOMPARE(result, Commit::Committed);
+            break;
+        }
+        const QString row = QStringLiteral("failing from call %1: ").arg(at);
+        ++outcomes[result];
+        disk.clearFaults();
+        if (result == Commit::Committed) {
+            const QString broken = pairViolation(disk.current(), s.versions, true);
+            QVERIFY2(broken.isEmpty(), qPrintable(row + broken));
+            continue;
+        }
+        QVERIFY2(!why.isEmpty(), qPrintable(row + "no reason given"));
+        QString report;
+        QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(row + report));
+        const QString broken =
+                pairViolation(disk.current(), result == Commit::Refused ? old : s.versions, false);
+        QVERIFY2(broken.isEmpty(),
+                 qPrintable(row + (result == Commit::Refused ? "refused (" : "unconfirmed (") + why
+                            + "), then recovered: " + broken));
+    }
+    qInfo("%s: %d committed, %d refused, %d unconfirmed", s.name, outcomes[Commit::Committed],
+          outcomes[Commit::Refused], outcomes[Commit::Unconfirmed]);
+    QVERIFY(outcomes[Commit::Unconfirmed] > 0);
 }
 
 void TestErrorMatrix::recoveryFailing_data()
@@ -300,13 +362,19 @@ void TestErrorMatrix::recoveryFailing()
 void TestErrorMatrix::anotherProcessChangesAFile_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("the application manager rewrites UserMime") << QByteArray("UserMime");
-    QTest::newRow("the application manager rewrites mime.types") << QByteArray("mime.types");
+    QTest::addColumn<bool>("readsAgain"); // the command may wait: it reads and decides again
+    for (const bool again : {false, true}) {
+        QTest::addRow("the application manager rewrites UserMime%s", again ? ", read again" : "")
+                << QByteArray("UserMime") << again;
+        QTest::addRow("the application manager rewrites mime.types%s", again ? ", read again" : "")
+                << QByteArray("mime.types") << again;
+    }
 }
 
 void TestErrorMatrix::anotherProcessChangesAFile()
 {
     QFETCH(QByteArray, file);
+    QFETCH(bool, readsAgain);
     const Scenario s = scenarios().at(0);
     const QByteArray theirs = "written by the application manager\n";
     // Each call of Apply in turn is where the other process writes.
@@ -323,7 +391,8 @@ void TestErrorMatrix::anotherProcessChangesAFile()
             }
         };
         QString error;
-        const Commit::Result result = applyRequest(&disk, directory, s.request, &error);
+        const Commit::Result result =
+                applyRequest(&disk, directory, s.request, &error, readsAgain ? 2000 : 0);
         disk.beforeCall = nullptr;
         if (!changed)
             break;
@@ -351,7 +420,7 @@ void TestErrorMatrix::anotherProcessChangesAFile()
     qInfo("%s changed before each call of Apply in turn: read in %d times, refused %d times, "
           "overwritten %d times (the window from the last check to the rename)",
           file.constData(), readIn, refused, lost);
-    QVERIFY(refused > 20);
+    QVERIFY(readsAgain ? refused == 0 && readIn > 90 : refused > 20);
     QVERIFY(lost < 25);
 }
 
@@ -483,6 +552,68 @@ void TestErrorMatrix::undoRecordThatCannotBePlaced()
     QString report;
     QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
     QCOMPARE(association.add("3333", "", "g2").outcome, Association::Written);
+}
+
+void TestErrorMatrix::undoRecordIsWhatWasSaid_data()
+{
+    QTest::addColumn<int>("scenario");
+    const QList<Scenario> all = scenarios();
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).request.kind != Request::Undo)
+            QTest::newRow(all.at(i).name) << i;
+    }
+}
+
+// A change written while the disk fails for good from some call on, then
+// recovered on a working disk: what it said of its undo record is what
+// Undo then finds. "No undo record is kept": Undo has nothing (not the
+// record of a change before, not this one's); otherwise Undo takes the
+// change back.
+void TestErrorMatrix::undoRecordIsWhatWasSaid()
+{
+    QFETCH(int, scenario);
+    const Scenario s = scenarios().at(scenario);
+    int dropped = 0;
+    int kept = 0;
+    // Every call failing from call `at` on, or every rename from rename
+    // `at` on (the removals then work).
+    for (const bool renamesOnly : {false, true})
+    for (int at = 1;; ++at) {
+        SimDisk disk(directory.toUtf8(), s.initial);
+        if (renamesOnly)
+            disk.failAt(SimDisk::Rename, at, EIO, -1);
+        else
+            disk.failEverythingFrom(at, EIO);
+        Association association(directory, &disk);
+        association.setLockWait(0);
+        const Request &r = s.request;
+        const Association::Result result = r.kind == Request::Remove
+                ? association.remove(r.appId, r.extension)
+                : association.add(r.appId, r.description, r.extension);
+        const bool fired = disk.faultFiredAt() != 0;
+        disk.clearFaults();
+        if (result.outcome == Association::Written) {
+            QString report;
+            QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
+            const bool saidDropped = result.droppedRecord.contains("no undo record is kept");
+            const Association::Outcome undone = Association(directory, &disk).undo().outcome;
+            const QString row = QStringLiteral("failing from %1 %2 (%3)")
+                                        .arg(renamesOnly ? "rename" : "call")
+                                        .arg(at)
+                                        .arg(result.droppedRecord);
+            if (saidDropped) {
+                ++dropped;
+                QVERIFY2(undone == Association::NothingToUndo, qPrintable(row));
+            } else {
+                ++kept;
+                QVERIFY2(undone == Association::Written, qPrintable(row));
+            }
+        }
+        if (!fired)
+            break;
+    }
+    qInfo("%s: %d written with the record kept, %d written without one", s.name, kept, dropped);
+    QVERIFY(kept > 1 && dropped > 0);
 }
 
 // Undo uses up its record inside its own commit's lock: a change that

@@ -338,11 +338,57 @@ void TestRealFs::apply_data()
     QTest::newRow("symbolic link planted at the journal's name") << Setup([](const Fixture &f) {
         QFile::link(f.victim, f.at(".corvane.journal"));
         return QString();
-    }) << false << false << "symbolic link" << int(Plain);
+    }) << false << true << "" << int(Plain);
     QTest::newRow("symbolic link planted at the lock's name") << Setup([](const Fixture &f) {
         QFile::link(f.victim, f.at(".corvane.lock"));
         return QString();
-    }) << false << false << "symbolic link" << int(Plain);
+    }) << false << true << "" << int(Plain);
+    // Planted names: anything but a regular file under a name of the
+    // commit's is removed, never followed; what cannot be removed is named
+    // with the reason.
+    QTest::newRow("folder planted at the journal's name") << Setup([](const Fixture &f) {
+        QDir().mkdir(f.at(".corvane.journal"));
+        return QString();
+    }) << false << true << "" << int(Plain);
+    QTest::newRow("dangling link planted at the journal's name") << Setup([](const Fixture &f) {
+        QFile::link(f.at("nowhere"), f.at(".corvane.journal"));
+        return QString();
+    }) << false << true << "" << int(Plain);
+    QTest::newRow("FIFO planted at the journal's name") << Setup([](const Fixture &f) {
+        ::mkfifo(f.encoded(".corvane.journal").constData(), 0644);
+        return QString();
+    }) << false << true << "" << int(Plain);
+    QTest::newRow("folders planted at the copies' and second names") << Setup([](const Fixture &f) {
+        for (const char *name :
+             {"tempmime", "tempuser", ".corvane.journal.mime.types", ".corvane.journal.UserMime"})
+            QDir().mkdir(f.at(name));
+        return QString();
+    }) << false << true << "" << int(Plain);
+    QTest::newRow("folder planted at the lock's name") << Setup([](const Fixture &f) {
+        QDir().mkdir(f.at(".corvane.lock"));
+        return QString();
+    }) << false << true << "" << int(Plain);
+    QTest::newRow("dangling link planted at the lock's name") << Setup([](const Fixture &f) {
+        QFile::link(f.at("nowhere"), f.at(".corvane.lock"));
+        return QString();
+    }) << false << true << "" << int(Plain);
+    QTest::newRow("folder with something in it at the journal's name")
+            << Setup([](const Fixture &f) {
+                   QDir().mkpath(f.at(".corvane.journal") + "/kept");
+                   return QString();
+               })
+            << false << false << ".corvane.journal: a folder stands under the name" << int(Plain);
+    // In a sticky folder anyone can make the lock file first; root's, read
+    // only to others, it locks out no one.
+    QTest::newRow("sticky folder, the lock file root's") << Setup([](const Fixture &f) {
+        const QString why = stickyFolder(f);
+        if (!why.isEmpty())
+            return why;
+        ::chown(f.encoded("UserMime").constData(), 65534, 65534);
+        writeFile(f.at(".corvane.lock"), QByteArray());
+        ::chmod(f.encoded(".corvane.lock").constData(), 0644);
+        return QString();
+    }) << true << true << "" << int(Plain);
     QTest::newRow("modes kept") << Setup([](const Fixture &f) {
         ::chmod(f.encoded("UserMime").constData(), 0640);
         ::chmod(f.encoded("mime.types").constData(), 0604);

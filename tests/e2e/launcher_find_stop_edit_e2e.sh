@@ -5,8 +5,8 @@
 #   - while it runs the right soft key reads Stop; F2 ends the command's
 #     whole process group within 4 s, the window says "Stopped", and at once
 #     Escape clears the filter and another row runs;
-#   - Edit entries adds a row after the current one, its first line typed
-#     in, then gives it a command; the new row runs.
+#   - Edit entries adds a row after the current one, its two lines and its
+#     command typed in, the icon picker skipped; the new row runs.
 # Screenshots of each step are left in OUTDIR.
 # Usage: launcher_find_stop_edit_e2e.sh LAUNCHER OUTDIR
 set -u
@@ -47,7 +47,9 @@ e2e_shot "$out/launcher_find.png"
 # ---- Stop ------------------------------------------------------------------
 e2e_key Return
 for _ in $(seq 50); do
-    sleeper=$(pgrep -x -P "$E2E_PID" sleep || pgrep -f -x "sleep 600" | head -n1)
+    # The launcher's own child, or its shell's: never a sleep of anyone else.
+    sleeper=$(pgrep -x -P "$E2E_PID" sleep ||
+        for sh in $(pgrep -x -P "$E2E_PID" sh); do pgrep -x -P "$sh" sleep; done | head -n1)
     [ -n "$sleeper" ] && break
     sleep 0.1
 done
@@ -86,13 +88,17 @@ e2e_key Return
 e2e_type "Fresh row"
 e2e_shot "$out/launcher_edit_first_line.png"
 e2e_key Return
-e2e_wait_line "$dir/settings.cfg" "^Option19=Fresh row\$"
-e2e_wait_line "$dir/settings.cfg" "^Items=41\$"
-# Its command: the fourth action (Add, First line, Second line, Command).
-e2e_key F1 Down Down Return
-e2e_key Down Down Down Return
+# The second line, then the command (a row is not added without one), then
+# the icon, skipped with Cancel.
+e2e_type "made here"
+e2e_key Return
 e2e_type '!printf "fresh\n" >> marker'
 e2e_key Return
+sleep 0.5
+e2e_shot "$out/launcher_edit_icon.png"
+e2e_key F2
+e2e_wait_line "$dir/settings.cfg" "^Option19=Fresh row\$"
+e2e_wait_line "$dir/settings.cfg" "^Items=41\$"
 e2e_wait_line "$dir/settings.cfg" '^Exec19 = !printf "fresh\\n" >> marker$'
 sleep 0.5
 e2e_shot "$out/launcher_edited.png"

@@ -74,6 +74,21 @@ private slots:
         QCOMPARE(dialog.getCheckedItemIndex(), 2);
     }
 
+    // A list to read (the launcher's Problems): no entry shows a mark or
+    // takes one as the highlight moves.
+    void readOnlySelectDialogTakesNoMarks()
+    {
+        ZSingleSelectDlg dialog(QStringLiteral("Problems"), QStringLiteral("2 problems"));
+        dialog.addItemsList({QStringLiteral("one"), QStringLiteral("two")});
+        dialog.setReadOnly(true);
+        QListWidget *list = dialog.listBox();
+        list->setCurrentRow(1);
+        for (int i = 0; i < list->count(); ++i) {
+            QVERIFY(!list->item(i)->data(Qt::CheckStateRole).isValid());
+            QVERIFY(!(list->item(i)->flags() & Qt::ItemIsUserCheckable));
+        }
+    }
+
     void selectDialogWithoutItems()
     {
         ZSingleSelectDlg dialog(QStringLiteral("Choose"), QStringLiteral("Language"));

@@ -2,7 +2,8 @@
 # desktop_files.sh SOURCE-DIR
 #
 # The menu entries pass desktop-file-validate, run one of the scripts the
-# install puts in <bindir>, and name an icon drawn at every size installed.
+# install puts in <bindir>, name an icon drawn at every size installed, and
+# say their name and comment in Spanish as well.
 set -eu
 src=$1
 if ! command -v desktop-file-validate >/dev/null 2>&1; then
@@ -23,5 +24,8 @@ for file in "$src"/packaging/*.desktop; do
             { echo "FAIL: $file: no $size px icon $icon" >&2; status=1; }
     done
     [ -f "$src/packaging/icons/$icon.svg" ] || { echo "FAIL: $file: no SVG icon $icon" >&2; status=1; }
+    for key in Name Comment; do
+        grep -q "^$key\[es\]=." "$file" || { echo "FAIL: $file: no $key[es]" >&2; status=1; }
+    done
 done
 exit "$status"

@@ -1,7 +1,12 @@
 #include "halvek.h"
 
+#include "commandoutput.h"
 #include "commandrunner.h"
+#include "iconpicker.h"
+#include "outputdialog.h"
+#include "translation.h"
 #include "launchersettings.h"
+#include "ZFileBrowser.h"
 #include "res_icon_reader.h"
 #include "settingswatcher.h"
 #include "zsingleselectdlg.h"
@@ -20,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QImage>
@@ -33,6 +39,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
@@ -71,6 +78,10 @@ private slots:
     void withoutTabsListOneIsCurrent();
     void failedCommandIsReported_data();
     void failedCommandIsReported();
+    void failureNoticeSaysWhy_data();
+    void failureNoticeSaysWhy();
+    void lastOutput();
+    void backgroundEntryLeavesTheLauncherFree();
     void refusedCommands_data();
     void refusedCommands();
     void inputDuringRunIsDropped();
@@ -81,7 +92,8 @@ private slots:
     void filterAsYouType();
     void filterFollowsReloadsAndTabs();
     void clearedFilterKeepsTheRowInView();
-    void findAsksForTheFilter();
+    void findRanksAndSearchesEveryTab();
+    void findSearchesByKeys();
     void reloadUnderAMenuDialog();
     void problemsAndDefaults();
     void startupReportShown();
@@ -97,6 +109,8 @@ private slots:
     void refreshKeepsOtherListsTrue();
     void editEntries();
     void editRefusedWhenFileChanged();
+    void iconPickerStartsInTheSettingsFolder();
+    void spanishTexts();
     void withoutSettings_data();
     void withoutSettings();
     void followsTheFile_data();
@@ -114,6 +128,10 @@ private:
     QString quotedDir() const;
 
     static QList<ZListBox *> listsOf(Halvek &window);
+    // The first lines of the rows a list shows, top to bottom.
+    static QStringList firstLines(ZListBox *list);
+    // A menu's entries, a separator as "--".
+    static QStringList menuTexts(ZOptionsMenu *menu);
     static ZNavTabWidget *tabsOf(Halvek &window);
     static ZOptionsMenu *menuOf(Halvek &window);
     // The entries of the file's menu group, before the menu's own.
@@ -581,7 +599,7 @@ void TestHalvek::failedCommandIsReported_data()
     QTest::newRow("killed, with ShowStatus")
             << QByteArray("!kill -9 $$") << QByteArray("ShowStatus=YES")
             << "launcher: command killed by signal 9: kill -9 $$"
-            << QStringList({"Command stopped by signal 9", "kill -9 $$"});
+            << QStringList({"Command killed by signal 9 (SIGKILL)", "kill -9 $$"});
     QTest::newRow("not on the search path")
             << QByteArray("!no-such-command-anywhere") << QByteArray()
             << "launcher: command ended with status 127 (not found): no-such-command-anywhere"
@@ -594,10 +612,6 @@ void TestHalvek::failedCommandIsReported_data()
             << QByteArray("settings.cfg") << QByteArray()
             << "launcher: command ended with status 126 (cannot be run): %1/settings.cfg"
             << QStringList({"Command cannot be run", "settings.cfg"});
-    QTest::newRow("empty value names the directory")
-            << QByteArray("") << QByteArray()
-            << "launcher: command ended with status 126 (cannot be run): %1/"
-            << QStringList({"This entry has no command", "%1/"});
 }
 
 void TestHalvek::failedCommandIsReported()
@@ -622,12 +636,119 @@ void TestHalvek::failedCommandIsReported()
     QCOMPARE(visible, 1);
 }
 
+// The notice of a failure says, under how it ended, the last line the
+// command wrote on standard error: what the shell could not find inside a
+// script that is there.
+void TestHalvek::failureNoticeSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("a program missing inside a script that is there")
+            << QByteArray("no-such-program --really\n") << "Command not found"
+            << "%1/run.sh: 2: no-such-program: not found";
+    QTest::newRow("the last line that holds something")
+            << QByteArray("echo first >&2; echo 'disk full' >&2; echo >&2; exit 3\n")
+            << "Command ended with status 3"
+            << "disk full";
+    QTest::newRow("bytes that are not text are shown as bytes")
+            << QByteArray("printf 'caf\\351 \\033[31mred\\n' >&2; exit 4\n")
+            << "Command ended with status 4"
+            << "caf\\xe9 \\x1b[31mred";
+    QTest::newRow("standard output is not the reason")
+            << QByteArray("echo 'all went well'; exit 5\n") << "Command ended with status 5"
+            << "";
+    QTest::newRow("only the last bytes are kept")
+            << QByteArray("head -c 6000 /dev/zero | tr '\\0' x >&2; echo >&2; echo end >&2; "
+                          "exit 6\n")
+            << "Command ended with status 6"
+            << "end";
+}
+
+void TestHalvek::failureNoticeSaysWhy()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, first);
+    QFETCH(QString, detail);
+    writeScript(QStringLiteral("run.sh"), script);
+    writeSettings("[SETTINGS]\nShowStatus=YES\n[LIST1]\nItems=1\nExec1=run.sh\n");
+    Halvek window(dir);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: command ")));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    const QList<ZNoticeDlg *> notices = window.findChildren<ZNoticeDlg *>();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first()->firstText(), first);
+    QCOMPARE(notices.first()->detailText(), detail.replace(QStringLiteral("%1"), dir));
+    const auto output = window.commandRunner()->lastOutput();
+    QVERIFY(output->errorTail().size() <= CommandOutput::Bound);
+}
+
+// Both streams of the last run, in the order written, to read in the window.
+void TestHalvek::lastOutput()
+{
+    // Two pipes: what comes a moment apart keeps its order.
+    writeSettings("[LIST1]\nItems=1\nExec1=!echo one; sleep 0.2; echo two >&2; sleep 0.2; "
+                  "echo three\n");
+    Halvek window(dir);
+    {
+        OutputDialog nothingYet(window.commandRunner()->lastOutput(), &window);
+        QCOMPARE(nothingYet.text(), QStringLiteral("No command has run yet."));
+    }
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    OutputDialog dialog(window.commandRunner()->lastOutput(), &window);
+    QCOMPARE(dialog.text(), QStringLiteral("one\ntwo\nthree\n"));
+    QVERIFY(menuTexts(menuOf(window)).contains(QStringLiteral("Last output")));
+}
+
+// "Background1=YES": the command starts in a session of its own and the
+// launcher is free at once; only a command that could not start is told.
+void TestHalvek::backgroundEntryLeavesTheLauncherFree()
+{
+    writeSettings("[LIST1]\nItems=3\nExec1=!echo $$ > pid; exec sleep 30\nBackground1=YES\n"
+                  "Exec2=!printf 2 > marker\n"
+                  "Exec3=!no-such-program-here\nBackground3=YES\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!window.commandRunner()->isRunning());
+    QTRY_VERIFY(QFile::exists(dir + QStringLiteral("/pid")) && QFileInfo(dir + "/pid").size() > 0);
+    QFile pidFile(dir + QStringLiteral("/pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+    auto killIt = qScopeGuard([pid] { ::kill(pid, SIGKILL); });
+    QCOMPARE(::getsid(pid), pid);
+    QVERIFY(noticesOf(window).isEmpty());
+    // The launcher runs the next row while the first still runs.
+    list->setCurrentItem(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("2"));
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         "launcher: command ended with status 127 (not found): "
+                         "no-such-program-here");
+    list->setCurrentItem(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(noticesOf(window), QStringList({"Command not found", "no-such-program-here"}));
+    const QList<ZNoticeDlg *> notices = window.findChildren<ZNoticeDlg *>();
+    QVERIFY(notices.last()->detailText().contains(QStringLiteral("no-such-program-here")));
+}
+
 void TestHalvek::refusedCommands_data()
 {
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QString>("report");
     QTest::addColumn<QStringList>("notice");
 
+    // An entry without a command would run the settings folder itself.
+    for (const char *none : {"", "!", " / ", "!  "})
+        QTest::newRow(qPrintable(QStringLiteral("no command: \"%1\"").arg(QLatin1String(none))))
+                << QByteArray(none) << "launcher: the entry has no command, nothing was run"
+                << QStringList(
+                           {"This entry has no command", "Give it one with Edit entries, Command"});
     // The C library would end the line at the NUL: printf a alone would run.
     QTest::newRow("NUL byte in a ! value")
             << QByteArray("!printf a > marker\0; printf b > marker", 38)
@@ -997,30 +1118,55 @@ void TestHalvek::listBound()
 void TestHalvek::filterAsYouType_data()
 {
     QTest::addColumn<QString>("keys"); // typed on the list; \b Backspace, \x1b Escape
-    QTest::addColumn<QList<int>>("shown"); // rows left
+    QTest::addColumn<QStringList>("shown"); // the rows left, by their first lines
     QTest::addColumn<QString>("title");
 
     // Text from inside the rows: the list's own jump by first letter would
     // pass a test that typed only first letters.
-    QTest::newRow("first line, letter case aside") << "LAT" << QList<int>{1} << "Find: LAT";
-    QTest::newRow("accents aside") << "cafe" << QList<int>{1} << "Find: cafe";
-    QTest::newRow("accent typed finds the plain letter") << "réad" << QList<int>{2} << "Find: réad";
-    QTest::newRow("second line") << "ond" << QList<int>{0, 2} << "Find: ond";
-    QTest::newRow("nothing matches") << "zzz" << QList<int>{} << "Find: zzz";
-    QTest::newRow("Backspace edits") << "latx\b" << QList<int>{1} << "Find: lat";
-    QTest::newRow("Escape clears") << "lat\x1b" << QList<int>{0, 1, 2} << "Menu";
-    QTest::newRow("Backspace on no filter does nothing") << "\b" << QList<int>{0, 1, 2} << "Menu";
+    QTest::newRow("first line, letter case aside")
+            << "LAT" << QStringList{"Café latte"} << "Find: LAT";
+    QTest::newRow("accents aside") << "cafe" << QStringList{"Café latte"} << "Find: cafe";
+    QTest::newRow("accent typed finds the plain letter")
+            << "réad" << QStringList{"Bread"} << "Find: réad";
+    QTest::newRow("second line") << "ond" << QStringList{"Alpha one", "Bread"} << "Find: ond";
+    QTest::newRow("word starts before the rest")
+            << "on" << QStringList{"Alpha one", "Bread", "Caf\u00e9 latte"} << "Find: on";
+    QTest::newRow("nothing matches") << "zzz" << QStringList{} << "Find: zzz";
+    QTest::newRow("Backspace edits") << "latx\b" << QStringList{"Café latte"} << "Find: lat";
+    QTest::newRow("Escape clears")
+            << "lat\x1b" << QStringList{"Alpha one", "Café latte", "Bread"} << "Menu";
+    QTest::newRow("Backspace on no filter does nothing")
+            << "\b" << QStringList{"Alpha one", "Café latte", "Bread"} << "Menu";
+}
+
+QStringList TestHalvek::menuTexts(ZOptionsMenu *menu)
+{
+    QStringList texts;
+    for (int i = 0; i < menu->count(); ++i)
+        texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
+    return texts;
+}
+
+QStringList TestHalvek::firstLines(ZListBox *list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->isRowHidden(row))
+            lines << list->item(row)->getSubItemText(1, 0);
+    }
+    return lines;
 }
 
 void TestHalvek::filterAsYouType()
 {
     QFETCH(QString, keys);
-    QFETCH(QList<int>, shown);
+    QFETCH(QStringList, shown);
     QFETCH(QString, title);
 
     writeSettings("[MAIN]\nTitle=Menu\n[LIST1]\nItems=3\n"
                   "Option1=Alpha one\nOption1b=Second\nExec1=!printf 1 > marker\n"
-                  "Option2=Caf\xc3\xa9 latte\nExec2=!printf 2 > marker\n"
+                  "Option2=Caf\xc3\xa9 latte\nOption2b=Hot, to go, no sugar\n"
+                  "Exec2=!printf 2 > marker\n"
                   "Option3=Bread\nOption3b=Londoner\nExec3=!printf 3 > marker\n");
     Halvek window(dir);
     ZListBox *list = listsOf(window).first();
@@ -1032,26 +1178,66 @@ void TestHalvek::filterAsYouType()
         else
             QTest::sendKeyEvent(QTest::Click, list, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-    QList<int> visible;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->isRowHidden(row))
-            visible << row;
-    }
-    QCOMPARE(visible, shown);
+    QCOMPARE(firstLines(list), shown);
     QCOMPARE(window.mainWidgetTitle(), title);
     auto *note = list->viewport()->findChild<QLabel *>(QStringLiteral("launcherEmptyNote"));
     QVERIFY(note);
     QCOMPARE(note->isVisibleTo(list), shown.isEmpty());
 
-    // Return runs the highlighted match, 1 the first row shown; with no
-    // match neither runs anything.
-    QVERIFY(shown.isEmpty() || shown.contains(list->currentItem()));
+    // The best match is highlighted (a cleared filter leaves the highlight
+    // where it was), and Return runs it; with no match nothing runs.
+    if (!window.filter().isEmpty())
+        QCOMPARE(list->currentItem(), shown.isEmpty() ? -1 : 0);
+    const QString current =
+            list->currentItem() >= 0 ? list->item(list->currentItem())->getSubItemText(1, 0) : "";
+    const QByteArray runs = current.isEmpty()       ? QByteArray()
+            : current == QLatin1String("Alpha one") ? "1"
+            : current == QLatin1String("Bread")     ? "3"
+                                                    : "2";
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(marker(),
-             shown.isEmpty() ? QByteArray() : QByteArray::number(list->currentItem() + 1));
+    QCOMPARE(marker(), runs);
     QFile::remove(dir + QStringLiteral("/marker"));
-    QTest::keyClick(list, Qt::Key_1);
-    QCOMPARE(marker(), shown.isEmpty() ? QByteArray() : QByteArray::number(shown.first() + 1));
+    // While a filter is typed a digit is part of it; on none, 1 runs the
+    // first row.
+    const QString typed = window.filter();
+    QTest::sendKeyEvent(QTest::Click, list, Qt::Key_1, QStringLiteral("1"), Qt::NoModifier);
+    if (typed.isEmpty()) {
+        QCOMPARE(marker(), QByteArray("1"));
+    } else {
+        QCOMPARE(marker(), QByteArray());
+        QCOMPARE(window.filter(), typed + QLatin1Char('1'));
+    }
+}
+
+// The rows found by rank, from this tab or from every tab, each of another
+// tab named beside it; the row shown runs the command of the row it is.
+void TestHalvek::findRanksAndSearchesEveryTab()
+{
+    writeSettings("[MAIN]\nTitle=T\n[NAVTAB]\nTab2Menu=Alps\n"
+                  "[LIST1]\nItems=2\nOption1=Uberl\xc3\xa2ndia\nOption1b=Brazil\n"
+                  "Exec1=!printf uberlandia > marker\n"
+                  "Option2=Berlin\nOption2b=Germany\nExec2=!printf berlin > marker\n"
+                  "[LIST2]\nItems=2\nOption1=Z\xc3\xbcrich\nOption1b=Switzerland\n"
+                  "Exec1=!printf zurich > marker\n"
+                  "Option2=Bern\nOption2b=Switzerland\nExec2=!printf bern > marker\n");
+    Halvek window(dir);
+    ZListBox *list = listsOf(window).first();
+    window.setFilter(QStringLiteral("ber"));
+    QCOMPARE(firstLines(list), (QStringList{"Berlin", "Uberlândia"}));
+    window.allTabsClicked();
+    QCOMPARE(firstLines(list), (QStringList{"Berlin", "Bern", "Uberlândia"}));
+    QCOMPARE(list->item(1)->getSubItemText(1, 1), QStringLiteral("Alps \u00b7 Switzerland"));
+    list->setCurrentItem(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("bern"));
+    window.setFilter(QStringLiteral("zrich"));
+    QCOMPARE(firstLines(list), (QStringList{"Zürich"}));
+    // Cleared, the tab shows its own rows again.
+    window.setFilter(QString());
+    QCOMPARE(firstLines(list), (QStringList{"Uberlândia", "Berlin"}));
+    window.allTabsClicked();
+    window.setFilter(QStringLiteral("zrich"));
+    QCOMPARE(firstLines(list), QStringList());
 }
 
 // A row found far down stays in view when the filter is cleared and the
@@ -1067,8 +1253,9 @@ void TestHalvek::clearedFilterKeepsTheRowInView()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ZListBox *list = listsOf(window).at(0);
     window.setFilter(QStringLiteral("target"));
-    QCOMPARE(list->currentItem(), 49);
+    QCOMPARE(firstLines(list), QStringList{"row 50 target"});
     window.setFilter(QString());
+    QCOMPARE(list->currentItem(), 49);
     QTRY_VERIFY(list->viewport()->rect().intersects(list->visualRect(list->model()->index(49, 0))));
 }
 
@@ -1080,23 +1267,18 @@ void TestHalvek::filterFollowsReloadsAndTabs()
                   "[LIST2]\nItems=1\nOption1=plum\n");
     Halvek window(dir);
     window.setFilter(QStringLiteral("ear"));
-    QVERIFY(listsOf(window).at(0)->isRowHidden(0));
-    QCOMPARE(listsOf(window).at(0)->currentItem(), 1);
-    // The highlighted row becomes one that the filter hides: the highlight
-    // goes to a row it shows.
+    QCOMPARE(firstLines(listsOf(window).at(0)), QStringList{"pear"});
+    QCOMPARE(listsOf(window).at(0)->currentItem(), 0);
+    // The highlighted row goes: the highlight goes to a row found.
     writeSettings("[MAIN]\nTitle=T2\n[LIST1]\nItems=3\nOption1=apple\nOption2=grape\nOption3=bear\n"
                   "[LIST2]\nItems=1\nOption1=plum\n");
-    QTRY_COMPARE(listsOf(window).at(0)->count(), 3);
-    ZListBox *list = listsOf(window).at(0);
-    QVERIFY(list->isRowHidden(0));
-    QVERIFY(list->isRowHidden(1));
-    QVERIFY(!list->isRowHidden(2));
-    QCOMPARE(list->currentItem(), 2);
-    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Find: ear"));
+    QTRY_COMPARE(window.mainWidgetTitle(), QStringLiteral("Find: ear"));
+    QTRY_COMPARE(firstLines(listsOf(window).at(0)), QStringList{"bear"});
+    QCOMPARE(listsOf(window).at(0)->currentItem(), 0);
 
     tabsOf(window)->setCurrentPage(1);
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("T2"));
-    QVERIFY(!listsOf(window).at(1)->isRowHidden(0));
+    QCOMPARE(firstLines(listsOf(window).at(1)), QStringList{"plum"});
     tabsOf(window)->setCurrentPage(0);
     QCOMPARE(window.filter(), QStringLiteral("ear"));
 }
@@ -1118,46 +1300,99 @@ static void answerNextDialog(const QString &text, bool accept = true)
     });
 }
 
-void TestHalvek::findAsksForTheFilter()
+// Answers the dialogs that open next, one after another: fills each one's
+// line with its answer and accepts it, or cancels it for CancelDialog.
+static const QString CancelDialog = QStringLiteral("\x18cancel");
+static void answerDialogs(QStringList answers)
 {
-    writeSettings("[MAIN]\nTitle=T\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
+    QTimer::singleShot(20, [answers]() mutable {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            const QString answer = answers.takeFirst();
+            if (auto *edit = dialog->findChild<QLineEdit *>())
+                edit->setText(answer);
+            if (!answers.isEmpty())
+                answerDialogs(answers);
+            answer == CancelDialog ? dialog->reject() : dialog->accept();
+            return;
+        }
+        answerDialogs(answers); // not open yet
+    });
+}
+
+// Find, on a keypad without letters: 2 to 9 stand for their letters, the
+// right soft key takes one back and, with none left, ends the search.
+void TestHalvek::findSearchesByKeys()
+{
+    writeSettings("[MAIN]\nTitle=T\nSoft2=Quit\n[LIST1]\nItems=3\nOption1=apple\n"
+                  "Exec1=!printf apple > marker\nOption2=pear\nExec2=!printf pear > marker\n"
+                  "Option3=Plum tree\nExec3=!printf plum > marker\n");
     Halvek window(dir);
-    ZOptionsMenu *menu = menuOf(window);
-    QStringList texts;
-    for (int i = 0; i < menu->count(); ++i)
-        texts << (menu->isSeparatorAt(i) ? QStringLiteral("--") : menu->textAt(i));
-    QCOMPARE(texts, (QStringList{"No entries", "--", "Find", "Edit entries"}));
-    answerNextDialog(QStringLiteral("PEA"));
+    QCOMPARE(menuTexts(menuOf(window)),
+             (QStringList{"No entries", "--", "Find", "Edit entries", "Last output",
+                          "All tabs"}));
     window.findClicked();
-    QCOMPARE(window.filter(), QStringLiteral("PEA"));
-    QVERIFY(listsOf(window).first()->isRowHidden(0));
-    QCOMPARE(listsOf(window).first()->currentItem(), 1);
+    QVERIFY(window.searchesByKeys());
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Keys: "));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Back"));
+    ZListBox *list = listsOf(window).first();
+    auto press = [list](const char *keys) {
+        for (const char *k = keys; *k; ++k)
+            QTest::sendKeyEvent(QTest::Click, list, Qt::Key(Qt::Key_0 + (*k - '0')),
+                                QString(QLatin1Char(*k)), Qt::NoModifier);
+    };
+    // 7: p, q, r or s: pear and Plum start so, apple has one inside.
+    press("7");
+    QCOMPARE(firstLines(list), (QStringList{"pear", "Plum tree", "apple"}));
+    // 1 types nothing and runs nothing.
+    press("1");
+    QCOMPARE(marker(), QByteArray());
+    press("5860");
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Keys: 75860"));
+    QCOMPARE(firstLines(list), QStringList{"Plum tree"});
+    press("8");
+    QCOMPARE(firstLines(list), QStringList{"Plum tree"});
+    QTest::keyClick(&window, Qt::Key_F2);
+    QCOMPARE(window.filter(), QStringLiteral("75860"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(marker(), QByteArray("plum"));
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&window, Qt::Key_F2);
+    QVERIFY(window.searchesByKeys());
+    QCOMPARE(firstLines(list).size(), 3);
+    QTest::keyClick(&window, Qt::Key_F2);
+    QVERIFY(!window.searchesByKeys());
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("T"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Quit"));
 }
 
 // The file changes while a dialog opened from the options menu is open:
 // the window is read again under the dialog, which replaces the menu whose
-// entry opened it; the dialog's answer still reaches the new window.
+// entry opened it; closing the dialog leaves the new window working.
 void TestHalvek::reloadUnderAMenuDialog()
 {
     writeSettings("[MAIN]\nTitle=Before\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
     Halvek window(dir);
     QTest::keyClick(&window, Qt::Key_F1);
     ZOptionsMenu *menu = menuOf(window);
-    QTest::keyClick(menu, Qt::Key_Down);
-    QCOMPARE(menu->textAt(menu->currentIndex()), QStringLiteral("Find"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->textAt(menu->currentIndex()), QStringLiteral("Last output"));
     ZOptionsMenu *before = menu;
     bool replaced = false;
     QTimer::singleShot(100, this, [this, &window, &replaced, before] {
         writeSettings("[MAIN]\nTitle=After\n[LIST1]\nItems=2\nOption1=apple\nOption2=pear\n");
         QTest::qWait(SettingsWatcher::QuietMs * 3);
         replaced = menuOf(window) != before && window.mainWidgetTitle() == QLatin1String("After");
-        answerNextDialog(QStringLiteral("pea"));
+        answerNextDialog(QString());
     });
     QTest::keyClick(menu, Qt::Key_Return);
-    QTRY_COMPARE(window.filter(), QStringLiteral("pea"));
-    QVERIFY(replaced);
+    QTRY_VERIFY(replaced);
+    window.setFilter(QStringLiteral("pea"));
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Find: pea"));
-    QVERIFY(listsOf(window).first()->isRowHidden(0));
+    QCOMPARE(firstLines(listsOf(window).first()), QStringList{"pear"});
 }
 
 // A file with problems says how many once the window is drawn, and lists
@@ -1480,36 +1715,52 @@ void TestHalvek::editEntries()
         });
     };
 
-    // Add after row 1: the rows below move down a number.
+    // Add after row 1: both lines and the command are asked for (an empty
+    // command is asked again), the icon may be skipped; the rows below
+    // move down a number.
     list->setCurrentItem(0, true);
     choose(QStringLiteral("Add a row after this one"));
-    QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("Added")); });
+    answerDialogs({"Added", "its second line", "", "!printf added > marker", CancelDialog});
     window.editClicked();
-    const QByteArray added =
-            "# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
-            "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
-            "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n\n# the end\n";
-    QCOMPARE(readFile(path), added);
-    list = listsOf(window).first();
-    QCOMPARE(list->count(), 3);
-    QCOMPARE(list->currentItem(), 1);
-    QCOMPARE(list->item(1)->getSubItemText(1, 0), QStringLiteral("Added"));
-
-    // Its command, then it runs.
-    choose(QStringLiteral("Command"));
-    QTimer::singleShot(50, [] { answerNextDialog(QStringLiteral("!printf added > marker")); });
-    window.editClicked();
-    // A new key goes after its group's last key; the rest stays as typed.
     QCOMPARE(readFile(path),
              QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
                         "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
                         "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n"
-                        "Exec2 = !printf added > marker\n\n# the end\n"));
+                        "Option2b = its second line\nExec2 = !printf added > marker\n"
+                        "\n# the end\n"));
     list = listsOf(window).first();
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->currentItem(), 1);
+    QCOMPARE(list->item(1)->getSubItemText(1, 0), QStringLiteral("Added"));
+    QCOMPARE(list->item(1)->getSubItemText(1, 1), QStringLiteral("its second line"));
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("added"));
 
-    // Undo gives back the file before the last edit, byte for byte.
+    // Undo takes the whole row back, byte for byte.
+    choose(QStringLiteral("Undo the last edit"));
+    window.editClicked();
+    QCOMPARE(readFile(path), start);
+
+    // A new command for a row that has none, asked again while empty.
+    const QByteArray added =
+            "# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
+            "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+            "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n\n# the end\n";
+    writeSettings(added);
+    QTRY_COMPARE(listsOf(window).first()->count(), 3);
+    list = listsOf(window).first();
+    list->setCurrentItem(1, true);
+    QTest::ignoreMessage(QtWarningMsg, "launcher: the entry has no command, nothing was run");
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(noticesOf(window).contains(QStringLiteral("This entry has no command")));
+    choose(QStringLiteral("Command"));
+    answerDialogs({"  ", "!printf again > marker"});
+    window.editClicked();
+    QCOMPARE(readFile(path),
+             QByteArray("# my menu\n[MAIN]\nTitle = Mine\n\n[LIST1]\nItems = 3\n"
+                        "Option1 = one   ; kept\nExec1=!printf 1 > marker\n"
+                        "Option2=Added\nOption3 = two\nExec3 = !printf 2 > marker\n"
+                        "Exec2 = !printf again > marker\n\n# the end\n"));
     choose(QStringLiteral("Undo the last edit"));
     window.editClicked();
     QCOMPARE(readFile(path), added);
@@ -1562,6 +1813,67 @@ void TestHalvek::editRefusedWhenFileChanged()
     QCOMPARE(noticesOf(window).value(0),
              QStringLiteral("settings.cfg has changed since it was read: nothing was changed"));
     QCOMPARE(listsOf(window).first()->item(0)->getSubItemText(1, 0), QStringLiteral("theirs"));
+}
+
+// The icon picker of Edit entries: titled, OK and Cancel like every other
+// dialog, listing the settings folder, and the highlighted file's picture
+// under the list.
+void TestHalvek::iconPickerStartsInTheSettingsFolder()
+{
+    writePicture(QStringLiteral("a.png"), QSize(64, 32));
+    QVERIFY(writeFile(dir + QStringLiteral("/b.txt"), "not a picture\n"));
+    writeSettings("[LIST1]\nItems=1\nOption1=one\n");
+    Halvek window(dir);
+    IconPicker picker(dir, &window);
+    QCOMPARE(picker.windowTitle(), QStringLiteral("Choose an icon"));
+    QCOMPARE(picker.softKeys()->text(ZSoftKey::LEFT), QStringLiteral("OK"));
+    QCOMPARE(picker.softKeys()->text(ZSoftKey::RIGHT), QStringLiteral("Cancel"));
+    auto *browser = picker.findChild<FileBrowser *>();
+    QVERIFY(browser);
+    QCOMPARE(browser->currentDir, QDir(dir).canonicalPath());
+    auto *preview = picker.findChild<QLabel *>(QStringLiteral("iconPreview"));
+    QVERIFY(preview);
+    int seen = 0;
+    for (int row = 0; row < browser->count(); ++row) {
+        browser->setCurrentItem(row, true);
+        const QString name = browser->item(row)->getSubItemText(1, 0);
+        if (name == QLatin1String("a.png")) {
+            ++seen;
+            QVERIFY(picker.showsPicture());
+        } else if (name == QLatin1String("b.txt")) {
+            ++seen;
+            QCOMPARE(preview->text(), QStringLiteral("Not a picture"));
+        }
+    }
+    QCOMPARE(seen, 2);
+}
+
+// Under a Spanish locale every text the launcher adds is Spanish: the
+// defaults of a file without texts, the menu's own entries, a notice.
+void TestHalvek::spanishTexts()
+{
+    QTranslator *spanish = Translation::install(qApp, QLocale(QLocale::Spanish, QLocale::Spain));
+    QVERIFY(spanish);
+    auto back = qScopeGuard([spanish] {
+        QCoreApplication::removeTranslator(spanish);
+        delete spanish;
+        QVERIFY(!Translation::install(qApp, QLocale(QLocale::English)));
+    });
+    writeSettings("[LIST1]\nItems=1\nOption1=uno\nExec1=!no-such-program-es\n");
+    Halvek window(dir);
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Lanzador"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("Opciones"));
+    QCOMPARE(window.getSoftKey()->text(ZSoftKey::RIGHT), QStringLiteral("Salir"));
+    QCOMPARE(menuTexts(menuOf(window)),
+             (QStringList{"Sin entradas", "--", "Buscar", "Editar entradas", "Última salida",
+                          "Todas las pestañas"}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launcher: command")));
+    QTest::keyClick(listsOf(window).first(), Qt::Key_Return);
+    QCOMPARE(noticesOf(window).value(0), QStringLiteral("Orden no encontrada"));
+    window.setFilter(QStringLiteral("zzz"));
+    QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Buscar: zzz"));
+    IconPicker picker(dir, &window);
+    QCOMPARE(picker.softKeys()->text(ZSoftKey::LEFT), QStringLiteral("Aceptar"));
 }
 
 int main(int argc, char **argv)

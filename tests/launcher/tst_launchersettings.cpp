@@ -219,10 +219,13 @@ void TestLauncherSettings::commandLines_data()
     QTest::newRow("leading / without ! is still joined")
             << QByteArray("/a/b/") << "/bin/x" << QByteArray("'/a/b/'//bin/x") << "'/a/b/'//bin/x"
             << none << false;
+    // An entry with no command is refused: it would run the folder itself.
+    const int noCommand = int(ShellCommand::NoCommand);
     QTest::newRow("empty value names the directory")
-            << QByteArray("/a/b/") << "" << QByteArray("'/a/b/'/") << "'/a/b/'/" << none << true;
+            << QByteArray("/a/b/") << "" << QByteArray("'/a/b/'/") << "'/a/b/'/" << noCommand
+            << true;
     QTest::newRow("slashes only name the directory too")
-            << QByteArray("/a/b/") << "//" << QByteArray("'/a/b/'///") << "'/a/b/'///" << none
+            << QByteArray("/a/b/") << "//" << QByteArray("'/a/b/'///") << "'/a/b/'///" << noCommand
             << true;
     QTest::newRow("empty directory")
             << QByteArray() << "run.sh" << QByteArray("''/run.sh") << "''/run.sh" << none << false;
@@ -238,8 +241,8 @@ void TestLauncherSettings::commandLines_data()
     QTest::newRow("! form from the search path")
             << QByteArray("/a/b/") << "!echo $PATH" << QByteArray("echo $PATH") << "echo $PATH"
             << none << false;
-    QTest::newRow("! alone gives an empty line")
-            << QByteArray("/a/b/") << "!" << QByteArray() << "" << none << false;
+    QTest::newRow("! alone gives an empty line, refused")
+            << QByteArray("/a/b/") << "!" << QByteArray() << "" << noCommand << false;
     QTest::newRow("UTF-8 locale: text as UTF-8")
             << QByteArray("/a/b/") << "!printf %s caf\u00e9" << QByteArray("printf %s caf\xc3\xa9")
             << "printf %s caf\u00e9" << none << false;

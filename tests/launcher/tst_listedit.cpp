@@ -5,9 +5,13 @@
 #include "listedit.h"
 
 #include "testfiles.h"
+#include "testprocess.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "zconfig.h"
 
 using namespace ListEdit;
 
@@ -20,6 +24,8 @@ private slots:
     void edits();
     void changedOnDisk();
     void undoGivesBackTheBytes();
+    void demoScriptsAfterEdits_data();
+    void demoScriptsAfterEdits();
 };
 
 void TestListEdit::edits_data()
@@ -138,6 +144,79 @@ void TestListEdit::undoGivesBackTheBytes()
     const Result undone = undo(programDir, edit.after, edit.before, 0);
     QVERIFY(undone.ok);
     QCOMPARE(readFile(path), start);
+}
+
+// The demo's scripts write the second line of their own row: after any edit
+// through Edit entries (which writes "Key = Value" and renumbers rows) the
+// counter still finds its row.
+void TestListEdit::demoScriptsAfterEdits_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::newRow("no edit") << 0;
+    QTest::newRow("counter moved down") << 1;
+    QTest::newRow("counter moved up") << 2;
+    QTest::newRow("a row added above it") << 3;
+    QTest::newRow("the row above it deleted") << 4;
+    QTest::newRow("its first line changed") << 5;
+}
+
+void TestListEdit::demoScriptsAfterEdits()
+{
+    QFETCH(int, edit);
+    QTemporaryDir dir;
+    const QString demo = QStringLiteral(DEMO_DIR);
+    QVERIFY(QFile::copy(demo + QStringLiteral("/settings.cfg"), dir.filePath("settings.cfg")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scripts")));
+    for (const char *script : {"entry.sh", "counter.sh"})
+        QVERIFY(QFile::copy(demo + QStringLiteral("/scripts/") + QLatin1String(script),
+                            dir.filePath(QStringLiteral("scripts/") + QLatin1String(script))));
+    const QByteArray programDir = QFile::encodeName(dir.path());
+    const QString path = dir.filePath(QStringLiteral("settings.cfg"));
+    const QByteArray start = readFile(path);
+    const int counterRow = 1; // LIST1, row 2 in the demo
+    Result result;
+    result.ok = true;
+    switch (edit) {
+    case 1:
+        result = moveRow(programDir, start, 1, counterRow, 1);
+        break;
+    case 2:
+        result = moveRow(programDir, start, 1, counterRow, -1);
+        break;
+    case 3:
+        result = addRow(programDir, start, 1, 0, QStringLiteral("New"));
+        break;
+    case 4:
+        result = removeRow(programDir, start, 1, 0);
+        break;
+    case 5:
+        result = setField(programDir, start, 1, counterRow, Field::FirstLine,
+                          QStringLiteral("Counts"));
+        break;
+    default:
+        break;
+    }
+    QVERIFY2(result.ok, qPrintable(result.error));
+    // A shell script of this machine: never through a cross build's emulator.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("EZX_TEST_EMULATOR"));
+    for (int run = 0; run < 2; ++run) {
+        const TestRun counted = runTestProgramBytes(
+                dir.filePath(QStringLiteral("scripts/counter.sh")), {}, environment);
+        QVERIFY2(counted.status == 0, counted.err.constData());
+    }
+
+    ZConfig config(path, false);
+    int found = 0;
+    for (int row = 0; row < LauncherSettings::readListHead(config, 1).rowCount(); ++row) {
+        if (LauncherSettings::readListLaunch(config, 1, row).command
+            != QLatin1String("scripts/counter.sh"))
+            continue;
+        ++found;
+        QCOMPARE(LauncherSettings::readListItem(config, programDir, 1, row).secondLine,
+                 QStringLiteral("Ran 2 times"));
+    }
+    QCOMPARE(found, 1);
 }
 
 QTEST_GUILESS_MAIN(TestListEdit)

@@ -22,6 +22,7 @@ private slots:
     void usage();
     void windowArguments_data();
     void windowArguments();
+    void helpListsTheLaunchersOwn();
 
 private:
     TestRun runCheck(const QStringList &arguments);
@@ -131,6 +132,16 @@ void TestSettingsCheck::check_data()
                        "settings.cfg:2: Refresh = yes is off: only \"YES\" in capitals turns it on",
                        "settings.cfg:3: ShowStatus = Yes is off: only \"YES\" in capitals turns it "
                        "on"};
+    QTest::newRow("Background of a row and of a menu entry, known, YES or nothing")
+            << QByteArray("[MAIN]\nTabs=1\n[NAVTAB]\nTab1Menu=M\n[M]\nItem1=a\nExec1=!true\n"
+                          "Background1=yes\n[LIST1]\nItems=2\nExec1=!true\nBackground1=YES\n"
+                          "Exec2=!true\nBackground2=Yes\nBackgrund2=YES\n")
+            << QStringList{"settings.cfg:8: Background1 = yes is off: only \"YES\" in capitals "
+                           "turns it on",
+                           "settings.cfg:14: Background2 = Yes is off: only \"YES\" in capitals "
+                           "turns it on",
+                           "settings.cfg:15: unknown key \"Backgrund2\" in [LIST1]; did you mean "
+                           "\"Background2\"?"};
     QTest::newRow("a value that is not UTF-8, and a key outside any group")
             << QByteArray("Tabs=1\n[MAIN]\nTitle=caf\xe9\n[LIST1]\nItems=0\n[LIST2]\nItems=0\n")
             << QStringList{"settings.cfg:1: \"Tabs\" is outside any group: not read",
@@ -149,8 +160,9 @@ void TestSettingsCheck::check()
     const TestRun run = runCheck({dir});
     QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     QCOMPARE(lines.takeLast(), QString()); // every line ends
+    // Each line names the file as the folder was given.
     for (QString &line : expected)
-        line.replace(QLatin1String("%1"), dir);
+        line = dir + QLatin1Char('/') + line.replace(QLatin1String("%1"), dir);
     if (run.out.isEmpty())
         lines.clear();
     QCOMPARE(lines, expected);
@@ -210,6 +222,10 @@ void TestSettingsCheck::windowArguments_data()
     QTest::newRow("a mistyped option, no display either")
             << QStringList{"-l", "%1"} << false << 2
             << QByteArray("launcher: unknown option -l\nTry 'launcher --help'.\n");
+    // The launcher maps no phone paths: --root would change nothing.
+    QTest::newRow("--root is not the launcher's")
+            << QStringList{"--root", "%1", "%1"} << true << 2
+            << QByteArray("launcher: unknown option --root\nTry 'launcher --help'.\n");
     QTest::newRow("no display")
             << QStringList{"%1"} << false << 2
             << QByteArray("launcher: no display for the window (set DISPLAY, or give -platform)\n");
@@ -217,6 +233,16 @@ void TestSettingsCheck::windowArguments_data()
             << QStringList{"-platform", "offscreen", "-qwindowgeometry",
                            "240x320",   "%1",        "--exit-after-first-paint"}
             << false << 0 << QByteArray();
+}
+
+void TestSettingsCheck::helpListsTheLaunchersOwn()
+{
+    const TestRun run =
+            runTestProgram(qEnvironmentVariable("LAUNCHER_BINARY"), {QStringLiteral("--help")},
+                           QProcessEnvironment::systemEnvironment());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains("launcher --check [SETTINGS-DIR]"), run.out.constData());
+    QVERIFY2(!run.out.contains("--root"), run.out.constData());
 }
 
 void TestSettingsCheck::windowArguments()

@@ -4,4 +4,4 @@ set -eu
 here=$(dirname "$0")
 rm -f "$here/../notes.txt"
 "$here/entry.sh" set DEMO Notes 0
-"$here/entry.sh" set LIST2 Option2b "No notes yet"
+"$here/entry.sh" set-row scripts/note.sh b "No notes yet"

@@ -6,7 +6,7 @@ entry=$(dirname "$0")/entry.sh
 runs=$(( $("$entry" get DEMO Runs) + 1 ))
 "$entry" set DEMO Runs "$runs"
 if [ "$runs" -eq 1 ]; then
-    "$entry" set LIST1 Option2b "Ran once"
+    "$entry" set-row scripts/counter.sh b "Ran once"
 else
-    "$entry" set LIST1 Option2b "Ran $runs times"
+    "$entry" set-row scripts/counter.sh b "Ran $runs times"
 fi

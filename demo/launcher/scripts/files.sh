@@ -3,4 +3,4 @@
 set -eu
 here=$(dirname "$0")
 files=$(find "$here/.." -type f | wc -l)
-"$here/entry.sh" set LIST1 Option3b "$files files in the demo folder"
+"$here/entry.sh" set-row scripts/files.sh b "$files files in the demo folder"

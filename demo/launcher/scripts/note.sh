@@ -8,7 +8,7 @@ date '+%Y-%m-%d %H:%M:%S note' >>"$here/../notes.txt"
 notes=$(( $("$entry" get DEMO Notes) + 1 ))
 "$entry" set DEMO Notes "$notes"
 if [ "$notes" -eq 1 ]; then
-    "$entry" set LIST2 Option2b "1 note in notes.txt"
+    "$entry" set-row scripts/note.sh b "1 note in notes.txt"
 else
-    "$entry" set LIST2 Option2b "$notes notes in notes.txt"
+    "$entry" set-row scripts/note.sh b "$notes notes in notes.txt"
 fi

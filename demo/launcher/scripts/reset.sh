@@ -3,4 +3,4 @@
 set -eu
 entry=$(dirname "$0")/entry.sh
 "$entry" set DEMO Runs 0
-"$entry" set LIST1 Option2b "Never run"
+"$entry" set-row scripts/counter.sh b "Never run"

@@ -1,4 +1,4 @@
 #!/bin/sh
 # Puts the system's name and release into the row's second line.
 set -eu
-"$(dirname "$0")/entry.sh" set LIST1 Option4b "$(uname -sr)"
+"$(dirname "$0")/entry.sh" set-row scripts/sysinfo.sh b "$(uname -sr)"

@@ -102,6 +102,15 @@ void TestAboutDlg::texts()
     QVERIFY(rows[3]->geometry().top() > rows[2]->geometry().bottom() + dialog.height() / 3);
     QCOMPARE(dialog.getSoftKey()->text(ZSoftKey::LEFT), QStringLiteral("OK"));
     QCOMPARE(dialog.getSoftKey()->text(ZSoftKey::RIGHT), QString());
+
+    // Every line in the language of the texts, the framework's two too.
+    ZAboutDialog spanish({QStringLiteral("Acerca de"), QStringLiteral("Un editor"),
+                          QStringLiteral("Escrito"), QStringLiteral("Libre"),
+                          QStringLiteral("Interfaz base Halvek 0.7.4g"),
+                          QStringLiteral("por los autores de Halvek")});
+    QVERIFY(labels(spanish)[1]->text().endsWith(
+            QStringLiteral("<font size=\"-1\">Interfaz base Halvek 0.7.4g<br>por los autores de "
+                           "Halvek</font></qt>")));
 }
 
 // As every dialog: the soft key OK (F1), F2, Return and Escape close it,
