@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <vector>
 
 extern char **environ;
 
@@ -12,17 +11,12 @@ namespace {
 
 // A path below a regular file can never be a socket: connecting fails at
 // once (ENOTDIR), whatever is started later.
+constexpr const char *Variable = "DBUS_SESSION_BUS_ADDRESS";
 constexpr const char *UnreachableAddress = "unix:path=/dev/null/no-session-bus";
-
-std::vector<char *> &kept()
-{
-    static std::vector<char *> environment;
-    return environment;
-}
 
 bool sessionBusKnown()
 {
-    const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char *address = std::getenv(Variable);
     if (address && *address)
         return true;
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -38,17 +32,18 @@ bool sessionBusKnown()
 
 void SessionBus::avoidAutolaunch()
 {
-    if (sessionBusKnown() || !kept().empty())
-        return;
-    // The strings themselves are copied: setenv() may move or reuse what
-    // environ points at.
-    for (char **entry = environ; *entry; ++entry)
-        kept().push_back(::strdup(*entry));
-    kept().push_back(nullptr);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", UnreachableAddress, 1);
+    if (!sessionBusKnown())
+        ::setenv(Variable, UnreachableAddress, 1);
 }
 
-char **SessionBus::startEnvironment()
+std::vector<char *> SessionBus::environmentForCommands()
 {
-    return kept().empty() ? environ : kept().data();
+    const std::string ours = std::string(Variable) + '=' + UnreachableAddress;
+    std::vector<char *> out;
+    for (char **entry = environ; *entry; ++entry) {
+        if (ours != *entry)
+            out.push_back(*entry);
+    }
+    out.push_back(nullptr);
+    return out;
 }

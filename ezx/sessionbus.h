@@ -1,6 +1,8 @@
 #ifndef SESSIONBUS_H
 #define SESSIONBUS_H
 
+#include <vector>
+
 // A program's place on the session bus when there is none.
 //
 // The first window a Qt program shows asks the session bus for the
@@ -11,16 +13,15 @@
 // that cannot be reached, the program draws the same window without it.
 namespace SessionBus {
 
-// Call before the application object exists, while no other thread runs:
-// when there is no session bus, sets DBUS_SESSION_BUS_ADDRESS to an
-// unreachable address in this process's environment, after keeping the
-// environment as it was.
+// Call before the application object exists: when there is no session
+// bus, sets DBUS_SESSION_BUS_ADDRESS to an unreachable address in this
+// process's environment.
 void avoidAutolaunch();
 
-// The environment the program was started with (what avoidAutolaunch()
-// found), for the commands it runs, which have buses of their own to find;
-// the process's own environment when avoidAutolaunch() was not called.
-char **startEnvironment();
+// The process's environment for the commands it runs, which have buses of
+// their own to find: as it is, but for the address avoidAutolaunch() set.
+// The pointers stay valid until the environment changes.
+std::vector<char *> environmentForCommands();
 
 } // namespace SessionBus
 

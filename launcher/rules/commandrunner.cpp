@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 // How often the shell's end is looked for: short enough that a command of
@@ -82,8 +83,9 @@ pid_t CommandRunner::spawnShell(const QByteArray &line, bool session,
     QByteArray command = line;
     char *argv[] = {sh, dashC, command.data(), nullptr};
     pid_t child = 0;
-    const int failed = posix_spawn(&child, "/bin/sh", &files, &attributes, argv,
-                                   SessionBus::startEnvironment());
+    std::vector<char *> environment = SessionBus::environmentForCommands();
+    const int failed =
+            posix_spawn(&child, "/bin/sh", &files, &attributes, argv, environment.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     ::close(out[1]);
