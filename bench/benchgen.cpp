@@ -16,6 +16,9 @@
 //   benchgen claims ROOT CLAIMS       a UserMime of CLAIMS claims (applications
 //                                     0 on) and a mime.types of as many types
 //                                     in the phone tree below ROOT
+//   benchgen lean ROOT APPS           a phone tree of APPS applications of the
+//                                     least a registry entry holds, half on
+//                                     the card and half in the phone
 //   benchgen registry FILE LINES      a phone registry of about LINES lines
 //   benchgen ini-groups DIR GROUPS    settings.cfg of GROUPS one-key groups
 //   benchgen ini-value DIR BYTES      settings.cfg, one row of a BYTES-long line
@@ -57,6 +60,14 @@ int main(int argc, char **argv)
                                     BenchInputs::userMime(4 * claims))
                 && BenchInputs::writeFile(am + QStringLiteral("mime.types"),
                                           BenchInputs::mimeTypes(claims));
+    } else if (what == QLatin1String("lean")) {
+        const int apps = args.at(3).toInt();
+        ok = BenchInputs::makePhoneTree(where, 0, false)
+                && BenchInputs::writeFile(where + QStringLiteral("/mmc/mmca1/.system/java/CardRegistry"),
+                                          BenchInputs::leanRegistry(0, apps / 2, true))
+                && BenchInputs::writeFile(
+                        where + QStringLiteral("/ezxlocal/download/appwrite/am/UserRegistry"),
+                        BenchInputs::leanRegistry(apps / 2, apps, false));
     } else if (what == QLatin1String("registry")) {
         ok = BenchInputs::writeFile(where, BenchInputs::registry(args.at(3).toInt() / 10));
     } else if (what == QLatin1String("ini-groups")) {

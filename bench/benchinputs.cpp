@@ -67,6 +67,22 @@ QByteArray registry(int apps, int iconCount)
     return out;
 }
 
+QByteArray leanRegistry(int from, int to, bool card)
+{
+    QByteArray out;
+    out.reserve(qsizetype(to - from) * 130);
+    const QByteArray directory = card ? "Directory = ../../mmc/mmca1/.Programs/"
+                                      : "Directory = ../../ezxlocal/download/mystuff/.system/"
+                                        "QTDownLoad/";
+    for (int i = from; i < to; ++i) {
+        out += '[' + number(i) + "]\n";
+        out += "AppID = {" + appId(i) + "}\n";
+        out += directory + appFolder(i) + (card ? "/\n" : "\n");
+        out += '\n';
+    }
+    return out;
+}
+
 QByteArray userMime(int lines)
 {
     QByteArray out;

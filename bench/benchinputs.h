@@ -18,6 +18,11 @@ QByteArray appId(int i);
 // iconPath(k); with `iconCount` 0 application i has its own, iconPath(i),
 // as real registries have it.
 QByteArray registry(int apps, int iconCount = 20);
+// A registry of the least a listed application has (a header, AppID and
+// Directory), for applications from..to-1: on the memory card (folders
+// below .Programs) or in the phone. A million of them, half in each of the
+// two registries, keep each file below the 64 MiB a registry may have.
+QByteArray leanRegistry(int from, int to, bool card);
 // Phone path of icon k: pool icon k, or application k's own.
 QString iconPath(int k);
 

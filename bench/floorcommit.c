@@ -1,12 +1,14 @@
 /* floorcommit DIR: the plainest program that makes the editor's two-file
  * commit in DIR (an association directory), with its five syncs: under the
- * lock, both files read, a line added to mime.types and a section to
- * UserMime, each copy written and synced, the old files linked, a journal
+ * lock, both files read whole (of any size), a line added to mime.types
+ * and a section to UserMime, each copy written and synced, the old files
+ * linked, a journal holding a checksum of each file's old and new bytes
  * written and synced, the directory synced, the copies renamed over the
  * live files, the directory synced, and the journal renamed to the undo
- * record. No check, no hash, no message: the floor of what that costs. */
+ * record. No check and no message: the floor of what that costs. */
 #define _GNU_SOURCE
 #include <fcntl.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -22,16 +24,45 @@ static char *at(const char *dir, const char *name)
     return path;
 }
 
-static size_t slurp(const char *path, char *buffer, size_t size)
+/* The whole file in one buffer grown as it fills; NULL when it cannot be
+ * read. */
+static char *slurp(const char *path, size_t *size)
 {
     const int fd = open(path, O_RDONLY);
-    ssize_t n, total = 0;
-    if (fd < 0)
-        return 0;
-    while ((n = read(fd, buffer + total, size - (size_t)total)) > 0)
-        total += n;
+    size_t capacity = 1 << 16, total = 0;
+    char *buffer = malloc(capacity);
+    ssize_t n;
+    if (fd < 0 || !buffer)
+        return NULL;
+    while ((n = read(fd, buffer + total, capacity - total)) > 0) {
+        total += (size_t)n;
+        if (total == capacity && !(buffer = realloc(buffer, capacity *= 2)))
+            return NULL;
+    }
     close(fd);
-    return (size_t)total;
+    *size = total;
+    return n < 0 ? NULL : buffer;
+}
+
+/* A fast checksum of bytes, eight at a time (64-bit FNV-1a over words):
+ * the kind a journal keeps of what it replaced, no cryptographic hash. */
+static uint64_t checksum(const char *a, size_t na, const char *b, size_t nb)
+{
+    uint64_t h = 0xcbf29ce484222325u;
+    const char *parts[2] = {a, b};
+    const size_t sizes[2] = {na, nb};
+    for (int k = 0; k < 2; ++k) {
+        const char *p = parts[k];
+        size_t n = sizes[k];
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t word;
+            memcpy(&word, p, 8);
+            h = (h ^ word) * 0x100000001b3u;
+        }
+        for (; n > 0; ++p, --n)
+            h = (h ^ (unsigned char)*p) * 0x100000001b3u;
+    }
+    return h;
 }
 
 static int put(const char *path, const char *a, size_t na, const char *b, size_t nb)
@@ -45,8 +76,6 @@ static int put(const char *path, const char *a, size_t na, const char *b, size_t
 
 int main(int argc, char **argv)
 {
-    static char mime[1 << 20], user[1 << 20];
-    const char *journal = "corvane change 1\nmime.types - -\nUserMime - -\nend -\n";
     const char *line = "application/x-abc xyz\n";
     const char *section = "[application/x-abc]\nAppList = {1111};\nAppID = {1111}\n\n";
     if (argc != 2) {
@@ -58,19 +87,32 @@ int main(int argc, char **argv)
     const int dirfd = open(dir, O_RDONLY | O_DIRECTORY);
     if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0 || dirfd < 0)
         return 1;
-    const size_t nm = slurp(at(dir, "mime.types"), mime, sizeof mime);
-    const size_t nu = slurp(at(dir, "UserMime"), user, sizeof user);
+    size_t nm = 0, nu = 0;
+    char *mime = slurp(at(dir, "mime.types"), &nm);
+    char *user = slurp(at(dir, "UserMime"), &nu);
+    if (!mime || !user)
+        return 1;
+    char journal[512];
+    const int nj = snprintf(journal, sizeof journal,
+                            "corvane change 1\nmime.types %016llx %016llx\n"
+                            "UserMime %016llx %016llx\nend -\n",
+                            (unsigned long long)checksum(mime, nm, "", 0),
+                            (unsigned long long)checksum(mime, nm, line, strlen(line)),
+                            (unsigned long long)checksum(user, nu, "", 0),
+                            (unsigned long long)checksum(user, nu, section, strlen(section)));
     if (put(at(dir, "tempmime"), mime, nm, line, strlen(line)) != 0
         || put(at(dir, "tempuser"), user, nu, section, strlen(section)) != 0
         || link(at(dir, "mime.types"), at(dir, ".corvane.journal.mime.types")) != 0
         || link(at(dir, "UserMime"), at(dir, ".corvane.journal.UserMime")) != 0
-        || put(at(dir, ".corvane.journal"), journal, strlen(journal), "", 0) != 0
+        || put(at(dir, ".corvane.journal"), journal, (size_t)nj, "", 0) != 0
         || fsync(dirfd) != 0 || rename(at(dir, "tempmime"), at(dir, "mime.types")) != 0
         || rename(at(dir, "tempuser"), at(dir, "UserMime")) != 0 || fsync(dirfd) != 0
         || rename(at(dir, ".corvane.journal.mime.types"), at(dir, ".corvane.undo.mime.types")) != 0
         || rename(at(dir, ".corvane.journal.UserMime"), at(dir, ".corvane.undo.UserMime")) != 0
         || rename(at(dir, ".corvane.journal"), at(dir, ".corvane.undo")) != 0)
         return 1;
+    free(mime);
+    free(user);
     close(dirfd);
     close(lock);
     return 0;

@@ -47,15 +47,68 @@ public:
             return {};
         if (!keys->indexed)
             indexGroup(&*keys);
-        return keys->values.value(key);
+        return keys->find(key);
     }
 
 private:
+    // FNV-1a: cheap, and enough for a table of a group's keys.
+    static quint32 hashOf(QByteArrayView text)
+    {
+        quint32 h = 2166136261u;
+        for (char c : text)
+            h = (h ^ quint8(c)) * 16777619u;
+        return h;
+    }
+
+    // A group's keys in one flat table of open addressing (at most half
+    // full): two allocations for the group, none for each of its keys.
     struct Group
     {
         qsizetype from = 0; // the line after its header
         bool indexed = false;
-        QHash<QByteArrayView, QByteArrayView> values;
+        struct Entry
+        {
+            quint32 hash;
+            QByteArrayView key, value;
+        };
+        QList<Entry> entries;
+        QList<qint32> table; // an index in entries, or -1
+
+        QByteArrayView find(QByteArrayView key) const
+        {
+            if (table.isEmpty())
+                return {};
+            const quint32 hash = hashOf(key);
+            const qsizetype mask = table.size() - 1;
+            for (qsizetype at = hash & mask; table.at(at) >= 0; at = (at + 1) & mask) {
+                const Entry &entry = entries.at(table.at(at));
+                if (entry.hash == hash && entry.key == key)
+                    return entry.value;
+            }
+            return {};
+        }
+        void add(QByteArrayView key, QByteArrayView value)
+        {
+            entries.append(Entry{hashOf(key), key, value});
+        }
+        // A key set twice: the later counts.
+        void buildTable()
+        {
+            qsizetype size = 16;
+            while (size < 2 * entries.size())
+                size *= 2;
+            table = QList<qint32>(size, -1);
+            const qsizetype mask = size - 1;
+            for (qsizetype e = 0; e < entries.size(); ++e) {
+                qsizetype at = entries.at(e).hash & mask;
+                for (; table.at(at) >= 0; at = (at + 1) & mask) {
+                    const Entry &other = entries.at(table.at(at));
+                    if (other.hash == entries.at(e).hash && other.key == entries.at(e).key)
+                        break;
+                }
+                table[at] = qint32(e);
+            }
+        }
     };
 
     template<class Each>
@@ -91,7 +144,7 @@ private:
                 if (line.size() > 2 && line.back() == ']'
                     && !groups.contains(line.sliced(1, line.size() - 2)))
                     groups.insert(line.sliced(1, line.size() - 2),
-                                  Group{lineEnd + 1 - begin, false, {}});
+                                  Group{lineEnd + 1 - begin, false, {}, {}});
             }
             p = lineEnd;
         }
@@ -105,10 +158,10 @@ private:
                 return false;
             const qsizetype equals = line.indexOf('=');
             if (equals > 0 && !line.startsWith('#'))
-                group->values.insert(line.first(equals).trimmed(),
-                                     line.sliced(equals + 1).trimmed());
+                group->add(line.first(equals).trimmed(), line.sliced(equals + 1).trimmed());
             return true;
         });
+        group->buildTable();
     }
 
     QByteArray bytes;

@@ -1,10 +1,12 @@
 /* mapwait COMMAND [ARGS...]: starts the command and prints the seconds from
- * its start until a window of the display is mapped (the MapNotify of a
- * child of the root window), then ends the command. Its standard input is
- * the command's; its output goes to /dev/null. Exit status 1 when no
- * window was mapped within 20 seconds. */
+ * its start until its first frame is on the display: the first damage (a
+ * drawing, X's DAMAGE extension) of a window that is a child of the root
+ * window. A window mapped is not yet a frame: its contents come later. Its standard input is the
+ * command's; its output goes to /dev/null. Exit status 1 when nothing was
+ * drawn within 20 seconds. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +23,15 @@ static double since(const struct timespec *start)
     return (double)(now.tv_sec - start->tv_sec) + (double)(now.tv_nsec - start->tv_nsec) / 1e9;
 }
 
+/* A window gone before it was watched, or one that cannot be drawn into
+ * (input only), refuses the damage object: nothing to wait for there. */
+static int ignoreError(Display *display, XErrorEvent *error)
+{
+    (void)display;
+    (void)error;
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -32,7 +43,15 @@ int main(int argc, char **argv)
         fprintf(stderr, "%s: cannot open the display\n", argv[0]);
         return 2;
     }
-    /* Watched before the command starts, so that no map is missed. */
+    int damageEvent, damageError;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        fprintf(stderr, "%s: the display has no DAMAGE extension\n", argv[0]);
+        return 2;
+    }
+    /* Watched before the command starts, so that no new window is missed;
+     * each is watched for damage as soon as it is created, before the
+     * program can have drawn into it. */
+    XSetErrorHandler(ignoreError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
@@ -58,7 +77,10 @@ int main(int argc, char **argv)
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify) {
+            if (event.type == CreateNotify) {
+                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+                XFlush(display);
+            } else if (event.type == damageEvent + XDamageNotify) {
                 printf("%.6f\n", since(&start));
                 status = 0;
                 goto done;

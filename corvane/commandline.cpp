@@ -278,8 +278,50 @@ QByteArray typedWord(const char *argument, bool isExtension, int *status)
     return word;
 }
 
+// Writes the listing's pieces to standard output as they come.
+void toStdout(QByteArrayView piece)
+{
+    std::fwrite(piece.data(), 1, size_t(piece.size()), stdout);
+}
+
+// Every application: one registry at a time, its lines written before the
+// next is read, so that what is held is one registry's bytes, not all
+// the registries' and all their lines.
+int listAll(Association &association)
+{
+    bool found = false;
+    bool peeked = false;
+    qsizetype listed = 0;
+    for (const AppIndex::Registry &registry : AppIndex::phoneRegistries()) {
+        AppIndex apps;
+        QString error;
+        const AppIndex::RegistryState state = apps.addRegistry(registry, &error);
+        found = found || state != AppIndex::Missing;
+        if (state == AppIndex::Unreadable)
+            OutcomeReport::warn(error);
+        if (apps.isEmpty())
+            continue;
+        // The association files are read once there is something to list.
+        if (!peeked && !association.peek(&error))
+            return refuse(error);
+        peeked = true;
+        AppListing::write(apps, association.claimsBytes(), association.typesBytes(), {}, toStdout);
+        listed += apps.size();
+    }
+    if (!found) {
+        noRegistry(Registries());
+        return Refused;
+    }
+    // Registries there but listing no one: nothing found, never a silent 0.
+    if (listed == 0)
+        return refuse(QStringLiteral("no application listed in %1").arg(registryPaths()));
+    return Done;
+}
+
 int list(Association &association, const char *app, bool json)
 {
+    if (!app && !json)
+        return listAll(association);
     const Registries registries = registeredApps();
     if (noRegistry(registries))
         return Refused;
@@ -297,9 +339,8 @@ int list(Association &association, const char *app, bool json)
     if (!association.peek(&error))
         return refuse(error);
     if (!json) {
-        const QByteArray out = AppListing::lines(registries.apps, association.claimsBytes(),
-                                                 association.typesBytes(), only);
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        AppListing::write(registries.apps, association.claimsBytes(), association.typesBytes(),
+                          only, toStdout);
         return Done;
     }
     QList<QByteArray> rows;

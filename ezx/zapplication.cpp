@@ -2,6 +2,7 @@
 
 #include "phoneroot.h"
 #include "qtoptions.h"
+#include "sessionbus.h"
 #include "zaccessiblefactory.h"
 #include "zstyle.h"
 
@@ -98,6 +99,7 @@ int &takePlatformOptions(int &argc, char **argv)
                      name);
         std::exit(2);
     }
+    SessionBus::avoidAutolaunch();
     return argc;
 }
 

@@ -16,6 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const UserMime::Claim claim = UserMime::findClaim(file, appId);
     FUZZ_CHECK(!claim.found || (claim.line >= 0 && claim.line < lines.size()));
     FUZZ_CHECK(claim.found || claim.type.isEmpty());
+    // Asked among others (prefixes of it and itself twice), findClaims
+    // answers for each as findClaim does.
+    const QList<QByteArrayView> asked{appId, QByteArrayView(appId).first(appId.size() / 2), "",
+                                      appId};
+    const QList<UserMime::Claim> claims = UserMime::findClaims(file, asked);
+    FUZZ_CHECK(claims.size() == asked.size());
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const UserMime::Claim one = UserMime::findClaim(file, asked.at(i));
+        FUZZ_CHECK(claims.at(i).found == one.found && claims.at(i).line == one.line
+                   && claims.at(i).type == one.type);
+    }
 
     const QByteArray type = MimeTypes::typeFor(description);
     const QByteArray copy = UserMime::addClaim(file, type, appId);

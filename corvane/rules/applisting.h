@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
+
 class AppIndex;
 
 // Every registered application with what it is associated with, one line
@@ -36,6 +38,13 @@ public:
                            QByteArrayView only = {}, bool withOpeners = false);
     static QByteArray lines(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
                             QByteArrayView only = {});
+
+    // The same lines handed to sink as they are made, in pieces of some
+    // kilobytes (whole lines but for a line longer than a piece), so that
+    // a million lines are never held at once.
+    using Sink = std::function<void(QByteArrayView)>;
+    static void write(const AppIndex &apps, QByteArrayView userMime, QByteArrayView mimeTypes,
+                      QByteArrayView only, const Sink &sink);
 };
 
 #endif

@@ -11,5 +11,8 @@
 // rewritten into U+FFFD. Text that is UTF-8 and free of control bytes comes
 // out as it is.
 QByteArray shownBytes(QByteArrayView bytes);
+// Whether shownBytes(bytes) is the bytes themselves, known without making
+// it: printable ASCII alone is.
+bool shownAsIs(QByteArrayView bytes);
 
 #endif

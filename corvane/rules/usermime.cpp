@@ -3,7 +3,6 @@
 #include "linesplitter.h"
 #include "mimetypes.h"
 
-#include <QHash>
 #include <QIODevice>
 
 #include <algorithm>
@@ -92,32 +91,32 @@ inline quint64 hashed(quint64 hash, char byte)
 
 } // namespace
 
-// findClaim's rule, applied to every line once: a line holds the claim of
-// each AppID that fills it from position 9 up to one of its closing braces.
-// The bytes from position 9 are hashed as they come, and the hash is looked
-// up at every brace, so that a line costs its length whatever the number of
-// AppIDs asked for.
 QList<UserMime::Claim> UserMime::findClaims(QByteArrayView userMime,
                                             const QList<QByteArrayView> &appIds)
 {
-    QList<Claim> out(appIds.size());
-    QMultiHash<quint64, qsizetype> wanted;
-    wanted.reserve(appIds.size());
-    for (qsizetype i = 0; i < appIds.size(); ++i) {
-        const QByteArrayView appId = appIds.at(i);
-        // As findClaim: an empty AppID, or one with a line feed, matches nothing.
-        if (appId.isEmpty() || appId.contains('\n'))
-            continue;
-        quint64 hash = hashStart;
-        for (char byte : appId)
-            hash = hashed(hash, byte);
-        wanted.insert(hash, i);
+    std::vector<bool> lengths;
+    for (const QByteArrayView appId : appIds) {
+        if (size_t(appId.size()) >= lengths.size())
+            lengths.resize(size_t(appId.size()) + 1);
+        lengths[size_t(appId.size())] = true;
     }
-    if (wanted.isEmpty())
-        return out;
-    // The claim line of each AppID found, by its index: the header is
-    // looked up once, for the last.
-    QList<const char *> claimLines(appIds.size(), nullptr);
+    const ClaimIndex index(userMime, lengths);
+    QList<Claim> out(appIds.size());
+    for (qsizetype i = 0; i < appIds.size(); ++i) {
+        const qsizetype found = index.find(appIds.at(i));
+        if (found >= 0)
+            out[i] = index.claim(found);
+    }
+    return out;
+}
+
+// findClaim's rule, applied to every line once: a line holds the claim of
+// each AppID that fills it from position 9 up to one of its closing braces.
+// The bytes from position 9 are hashed as they come, and a candidate is
+// kept at a brace only where it has a wanted length, so that a line costs
+// its length and at most one candidate for each length asked for.
+UserMime::ClaimIndex::ClaimIndex(QByteArrayView userMime, const std::vector<bool> &wantedLengths)
+{
     const char *const begin = userMime.data();
     const char *const end = begin + userMime.size();
     qsizetype number = 0;
@@ -127,33 +126,65 @@ QList<UserMime::Claim> UserMime::findClaims(QByteArrayView userMime,
         const char *const id = line + claimIdPosition;
         if (lineEnd - line > claimIdPosition + 1
             && std::memchr(id + 1, '}', size_t(lineEnd - id - 1))) {
+            // A candidate is never empty and never holds a line feed: an
+            // empty AppID, or one with a line feed, matches nothing.
+            qsizetype claim = -1;
             quint64 hash = hashStart;
             for (const char *p = id; p < lineEnd; ++p) {
-                if (*p == '}' && p > id) {
-                    const QByteArrayView candidate(id, p - id);
-                    for (auto it = wanted.constFind(hash); it != wanted.cend() && it.key() == hash;
-                         ++it) {
-                        if (appIds.at(it.value()) != candidate)
-                            continue;
-                        Claim &claim = out[it.value()];
-                        claim.found = true;
-                        claim.line = number;
-                        claimLines[it.value()] = line;
+                const size_t size = size_t(p - id);
+                if (*p == '}' && size > 0 && size < wantedLengths.size() && wantedLengths[size]) {
+                    if (claim < 0) {
+                        Claim found;
+                        found.found = true;
+                        found.line = number;
+                        if (number >= 2) {
+                            const char *header =
+                                    previousLineStart(begin, previousLineStart(begin, line));
+                            found.type = headerType(lineAt(userMime, header)).toByteArray();
+                        }
+                        claim = lineClaims.size();
+                        lineClaims.append(found);
                     }
+                    candidates.append(Candidate{hash, id, qsizetype(size), claim, -1});
                 }
                 hash = hashed(hash, *p);
             }
         }
         line = lineEnd + 1;
     }
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        Claim &claim = out[i];
-        if (!claim.found || claim.line < 2)
-            continue;
-        const char *header = previousLineStart(begin, previousLineStart(begin, claimLines.at(i)));
-        claim.type = headerType(lineAt(userMime, header)).toByteArray();
+    // Buckets for at most two candidates each on the average; each holds
+    // its candidates latest line first, so that the first match is the
+    // last line, as findClaim takes it.
+    qsizetype count = 16;
+    while (count < candidates.size())
+        count *= 2;
+    buckets = QList<qsizetype>(count, -1);
+    for (qsizetype c = 0; c < candidates.size(); ++c) {
+        qsizetype &head = buckets[bucketOf(candidates.at(c).hash)];
+        candidates[c].next = head;
+        head = c;
     }
-    return out;
+}
+
+qsizetype UserMime::ClaimIndex::bucketOf(quint64 hash) const
+{
+    return qsizetype((hash ^ (hash >> 29)) & quint64(buckets.size() - 1));
+}
+
+qsizetype UserMime::ClaimIndex::find(QByteArrayView appId) const
+{
+    if (appId.isEmpty())
+        return -1;
+    quint64 hash = hashStart;
+    for (char byte : appId)
+        hash = hashed(hash, byte);
+    for (qsizetype c = buckets.at(bucketOf(hash)); c >= 0; c = candidates.at(c).next) {
+        const Candidate &candidate = candidates.at(c);
+        if (candidate.hash == hash && candidate.size == appId.size()
+            && std::memcmp(candidate.start, appId.data(), size_t(appId.size())) == 0)
+            return candidate.claim;
+    }
+    return -1;
 }
 
 QList<UserMime::ClaimLine> UserMime::claims(QByteArrayView userMime)

@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <vector>
+
 class QIODevice;
 
 // The application manager's claims file: sections headed by a MIME type in
@@ -48,6 +50,41 @@ public:
     // findClaim for each of appIds, in one pass over the file whatever
     // their number: claims[i] is findClaim(userMime, appIds[i]).
     static QList<Claim> findClaims(QByteArrayView userMime, const QList<QByteArrayView> &appIds);
+
+    // findClaim for any number of AppIDs after one pass over the file, in
+    // memory of the file's claims, not of the AppIDs asked for: each line's
+    // candidates (the bytes from position 9 up to one of its closing
+    // braces) are kept by their hash, those of the lengths that will be
+    // asked for alone, so that a line full of braces costs no more than a
+    // few.
+    class ClaimIndex
+    {
+    public:
+        // wantedLengths[n]: AppIDs of n bytes will be asked for.
+        ClaimIndex(QByteArrayView userMime, const std::vector<bool> &wantedLengths);
+
+        // findClaim(userMime, appId) for an AppID of a wanted length, as an
+        // index for claim(); -1 when it finds nothing.
+        qsizetype find(QByteArrayView appId) const;
+        const Claim &claim(qsizetype index) const { return lineClaims.at(index); }
+        // Every claim found, one per line that holds one.
+        const QList<Claim> &claims() const { return lineClaims; }
+
+    private:
+        struct Candidate
+        {
+            quint64 hash;
+            const char *start;
+            qsizetype size;
+            qsizetype claim; // in lineClaims
+            qsizetype next; // the candidate of an earlier line in its bucket, or -1
+        };
+        qsizetype bucketOf(quint64 hash) const;
+
+        QList<Claim> lineClaims;
+        QList<Candidate> candidates;
+        QList<qsizetype> buckets; // the last candidate of each, or -1
+    };
 
     // Every claim line of the file ("AppID = {" at the start, "}" at the end),
     // each with the AppID between them; for check-ups of the whole file.

@@ -1,6 +1,7 @@
 #include "commandrunner.h"
 
 #include "outputcapture.h"
+#include "sessionbus.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -15,8 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char **environ;
+#include <vector>
 
 namespace {
 // How often the shell's end is looked for: short enough that a command of
@@ -89,7 +89,9 @@ pid_t CommandRunner::spawnShell(const QByteArray &line, bool session,
     QByteArray command = line;
     char *argv[] = {sh, dashC, command.data(), nullptr};
     pid_t child = 0;
-    const int failed = posix_spawn(&child, "/bin/sh", &files, &attributes, argv, environ);
+    std::vector<char *> environment = SessionBus::environmentForCommands();
+    const int failed =
+            posix_spawn(&child, "/bin/sh", &files, &attributes, argv, environment.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     ::close(out[1]);

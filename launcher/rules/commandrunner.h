@@ -16,12 +16,13 @@
 class OutputCapture;
 
 // The one place where the launcher runs a shell command: "/bin/sh -c LINE"
-// with the launcher's own environment and working directory, in a process
-// group of its own so that the whole command (the shell and whatever it
-// started) can be stopped. run() waits for the shell in a local event loop,
-// so that the window can still redraw and take a stop; which input reaches
-// it meanwhile is for the caller to decide. What it started ends with it:
-// its destruction ends the command still running and what a stop left.
+// with the launcher's own environment (but for a bus address of its
+// making, SessionBus) and working directory, in a process group of its own
+// so that the whole command (the shell and whatever it started) can be
+// stopped. run() waits for the shell in a local event loop, so that the
+// window can still redraw and take a stop; which input reaches it
+// meanwhile is for the caller to decide. What it started ends with it: its
+// destruction ends the command still running and what a stop left.
 class CommandRunner : public QObject
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 // An application as "id|name|icon", so that a table row reads like the file.
 QStringList flat(const QList<RegisteredApp> &apps)
@@ -41,6 +43,7 @@ private slots:
     void findListed();
     void findListedAcrossFiles();
     void listing();
+    void listingInPieces();
 };
 
 void TestAppRegistry::parse_data()
@@ -254,6 +257,31 @@ void TestAppRegistry::listing()
     QCOMPARE(AppListing::lines(AppIndex(), claims, types), QByteArray());
     QCOMPARE(AppListing::lines(apps, claims, types, "P1"),
              QByteArray("P1\tClaimed\tphone\ta/one\tx y w\nP1\tAgain\tphone\ta/one\tx y w\n"));
+}
+
+// A long listing reaches its sink in pieces of whole lines, and a line
+// longer than a piece in order; nothing is lost at a piece's edge.
+void TestAppRegistry::listingInPieces()
+{
+    QByteArray registry, expected;
+    const QByteArray longName(100 * 1024, 'n');
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray name = i == 5000 ? longName : "App" + QByteArray::number(i);
+        registry += "AppID = {P" + QByteArray::number(i) + "}\n" + phoneDir + "/" + name + "\n";
+        expected += "P" + QByteArray::number(i) + "\t" + name + "\tphone\t-\t-\n";
+    }
+    AppIndex apps;
+    apps.addText(registry, AppRegistry::Phone);
+    QList<QByteArray> pieces;
+    AppListing::write(apps, "", "", {},
+                      [&pieces](QByteArrayView piece) { pieces.append(piece.toByteArray()); });
+    QVERIFY(pieces.size() > 3);
+    QCOMPARE(pieces.join(), expected);
+    // The long line's start and its name end mid-line; every other piece
+    // ends a line.
+    const auto cut = std::count_if(pieces.cbegin(), pieces.cend(),
+                                   [](const QByteArray &piece) { return !piece.endsWith('\n'); });
+    QCOMPARE(cut, 2);
 }
 
 void TestAppRegistry::decodesUtf8()
