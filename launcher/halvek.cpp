@@ -761,24 +761,30 @@ void Halvek::applyFilter(int n)
     } else {
         const RowFilter::Query query(wanted, keypadMode[n - 1]);
         const bool everyTab = allTabs && tabWidget;
-        QList<RowFilter::Row> rows;
-        QList<ListSource::Place> places;
-        for (int m = 1; m <= MaxTabs; ++m) {
-            if (!lists[m - 1] || (m != n && !everyTab))
-                continue;
-            const int count = readListHead(*reading, m).rowCount();
-            const QString label = everyTab ? tabLabel(m) : QString();
-            for (int r = 0; r < count; ++r) {
-                const ListItem item = readListItem(*reading, programDir, m, r);
-                rows.append({item.firstLine, item.secondLine});
-                places.append({m, r, label});
+        Searched &among = searched[n - 1];
+        if (among.reading != reading || among.everyTab != everyTab) {
+            QList<RowFilter::Row> rows;
+            QList<ListSource::Place> places;
+            for (int m = 1; m <= MaxTabs; ++m) {
+                if (!lists[m - 1] || (m != n && !everyTab))
+                    continue;
+                const int count = readListHead(*reading, m).rowCount();
+                const QString label = everyTab ? tabLabel(m) : QString();
+                for (int r = 0; r < count; ++r) {
+                    const ListItem item = readListItem(*reading, programDir, m, r);
+                    rows.append({item.firstLine, item.secondLine});
+                    places.append({m, r, label});
+                }
             }
+            among = Searched{reading, everyTab, std::move(places), RowFilter::Search(rows)};
         }
         Found shown;
         shown.active = true;
         shown.reading = reading;
-        for (qsizetype i : RowFilter::ranked(query, rows))
-            shown.places.append(places.at(i));
+        const QList<qsizetype> rows = among.search.find(query);
+        shown.places.reserve(rows.size());
+        for (qsizetype i : rows)
+            shown.places.append(among.places.at(i));
         const int iconSize = readListHead(*reading, n).iconSize;
         list->setItemSource(std::make_shared<const ListSource>(reading, programDir, shown.places,
                                                                rowPictures(iconSize)));

@@ -5,6 +5,7 @@
 
 #include "launchersettings.h"
 #include "listsource.h"
+#include "rowfilter.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -190,6 +191,16 @@ private:
         QList<ListSource::Place> places;
     };
     Found found[5];
+    // The rows a list's filter looks through: every row it may show, made
+    // ready once for each reading (and choice of tabs), not on each key.
+    struct Searched
+    {
+        LauncherSettings::Reading reading;
+        bool everyTab = false;
+        QList<ListSource::Place> places;
+        RowFilter::Search search;
+    };
+    Searched searched[5];
     bool keypadMode[5] = {};
     bool allTabs = false;
     QString rightKeyText;

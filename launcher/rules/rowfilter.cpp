@@ -37,7 +37,7 @@ bool isWordCharacter(QChar c)
 }
 
 // Whether wanted stands in line at a word's start, or anywhere.
-Rank rankIn(const QString &line, const QString &wanted)
+Rank rankIn(QStringView line, QStringView wanted)
 {
     Rank best = NoMatch;
     for (qsizetype at = line.indexOf(wanted); at >= 0; at = line.indexOf(wanted, at + 1)) {
@@ -49,7 +49,7 @@ Rank rankIn(const QString &line, const QString &wanted)
 }
 
 // wanted's characters in line in that order, blanks of wanted aside.
-bool inOrder(const QString &line, const QString &wanted, QChar blank)
+bool inOrder(QStringView line, QStringView wanted, QChar blank)
 {
     qsizetype at = 0;
     for (QChar c : wanted) {
@@ -63,10 +63,76 @@ bool inOrder(const QString &line, const QString &wanted, QChar blank)
     return true;
 }
 
+// The rank of a line already folded, or already keypad keys.
+Rank rankPrepared(const Query &query, QStringView line)
+{
+    if (query.isEmpty())
+        return Word;
+    if (!query.keypad) {
+        const Rank found = rankIn(line, query.wanted);
+        if (found != NoMatch)
+            return found;
+        return inOrder(line, query.wanted, QLatin1Char(' ')) ? Fuzzy : NoMatch;
+    }
+    // Keys: a blank and a comma are both 0, so a word starts after a 0.
+    Rank best = NoMatch;
+    for (qsizetype at = line.indexOf(query.wanted); at >= 0;
+         at = line.indexOf(query.wanted, at + 1)) {
+        if (at == 0 || line.at(at - 1) == QLatin1Char('0'))
+            return Word;
+        best = Substring;
+    }
+    if (best != NoMatch)
+        return best;
+    return inOrder(line, query.wanted, QLatin1Char('0')) ? Fuzzy : NoMatch;
+}
+
+// The keys that type text already folded: one key for each of its letters.
+QString keysOfFolded(QStringView plain)
+{
+    // abc def ghi jkl mno pqrs tuv wxyz
+    static const char keys[] = "22233344455566677778889999";
+    QString out;
+    out.reserve(plain.size());
+    for (QChar c : plain) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            out.append(QLatin1Char(keys[c.unicode() - 'a']));
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out.append(c);
+        else if (c.isLetter())
+            out.append(c); // a letter no key types: matches no key
+        else
+            out.append(QLatin1Char('0'));
+    }
+    return out;
+}
+
+// Text of ASCII alone folds to itself in small letters: no marks to take
+// off, nothing to decompose. Most rows are such text, and are folded on
+// the first key of a filter, so they skip the normalization. Gives false,
+// out untouched, for any other text.
+bool foldedAscii(const QString &text, QString &out)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    out.resize(text.size());
+    QChar *to = out.data();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        *to++ = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u);
+    }
+    return true;
+}
+
 } // namespace
 
 QString folded(const QString &text)
 {
+    QString ascii;
+    if (foldedAscii(text, ascii))
+        return ascii;
     // Decomposed, an accented letter is its base letter followed by marks.
     const QString decomposed = text.normalized(QString::NormalizationForm_KD).toCaseFolded();
     QString out;
@@ -86,22 +152,7 @@ QString folded(const QString &text)
 
 QString keypadKeys(const QString &text)
 {
-    // abc def ghi jkl mno pqrs tuv wxyz
-    static const char keys[] = "22233344455566677778889999";
-    const QString plain = folded(text);
-    QString out;
-    out.reserve(plain.size());
-    for (QChar c : plain) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            out.append(QLatin1Char(keys[c.unicode() - 'a']));
-        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out.append(c);
-        else if (c.isLetter())
-            out.append(c); // a letter no key types: matches no key
-        else
-            out.append(QLatin1Char('0'));
-    }
-    return out;
+    return keysOfFolded(folded(text));
 }
 
 QString keypadLetters(QChar key)
@@ -129,25 +180,7 @@ Rank rankLine(const Query &query, const QString &line)
 {
     if (query.isEmpty())
         return Word;
-    if (!query.keypad) {
-        const QString text = folded(line);
-        const Rank found = rankIn(text, query.wanted);
-        if (found != NoMatch)
-            return found;
-        return inOrder(text, query.wanted, QLatin1Char(' ')) ? Fuzzy : NoMatch;
-    }
-    // Keys: a blank and a comma are both 0, so a word starts after a 0.
-    const QString keys = keypadKeys(line);
-    Rank best = NoMatch;
-    for (qsizetype at = keys.indexOf(query.wanted); at >= 0;
-         at = keys.indexOf(query.wanted, at + 1)) {
-        if (at == 0 || keys.at(at - 1) == QLatin1Char('0'))
-            return Word;
-        best = Substring;
-    }
-    if (best != NoMatch)
-        return best;
-    return inOrder(keys, query.wanted, QLatin1Char('0')) ? Fuzzy : NoMatch;
+    return rankPrepared(query, query.keypad ? keypadKeys(line) : folded(line));
 }
 
 Rank rank(const Query &query, const QString &firstLine, const QString &secondLine)
@@ -160,15 +193,63 @@ Rank rank(const Query &query, const QString &firstLine, const QString &secondLin
 
 QList<qsizetype> ranked(const Query &query, const QList<Row> &rows)
 {
-    QList<qsizetype> byRank[NoMatch];
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Rank r = rank(query, rows.at(i).firstLine, rows.at(i).secondLine);
-        if (r != NoMatch)
-            byRank[r].append(i);
+    return Search(rows).find(query);
+}
+
+Search::Search(const QList<Row> &rows)
+{
+    bounds.reserve(rows.size() * 2);
+    for (const Row &row : rows) {
+        plain += folded(row.firstLine);
+        bounds.append(plain.size());
+        plain += folded(row.secondLine);
+        bounds.append(plain.size());
     }
-    QList<qsizetype> out = byRank[Word];
-    out << byRank[Substring] << byRank[Fuzzy];
-    return out;
+    plain.squeeze();
+    keys = keysOfFolded(plain);
+}
+
+QStringView Search::line(const QString &text, qsizetype row, int which) const
+{
+    const qsizetype i = row * 2 + which;
+    const qsizetype start = i == 0 ? 0 : bounds.at(i - 1);
+    return QStringView(text).sliced(start, bounds.at(i) - start);
+}
+
+QList<qsizetype> Search::find(const Query &query)
+{
+    if (query.keypad != keptKeypad) {
+        kept.clear();
+        keptKeypad = query.keypad;
+    }
+    while (!kept.isEmpty() && !query.wanted.startsWith(kept.last().wanted))
+        kept.removeLast();
+    if (!kept.isEmpty() && kept.last().wanted == query.wanted)
+        return kept.last().ranked;
+
+    const QString &text = query.keypad ? keys : plain;
+    const QList<qsizetype> *among = kept.isEmpty() ? nullptr : &kept.last().rows;
+    const qsizetype candidates = among ? among->size() : rowCount();
+    Found found;
+    found.wanted = query.wanted;
+    QList<qsizetype> byRank[NoMatch];
+    for (qsizetype i = 0; i < candidates; ++i) {
+        const qsizetype row = among ? among->at(i) : i;
+        Rank r = rankPrepared(query, line(text, row, 0));
+        if (r != Word)
+            r = qMin(r, rankPrepared(query, line(text, row, 1)));
+        if (r == NoMatch)
+            continue;
+        found.rows.append(row);
+        byRank[r].append(row);
+    }
+    found.ranked = byRank[Word];
+    found.ranked << byRank[Substring] << byRank[Fuzzy];
+    // An empty query finds every row: nothing to keep.
+    if (query.isEmpty())
+        return found.ranked;
+    kept.append(std::move(found));
+    return kept.last().ranked;
 }
 
 bool matches(const QString &filter, const QString &firstLine, const QString &secondLine)
