@@ -765,8 +765,11 @@ void Halvek::applyFilter(int n)
         if (among.reading != reading || among.everyTab != everyTab) {
             QList<RowFilter::Row> rows;
             QList<ListSource::Place> places;
-            for (int m = 1; m <= MaxTabs; ++m) {
-                if (!lists[m - 1] || (m != n && !everyTab))
+            // The lists of the reading, not those made so far: a reload
+            // fills a list before it has made the ones after it.
+            const int listCount = everyTab ? readWindow(*reading, programDir).listCount() : n;
+            for (int m = 1; m <= listCount; ++m) {
+                if (m != n && !everyTab)
                     continue;
                 const int count = readListHead(*reading, m).rowCount();
                 const QString label = everyTab ? tabLabel(m) : QString();
