@@ -112,6 +112,13 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
             showNotice(tr("Settings not copied"), startupReport);
         noticeProblems();
     });
+    // The rows a filter looks through are made ready while the user reads
+    // the window, so that the first key costs what a later one does.
+    ZApplication::afterFirstPaint(this, [this] {
+        const int n = currentListNumber();
+        if (settingsUsable && lists[n - 1] && filled[n - 1])
+            searchedRows(n, allTabs && tabWidget);
+    });
 }
 
 Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
@@ -743,6 +750,18 @@ void Halvek::setFilter(const QString &text)
     applyFilter(n);
 }
 
+namespace {
+
+bool samePlaces(const QList<ListSource::Place> &a, const QList<ListSource::Place> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ListSource::Place &x, const ListSource::Place &y) {
+                          return x.n == y.n && x.row == y.row && x.label == y.label;
+                      });
+}
+
+} // namespace
+
 // List n shows the rows its filter finds, best first (RowFilter), from
 // its own tab or from every tab; without a filter, its own rows. The
 // highlight stays on the row it was on where that row is still shown.
@@ -760,27 +779,7 @@ void Halvek::applyFilter(int n)
         }
     } else {
         const RowFilter::Query query(wanted, keypadMode[n - 1]);
-        const bool everyTab = allTabs && tabWidget;
-        Searched &among = searched[n - 1];
-        if (among.reading != reading || among.everyTab != everyTab) {
-            QList<RowFilter::Row> rows;
-            QList<ListSource::Place> places;
-            // The lists of the reading, not those made so far: a reload
-            // fills a list before it has made the ones after it.
-            const int listCount = everyTab ? readWindow(*reading, programDir).listCount() : n;
-            for (int m = 1; m <= listCount; ++m) {
-                if (m != n && !everyTab)
-                    continue;
-                const int count = readListHead(*reading, m).rowCount();
-                const QString label = everyTab ? tabLabel(m) : QString();
-                for (int r = 0; r < count; ++r) {
-                    const ListItem item = readListItem(*reading, programDir, m, r);
-                    rows.append({item.firstLine, item.secondLine});
-                    places.append({m, r, label});
-                }
-            }
-            among = Searched{reading, everyTab, std::move(places), RowFilter::Search(rows)};
-        }
+        Searched &among = searchedRows(n, allTabs && tabWidget);
         Found shown;
         shown.active = true;
         shown.reading = reading;
@@ -788,11 +787,17 @@ void Halvek::applyFilter(int n)
         shown.places.reserve(rows.size());
         for (qsizetype i : rows)
             shown.places.append(among.places.at(i));
-        const int iconSize = readListHead(*reading, n).iconSize;
-        list->setItemSource(std::make_shared<const ListSource>(reading, programDir, shown.places,
-                                                               rowPictures(iconSize)));
+        // A key that leaves the rows as they are (most letters typed on a
+        // long list): the list keeps its rows, and the layout of them.
+        const bool same = showsPlaces(n, shown.places);
+        if (!same) {
+            const int iconSize = readListHead(*reading, n).iconSize;
+            list->setItemSource(std::make_shared<const ListSource>(
+                    reading, programDir, shown.places, rowPictures(iconSize)));
+        }
         found[n - 1] = shown;
-        highlightPlace(n, was, 0);
+        if (!same)
+            highlightPlace(n, was, 0);
     }
     if (QLabel *note = emptyNotes[n - 1]) {
         const bool nothing = list->count() == 0;
@@ -804,6 +809,46 @@ void Halvek::applyFilter(int n)
     }
     if (n == currentListNumber())
         showTitle();
+}
+
+// Whether list n shows places, in that order, from the window's reading.
+bool Halvek::showsPlaces(int n, const QList<ListSource::Place> &places) const
+{
+    const Found &f = found[n - 1];
+    if (f.active)
+        return f.reading == reading && samePlaces(f.places, places);
+    if (listReadings[n - 1] != reading || places.size() != lists[n - 1]->count())
+        return false;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const ListSource::Place &p = places.at(i);
+        if (p.n != n || p.row != i || !p.label.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+Halvek::Searched &Halvek::searchedRows(int n, bool everyTab)
+{
+    Searched &among = searched[n - 1];
+    if (among.reading == reading && among.everyTab == everyTab)
+        return among;
+    QList<RowFilter::Row> rows;
+    QList<ListSource::Place> places;
+    // The lists of the reading, not those made so far: a reload fills a
+    // list before it has made the ones after it.
+    const int listCount = everyTab ? readWindow(*reading, programDir).listCount() : n;
+    for (int m = 1; m <= listCount; ++m) {
+        if (m != n && !everyTab)
+            continue;
+        const List lines = readListLines(*reading, m);
+        const QString label = everyTab ? tabLabel(m) : QString();
+        for (int r = 0; r < lines.items.size(); ++r) {
+            rows.append({lines.items.at(r).firstLine, lines.items.at(r).secondLine});
+            places.append({m, r, label});
+        }
+    }
+    among = Searched{reading, everyTab, std::move(places), RowFilter::Search(rows)};
+    return among;
 }
 
 QString Halvek::tabLabel(int m) const

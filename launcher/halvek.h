@@ -146,6 +146,11 @@ private:
     void backgroundEnded(qint64 pid, int status,
                          const std::shared_ptr<const CommandOutput> &output);
     void applyFilter(int n);
+    // The rows list n's filter looks through, made ready for the window's
+    // reading if they are not yet.
+    struct Searched;
+    Searched &searchedRows(int n, bool everyTab);
+    bool showsPlaces(int n, const QList<ListSource::Place> &places) const;
     void showTitle();
     void noticeProblems();
     // The check of reading number checked has found these.

@@ -1,5 +1,7 @@
 #include "rowfilter.h"
 
+#include <algorithm>
+
 namespace RowFilter {
 
 namespace {
@@ -36,11 +38,26 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber();
 }
 
+// Where wanted (not empty) stands in line from from on, or -1: as
+// QStringView::indexOf finds it, without the set-up that pays off only on
+// long lines.
+qsizetype find(QStringView line, QStringView wanted, qsizetype from)
+{
+    const QChar *const begin = line.begin();
+    const QChar *const last = line.end() - wanted.size();
+    const QChar first = wanted.front();
+    for (const QChar *at = begin + from; at <= last; ++at) {
+        if (*at == first && std::equal(wanted.begin() + 1, wanted.end(), at + 1))
+            return at - begin;
+    }
+    return -1;
+}
+
 // Whether wanted stands in line at a word's start, or anywhere.
 Rank rankIn(QStringView line, QStringView wanted)
 {
     Rank best = NoMatch;
-    for (qsizetype at = line.indexOf(wanted); at >= 0; at = line.indexOf(wanted, at + 1)) {
+    for (qsizetype at = find(line, wanted, 0); at >= 0; at = find(line, wanted, at + 1)) {
         if (at == 0 || !isWordCharacter(line.at(at - 1)))
             return Word;
         best = Substring;
@@ -48,15 +65,19 @@ Rank rankIn(QStringView line, QStringView wanted)
     return best;
 }
 
-// wanted's characters in line in that order, blanks of wanted aside.
+// wanted's characters in line in that order, blanks of wanted aside. One
+// pass over the line: on every key this runs for most rows that do not
+// contain the filter whole.
 bool inOrder(QStringView line, QStringView wanted, QChar blank)
 {
-    qsizetype at = 0;
+    const QChar *at = line.begin();
+    const QChar *const end = line.end();
     for (QChar c : wanted) {
         if (c == blank)
             continue;
-        at = line.indexOf(c, at);
-        if (at < 0)
+        while (at != end && *at != c)
+            ++at;
+        if (at == end)
             return false;
         ++at;
     }
@@ -76,8 +97,8 @@ Rank rankPrepared(const Query &query, QStringView line)
     }
     // Keys: a blank and a comma are both 0, so a word starts after a 0.
     Rank best = NoMatch;
-    for (qsizetype at = line.indexOf(query.wanted); at >= 0;
-         at = line.indexOf(query.wanted, at + 1)) {
+    for (qsizetype at = find(line, query.wanted, 0); at >= 0;
+         at = find(line, query.wanted, at + 1)) {
         if (at == 0 || line.at(at - 1) == QLatin1Char('0'))
             return Word;
         best = Substring;
@@ -92,33 +113,35 @@ QString keysOfFolded(QStringView plain)
 {
     // abc def ghi jkl mno pqrs tuv wxyz
     static const char keys[] = "22233344455566677778889999";
-    QString out;
-    out.reserve(plain.size());
+    QString out(plain.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     for (QChar c : plain) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            out.append(QLatin1Char(keys[c.unicode() - 'a']));
+            *to++ = QLatin1Char(keys[c.unicode() - 'a']);
         else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out.append(c);
+            *to++ = c;
         else if (c.isLetter())
-            out.append(c); // a letter no key types: matches no key
+            *to++ = c; // a letter no key types: matches no key
         else
-            out.append(QLatin1Char('0'));
+            *to++ = QLatin1Char('0');
     }
     return out;
 }
 
 // Text of ASCII alone folds to itself in small letters: no marks to take
-// off, nothing to decompose. Most rows are such text, and are folded on
-// the first key of a filter, so they skip the normalization. Gives false,
-// out untouched, for any other text.
-bool foldedAscii(const QString &text, QString &out)
+// off, nothing to decompose. Most rows are such text, and all of them are
+// folded before the first key of a filter, so they skip the normalization.
+// Appends text so folded to out; gives false, out untouched, for any other
+// text.
+bool appendFoldedAscii(QString &out, QStringView text)
 {
     for (QChar c : text) {
         if (c.unicode() >= 0x80)
             return false;
     }
-    out.resize(text.size());
-    QChar *to = out.data();
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    QChar *to = out.data() + at;
     for (QChar c : text) {
         const char16_t u = c.unicode();
         *to++ = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u);
@@ -126,17 +149,25 @@ bool foldedAscii(const QString &text, QString &out)
     return true;
 }
 
+void appendFolded(QString &out, const QString &text);
+
 } // namespace
 
 QString folded(const QString &text)
 {
-    QString ascii;
-    if (foldedAscii(text, ascii))
-        return ascii;
+    QString out;
+    appendFolded(out, text);
+    return out;
+}
+
+namespace {
+
+void appendFolded(QString &out, const QString &text)
+{
+    if (appendFoldedAscii(out, text))
+        return;
     // Decomposed, an accented letter is its base letter followed by marks.
     const QString decomposed = text.normalized(QString::NormalizationForm_KD).toCaseFolded();
-    QString out;
-    out.reserve(decomposed.size());
     for (QChar c : decomposed) {
         const QChar::Category category = c.category();
         if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
@@ -147,8 +178,9 @@ QString folded(const QString &text)
         else
             out.append(plainLatin(c));
     }
-    return out;
 }
+
+} // namespace
 
 QString keypadKeys(const QString &text)
 {
@@ -199,10 +231,14 @@ QList<qsizetype> ranked(const Query &query, const QList<Row> &rows)
 Search::Search(const QList<Row> &rows)
 {
     bounds.reserve(rows.size() * 2);
+    qsizetype length = 0;
+    for (const Row &row : rows)
+        length += row.firstLine.size() + row.secondLine.size();
+    plain.reserve(length); // folding keeps the length of most text
     for (const Row &row : rows) {
-        plain += folded(row.firstLine);
+        appendFolded(plain, row.firstLine);
         bounds.append(plain.size());
-        plain += folded(row.secondLine);
+        appendFolded(plain, row.secondLine);
         bounds.append(plain.size());
     }
     plain.squeeze();
