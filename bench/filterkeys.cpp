@@ -1,8 +1,8 @@
 // The launcher's filter, key by key, on the real window (offscreen):
 //
-//   filterkeys SETTINGS-DIR KEYS
+//   filterkeys SETTINGS-DIR KEYS [all]
 //
-// opens the window on SETTINGS-DIR, types KEYS on its list one at a time
+// opens the window on SETTINGS-DIR (with "all", searching every tab), types KEYS on its list one at a time
 // ("<" stands for Backspace) and prints one line a key: the key, the
 // microseconds of its handling (the key delivered, the filter applied, the
 // list given its new rows), and the microseconds of the events it leaves
@@ -25,8 +25,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "Usage: %s SETTINGS-DIR KEYS\n", argv[0]);
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "Usage: %s SETTINGS-DIR KEYS [all]\n", argv[0]);
         return 2;
     }
     Halvek window(QFile::encodeName(QString::fromLocal8Bit(argv[1])));
@@ -35,11 +35,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: the window was not shown\n", argv[0]);
         return 1;
     }
-    ZListBox *list = window.findChild<ZListBox *>();
+    // The list of the tab shown, which has the focus.
+    auto *list = qobject_cast<ZListBox *>(QApplication::focusWidget());
     if (!list) {
         std::fprintf(stderr, "%s: the window has no list\n", argv[0]);
         return 1;
     }
+    QCoreApplication::processEvents();
+    if (argc == 4)
+        window.allTabsClicked();
     QCoreApplication::processEvents();
     const QByteArray keys = argv[2];
     for (qsizetype i = 0; i < keys.size(); ++i) {

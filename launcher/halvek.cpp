@@ -750,18 +750,6 @@ void Halvek::setFilter(const QString &text)
     applyFilter(n);
 }
 
-namespace {
-
-bool samePlaces(const QList<ListSource::Place> &a, const QList<ListSource::Place> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const ListSource::Place &x, const ListSource::Place &y) {
-                          return x.n == y.n && x.row == y.row && x.label == y.label;
-                      });
-}
-
-} // namespace
-
 // List n shows the rows its filter finds, best first (RowFilter), from
 // its own tab or from every tab; without a filter, its own rows. The
 // highlight stays on the row it was on where that row is still shown.
@@ -780,24 +768,28 @@ void Halvek::applyFilter(int n)
     } else {
         const RowFilter::Query query(wanted, keypadMode[n - 1]);
         Searched &among = searchedRows(n, allTabs && tabWidget);
-        Found shown;
-        shown.active = true;
-        shown.reading = reading;
         const QList<qsizetype> rows = among.search.find(query);
-        shown.places.reserve(rows.size());
-        for (qsizetype i : rows)
-            shown.places.append(among.places.at(i));
         // A key that leaves the rows as they are (most letters typed on a
         // long list): the list keeps its rows, and the layout of them.
-        const bool same = showsPlaces(n, shown.places);
-        if (!same) {
-            const int iconSize = readListHead(*reading, n).iconSize;
-            list->setItemSource(std::make_shared<const ListSource>(
-                    reading, programDir, shown.places, rowPictures(iconSize)));
+        const bool same = showsRows(n, among, rows);
+        if (!same || !found[n - 1].active) {
+            Found shown;
+            shown.active = true;
+            shown.reading = reading;
+            shown.rows = rows;
+            shown.everyTab = among.everyTab;
+            shown.places.reserve(rows.size());
+            for (qsizetype i : rows)
+                shown.places.append(among.places.at(i));
+            if (!same) {
+                const int iconSize = readListHead(*reading, n).iconSize;
+                list->setItemSource(std::make_shared<const ListSource>(
+                        reading, programDir, shown.places, rowPictures(iconSize)));
+            }
+            found[n - 1] = shown;
+            if (!same)
+                highlightPlace(n, was, 0);
         }
-        found[n - 1] = shown;
-        if (!same)
-            highlightPlace(n, was, 0);
     }
     if (QLabel *note = emptyNotes[n - 1]) {
         const bool nothing = list->count() == 0;
@@ -811,17 +803,18 @@ void Halvek::applyFilter(int n)
         showTitle();
 }
 
-// Whether list n shows places, in that order, from the window's reading.
-bool Halvek::showsPlaces(int n, const QList<ListSource::Place> &places) const
+// Whether list n shows rows (of among), in that order, from the window's
+// reading.
+bool Halvek::showsRows(int n, const Searched &among, const QList<qsizetype> &rows) const
 {
     const Found &f = found[n - 1];
     if (f.active)
-        return f.reading == reading && samePlaces(f.places, places);
-    if (listReadings[n - 1] != reading || places.size() != lists[n - 1]->count())
+        return f.reading == reading && f.everyTab == among.everyTab && f.rows == rows;
+    // Unfiltered, the list shows its own rows in their order.
+    if (listReadings[n - 1] != reading || among.everyTab || rows.size() != lists[n - 1]->count())
         return false;
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        const ListSource::Place &p = places.at(i);
-        if (p.n != n || p.row != i || !p.label.isEmpty())
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i) != i)
             return false;
     }
     return true;
@@ -994,6 +987,9 @@ void Halvek::allTabsClicked()
 {
     allTabs = !allTabs;
     const int n = currentListNumber();
+    // The rows of every tab are made ready now, not on the next key.
+    if (settingsUsable && lists[n - 1] && filled[n - 1])
+        searchedRows(n, allTabs && tabWidget);
     applyFilter(n);
     buildOptionsMenu();
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);

@@ -150,7 +150,7 @@ private:
     // reading if they are not yet.
     struct Searched;
     Searched &searchedRows(int n, bool everyTab);
-    bool showsPlaces(int n, const QList<ListSource::Place> &places) const;
+    bool showsRows(int n, const Searched &among, const QList<qsizetype> &rows) const;
     void showTitle();
     void noticeProblems();
     // The check of reading number checked has found these.
@@ -194,6 +194,9 @@ private:
         bool active = false;
         LauncherSettings::Reading reading;
         QList<ListSource::Place> places;
+        // Which of the searched rows places are, and from which tabs.
+        QList<qsizetype> rows;
+        bool everyTab = false;
     };
     Found found[5];
     // The rows a list's filter looks through: every row it may show, made

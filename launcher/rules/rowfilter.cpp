@@ -53,13 +53,16 @@ qsizetype find(QStringView line, QStringView wanted, qsizetype from)
     return -1;
 }
 
-// Whether wanted stands in line at a word's start, or anywhere.
-Rank rankIn(QStringView line, QStringView wanted)
+// Whether wanted stands in line at a word's start (there: wordAt), or
+// anywhere.
+Rank rankIn(QStringView line, QStringView wanted, qsizetype &wordAt)
 {
     Rank best = NoMatch;
     for (qsizetype at = find(line, wanted, 0); at >= 0; at = find(line, wanted, at + 1)) {
-        if (at == 0 || !isWordCharacter(line.at(at - 1)))
+        if (at == 0 || !isWordCharacter(line.at(at - 1))) {
+            wordAt = at;
             return Word;
+        }
         best = Substring;
     }
     return best;
@@ -84,13 +87,14 @@ bool inOrder(QStringView line, QStringView wanted, QChar blank)
     return true;
 }
 
-// The rank of a line already folded, or already keypad keys.
-Rank rankPrepared(const Query &query, QStringView line)
+// The rank of a line already folded, or already keypad keys; a Word match
+// says where it starts in wordAt.
+Rank rankPrepared(const Query &query, QStringView line, qsizetype &wordAt)
 {
     if (query.isEmpty())
         return Word;
     if (!query.keypad) {
-        const Rank found = rankIn(line, query.wanted);
+        const Rank found = rankIn(line, query.wanted, wordAt);
         if (found != NoMatch)
             return found;
         return inOrder(line, query.wanted, QLatin1Char(' ')) ? Fuzzy : NoMatch;
@@ -99,8 +103,10 @@ Rank rankPrepared(const Query &query, QStringView line)
     Rank best = NoMatch;
     for (qsizetype at = find(line, query.wanted, 0); at >= 0;
          at = find(line, query.wanted, at + 1)) {
-        if (at == 0 || line.at(at - 1) == QLatin1Char('0'))
+        if (at == 0 || line.at(at - 1) == QLatin1Char('0')) {
+            wordAt = at;
             return Word;
+        }
         best = Substring;
     }
     if (best != NoMatch)
@@ -212,7 +218,8 @@ Rank rankLine(const Query &query, const QString &line)
 {
     if (query.isEmpty())
         return Word;
-    return rankPrepared(query, query.keypad ? keypadKeys(line) : folded(line));
+    qsizetype wordAt = 0;
+    return rankPrepared(query, query.keypad ? keypadKeys(line) : folded(line), wordAt);
 }
 
 Rank rank(const Query &query, const QString &firstLine, const QString &secondLine)
@@ -264,23 +271,62 @@ QList<qsizetype> Search::find(const Query &query)
         return kept.last().ranked;
 
     const QString &text = query.keypad ? keys : plain;
-    const QList<qsizetype> *among = kept.isEmpty() ? nullptr : &kept.last().rows;
-    const qsizetype candidates = among ? among->size() : rowCount();
+    const Found *last = kept.isEmpty() ? nullptr : &kept.last();
+    const qsizetype candidates = last ? last->rows.size() : rowCount();
+    const QStringView wanted(query.wanted);
+    // What this query adds to the last one: a row that had the last one at
+    // a word's start followed by it is a Word match again, at once.
+    const qsizetype had = last ? last->wanted.size() : 0;
+    const QStringView added = wanted.sliced(had);
     Found found;
     found.wanted = query.wanted;
+    // Filled through pointers: an append costs more than the test of a row
+    // that still matches.
+    found.rows.resize(candidates);
+    found.wordAt.resize(candidates);
+    QList<qsizetype> words(candidates);
+    qsizetype *rowsTo = found.rows.data();
+    qint32 *wordAtTo = found.wordAt.data();
+    qsizetype *wordsTo = words.data();
     QList<qsizetype> byRank[NoMatch];
     for (qsizetype i = 0; i < candidates; ++i) {
-        const qsizetype row = among ? among->at(i) : i;
-        Rank r = rankPrepared(query, line(text, row, 0));
-        if (r != Word)
-            r = qMin(r, rankPrepared(query, line(text, row, 1)));
+        const qsizetype row = last ? last->rows.at(i) : i;
+        if (last && last->wordAt.at(i) >= 0) {
+            const qint32 word = last->wordAt.at(i);
+            const QStringView in = line(text, row, word & 1);
+            const qsizetype after = (word >> 1) + had;
+            if (in.size() - after >= added.size()
+                && std::equal(added.begin(), added.end(), in.begin() + after)) {
+                *rowsTo++ = row;
+                *wordAtTo++ = word;
+                *wordsTo++ = row;
+                continue;
+            }
+        }
+        qsizetype at = 0;
+        int which = 0;
+        Rank r = rankPrepared(query, line(text, row, 0), at);
+        if (r != Word) {
+            const Rank second = rankPrepared(query, line(text, row, 1), at);
+            if (second < r) {
+                r = second;
+                which = 1;
+            }
+        }
         if (r == NoMatch)
             continue;
-        found.rows.append(row);
-        byRank[r].append(row);
+        *rowsTo++ = row;
+        *wordAtTo++ = r == Word ? qint32(at * 2 + which) : -1;
+        if (r == Word)
+            *wordsTo++ = row;
+        else
+            byRank[r].append(row);
     }
-    found.ranked = byRank[Word];
-    found.ranked << byRank[Substring] << byRank[Fuzzy];
+    found.rows.resize(rowsTo - found.rows.data());
+    found.wordAt.resize(wordAtTo - found.wordAt.data());
+    words.resize(wordsTo - words.data());
+    found.ranked.reserve(found.rows.size());
+    found.ranked << words << byRank[Substring] << byRank[Fuzzy];
     // An empty query finds every row: nothing to keep.
     if (query.isEmpty())
         return found.ranked;

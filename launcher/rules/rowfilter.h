@@ -80,6 +80,9 @@ private:
     {
         QString wanted;
         QList<qsizetype> rows; // in the rows' order
+        // For each of rows, where its Word match starts (twice the place,
+        // plus 1 on the second line), or -1: the first look of the next key.
+        QList<qint32> wordAt;
         QList<qsizetype> ranked;
     };
 
