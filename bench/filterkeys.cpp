@@ -2,8 +2,9 @@
 //
 //   filterkeys SETTINGS-DIR KEYS [all]
 //
-// opens the window on SETTINGS-DIR (with "all", searching every tab), types KEYS on its list one at a time
-// ("<" stands for Backspace) and prints one line a key: the key, the
+// opens the window on SETTINGS-DIR (with "all", searching every tab),
+// types KEYS on its list one at a time ("<" stands for Backspace) and
+// prints one line a key: the key, the
 // microseconds of its handling (the key delivered, the filter applied, the
 // list given its new rows), and the microseconds of the events it leaves
 // (the list's layout and the frame's paint). Under callgrind, started with

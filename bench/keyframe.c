@@ -1,10 +1,11 @@
 /* keyframe KEYS COMMAND [ARGS...]: starts the command, waits for its window
  * to map and to finish drawing (no damage for half a second), then types
  * KEYS one at a time through XTest ("<" stands for BackSpace) and prints,
- * for each key, its number (from 1), the key and the milliseconds from the key until the window's contents
- * next change (its first XDamage report), waiting for the window to rest
- * again before the next key. Ends the command. Exit status 1 when no
- * window mapped, or a key brought no frame within 5 seconds. */
+ * for each key, its number (from 1), the key and the milliseconds from
+ * the key until the window's contents next change (its first XDamage
+ * report), waiting for the window to rest again before the next key. Ends
+ * the command. Exit status 1 when no window mapped, or a key brought no
+ * frame within 5 seconds. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1323,8 +1323,7 @@ void TestHalvek::keysTypedShowAFreshFilter()
     QCOMPARE(shown(), fresh("berl", true));
     type("\b\b");
     QCOMPARE(shown(), fresh("be", true));
-    writeSettings(tabs
-                  + "[LIST1]\nItems=3\nOption1=Bellinzona\nOption2=Berlin\nOption3=Bergen\n");
+    writeSettings(tabs + "[LIST1]\nItems=3\nOption1=Bellinzona\nOption2=Berlin\nOption3=Bergen\n");
     QTRY_COMPARE(shown(), fresh("be", true));
     type("l");
     QCOMPARE(shown(), fresh("bel", true));

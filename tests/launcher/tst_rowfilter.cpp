@@ -160,8 +160,7 @@ void TestRowFilter::keysTypedOneByOne_data()
             << QStringList{"b", "be", "ber", "be", "b", "bu", "b", ""};
     QTest::newRow("a blank, then the next word") << QStringList{"n", "ne", "new", "new ", "new y"};
     QTest::newRow("fuzzy rows kept while narrowing") << QStringList{"z", "zr", "zri", "zric"};
-    QTest::newRow("accents typed, then taken back")
-            << QStringList{"u", "ü", "ür", "ü", "ur"};
+    QTest::newRow("accents typed, then taken back") << QStringList{"u", "ü", "ür", "ü", "ur"};
     QTest::newRow("replaced, not extended") << QStringList{"ber", "osl", "o", "os"};
     QTest::newRow("keys added and taken back")
             << QStringList{"#2", "#23", "#237", "#23", "#2", "#22", "#"};
@@ -175,10 +174,10 @@ void TestRowFilter::keysTypedOneByOne()
 {
     QFETCH(QStringList, filters);
     const QList<Row> rows{
-            {"Uberlândia", "Brazil"}, {"Berlin", "Germany"},  {"Oslo", "Norway"},
-            {"Bern", "Switzerland"},       {"Belgrade", "Serbia"}, {"New York", "USA"},
-            {"Zürich", "Switzerland"}, {"Bursa", "Türkiye"}, {"Newark", ""},
-            {"", "Berlin, Ost"},          {"København", "Danmark"}, {"Straße 12", "B"},
+            {"Uberlândia", "Brazil"},  {"Berlin", "Germany"},    {"Oslo", "Norway"},
+            {"Bern", "Switzerland"},   {"Belgrade", "Serbia"},   {"New York", "USA"},
+            {"Zürich", "Switzerland"}, {"Bursa", "Türkiye"},     {"Newark", ""},
+            {"", "Berlin, Ost"},       {"København", "Danmark"}, {"Straße 12", "B"},
     };
     Search search(rows);
     for (const QString &typed : filters) {
