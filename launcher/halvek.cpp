@@ -114,6 +114,13 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
             showNotice(tr("Settings not copied"), startupReport);
         noticeProblems();
     });
+    // The rows a filter looks through are made ready while the user reads
+    // the window, so that the first key costs what a later one does.
+    ZApplication::afterFirstPaint(this, [this] {
+        const int n = currentListNumber();
+        if (settingsUsable && lists[n - 1] && filled[n - 1])
+            searchedRows(n, allTabs && tabWidget);
+    });
 }
 
 Halvek::Halvek(const QString &dir, QWidget *parent, const char *name, Qt::WindowFlags f)
@@ -819,30 +826,29 @@ void Halvek::applyFilter(int n)
         }
     } else {
         const RowFilter::Query query(wanted, keypadMode[n - 1]);
-        const bool everyTab = allTabs && tabWidget;
-        QList<RowFilter::Row> rows;
-        QList<ListSource::Place> places;
-        for (int m = 1; m <= MaxTabs; ++m) {
-            if (!lists[m - 1] || (m != n && !everyTab))
-                continue;
-            const int count = readListHead(*reading, m).rowCount();
-            const QString label = everyTab ? tabLabel(m) : QString();
-            for (int r = 0; r < count; ++r) {
-                const ListItem item = readListItem(*reading, programDir, m, r);
-                rows.append({item.firstLine, item.secondLine});
-                places.append({m, r, label});
+        Searched &among = searchedRows(n, allTabs && tabWidget);
+        const QList<qsizetype> rows = among.search.find(query);
+        // A key that leaves the rows as they are (most letters typed on a
+        // long list): the list keeps its rows, and the layout of them.
+        const bool same = showsRows(n, among, rows);
+        if (!same || !found[n - 1].active) {
+            Found shown;
+            shown.active = true;
+            shown.reading = reading;
+            shown.rows = rows;
+            shown.everyTab = among.everyTab;
+            shown.places.reserve(rows.size());
+            for (qsizetype i : rows)
+                shown.places.append(among.places.at(i));
+            if (!same) {
+                const int iconSize = readListHead(*reading, n).iconSize;
+                list->setItemSource(std::make_shared<const ListSource>(
+                        reading, programDir, shown.places, rowPictures(iconSize)));
             }
+            found[n - 1] = shown;
+            if (!same)
+                highlightPlace(n, was, 0);
         }
-        Found shown;
-        shown.active = true;
-        shown.reading = reading;
-        for (qsizetype i : RowFilter::ranked(query, rows))
-            shown.places.append(places.at(i));
-        const int iconSize = readListHead(*reading, n).iconSize;
-        list->setItemSource(std::make_shared<const ListSource>(reading, programDir, shown.places,
-                                                               rowPictures(iconSize)));
-        found[n - 1] = shown;
-        highlightPlace(n, was, 0);
     }
     if (QLabel *note = emptyNotes[n - 1]) {
         const bool nothing = list->count() == 0;
@@ -854,6 +860,47 @@ void Halvek::applyFilter(int n)
     }
     if (n == currentListNumber())
         showTitle();
+}
+
+// Whether list n shows rows (of among), in that order, from the window's
+// reading.
+bool Halvek::showsRows(int n, const Searched &among, const QList<qsizetype> &rows) const
+{
+    const Found &f = found[n - 1];
+    if (f.active)
+        return f.reading == reading && f.everyTab == among.everyTab && f.rows == rows;
+    // Unfiltered, the list shows its own rows in their order.
+    if (listReadings[n - 1] != reading || among.everyTab || rows.size() != lists[n - 1]->count())
+        return false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i) != i)
+            return false;
+    }
+    return true;
+}
+
+Halvek::Searched &Halvek::searchedRows(int n, bool everyTab)
+{
+    Searched &among = searched[n - 1];
+    if (among.reading == reading && among.everyTab == everyTab)
+        return among;
+    QList<RowFilter::Row> rows;
+    QList<ListSource::Place> places;
+    // The lists of the reading, not those made so far: a reload fills a
+    // list before it has made the ones after it.
+    const int listCount = everyTab ? readWindow(*reading, programDir).listCount() : n;
+    for (int m = 1; m <= listCount; ++m) {
+        if (m != n && !everyTab)
+            continue;
+        const List lines = readListLines(*reading, m);
+        const QString label = everyTab ? tabLabel(m) : QString();
+        for (int r = 0; r < lines.items.size(); ++r) {
+            rows.append({lines.items.at(r).firstLine, lines.items.at(r).secondLine});
+            places.append({m, r, label});
+        }
+    }
+    among = Searched{reading, everyTab, std::move(places), RowFilter::Search(rows)};
+    return among;
 }
 
 QString Halvek::tabLabel(int m) const
@@ -1005,6 +1052,9 @@ void Halvek::allTabsClicked()
 {
     allTabs = !allTabs;
     const int n = currentListNumber();
+    // The rows of every tab are made ready now, not on the next key.
+    if (settingsUsable && lists[n - 1] && filled[n - 1])
+        searchedRows(n, allTabs && tabWidget);
     applyFilter(n);
     buildOptionsMenu();
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);

@@ -5,6 +5,7 @@
 
 #include "launchersettings.h"
 #include "listsource.h"
+#include "rowfilter.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -154,6 +155,11 @@ private:
     void backgroundEnded(qint64 pid, int status,
                          const std::shared_ptr<const CommandOutput> &output);
     void applyFilter(int n);
+    // The rows list n's filter looks through, made ready for the window's
+    // reading if they are not yet.
+    struct Searched;
+    Searched &searchedRows(int n, bool everyTab);
+    bool showsRows(int n, const Searched &among, const QList<qsizetype> &rows) const;
     void showTitle();
     void noticeProblems();
     // The check of reading number checked has found these.
@@ -207,9 +213,22 @@ private:
         bool active = false;
         LauncherSettings::Reading reading;
         QList<ListSource::Place> places;
+        // Which of the searched rows places are, and from which tabs.
+        QList<qsizetype> rows;
+        bool everyTab = false;
     };
     Found found[5];
     ListSource::Place lastHighlighted[5];
+    // The rows a list's filter looks through: every row it may show, made
+    // ready once for each reading (and choice of tabs), not on each key.
+    struct Searched
+    {
+        LauncherSettings::Reading reading;
+        bool everyTab = false;
+        QList<ListSource::Place> places;
+        RowFilter::Search search;
+    };
+    Searched searched[5];
     bool keypadMode[5] = {};
     bool allTabs = false;
     QString rightKeyText;

@@ -371,6 +371,22 @@ List readList(const ZConfig &config, const QByteArray &programDir, int n)
     return list;
 }
 
+List readListLines(const ZConfig &config, int n)
+{
+    const QString group = listGroup(n);
+    List list = readListHead(config, n);
+    const int count = list.rowCount();
+    list.items.resize(count);
+    NumberedKey firstLine(FirstLineName);
+    NumberedKey secondLine(SecondLineName);
+    for (int k = 1; k <= count; ++k) {
+        ListItem &item = list.items[k - 1];
+        item.firstLine = config.readEntry(group, firstLine(k), QString());
+        item.secondLine = config.readEntry(group, secondLine(k), QString());
+    }
+    return list;
+}
+
 Menu readMenu(const QByteArray &programDir, int n)
 {
     return readMenu(*openSettings(programDir), programDir, n);

@@ -161,6 +161,9 @@ List readList(const ZConfig &config, const QByteArray &programDir, int n);
 List readListHead(const ZConfig &config, int n);
 // Row r (from 0) of list n, as readList reads it.
 ListItem readListItem(const ZConfig &config, const QByteArray &programDir, int n, int row);
+// List n with the two lines of each row alone, their icons left empty:
+// what a filter looks through.
+List readListLines(const ZConfig &config, int n);
 
 struct MenuEntry
 {

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // The filter typed on a list, and the order in which it shows what it
 // finds. Rows are compared letter case and accents aside ("cafe" finds
@@ -57,6 +58,42 @@ struct Row
     QString secondLine;
 };
 QList<qsizetype> ranked(const Query &query, const QList<Row> &rows);
+
+// The rows of one reading, made ready once for the keys typed on them: each
+// line folded, and read as keypad keys, when the rows are given. A query
+// that extends the last one looks only among the rows that one found (a
+// longer filter finds no row the shorter did not); one that shortens it
+// takes up what was found for the shorter. Either way find() gives what
+// ranked() gives for the same rows.
+class Search
+{
+public:
+    Search() = default;
+    explicit Search(const QList<Row> &rows);
+
+    qsizetype rowCount() const { return qsizetype(bounds.size() / 2); }
+    QList<qsizetype> find(const Query &query);
+
+private:
+    // What one query found, kept while the filter typed extends it.
+    struct Found
+    {
+        QString wanted;
+        QList<qsizetype> rows; // in the rows' order
+        // For each of rows, where its Word match starts (twice the place,
+        // plus 1 on the second line), or -1: the first look of the next key.
+        QList<qint32> wordAt;
+        QList<qsizetype> ranked;
+    };
+
+    QStringView line(const QString &text, qsizetype row, int which) const;
+
+    QString plain; // every line folded, one after the other
+    QString keys; // the same as keypad keys, one key for each folded letter
+    QList<qsizetype> bounds; // each line's end in plain; line i starts at end i - 1
+    QList<Found> kept;
+    bool keptKeypad = false;
+};
 
 // filter: as typed; an empty filter matches every row.
 bool matches(const QString &filter, const QString &firstLine, const QString &secondLine);

@@ -97,6 +97,7 @@ private slots:
     void filterAsYouType_data();
     void filterAsYouType();
     void filterFollowsReloadsAndTabs();
+    void keysTypedShowAFreshFilter();
     void clearedFilterKeepsTheRowInView();
     void findRanksAndSearchesEveryTab();
     void findSearchesByKeys();
@@ -1345,6 +1346,54 @@ void TestHalvek::filterFollowsReloadsAndTabs()
     QCOMPARE(firstLines(listsOf(window).at(1)), QStringList{"plum"});
     tabsOf(window)->setCurrentPage(0);
     QCOMPARE(window.filter(), QStringLiteral("ear"));
+}
+
+// Keys typed one by one (narrowing, Backspace, All tabs and a reload of the
+// file between them) show what the same filter shows on a window opened on
+// the file as it is then.
+void TestHalvek::keysTypedShowAFreshFilter()
+{
+    const QByteArray tabs = "[MAIN]\nTitle=T\n[NAVTAB]\nTab2Menu=Alps\n"
+                            "[LIST2]\nItems=3\nOption1=Z\xc3\xbcrich\nOption1b=Switzerland\n"
+                            "Option2=Bern\nOption2b=Switzerland\nOption3=Berlingen\n";
+    writeSettings(tabs
+                  + "[LIST1]\nItems=4\nOption1=Uberl\xc3\xa2ndia\nOption1b=Brazil\n"
+                    "Option2=Berlin\nOption2b=Germany\nOption3=Belgrade\nOption4=Bremen\n");
+    Halvek window(dir);
+    // A reload makes the lists anew.
+    auto shown = [&window] { return firstLines(listsOf(window).first()); };
+    auto fresh = [this](const QString &filter, bool everyTab) {
+        Halvek other(dir);
+        if (everyTab)
+            other.allTabsClicked();
+        other.setFilter(filter);
+        return firstLines(listsOf(other).first());
+    };
+    auto type = [&window](const QString &keys) {
+        ZListBox *list = listsOf(window).first();
+        for (QChar c : keys) {
+            if (c == QLatin1Char('\b'))
+                QTest::keyClick(list, Qt::Key_Backspace);
+            else
+                QTest::sendKeyEvent(QTest::Click, list, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+    };
+    type("be");
+    QCOMPARE(shown(), fresh("be", false));
+    window.allTabsClicked();
+    QCOMPARE(shown(), fresh("be", true));
+    type("rl");
+    QCOMPARE(shown(), fresh("berl", true));
+    type("\b\b");
+    QCOMPARE(shown(), fresh("be", true));
+    writeSettings(tabs + "[LIST1]\nItems=3\nOption1=Bellinzona\nOption2=Berlin\nOption3=Bergen\n");
+    QTRY_COMPARE(shown(), fresh("be", true));
+    type("l");
+    QCOMPARE(shown(), fresh("bel", true));
+    window.allTabsClicked();
+    type("\b");
+    QCOMPARE(shown(), fresh("be", false));
 }
 
 // Run the dialog that opens next: fill its line, and accept it.

@@ -17,6 +17,9 @@ private slots:
     void keypadKeysOfText();
     void rankedOrder_data();
     void rankedOrder();
+    void asciiFoldsAsTheWholeFold();
+    void keysTypedOneByOne_data();
+    void keysTypedOneByOne();
 };
 
 void TestRowFilter::rankOfARow_data()
@@ -137,6 +140,58 @@ void TestRowFilter::rankedOrder()
             {"Belgrade", "Serbia"}, // b, e and r in that order
     };
     QCOMPARE(ranked(Query(filter, keypad), rows), order);
+}
+
+// The short path for ASCII text gives what normalizing and case folding
+// give.
+void TestRowFilter::asciiFoldsAsTheWholeFold()
+{
+    QString every;
+    for (char16_t c = 1; c < 0x80; ++c)
+        every.append(QChar(c));
+    QCOMPARE(folded(every), every.normalized(QString::NormalizationForm_KD).toCaseFolded());
+}
+
+void TestRowFilter::keysTypedOneByOne_data()
+{
+    QTest::addColumn<QStringList>("filters"); // one after another; a leading # is keys
+    QTest::newRow("letters added") << QStringList{"b", "be", "ber", "berl"};
+    QTest::newRow("Backspace and another letter")
+            << QStringList{"b", "be", "ber", "be", "b", "bu", "b", ""};
+    QTest::newRow("a blank, then the next word") << QStringList{"n", "ne", "new", "new ", "new y"};
+    QTest::newRow("fuzzy rows kept while narrowing") << QStringList{"z", "zr", "zri", "zric"};
+    QTest::newRow("accents typed, then taken back") << QStringList{"u", "ü", "ür", "ü", "ur"};
+    QTest::newRow("replaced, not extended") << QStringList{"ber", "osl", "o", "os"};
+    QTest::newRow("keys added and taken back")
+            << QStringList{"#2", "#23", "#237", "#23", "#2", "#22", "#"};
+    QTest::newRow("from letters to keys and back")
+            << QStringList{"b", "be", "#2", "#23", "be", "ber"};
+}
+
+// Each filter, typed after the ones before it on the same rows, finds what
+// it finds when ranked alone, row by row.
+void TestRowFilter::keysTypedOneByOne()
+{
+    QFETCH(QStringList, filters);
+    const QList<Row> rows{
+            {"Uberlândia", "Brazil"},  {"Berlin", "Germany"},    {"Oslo", "Norway"},
+            {"Bern", "Switzerland"},   {"Belgrade", "Serbia"},   {"New York", "USA"},
+            {"Zürich", "Switzerland"}, {"Bursa", "Türkiye"},     {"Newark", ""},
+            {"", "Berlin, Ost"},       {"København", "Danmark"}, {"Straße 12", "B"},
+    };
+    Search search(rows);
+    for (const QString &typed : filters) {
+        const bool keypad = typed.startsWith(QLatin1Char('#'));
+        const Query query(keypad ? typed.mid(1) : typed, keypad);
+        QList<qsizetype> alone[NoMatch];
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const Rank r = rank(query, rows.at(i).firstLine, rows.at(i).secondLine);
+            if (r != NoMatch)
+                alone[r].append(i);
+        }
+        const QList<qsizetype> expected = alone[Word] + alone[Substring] + alone[Fuzzy];
+        QCOMPARE(search.find(query), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRowFilter)
