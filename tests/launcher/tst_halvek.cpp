@@ -1761,11 +1761,11 @@ void TestHalvek::endsWithTheWindow()
 // changed for itself: no signal ignored or blocked.
 void TestHalvek::commandsGetDefaultSignals()
 {
-    // A shell started from the emulated launcher is the emulator's child:
-    // it may start with the emulator's own signal mask, which is not ours.
-    if (!qEnvironmentVariableIsEmpty("EZX_TEST_EMULATOR"))
-        QSKIP("under the emulator the shell's signal mask is the emulator's");
-    writeSettings("[LIST1]\nItems=1\nExec1=!grep -E '^Sig(Ign|Blk)' /proc/$$/status > marker\n");
+    // The shell reads its own status with its builtins: a program it
+    // forked would read it while the shell blocks every signal around the
+    // fork, which a slow machine shows.
+    writeSettings("[LIST1]\nItems=1\nExec1=!while IFS= read -r l; do case $l in SigIgn*|SigBlk*) "
+                  "echo \"$l\";; esac; done < /proc/$$/status > marker\n");
     Halvek window(dir);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
