@@ -93,8 +93,8 @@ orca_steps() {
         case "$keys" in
         type:*) e2e_type "${keys#type:}" ;;
         press:*)
-            spec=${keys#press:}
-            a11y_python "$(dirname "${BASH_SOURCE[0]}")/press.py" "${spec%%:*}" "${spec#*:}" \
+            target=${keys#press:}
+            a11y_python "$(dirname "${BASH_SOURCE[0]}")/press.py" "${target%%:*}" "${target#*:}" \
                 || e2e_fail "step $step ($keys): the press failed"
             ;;
         wait) ;;
