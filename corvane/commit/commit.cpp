@@ -212,59 +212,23 @@ bool Commit::removeIfThere(const QByteArray &name, bool *removed, QString *error
     return false;
 }
 
-// A file that is already under the name (a copy left by a crash, or a link
-// someone put there) is removed, not opened: unlink() takes away a link
-// itself and never its target, and O_EXCL | O_NOFOLLOW refuses anything that
-// appears under the name again before the copy is made.
+// A file of the commit, new under its name (see PosixIo::writeNewFile), with
+// the live file's owner and mode when it stands in for one.
 bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const Fingerprint &like,
                       PosixIo::SyncPoint point, QString *error, bool *created)
 {
-    bool removed = false;
-    if (!removeIfThere(name, &removed, error))
-        return false;
-    const int fd = retryOnInterrupt([&] {
-        return io->open(path(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                        like.exists ? 0600 : 0666);
-    });
-    if (fd < 0) {
-        *error = failure(name, "create", errno);
-        return false;
-    }
-    if (created)
-        *created = true;
-    auto fail = [&](const char *step, int code) {
-        *error = failure(name, step, code);
-        io->close(fd);
-        io->unlink(path(name));
-        return false;
-    };
+    PosixIo::Like as;
     if (like.exists) {
-        if (io->fchmod(fd, like.mode) != 0)
-            return fail("chmod", errno);
-        struct stat st;
-        if (io->fstat(fd, &st) != 0)
-            return fail("stat", errno);
-        // Only a privileged editor can give the copy another owner; an
-        // unprivileged one makes it its own, as any program writing there.
-        if ((st.st_uid != like.owner || st.st_gid != like.group)
-            && io->fchown(fd, like.owner, like.group) != 0 && errno != EPERM) {
-            return fail("chown", errno);
-        }
+        as.exists = true;
+        as.mode = like.mode;
+        as.owner = like.owner;
+        as.group = like.group;
     }
-    if (io->writeAll(fd, content) != 0)
-        return fail("write", errno);
-    // A failed sync is final: the data may be gone from the cache, and a
-    // second sync would report success on what is not on disk.
-    if (io->fsync(fd, point) != 0)
-        return fail("sync", errno);
-    // EINTR from close() on Linux still closes the descriptor, and the data
-    // is already synced.
-    if (io->close(fd) != 0 && errno != EINTR) {
-        *error = failure(name, "close", errno);
-        io->unlink(path(name));
-        return false;
-    }
-    return true;
+    const char *step = nullptr;
+    if (io->writeNewFile(path(name), content, as, point, &step, created) == 0)
+        return true;
+    *error = failure(name, step, errno);
+    return false;
 }
 
 bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
@@ -578,7 +542,7 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
 
     // 9. The directory synced (one sync): the renames are on disk, and only
     //    now is success reported. A failed sync is not retried (see
-    //    writeNew): the journal stays, and the next recovery checks the
+    //    PosixIo::sync): the journal stays, and the next recovery checks the
     //    files against it.
     if (!syncDirectory(PosixIo::LiveReplaced, error)) {
         *error += QLatin1String("; the change is completed at the next start");

@@ -183,26 +183,15 @@ QList<History::Entry> History::entries(QString *why)
 
 bool History::put(const QByteArray &name, const QByteArray &bytes, QString *why)
 {
-    const QByteArray fresh = path(name + ".new");
-    io->unlink(fresh);
-    const int fd = retryOnInterrupt(
-            [&] { return io->open(fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644); });
-    bool ok = fd >= 0;
-    int code = errno;
-    if (ok) {
-        ok = io->writeAll(fd, bytes) == 0;
-        code = errno;
-        ok = io->close(fd) == 0 && ok;
-        if (ok && io->rename(fresh, path(name)) != 0) {
-            ok = false;
-            code = errno;
-        }
-        if (!ok)
-            io->unlink(fresh);
-    }
+    PosixIo::Like like;
+    like.mode = 0644;
+    const char *step = nullptr;
+    const bool ok = io->replaceFile(path(name), path(name + ".new"), bytes, like, &step, {},
+                                    PosixIo::NotSynced)
+            == 0;
     if (!ok)
         *why = QStringLiteral("%1: %2").arg(pathText(name),
-                                            QString::fromLocal8Bit(std::strerror(code)));
+                                            QString::fromLocal8Bit(std::strerror(errno)));
     return ok;
 }
 
