@@ -196,6 +196,9 @@ private:
 
     // Recovery (recovery.cpp).
     bool clearPlanted(QString *report);
+    bool readOrReport(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
+                      QString *report);
+    bool syncOrReport(PosixIo::SyncPoint point, QString *report);
     bool hasLeftovers();
     bool recoverLocked(QString *report, bool *rolledBack = nullptr);
     bool completeJournal(const Record &journal, QString *report, bool *ok, bool *renamed,

@@ -55,6 +55,27 @@ bool Commit::clearPlanted(QString *report)
     return clear;
 }
 
+// Recovery goes on only from what it could read and what is on disk: a
+// read or a sync that fails stops it, and says so in the report.
+bool Commit::readOrReport(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
+                          QString *report)
+{
+    QString error;
+    if (readLive(name, content, fingerprint, &error))
+        return true;
+    append(report, error);
+    return false;
+}
+
+bool Commit::syncOrReport(PosixIo::SyncPoint point, QString *report)
+{
+    QString error;
+    if (syncDirectory(point, &error))
+        return true;
+    append(report, error);
+    return false;
+}
+
 bool Commit::recoverIfInterrupted(QString *report)
 {
     report->clear();
@@ -104,11 +125,7 @@ bool Commit::cleanUp(bool journalToo, bool *removed, QString *report)
             return false;
         }
     }
-    if (*removed && !syncDirectory(PosixIo::RecoveryCleaned, &error)) {
-        append(report, error);
-        return false;
-    }
-    return true;
+    return !*removed || syncOrReport(PosixIo::RecoveryCleaned, report);
 }
 
 // Brings each live file of a decided journal to its new content. False when
@@ -132,10 +149,8 @@ bool Commit::completeJournal(const Record &journal, QString *report, bool *ok, b
     for (const Record::Entry &entry : journal.entries) {
         QByteArray content;
         Fingerprint live;
-        if (!readLive(entry.live, &content, &live, &error)) {
-            append(report, error);
+        if (!readOrReport(entry.live, &content, &live, report))
             return false;
-        }
         Side side;
         side.isNew = live.holds(entry.newHash);
         side.isOld = live.holds(entry.oldHash);
@@ -171,10 +186,8 @@ bool Commit::completeJournal(const Record &journal, QString *report, bool *ok, b
             continue;
         QByteArray content;
         Fingerprint kept;
-        if (!readLive(keptName(journalFile, entry.live), &content, &kept, &error)) {
-            append(report, error);
+        if (!readOrReport(keptName(journalFile, entry.live), &content, &kept, report))
             return false;
-        }
         if (kept.holds(entry.oldHash))
             continue;
         if (!keepOld(entry.live, entry.oldHash, &error)) {
@@ -183,10 +196,8 @@ bool Commit::completeJournal(const Record &journal, QString *report, bool *ok, b
         }
         keptNow = true;
     }
-    if (keptNow && journal.entries.size() > 1 && !syncDirectory(PosixIo::CommitPoint, &error)) {
-        append(report, error);
+    if (keptNow && journal.entries.size() > 1 && !syncOrReport(PosixIo::CommitPoint, report))
         return false;
-    }
     for (qsizetype i = 0; i < journal.entries.size(); ++i) {
         const Record::Entry &entry = journal.entries.at(i);
         const Side &side = sides.at(i);
@@ -219,11 +230,7 @@ bool Commit::completeJournal(const Record &journal, QString *report, bool *ok, b
     }
     // The renames must be on disk before the journal that vouches for them
     // goes.
-    if (*renamed && !syncDirectory(PosixIo::RecoveryReplaced, &error)) {
-        append(report, error);
-        return false;
-    }
-    return true;
+    return !*renamed || syncOrReport(PosixIo::RecoveryReplaced, report);
 }
 
 // A decided commit that can never be completed (a rename this user may not
@@ -239,10 +246,8 @@ bool Commit::turnRound(const Record &journal, QString *report)
     for (const Record::Entry &entry : journal.entries) {
         QByteArray content;
         Fingerprint live;
-        if (!readLive(entry.live, &content, &live, &error)) {
-            append(report, error);
+        if (!readOrReport(entry.live, &content, &live, report))
             return false;
-        }
         if (!live.holds(entry.newHash) || live.holds(entry.oldHash))
             continue;
         int done;
@@ -265,10 +270,8 @@ bool Commit::turnRound(const Record &journal, QString *report)
         }
         restored = true;
     }
-    if (restored && !syncDirectory(PosixIo::RecoveryReplaced, &error)) {
-        append(report, error);
+    if (restored && !syncOrReport(PosixIo::RecoveryReplaced, report))
         return false;
-    }
     bool removed = false;
     return cleanUp(true, &removed, report);
 }
@@ -299,10 +302,8 @@ bool Commit::recoverLocked(QString *report, bool *rolledBack)
     QString error;
     QByteArray bytes;
     Fingerprint journalPrint;
-    if (!readLive(journalFile, &bytes, &journalPrint, &error)) {
-        append(report, error);
+    if (!readOrReport(journalFile, &bytes, &journalPrint, report))
         return false;
-    }
     if (!journalPrint.exists)
         return cleanUp(false, &removed, report);
     Record journal;

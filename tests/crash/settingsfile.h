@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTest>
 
 struct SettingsSave
 {
@@ -46,6 +47,25 @@ inline bool saveSetting(PosixIo *io, const QByteArray &directory, const Settings
     const bool saved = config.flush();
     *error = config.errorString();
     return saved;
+}
+
+// The file as a save on a sound disk leaves it; null when that failed.
+inline QByteArray savedBytes(const QByteArray &directory, const SettingsSave &save,
+                             QString *error)
+{
+    SimDisk disk(directory, save.initial);
+    if (!saveSetting(&disk, directory, save, error))
+        return QByteArray();
+    return disk.current().value(save.file).data;
+}
+
+// A test row for each save, by its index in settingsSaves().
+inline void addSettingsSaveRows()
+{
+    QTest::addColumn<int>("save");
+    const QList<SettingsSave> all = settingsSaves();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(all.at(i).name) << i;
 }
 
 // Why the file in state is neither the one before nor the one after, whole

@@ -62,6 +62,15 @@ void forEveryFault(
     }
 }
 
+QString faultName(SimDisk::Op kind, const Fault &fault, int times, int nth)
+{
+    return QStringLiteral("%1 #%2 %3 %4")
+            .arg(SimDisk::opName(kind))
+            .arg(nth)
+            .arg(fault.name)
+            .arg(times == 1 ? "once" : "from then on");
+}
+
 // The calls that the commit retries on EINTR, or that cannot fail it.
 bool retriedOnInterrupt(SimDisk::Op op)
 {
@@ -162,11 +171,7 @@ void TestErrorMatrix::applyFailing()
         lookupRecovery = disk.calls();
     }
     forEveryFault([&](SimDisk::Op kind, const Fault &fault, int times, int nth, bool *goOn) {
-        const QString row = QStringLiteral("%1 #%2 %3 %4")
-                                    .arg(SimDisk::opName(kind))
-                                    .arg(nth)
-                                    .arg(fault.name)
-                                    .arg(times == 1 ? "once" : "from then on");
+        const QString row = faultName(kind, fault, times, nth);
         SimDisk disk(directory.toUtf8(), s.initial);
         // Inode numbers are given in the same order on every
         // disk made from the same state; asked here, the calls
@@ -675,10 +680,7 @@ void TestErrorMatrix::undoUsesUpOnlyItsOwnRecord()
 
 void TestErrorMatrix::settingsSaveFailing_data()
 {
-    QTest::addColumn<int>("save");
-    const QList<SettingsSave> all = settingsSaves();
-    for (int i = 0; i < all.size(); ++i)
-        QTest::newRow(all.at(i).name) << i;
+    addSettingsSaveRows();
 }
 
 // Every call of a settings file's save failing: a save said done is on disk
@@ -691,17 +693,12 @@ void TestErrorMatrix::settingsSaveFailing()
     const SettingsSave s = settingsSaves().at(save);
     const QByteArray dir = directory.toUtf8();
     QString error;
-    SimDisk uncut(dir, s.initial);
-    QVERIFY2(saveSetting(&uncut, dir, s, &error), qPrintable(error));
-    const QByteArray after = uncut.current().value(s.file).data;
+    const QByteArray after = savedBytes(dir, s, &error);
+    QVERIFY2(!after.isNull(), qPrintable(error));
     int cases = 0;
     int failed = 0;
     forEveryFault([&](SimDisk::Op kind, const Fault &fault, int times, int nth, bool *goOn) {
-        const QString row = QStringLiteral("%1 #%2 %3 %4")
-                                    .arg(SimDisk::opName(kind))
-                                    .arg(nth)
-                                    .arg(fault.name)
-                                    .arg(times == 1 ? "once" : "from then on");
+        const QString row = faultName(kind, fault, times, nth);
         SimDisk disk(dir, s.initial);
         disk.failAt(kind, nth, fault.error, times);
         const bool saved = saveSetting(&disk, dir, s, &error);

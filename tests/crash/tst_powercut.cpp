@@ -172,10 +172,9 @@ QStringList settingsSweep(const SettingsSave &save, int skippedSync, bool stopAt
     static constexpr int limit = 256;
     const QByteArray dir = directory.toUtf8();
     QString error;
-    SimDisk uncut(dir, save.initial);
-    if (!saveSetting(&uncut, dir, save, &error))
+    const QByteArray after = savedBytes(dir, save, &error);
+    if (after.isNull())
         return {QStringLiteral("the uncut save failed: ") + error};
-    const QByteArray after = uncut.current().value(save.file).data;
     QStringList violations;
     for (int cut = 1;; ++cut) {
         SimDisk disk(dir, save.initial);
@@ -257,10 +256,7 @@ void TestPowerCut::everyCutKeepsThePair()
 
 void TestPowerCut::everyCutKeepsASettingsFile_data()
 {
-    QTest::addColumn<int>("save");
-    const QList<SettingsSave> all = settingsSaves();
-    for (int i = 0; i < all.size(); ++i)
-        QTest::newRow(all.at(i).name) << i;
+    addSettingsSaveRows();
 }
 
 void TestPowerCut::everyCutKeepsASettingsFile()
