@@ -96,7 +96,8 @@ const char *usage()
            "the change may still complete; the next corvane (or --recover) completes\n"
            "it or takes it back.\n"
            "\n"
-           "Keys: F1 left soft key, F2 right soft key, arrows navigate, Return selects.\n";
+           "Keys: F1 left soft key, F2 right soft key, arrows navigate, Return selects.\n"
+           "Full reference: man corvane (in the source tree: man -l packaging/corvane.1)\n";
 }
 
 namespace {

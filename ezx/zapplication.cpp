@@ -25,6 +25,7 @@
 namespace {
 
 const char *usageArguments = "";
+const char *manualPage = nullptr;
 bool rootOption = true;
 bool exitAfterFirstPaint = false;
 QString geometryDumpPath;
@@ -48,6 +49,9 @@ QString geometryDumpPath;
                  usageArguments,
                  rootOption ? "  --root DIR                the phone's file system is below DIR\n"
                             : "");
+    if (manualPage)
+        std::fprintf(out, "Full reference: man %s (in the source tree: man -l packaging/%s.1)\n",
+                     manualPage, manualPage);
     std::exit(status);
 }
 
@@ -197,6 +201,11 @@ ZApplication::~ZApplication() = default;
 void ZApplication::setUsageArguments(const char *arguments)
 {
     usageArguments = arguments ? arguments : "";
+}
+
+void ZApplication::setManualPage(const char *name)
+{
+    manualPage = name;
 }
 
 void ZApplication::setPhoneRootOption(bool taken)

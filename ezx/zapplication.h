@@ -36,6 +36,9 @@ public:
     // The usage line printed by --help after the program's name, such as
     // "[SETTINGS-DIR]". Call before constructing the application.
     static void setUsageArguments(const char *arguments);
+    // The name of the program's manual page, named by the last line of
+    // --help; none by default.
+    static void setManualPage(const char *name);
     // Whether the program takes --root (and lists it in --help): only a
     // program with phone paths to map has a use for it. Taken by default;
     // call before constructing the application.

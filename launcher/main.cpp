@@ -20,6 +20,7 @@ int main(int argc, char **argv)
     }
     ZApplication::setPhoneRootOption(false);
     ZApplication::setUsageArguments("[SETTINGS-DIR]\n       launcher --check [SETTINGS-DIR]");
+    ZApplication::setManualPage("launcher");
     // The paths stay as bytes: a name that is not UTF-8 would not survive a
     // trip through QString.
     Halvek::setExecutablePath(QByteArray(argv[0]));

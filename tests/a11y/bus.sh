@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The accessibility bus for a test under Xvfb. Source it after
 # tests/e2e/lib.sh and e2e_start_x:
 #

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Orca itself, the screen reader, for a test under Xvfb. Source it after
 # tests/e2e/lib.sh, tests/a11y/bus.sh and a11y_start_bus:
 #

@@ -116,7 +116,7 @@ expect() {
 # $shape names each file with what it holds, alike for every change (many
 # kills leave the same).
 inspect() {
-    local hash path name class m= u= modes=
+    local hash path name class m='' u='' modes=''
     verdict=
     shape=
     while read -r hash path; do

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The phone tree and program folder of the corvane end-to-end tests. Source
 # it after lib.sh and e2e_start_x; corvane_phone BINARY sets:
 #   app     a folder with a link to the program and copies of its resources

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # End-to-end harness: a real binary in a real X window under Xvfb, driven
 # with xdotool. Source it from a test script:
 #
@@ -39,6 +40,7 @@ e2e_require() {
 # The opening of a script run as SCRIPT BINARY SCREENSHOT-DIR. The binary is
 # made absolute, since scripts link it into folders of their own.
 e2e_begin() {
+    # shellcheck disable=SC2034 # for the script that sources this file
     binary=$(realpath "$1")
     out=$2
     mkdir -p "$out"
@@ -65,7 +67,8 @@ e2e_start_x() {
         sleep 0.1
     done
     [ -s "$E2E_TMP/display" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    export DISPLAY
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
 }
@@ -123,6 +126,7 @@ e2e_wait_exit() {
     for _ in $(seq $(( $1 * 10 ))); do
         if ! kill -0 "$E2E_PID" 2>/dev/null; then
             wait "$E2E_PID" 2>/dev/null
+            # shellcheck disable=SC2034 # for the script that sources this file
             E2E_STATUS=$?
             E2E_PID=
             return 0

@@ -25,7 +25,7 @@ for file in "$src"/packaging/*.desktop; do
     done
     [ -f "$src/packaging/icons/$icon.svg" ] || { echo "FAIL: $file: no SVG icon $icon" >&2; status=1; }
     for key in Name Comment; do
-        grep -q "^$key\[es\]=." "$file" || { echo "FAIL: $file: no $key[es]" >&2; status=1; }
+        grep -q "^$key\[es\]=." "$file" || { echo "FAIL: $file: no ${key}[es]" >&2; status=1; }
     done
 done
 exit "$status"

@@ -14,7 +14,7 @@
 # program by its full path under /usr, which here is below the scratch root.
 set -u
 . "$(dirname "$0")/../e2e/lib.sh"
-build=$1 src=$2 lib=$3 bin=$4 data=$5 out=$6
+build=$1 bin=$4 data=$5 out=$6
 mkdir -p "$out"
 e2e_require
 for tool in cpack dpkg-deb; do
