@@ -9,7 +9,8 @@
 
 // The real calls, with the faults a slow or odd file system gives: each
 // call interrupted once before it runs, writes cut short or writing
-// nothing, a write, a file's sync or a directory sync failing.
+// nothing, a write, a change of owner, a file's sync or a directory sync
+// failing.
 class FaultyIo : public SystemIo
 {
 public:
@@ -18,6 +19,7 @@ public:
     int writeError = 0;
     int directorySyncError = 0;
     int fileSyncError = 0;
+    int chownError = 0;
     int interrupted = 0;
     int reads = 0; // read() calls that reached the system
 
@@ -52,6 +54,14 @@ public:
             return -1;
         directoryFd = SystemIo::openDirectory(path);
         return directoryFd;
+    }
+    int fchown(int fd, uid_t owner, gid_t group) override
+    {
+        if (chownError != 0) {
+            errno = chownError;
+            return -1;
+        }
+        return SystemIo::fchown(fd, owner, group);
     }
     int fsync(int fd, SyncPoint point) override
     {

@@ -235,7 +235,8 @@ void TestPosixIo::replaceFile_data()
     QTest::addColumn<QByteArray>("failedStep"); // empty: replaced
     QTest::addColumn<bool>("newInPlace");
 
-    enum { None, Interrupts, FileSyncUnsupported, FileSync, Write, Check, FolderSync };
+    enum { None, Interrupts, FileSyncUnsupported, FileSync, Write, Check, FolderSync, Owner,
+           OwnerRequired };
     QTest::newRow("new file") << 0 << false << int(None) << QByteArray() << true;
     QTest::newRow("old file's mode kept") << 0604 << false << int(None) << QByteArray() << true;
     QTest::newRow("interrupts and short writes")
@@ -249,6 +250,11 @@ void TestPosixIo::replaceFile_data()
     QTest::newRow("check refuses") << 0640 << false << int(Check) << QByteArray("check") << false;
     QTest::newRow("folder sync fails")
             << 0640 << false << int(FolderSync) << QByteArray("sync folder") << true;
+    // Another user's file, written by one who may not give it away.
+    QTest::newRow("owner not kept: the writer's file")
+            << 0640 << false << int(Owner) << QByteArray() << true;
+    QTest::newRow("owner not kept but required")
+            << 0640 << false << int(OwnerRequired) << QByteArray("chown") << false;
 }
 
 void TestPosixIo::replaceFile()
@@ -258,7 +264,8 @@ void TestPosixIo::replaceFile()
     QFETCH(int, fault);
     QFETCH(QByteArray, failedStep);
     QFETCH(bool, newInPlace);
-    enum { None, Interrupts, FileSyncUnsupported, FileSync, Write, Check, FolderSync };
+    enum { None, Interrupts, FileSyncUnsupported, FileSync, Write, Check, FolderSync, Owner,
+           OwnerRequired };
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -280,6 +287,7 @@ void TestPosixIo::replaceFile()
     io.fileSyncError = fault == FileSyncUnsupported ? EINVAL : fault == FileSync ? EIO : 0;
     io.writeError = fault == Write ? ENOSPC : 0;
     io.directorySyncError = fault == FolderSync ? EIO : 0;
+    io.chownError = fault == Owner || fault == OwnerRequired ? EPERM : 0;
     PosixIo::Like like;
     struct stat st;
     if (oldMode && ::lstat(name.constData(), &st) == 0) {
@@ -288,6 +296,9 @@ void TestPosixIo::replaceFile()
         like.owner = st.st_uid;
         like.group = st.st_gid;
     }
+    if (fault == Owner || fault == OwnerRequired)
+        like.owner = st.st_uid + 1;
+    like.ownerRequired = fault == OwnerRequired;
     const QByteArray bytes = "a new file, written in more than one piece\n";
     const mode_t umask = ::umask(022);
     const char *step = nullptr;
