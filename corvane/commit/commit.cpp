@@ -381,7 +381,8 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
     }
     // 3. The checks, writing nothing.
     Record journal;
-    if (!checkBeforeWriting(changes, intent, error) || !planJournal(changes, intent, &journal, error))
+    if (!checkBeforeWriting(changes, intent, error)
+        || !planJournal(changes, intent, &journal, error))
         return Refused;
     // 4. and 5. The copies and the second names of the old files, taken
     //    back on any way out until the commit point.
@@ -435,8 +436,7 @@ bool Commit::wellFormed(const QList<Change> &changes, QString *error) const
 // one it read. An undo record that could not take its place stops nothing:
 // the change goes ahead without one (step 10), and says so. A disk that
 // cannot answer the question does stop it.
-bool Commit::checkBeforeWriting(const QList<Change> &changes, const Intent &intent,
-                                QString *error)
+bool Commit::checkBeforeWriting(const QList<Change> &changes, const Intent &intent, QString *error)
 {
     if (!stillAsRead(changes, error) || !renamesAllowed(changes, error))
         return false;
@@ -701,4 +701,3 @@ bool Commit::dropUndoRecord()
     }
     return gone;
 }
-

@@ -249,9 +249,8 @@ void removeLeftovers(PosixIo *io, const QByteArray &folder, const QByteArray &pr
 // it was read keeps its write.
 enum Replacement { Replaced, ReplacedUnsynced, Refused };
 
-Replacement replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes,
-                        QString *reason, const QByteArray *expected = nullptr,
-                        bool *changed = nullptr)
+Replacement replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QString *reason,
+                        const QByteArray *expected = nullptr, bool *changed = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
     const qsizetype slash = name.lastIndexOf('/');

@@ -25,16 +25,27 @@ struct SettingsSave
 inline QList<SettingsSave> settingsSaves()
 {
     const SimDisk::Node settings{SimDisk::File,
-                                 "[MAIN]\nTitle=My phone\n[LIST1]\nItems=1\nExec1=run.sh\n",
-                                 0640};
+                                 "[MAIN]\nTitle=My phone\n[LIST1]\nItems=1\nExec1=run.sh\n", 0640};
     const SimDisk::Node config{SimDisk::File, "[IDIOMA]\nLEER=en.lng\n", 0644};
     return {
-            {"settings.cfg, an Edit entry", {{"settings.cfg", settings}}, "settings.cfg",
-             QStringLiteral("LIST1"), QStringLiteral("Exec1"), QStringLiteral("other.sh")},
-            {"config.cfg, the language changed", {{"config.cfg", config}}, "config.cfg",
-             QStringLiteral("IDIOMA"), QStringLiteral("LEER"), QStringLiteral("es.lng")},
-            {"config.cfg, the first language chosen", {}, "config.cfg", QStringLiteral("IDIOMA"),
-             QStringLiteral("LEER"), QStringLiteral("es.lng")},
+            {"settings.cfg, an Edit entry",
+             {{"settings.cfg", settings}},
+             "settings.cfg",
+             QStringLiteral("LIST1"),
+             QStringLiteral("Exec1"),
+             QStringLiteral("other.sh")},
+            {"config.cfg, the language changed",
+             {{"config.cfg", config}},
+             "config.cfg",
+             QStringLiteral("IDIOMA"),
+             QStringLiteral("LEER"),
+             QStringLiteral("es.lng")},
+            {"config.cfg, the first language chosen",
+             {},
+             "config.cfg",
+             QStringLiteral("IDIOMA"),
+             QStringLiteral("LEER"),
+             QStringLiteral("es.lng")},
     };
 }
 
@@ -50,8 +61,7 @@ inline bool saveSetting(PosixIo *io, const QByteArray &directory, const Settings
 }
 
 // The file as a save on a sound disk leaves it; null when that failed.
-inline QByteArray savedBytes(const QByteArray &directory, const SettingsSave &save,
-                             QString *error)
+inline QByteArray savedBytes(const QByteArray &directory, const SettingsSave &save, QString *error)
 {
     SimDisk disk(directory, save.initial);
     if (!saveSetting(&disk, directory, save, error))
@@ -77,16 +87,16 @@ inline QString settingsViolation(const SimDisk::State &state, const SettingsSave
     const auto now = state.constFind(save.file);
     const bool isNew = now != state.constEnd() && now->kind == SimDisk::File && now->data == after;
     const auto before = save.initial.constFind(save.file);
-    const bool isOld = before == save.initial.constEnd() ? now == state.constEnd()
-                                                         : now != state.constEnd()
-                    && *now == *before;
+    const bool isOld = before == save.initial.constEnd()
+            ? now == state.constEnd()
+            : now != state.constEnd() && *now == *before;
     if (isNew || (isOld && !newOnly))
         return QString();
-    return QStringLiteral("%1 is %2").arg(QString::fromUtf8(save.file),
-                                          now == state.constEnd()
-                                                  ? QStringLiteral("missing")
-                                                  : QStringLiteral("\"%1\"").arg(QString::fromUtf8(
-                                                            now->data)));
+    return QStringLiteral("%1 is %2")
+            .arg(QString::fromUtf8(save.file),
+                 now == state.constEnd()
+                         ? QStringLiteral("missing")
+                         : QStringLiteral("\"%1\"").arg(QString::fromUtf8(now->data)));
 }
 
 #endif

@@ -192,8 +192,8 @@ QStringList settingsSweep(const SettingsSave &save, int skippedSync, bool stopAt
             if (why.isEmpty())
                 continue;
             violations << (done ? QStringLiteral("%1, cut after it was saved: %2")
-                                        .arg(QString::fromUtf8(save.name), why)
-                                 : QStringLiteral("%1, cut before call %2: %3")
+                                           .arg(QString::fromUtf8(save.name), why)
+                                : QStringLiteral("%1, cut before call %2: %3")
                                            .arg(QString::fromUtf8(save.name))
                                            .arg(cut)
                                            .arg(why));
@@ -210,10 +210,9 @@ QStringList settingsSweep(const SettingsSave &save, int skippedSync, bool stopAt
 
 const char *syncPointName(int point)
 {
-    static const char *const names[] = {"copy written",        "journal written",
-                                        "commit point",        "live files replaced",
-                                        "recovery replaced",   "recovery cleaned",
-                                        "replacement written", "replacement renamed"};
+    static const char *const names[] = {
+            "copy written",      "journal written",  "commit point",        "live files replaced",
+            "recovery replaced", "recovery cleaned", "replacement written", "replacement renamed"};
     static_assert(sizeof names / sizeof *names == PosixIo::SyncPointCount);
     return names[point];
 }

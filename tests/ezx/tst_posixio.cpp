@@ -235,8 +235,17 @@ void TestPosixIo::replaceFile_data()
     QTest::addColumn<QByteArray>("failedStep"); // empty: replaced
     QTest::addColumn<bool>("newInPlace");
 
-    enum { None, Interrupts, FileSyncUnsupported, FileSync, Write, Check, FolderSync, Owner,
-           OwnerRequired };
+    enum {
+        None,
+        Interrupts,
+        FileSyncUnsupported,
+        FileSync,
+        Write,
+        Check,
+        FolderSync,
+        Owner,
+        OwnerRequired
+    };
     QTest::newRow("new file") << 0 << false << int(None) << QByteArray() << true;
     QTest::newRow("old file's mode kept") << 0604 << false << int(None) << QByteArray() << true;
     QTest::newRow("interrupts and short writes")
@@ -264,8 +273,17 @@ void TestPosixIo::replaceFile()
     QFETCH(int, fault);
     QFETCH(QByteArray, failedStep);
     QFETCH(bool, newInPlace);
-    enum { None, Interrupts, FileSyncUnsupported, FileSync, Write, Check, FolderSync, Owner,
-           OwnerRequired };
+    enum {
+        None,
+        Interrupts,
+        FileSyncUnsupported,
+        FileSync,
+        Write,
+        Check,
+        FolderSync,
+        Owner,
+        OwnerRequired
+    };
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -302,8 +320,8 @@ void TestPosixIo::replaceFile()
     const QByteArray bytes = "a new file, written in more than one piece\n";
     const mode_t umask = ::umask(022);
     const char *step = nullptr;
-    const int result = io.replaceFile(name, temp, bytes, like, &step,
-                                      [&] { return fault != Check; });
+    const int result =
+            io.replaceFile(name, temp, bytes, like, &step, [&] { return fault != Check; });
     ::umask(umask);
 
     QCOMPARE(result, failedStep.isEmpty() ? 0 : -1);
