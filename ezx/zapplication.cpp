@@ -1,6 +1,7 @@
 #include "zapplication.h"
 
 #include "phoneroot.h"
+#include "posixio.h"
 #include "qtoptions.h"
 #include "sessionbus.h"
 #include "zaccessiblefactory.h"
@@ -8,14 +9,15 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,15 +114,8 @@ int &takePlatformOptions(int &argc, char **argv)
 // that lay the window out alike give the same lines.
 bool dumpGeometry(QWidget *window, const QString &path)
 {
-    QSaveFile file(path);
-    const auto fail = [&] {
-        std::fprintf(stderr, "--dump-geometry: cannot write %s: %s\n", qPrintable(path),
-                     qPrintable(file.errorString()));
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return fail();
-    QTextStream out(&file);
+    QByteArray text;
+    QTextStream out(&text);
     QList<QWidget *> widgets{window};
     widgets += window->findChildren<QWidget *>();
     for (QWidget *w : std::as_const(widgets)) {
@@ -132,7 +127,13 @@ bool dumpGeometry(QWidget *window, const QString &path)
             << QFontInfo(w->font()).pixelSize() << '\n';
     }
     out.flush();
-    return file.commit() || fail();
+    const QByteArray name = QFile::encodeName(path);
+    const char *step = nullptr;
+    if (PosixIo::system()->replaceFile(name, name + ".new", text, PosixIo::Like(), &step) == 0)
+        return true;
+    std::fprintf(stderr, "--dump-geometry: cannot write %s: %s\n", qPrintable(path),
+                 std::strerror(errno));
+    return false;
 }
 
 // Acts once the watched window has painted: writes the geometry dump and

@@ -1,43 +1,15 @@
 #include "commit.h"
 
+#include "commitfiles.h"
 #include "commitlock.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <unistd.h>
 
-namespace {
-
-const QByteArray lockFile = Commit::lockName;
-const QByteArray journalFile = Commit::journalName;
-const QByteArray undoFile = Commit::undoName;
-const QList<QByteArray> liveNames{"mime.types", "UserMime"};
-
-void append(QString *text, const QString &line)
-{
-    if (line.isEmpty())
-        return;
-    if (!text->isEmpty())
-        *text += QLatin1String("; ");
-    *text += line;
-}
-
-// Whether the live file holds the side of the entry given by hash (empty:
-// no file).
-bool holds(const Commit::Fingerprint &live, const QByteArray &hash)
-{
-    return hash.isEmpty() ? !live.exists : live.exists && Record::matches(live.content, hash);
-}
-
-// A rename or removal that no retry gets past: only turning round does.
-bool isPermanent(int code)
-{
-    return code == EPERM || code == EACCES || code == EXDEV || code == EROFS || code == EISDIR;
-}
-
-} // namespace
+using namespace CommitFiles;
 
 // What a commit made before its commit point: removed again on any way out
 // of commit() until it is released, at the commit point, the last made
@@ -83,6 +55,11 @@ private:
 QByteArray Commit::keptName(QByteArrayView record, QByteArrayView live)
 {
     return record.toByteArray() + '.' + live.toByteArray();
+}
+
+bool Commit::Fingerprint::holds(const QByteArray &hash) const
+{
+    return hash.isEmpty() ? !exists : exists && Record::matches(content, hash);
 }
 
 bool Commit::Fingerprint::operator==(const Fingerprint &other) const
@@ -212,59 +189,23 @@ bool Commit::removeIfThere(const QByteArray &name, bool *removed, QString *error
     return false;
 }
 
-// A file that is already under the name (a copy left by a crash, or a link
-// someone put there) is removed, not opened: unlink() takes away a link
-// itself and never its target, and O_EXCL | O_NOFOLLOW refuses anything that
-// appears under the name again before the copy is made.
+// A file of the commit, new under its name (see PosixIo::writeNewFile), with
+// the live file's owner and mode when it stands in for one.
 bool Commit::writeNew(const QByteArray &name, const QByteArray &content, const Fingerprint &like,
                       PosixIo::SyncPoint point, QString *error, bool *created)
 {
-    bool removed = false;
-    if (!removeIfThere(name, &removed, error))
-        return false;
-    const int fd = retryOnInterrupt([&] {
-        return io->open(path(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                        like.exists ? 0600 : 0666);
-    });
-    if (fd < 0) {
-        *error = failure(name, "create", errno);
-        return false;
-    }
-    if (created)
-        *created = true;
-    auto fail = [&](const char *step, int code) {
-        *error = failure(name, step, code);
-        io->close(fd);
-        io->unlink(path(name));
-        return false;
-    };
+    PosixIo::Like as;
     if (like.exists) {
-        if (io->fchmod(fd, like.mode) != 0)
-            return fail("chmod", errno);
-        struct stat st;
-        if (io->fstat(fd, &st) != 0)
-            return fail("stat", errno);
-        // Only a privileged editor can give the copy another owner; an
-        // unprivileged one makes it its own, as any program writing there.
-        if ((st.st_uid != like.owner || st.st_gid != like.group)
-            && io->fchown(fd, like.owner, like.group) != 0 && errno != EPERM) {
-            return fail("chown", errno);
-        }
+        as.exists = true;
+        as.mode = like.mode;
+        as.owner = like.owner;
+        as.group = like.group;
     }
-    if (io->writeAll(fd, content) != 0)
-        return fail("write", errno);
-    // A failed sync is final: the data may be gone from the cache, and a
-    // second sync would report success on what is not on disk.
-    if (io->fsync(fd, point) != 0)
-        return fail("sync", errno);
-    // EINTR from close() on Linux still closes the descriptor, and the data
-    // is already synced.
-    if (io->close(fd) != 0 && errno != EINTR) {
-        *error = failure(name, "close", errno);
-        io->unlink(path(name));
-        return false;
-    }
-    return true;
+    const char *step = nullptr;
+    if (io->writeNewFile(path(name), content, as, point, &step, created) == 0)
+        return true;
+    *error = failure(name, step, errno);
+    return false;
 }
 
 bool Commit::syncDirectory(PosixIo::SyncPoint point, QString *error)
@@ -293,6 +234,16 @@ bool Commit::stillAsRead(const Change &change, QString *error)
     }
     return true;
 }
+
+bool Commit::stillAsRead(const QList<Change> &changes, QString *error)
+{
+    for (const Change &change : changes) {
+        if (!stillAsRead(change, error))
+            return false;
+    }
+    return true;
+}
+
 bool Commit::renamesAllowed(const QList<Change> &changes, QString *error)
 {
     struct stat dir;
@@ -383,7 +334,7 @@ bool Commit::keepOld(const QByteArray &live, const QByteArray &oldHash, QString 
     Fingerprint now;
     if (!readLive(live, &content, &now, error))
         return false;
-    if (!holds(now, oldHash)) {
+    if (!now.holds(oldHash)) {
         cause = ChangedByOther;
         *error = QStringLiteral("%1: changed by another process since it was read; not replaced")
                          .arg(QFile::decodeName(path(live)));
@@ -413,19 +364,8 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
     cause = NoCause;
     recovered.clear();
     dropped.clear();
-    if (changes.isEmpty() || changes.size() > 2
-        || (changes.size() == 2 && changes.at(0).live == changes.at(1).live)) {
-        *error = QStringLiteral("%1: nothing to commit").arg(directory);
+    if (!wellFormed(changes, error))
         return Refused;
-    }
-    for (const Change &change : changes) {
-        if (Record::copyOf(change.live).isEmpty() || Record::copyOf(change.live) != change.copy) {
-            *error = QStringLiteral("%1: %2 is not the copy of %3")
-                             .arg(directory, QString::fromUtf8(change.copy),
-                                  QString::fromUtf8(change.live));
-            return Refused;
-        }
-    }
 
     // 1. The lock, so that one editor commits at a time. Nothing written.
     CommitLock lock(io, path(lockFile), lockWait);
@@ -433,164 +373,223 @@ Commit::Result Commit::commit(const QList<Change> &changes, QString *error, cons
         *error = lockFailure(lock);
         return Refused;
     }
-
     // 2. Recovery of an earlier commit cut short, so that this one starts
     //    from a whole pair (and no sync at all when there is nothing to do).
     if (!recoverLocked(&recovered)) {
         *error = QStringLiteral("an earlier commit could not be completed: ") + recovered;
         return Refused;
     }
+    // 3. The checks, writing nothing.
+    Record journal;
+    if (!checkBeforeWriting(changes, intent, error)
+        || !planJournal(changes, intent, &journal, error))
+        return Refused;
+    // 4. and 5. The copies and the second names of the old files, taken
+    //    back on any way out until the commit point.
+    Made made(this);
+    if (!writeCopies(changes, &made, error) || !keepOldFiles(journal, &made, error))
+        return Refused;
+    // 6. The live files once more, then the journal.
+    if (!stillAsRead(changes, error))
+        return Refused;
+    if (!writeJournal(journal, &made, error))
+        return takeBack(&made, error);
+    // 7. The commit point.
+    if (!reachCommitPoint(changes, error))
+        return takeBack(&made, error);
+    made.release();
+    // 8. The renames. Decided: from here a failure leaves the journal for
+    //    recovery.
+    QString why;
+    if (!replaceLiveFiles(journal, &why))
+        return completeOrLeave(why, error);
+    // 9. The renames on disk; only now is success reported.
+    if (!syncRenames(error))
+        return Unconfirmed;
+    // 10. The journal becomes the undo record.
+    retireJournal(journal, &dropped);
+    return Committed;
+}
 
-    // 3. The checks, writing nothing: each live file still the file its
-    //    copy was made from (a change by another process is kept), every
-    //    rename one this user may do (or a decided commit would stop half
-    //    way), and for an Undo its record still the one it read.
-    for (const Change &change : changes) {
-        if (!stillAsRead(change, error))
-            return Refused;
+// One or two changes, of different files, each with the copy made for it.
+bool Commit::wellFormed(const QList<Change> &changes, QString *error) const
+{
+    if (changes.isEmpty() || changes.size() > 2
+        || (changes.size() == 2 && changes.at(0).live == changes.at(1).live)) {
+        *error = QStringLiteral("%1: nothing to commit").arg(directory);
+        return false;
     }
-    if (!renamesAllowed(changes, error))
-        return Refused;
+    for (const Change &change : changes) {
+        if (Record::copyOf(change.live).isEmpty() || Record::copyOf(change.live) != change.copy) {
+            *error = QStringLiteral("%1: %2 is not the copy of %3")
+                             .arg(directory, QString::fromUtf8(change.copy),
+                                  QString::fromUtf8(change.live));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Step 3: each live file still the file its copy was made from (a change by
+// another process is kept), every rename one this user may do (or a
+// decided commit would stop half way), and for an Undo its record still the
+// one it read. An undo record that could not take its place stops nothing:
+// the change goes ahead without one (step 10), and says so. A disk that
+// cannot answer the question does stop it.
+bool Commit::checkBeforeWriting(const QList<Change> &changes, const Intent &intent, QString *error)
+{
+    if (!stillAsRead(changes, error) || !renamesAllowed(changes, error))
+        return false;
     if (!intent.usedRecord.isEmpty() && !stillTheRecord(intent.usedRecord, error))
-        return Refused;
-    // An undo record that could not take its place stops nothing: the
-    // change goes ahead without one (step 10), and says so. A disk that
-    // cannot answer the question does stop it.
+        return false;
     QString unplaceable;
     bool failed = false;
     if (intent.kind == Record::Change && !recordPlaceable(&unplaceable, &failed) && failed) {
         *error = unplaceable;
-        return Refused;
+        return false;
     }
+    return true;
+}
 
-    Record journal;
-    journal.kind = intent.kind;
+// The journal of the changes: each live file's old and new checksum (empty:
+// no file). A change that neither finds nor leaves a file has nothing to do.
+bool Commit::planJournal(const QList<Change> &changes, const Intent &intent, Record *journal,
+                         QString *error) const
+{
+    journal->kind = intent.kind;
     for (const Change &change : changes) {
-        journal.entries.append(
+        journal->entries.append(
                 {change.live, change.base.exists ? Record::hash(change.base.content) : QByteArray(),
                  change.removes ? QByteArray() : Record::hash(change.content)});
     }
-    for (const Record::Entry &entry : std::as_const(journal.entries)) {
+    for (const Record::Entry &entry : std::as_const(journal->entries)) {
         if (entry.oldHash.isEmpty() && entry.newHash.isEmpty()) {
             *error = QStringLiteral("%1: %2: nothing to remove")
                              .arg(directory, QString::fromUtf8(entry.live));
-            return Refused;
+            return false;
         }
     }
-    Made made(this);
+    return true;
+}
 
-    // 4. Each copy written and synced (one sync a file). A cut from here to
-    //    the commit point (step 7) leaves copies, second names and perhaps
-    //    a journal, and no live file new: recovery removes them all, or,
-    //    should the journal and every copy be on disk, completes the pair;
-    //    either way the two files agree.
+// Step 4: each copy written and synced (one sync a file). A cut from here
+// to the commit point (step 7) leaves copies, second names and perhaps a
+// journal, and no live file new: recovery removes them all, or, should the
+// journal and every copy be on disk, completes the pair; either way the two
+// files agree.
+bool Commit::writeCopies(const QList<Change> &changes, Made *made, QString *error)
+{
     for (const Change &change : changes) {
         if (change.removes)
             continue;
         if (!writeNew(change.copy, change.content, change.base, PosixIo::CopyWritten, error))
-            return Refused;
-        made.add(change.copy);
+            return false;
+        made->add(change.copy);
     }
+    return true;
+}
 
-    // 5. Each old file kept under the journal's second name for it, for
-    //    Undo and for turning round (see keepOld: no sync).
-    for (const Record::Entry &entry : std::as_const(journal.entries)) {
+// Step 5: each old file kept under the journal's second name for it, for
+// Undo and for turning round (see keepOld: no sync).
+bool Commit::keepOldFiles(const Record &journal, Made *made, QString *error)
+{
+    for (const Record::Entry &entry : journal.entries) {
         if (entry.oldHash.isEmpty())
             continue;
         if (!keepOld(entry.live, entry.oldHash, error))
-            return Refused;
-        made.add(keptName(journalFile, entry.live));
+            return false;
+        made->add(keptName(journalFile, entry.live));
     }
+    return true;
+}
 
-    // 6. At the last moment before deciding, the live files once more (a
-    //    change made meanwhile is kept; one made after this, until the
-    //    renames, is overwritten: no lock keeps the application manager
-    //    out), then the journal under its own name, synced (one sync). Its
-    //    checksum stands for its rename: a journal cut short never checks
-    //    out. A cut now may leave it on disk with a copy that is not (the
-    //    disk may keep a later create and lose an earlier one): with no live
-    //    file new, recovery takes such a journal for undecided.
-    for (const Change &change : changes) {
-        if (!stillAsRead(change, error))
-            return Refused;
-    }
-    // From here until the commit point a failure takes the journal back
-    // first; a journal that stays may be decided (see Made).
-    auto takeBack = [&]() {
-        QString why;
-        if (made.takeBack(&why))
-            return Refused;
-        *error += QLatin1String("; ") + why
-                + QLatin1String("; the change may still be completed when corvane runs next");
-        return Unconfirmed;
-    };
+// Step 6: at the last moment before deciding, the live files once more (a
+// change made meanwhile is kept, stillAsRead(); one made after this, until
+// the renames, is overwritten: no lock keeps the application manager out),
+// then the journal under its own name, synced (one sync). Its checksum
+// stands for its rename: a journal cut short never checks out. A cut now
+// may leave it on disk with a copy that is not (the disk may keep a later
+// create and lose an earlier one): with no live file new, recovery takes
+// such a journal for undecided.
+bool Commit::writeJournal(const Record &journal, Made *made, QString *error)
+{
     bool created = false;
     const bool written = writeNew(journalFile, journal.toBytes(), Fingerprint(),
                                   PosixIo::JournalWritten, error, &created);
     // Once created, a write that fails may leave it.
     if (created)
-        made.add(journalFile);
-    if (!written)
-        return takeBack();
+        made->add(journalFile);
+    return written;
+}
 
-    // 7. The commit point. Two files: the directory synced (one sync), so
-    //    that every copy, second name and the journal are on disk before a
-    //    rename can be; from here recovery completes the pair. Should the
-    //    sync fail, the journal is taken back: the pair stays old, and
-    //    should it come back after a crash, or not go at all (a disk that
-    //    goes on failing: unconfirmed), recovery completes the pair to
-    //    new; either way the two files agree. One file: no sync, the rename
-    //    in step 8 is the commit point; a cut before step 9 leaves the old
-    //    file or the new, each with or without its journal, and recovery
-    //    completes the one or finds the other complete.
-    if (changes.size() > 1 && !syncDirectory(PosixIo::CommitPoint, error))
-        return takeBack();
-    made.release();
+// Step 7, the commit point. Two files: the directory synced (one sync), so
+// that every copy, second name and the journal are on disk before a rename
+// can be; from here recovery completes the pair. Should the sync fail, the
+// journal is taken back: the pair stays old, and should it come back after
+// a crash, or not go at all (a disk that goes on failing: unconfirmed),
+// recovery completes the pair to new; either way the two files agree. One
+// file: no sync, the rename in step 8 is the commit point; a cut before
+// step 9 leaves the old file or the new, each with or without its journal,
+// and recovery completes the one or finds the other complete.
+bool Commit::reachCommitPoint(const QList<Change> &changes, QString *error)
+{
+    return changes.size() < 2 || syncDirectory(PosixIo::CommitPoint, error);
+}
 
-    // Decided. From here a failure leaves the journal for recovery, which is
-    // run at once: it completes the pair, or turns it round.
-    auto completeOrLeave = [&](const QString &reason) {
-        QString report;
-        bool rolledBack = false;
-        if (recoverLocked(&report, &rolledBack)) {
-            if (rolledBack) {
-                *error = reason + QLatin1String("; ") + report;
-                return Refused;
-            }
-            error->clear();
-            return Committed;
-        }
-        *error = reason + QLatin1String("; ") + report
-                + QLatin1String("; the change is completed at the next start");
-        return Unconfirmed;
-    };
+// Before the commit point a failure takes the journal back first; a journal
+// that stays may be decided (see Made).
+Commit::Result Commit::takeBack(Made *made, QString *error)
+{
+    QString why;
+    if (made->takeBack(&why))
+        return Refused;
+    *error += QLatin1String("; ") + why
+            + QLatin1String("; the change may still be completed when corvane runs next");
+    return Unconfirmed;
+}
 
-    // 8. Each copy renamed over its live file, mime.types first (or the
-    //    live file removed). A cut leaves any of the renames on disk, and
-    //    the journal and the remaining copies with them: recovery completes
-    //    the others.
-    for (const Record::Entry &entry : std::as_const(journal.entries)) {
+// Step 8: each copy renamed over its live file, mime.types first (or the
+// live file removed). A cut leaves any of the renames on disk, and the
+// journal and the remaining copies with them: recovery completes the
+// others.
+bool Commit::replaceLiveFiles(const Record &journal, QString *why)
+{
+    for (const Record::Entry &entry : journal.entries) {
         int code = 0;
-        QString why;
-        if (!replace(entry, &code, &why))
-            return completeOrLeave(why);
+        if (!replace(entry, &code, why))
+            return false;
     }
+    return true;
+}
 
-    // 9. The directory synced (one sync): the renames are on disk, and only
-    //    now is success reported. A failed sync is not retried (see
-    //    writeNew): the journal stays, and the next recovery checks the
-    //    files against it.
-    if (!syncDirectory(PosixIo::LiveReplaced, error)) {
-        *error += QLatin1String("; the change is completed at the next start");
-        return Unconfirmed;
+// After the commit point a failure leaves the journal for recovery, which
+// is run at once: it completes the pair, or turns it round.
+Commit::Result Commit::completeOrLeave(const QString &reason, QString *error)
+{
+    QString report;
+    bool rolledBack = false;
+    if (recoverLocked(&report, &rolledBack)) {
+        if (rolledBack) {
+            *error = reason + QLatin1String("; ") + report;
+            return Refused;
+        }
+        error->clear();
+        return Committed;
     }
+    *error = reason + QLatin1String("; ") + report
+            + QLatin1String("; the change is completed at the next start");
+    return Unconfirmed;
+}
 
-    // 10. The journal becomes the undo record, its second names the
-    //     record's (renames, not synced). A cut may bring the journal back:
-    //     complete, recovery only retires it again. A record that cannot be
-    //     put in place is dropped; the pair is complete all the same.
-    retireJournal(journal, &dropped);
-    return Committed;
+// Step 9: the directory synced (one sync): the renames are on disk. A
+// failed sync is not retried (see PosixIo::sync): the journal stays, and
+// the next recovery checks the files against it.
+bool Commit::syncRenames(QString *error)
+{
+    if (syncDirectory(PosixIo::LiveReplaced, error))
+        return true;
+    *error += QLatin1String("; the change is completed at the next start");
+    return false;
 }
 
 // Whether the undo record and its old files can take their names: each
@@ -607,8 +606,7 @@ bool Commit::recordPlaceable(QString *why, bool *failed)
                                             QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    for (const QByteArray &name :
-         {undoFile, keptName(undoFile, liveNames.at(0)), keptName(undoFile, liveNames.at(1))}) {
+    for (const QByteArray &name : recordFiles()) {
         if (!mayReplace(name, dir, true, why, failed))
             return false;
     }
@@ -694,8 +692,7 @@ void Commit::retireJournal(const Record &journal, QString *note)
 bool Commit::dropUndoRecord()
 {
     bool gone = true;
-    for (const QByteArray &name :
-         {undoFile, keptName(undoFile, liveNames.at(0)), keptName(undoFile, liveNames.at(1))}) {
+    for (const QByteArray &name : recordFiles()) {
         io->removePlanted(path(name));
         struct stat st;
         if (io->lstat(path(name), &st) == 0 && S_ISREG(st.st_mode) && io->unlink(path(name)) != 0
@@ -703,315 +700,4 @@ bool Commit::dropUndoRecord()
             gone = false;
     }
     return gone;
-}
-
-// A commit puts only regular files under its names: anything else there
-// (see PosixIo::removePlanted) goes before recovery looks. What cannot go
-// stops recovery, and every commit, with the name and the reason; under a
-// record's names it stops nothing: the record is then dropped, and said.
-bool Commit::clearPlanted(QString *report)
-{
-    bool clear = true;
-    for (const QByteArray &name :
-         {journalFile, QByteArray("tempmime"), QByteArray("tempuser"),
-          keptName(journalFile, liveNames.at(0)), keptName(journalFile, liveNames.at(1)), undoFile,
-          keptName(undoFile, liveNames.at(0)), keptName(undoFile, liveNames.at(1))}) {
-        const char *kind = nullptr;
-        if (io->removePlanted(path(name), &kind) == 0 || (kind && name.startsWith(undoFile)))
-            continue;
-        append(report,
-               kind ? plantedFailure(name, kind, "remove", errno) : failure(name, "stat", errno));
-        clear = false;
-    }
-    return clear;
-}
-
-bool Commit::recoverIfInterrupted(QString *report)
-{
-    report->clear();
-    cause = NoCause;
-    return !hasLeftovers() || recover(report);
-}
-
-bool Commit::hasLeftovers()
-{
-    for (const QByteArray &name :
-         {journalFile, QByteArray("tempmime"), QByteArray("tempuser"),
-          keptName(journalFile, liveNames.at(0)), keptName(journalFile, liveNames.at(1))}) {
-        struct stat st;
-        if (io->lstat(path(name), &st) == 0 || errno != ENOENT)
-            return true;
-    }
-    return false;
-}
-
-bool Commit::recover(QString *report)
-{
-    report->clear();
-    cause = NoCause;
-    CommitLock lock(io, path(lockFile), lockWait);
-    if (!lock.held()) {
-        const QString error = lockFailure(lock);
-        // A directory that cannot be locked (read-only, not ours, missing)
-        // with nothing in it to recover is no problem.
-        if (!hasLeftovers())
-            return true;
-        *report = error;
-        return false;
-    }
-    return recoverLocked(report);
-}
-
-// Removes what a commit that is not going on left: the copies, the
-// journal's second names, and with journalToo the journal; the removals are
-// synced, so that what recovery reports done stays done.
-bool Commit::cleanUp(bool journalToo, bool *removed, QString *report)
-{
-    QString error;
-    QList<QByteArray> names{"tempmime", "tempuser", keptName(journalFile, liveNames.at(0)),
-                            keptName(journalFile, liveNames.at(1))};
-    if (journalToo)
-        names.append(journalFile);
-    for (const QByteArray &name : std::as_const(names)) {
-        if (!removeIfThere(name, removed, &error)) {
-            append(report, error);
-            return false;
-        }
-    }
-    if (*removed && !syncDirectory(PosixIo::RecoveryCleaned, &error)) {
-        append(report, error);
-        return false;
-    }
-    return true;
-}
-
-// Brings each live file of a decided journal to its new content. False when
-// recovery cannot go on now (the report says why); ok turns false for a
-// file that is left as it is. undecided: no live file is new yet and a copy
-// is missing, so the commit never reached its commit point. blocked: a
-// rename that this user can never do, which only turning round gets past.
-bool Commit::completeJournal(const Record &journal, QString *report, bool *ok, bool *renamed,
-                             bool *blocked, bool *undone)
-{
-    QString error;
-    struct Side
-    {
-        bool isNew = false;
-        bool isOld = false;
-        bool copyReady = true;
-    };
-    QList<Side> sides;
-    bool anyNew = false;
-    bool copyMissing = false;
-    for (const Record::Entry &entry : journal.entries) {
-        QByteArray content;
-        Fingerprint live;
-        if (!readLive(entry.live, &content, &live, &error)) {
-            append(report, error);
-            return false;
-        }
-        Side side;
-        side.isNew = holds(live, entry.newHash);
-        side.isOld = holds(live, entry.oldHash);
-        if (!side.isNew && !entry.newHash.isEmpty()) {
-            Fingerprint copy;
-            if (!readLive(Record::copyOf(entry.live), &content, &copy, &error)) {
-                append(report, error);
-                return false;
-            }
-            side.copyReady = holds(copy, entry.newHash);
-        }
-        anyNew = anyNew || side.isNew;
-        copyMissing = copyMissing || (side.isOld && !side.copyReady);
-        sides.append(side);
-    }
-    if (!anyNew && copyMissing) {
-        append(report,
-               QStringLiteral("%1: a commit cut short before it was decided; undone")
-                       .arg(directory));
-        bool removed = false;
-        *undone = true;
-        return cleanUp(true, &removed, report);
-    }
-    // Each old file still to be replaced is kept first, as in the commit,
-    // and with two files its new name is on disk before any rename: a disk
-    // that kept a rename and lost the link would leave a pair that can
-    // neither be completed nor turned round.
-    bool keptNow = false;
-    for (qsizetype i = 0; i < journal.entries.size(); ++i) {
-        const Record::Entry &entry = journal.entries.at(i);
-        if (sides.at(i).isNew || !sides.at(i).isOld || !sides.at(i).copyReady
-            || entry.oldHash.isEmpty())
-            continue;
-        QByteArray content;
-        Fingerprint kept;
-        if (!readLive(keptName(journalFile, entry.live), &content, &kept, &error)) {
-            append(report, error);
-            return false;
-        }
-        if (holds(kept, entry.oldHash))
-            continue;
-        if (!keepOld(entry.live, entry.oldHash, &error)) {
-            append(report, error);
-            return false;
-        }
-        keptNow = true;
-    }
-    if (keptNow && journal.entries.size() > 1 && !syncDirectory(PosixIo::CommitPoint, &error)) {
-        append(report, error);
-        return false;
-    }
-    for (qsizetype i = 0; i < journal.entries.size(); ++i) {
-        const Record::Entry &entry = journal.entries.at(i);
-        const Side &side = sides.at(i);
-        if (side.isNew)
-            continue;
-        if (!side.isOld) {
-            append(report,
-                   QStringLiteral("%1: changed by another process during an "
-                                  "interrupted commit; left as it is")
-                           .arg(QFile::decodeName(path(entry.live))));
-            *ok = false;
-            continue;
-        }
-        if (!side.copyReady) {
-            append(report,
-                   QStringLiteral("%1: the copy of an interrupted commit is missing "
-                                  "or damaged; %2 left as it is")
-                           .arg(QFile::decodeName(path(Record::copyOf(entry.live))),
-                                QFile::decodeName(path(entry.live))));
-            *ok = false;
-            continue;
-        }
-        int code = 0;
-        if (!replace(entry, &code, &error)) {
-            append(report, error);
-            *blocked = isPermanent(code);
-            return false;
-        }
-        *renamed = true;
-    }
-    // The renames must be on disk before the journal that vouches for them
-    // goes.
-    if (*renamed && !syncDirectory(PosixIo::RecoveryReplaced, &error)) {
-        append(report, error);
-        return false;
-    }
-    return true;
-}
-
-// A decided commit that can never be completed (a rename this user may not
-// do) is turned round: each live file already new gets its old file back
-// from the journal's second name for it (or, made by the commit, goes), the
-// directory is synced, and only then does the journal go. Cut before that,
-// recovery runs forward into the same block and turns round again. The undo
-// record of the change before stays as it was.
-bool Commit::turnRound(const Record &journal, QString *report)
-{
-    QString error;
-    bool restored = false;
-    for (const Record::Entry &entry : journal.entries) {
-        QByteArray content;
-        Fingerprint live;
-        if (!readLive(entry.live, &content, &live, &error)) {
-            append(report, error);
-            return false;
-        }
-        if (!holds(live, entry.newHash) || holds(live, entry.oldHash))
-            continue;
-        int done;
-        if (entry.oldHash.isEmpty()) {
-            done = io->unlink(path(entry.live));
-        } else {
-            const QByteArray kept = keptName(journalFile, entry.live);
-            Fingerprint old;
-            if (!readLive(kept, &content, &old, &error) || !holds(old, entry.oldHash)) {
-                append(report,
-                       QStringLiteral("%1: its old content is not kept; cannot go back")
-                               .arg(QFile::decodeName(path(entry.live))));
-                return false;
-            }
-            done = io->rename(path(kept), path(entry.live));
-        }
-        if (done != 0) {
-            append(report, failure(entry.live, "restore", errno));
-            return false;
-        }
-        restored = true;
-    }
-    if (restored && !syncDirectory(PosixIo::RecoveryReplaced, &error)) {
-        append(report, error);
-        return false;
-    }
-    bool removed = false;
-    return cleanUp(true, &removed, report);
-}
-
-bool Commit::recoverLocked(QString *report, bool *rolledBack)
-{
-    if (rolledBack)
-        *rolledBack = false;
-    if (!clearPlanted(report))
-        return false;
-    bool removed = false;
-    // A journal above the size of any of ours is not read: it is no commit
-    // of ours, and the one it began (if any) is undone.
-    struct stat st;
-    if (io->lstat(path(journalFile), &st) != 0) {
-        if (errno != ENOENT) {
-            append(report, failure(journalFile, "stat", errno));
-            return false;
-        }
-    } else if (S_ISREG(st.st_mode) && st.st_size > Record::maxSize) {
-        append(report,
-               QStringLiteral("%1: larger than %2 bytes, not a journal; the commit it "
-                              "began is undone")
-                       .arg(QFile::decodeName(path(journalFile)))
-                       .arg(Record::maxSize));
-        return cleanUp(true, &removed, report);
-    }
-    QString error;
-    QByteArray bytes;
-    Fingerprint journalPrint;
-    if (!readLive(journalFile, &bytes, &journalPrint, &error)) {
-        append(report, error);
-        return false;
-    }
-    if (!journalPrint.exists)
-        return cleanUp(false, &removed, report);
-    Record journal;
-    QString why;
-    if (!Record::parse(bytes, &journal, &why)) {
-        append(report,
-               QStringLiteral("%1: not a complete journal (%2); the commit it began is "
-                              "undone")
-                       .arg(QFile::decodeName(path(journalFile)), why));
-        return cleanUp(true, &removed, report);
-    }
-
-    bool ok = true;
-    bool renamed = false;
-    bool blocked = false;
-    bool undone = false;
-    if (!completeJournal(journal, report, &ok, &renamed, &blocked, &undone)) {
-        if (!blocked || !turnRound(journal, report))
-            return false;
-        append(report,
-               QStringLiteral("%1: an interrupted commit could not be completed; "
-                              "the files are back as they were")
-                       .arg(directory));
-        if (rolledBack)
-            *rolledBack = true;
-        return true;
-    }
-    if (undone)
-        return true;
-    QString note;
-    retireJournal(journal, &note);
-    append(report, note);
-    if (!cleanUp(false, &removed, report))
-        return false;
-    if (renamed)
-        append(report, QStringLiteral("%1: completed an interrupted commit").arg(directory));
-    return ok;
 }

@@ -20,8 +20,8 @@
 // with two files syncs the directory (the commit point), renames each copy
 // over its live file, syncs the directory, and renames the journal to the
 // undo record. Five syncs for two files, three for one; commit() in the
-// source gives, step by step, what a cut after each step leaves and what
-// recovery does with it.
+// source lists the steps, and the function of each step says what a cut
+// after it leaves and what recovery does with it.
 //
 // What a commit returns is what happened: Committed, the new pair is on
 // disk; Refused, the old pair is, and nothing of the commit is left that
@@ -69,6 +69,9 @@ public:
         // bytes, keeps a checksum (see Record).
         QByteArray content;
 
+        // Whether the file holds the side of a record's entry given by hash
+        // (empty: no file).
+        bool holds(const QByteArray &hash) const;
         bool operator==(const Fingerprint &other) const;
         bool operator!=(const Fingerprint &other) const { return !(*this == other); }
     };
@@ -162,7 +165,6 @@ private:
     QString plantedFailure(const QByteArray &name, const char *kind, const char *step,
                            int error) const;
     bool removeIfThere(const QByteArray &name, bool *removed, QString *error);
-    bool clearPlanted(QString *report);
     bool dropUndoRecord();
     bool writeNew(const QByteArray &name, const QByteArray &content, const Fingerprint &like,
                   PosixIo::SyncPoint point, QString *error, bool *created = nullptr);
@@ -170,17 +172,38 @@ private:
     bool replace(const Record::Entry &entry, int *code, QString *error);
     bool syncDirectory(PosixIo::SyncPoint point, QString *error);
     bool stillAsRead(const Change &change, QString *error);
+    bool stillAsRead(const QList<Change> &changes, QString *error);
     bool mayReplace(const QByteArray &name, const struct stat &dir, bool fileOnly, QString *error,
                     bool *failed = nullptr);
     bool renamesAllowed(const QList<Change> &changes, QString *error);
     bool stillTheRecord(const QByteArray &used, QString *error);
     bool recordPlaceable(QString *why, bool *failed);
+
+    // The steps of commit(), in their order.
+    bool wellFormed(const QList<Change> &changes, QString *error) const;
+    bool checkBeforeWriting(const QList<Change> &changes, const Intent &intent, QString *error);
+    bool planJournal(const QList<Change> &changes, const Intent &intent, Record *journal,
+                     QString *error) const;
+    bool writeCopies(const QList<Change> &changes, Made *made, QString *error);
+    bool keepOldFiles(const Record &journal, Made *made, QString *error);
+    bool writeJournal(const Record &journal, Made *made, QString *error);
+    bool reachCommitPoint(const QList<Change> &changes, QString *error);
+    Result takeBack(Made *made, QString *error);
+    bool replaceLiveFiles(const Record &journal, QString *why);
+    Result completeOrLeave(const QString &reason, QString *error);
+    bool syncRenames(QString *error);
+    void retireJournal(const Record &journal, QString *note); // and recovery's last step
+
+    // Recovery (recovery.cpp).
+    bool clearPlanted(QString *report);
+    bool readOrReport(const QByteArray &name, QByteArray *content, Fingerprint *fingerprint,
+                      QString *report);
+    bool syncOrReport(PosixIo::SyncPoint point, QString *report);
     bool hasLeftovers();
     bool recoverLocked(QString *report, bool *rolledBack = nullptr);
     bool completeJournal(const Record &journal, QString *report, bool *ok, bool *renamed,
                          bool *blocked, bool *undone);
     bool turnRound(const Record &journal, QString *report);
-    void retireJournal(const Record &journal, QString *note);
     bool cleanUp(bool journalToo, bool *removed, QString *report);
 
     QString directory;

@@ -6,12 +6,10 @@
 
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 
 namespace {
 
 constexpr QByteArrayView headLine("corvane history 1");
-constexpr QByteArrayView indexEndPrefix("end ");
 const QList<QByteArray> pairNames{"mime.types", "UserMime"};
 
 bool isNumber(QByteArrayView text)
@@ -41,33 +39,13 @@ bool isPlainWhat(QByteArrayView what)
 bool History::parseIndex(QByteArrayView bytes, QList<Entry> *out, QString *why)
 {
     out->clear();
-    if (!bytes.endsWith('\n')) {
-        *why = QStringLiteral("cut short");
-        return false;
-    }
-    qsizetype at = 0;
-    int lineNumber = 0;
-    while (at < bytes.size()) {
-        const qsizetype lf = bytes.indexOf('\n', at);
-        const QByteArrayView line = bytes.sliced(at, lf - at);
-        const QByteArrayView body = bytes.first(at);
-        at = lf + 1;
-        ++lineNumber;
-        if (lineNumber == 1) {
-            if (line != headLine) {
-                *why = QStringLiteral("not a history of this version");
-                return false;
-            }
-            continue;
-        }
-        if (line.startsWith(indexEndPrefix)) {
-            if (Record::hash(body) != line.sliced(indexEndPrefix.size()) || at != bytes.size()) {
-                out->clear();
-                *why = QStringLiteral("checksum does not match");
-                return false;
-            }
+    const auto head = [](QByteArrayView line, int, QString *why) {
+        if (line == headLine)
             return true;
-        }
+        *why = QStringLiteral("not a history of this version");
+        return false;
+    };
+    const auto entryLine = [&](QByteArrayView line, int lineNumber, QString *why) {
         const QList<QByteArrayView> parts = [&] {
             QList<QByteArrayView> fields;
             qsizetype from = 0;
@@ -93,21 +71,21 @@ bool History::parseIndex(QByteArrayView bytes, QList<Entry> *out, QString *why)
         if (parts.size() != 4 || !isNumber(parts.at(0)) || !isNumber(parts.at(1))
             || !isNumber(parts.at(2)) || !fits[0] || !fits[1] || !fits[2]
             || !isPlainWhat(parts.at(3))) {
-            out->clear();
             *why = QStringLiteral("line %1 is malformed").arg(lineNumber);
             return false;
         }
         const int number = entry.number;
         if (number <= 0 || (!out->isEmpty() && number <= out->last().number)) {
-            out->clear();
             *why = QStringLiteral("line %1 is out of order").arg(lineNumber);
             return false;
         }
         entry.what = parts.at(3).toByteArray();
         out->append(entry);
-    }
+        return true;
+    };
+    if (Record::readFrame(bytes, head, entryLine, false, why))
+        return true;
     out->clear();
-    *why = QStringLiteral("no end line");
     return false;
 }
 
@@ -117,7 +95,7 @@ QByteArray History::indexBytes(const QList<Entry> &entries)
     for (const Entry &entry : entries)
         index += QByteArray::number(entry.number) + ' ' + QByteArray::number(entry.when) + ' '
                 + QByteArray::number(entry.undoes) + ' ' + entry.what + '\n';
-    return index + indexEndPrefix.toByteArray() + Record::hash(index) + '\n';
+    return Record::sealed(index);
 }
 
 History::History(const QString &directory, PosixIo *io)
@@ -183,26 +161,15 @@ QList<History::Entry> History::entries(QString *why)
 
 bool History::put(const QByteArray &name, const QByteArray &bytes, QString *why)
 {
-    const QByteArray fresh = path(name + ".new");
-    io->unlink(fresh);
-    const int fd = retryOnInterrupt(
-            [&] { return io->open(fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644); });
-    bool ok = fd >= 0;
-    int code = errno;
-    if (ok) {
-        ok = io->writeAll(fd, bytes) == 0;
-        code = errno;
-        ok = io->close(fd) == 0 && ok;
-        if (ok && io->rename(fresh, path(name)) != 0) {
-            ok = false;
-            code = errno;
-        }
-        if (!ok)
-            io->unlink(fresh);
-    }
+    PosixIo::Like like;
+    like.mode = 0644;
+    const char *step = nullptr;
+    const bool ok = io->replaceFile(path(name), path(name + ".new"), bytes, like, &step, {},
+                                    PosixIo::NotSynced)
+            == 0;
     if (!ok)
         *why = QStringLiteral("%1: %2").arg(pathText(name),
-                                            QString::fromLocal8Bit(std::strerror(code)));
+                                            QString::fromLocal8Bit(std::strerror(errno)));
     return ok;
 }
 

@@ -90,7 +90,7 @@ QByteArray Record::toBytes() const
     for (const Entry &entry : entries) {
         text += entry.live + ' ' + hashField(entry.oldHash) + ' ' + hashField(entry.newHash) + '\n';
     }
-    return text + endPrefix.toByteArray() + hash(text) + '\n';
+    return sealed(text);
 }
 
 bool Record::parse(QByteArrayView bytes, Record *record, QString *why)
@@ -99,37 +99,15 @@ bool Record::parse(QByteArrayView bytes, Record *record, QString *why)
     record->kind = Change;
     if (bytes.size() > maxSize)
         return fail(why, QStringLiteral("larger than %1 bytes").arg(maxSize));
-    if (!bytes.endsWith('\n'))
-        return fail(why, QStringLiteral("cut short"));
 
     Record read;
-    qsizetype at = 0;
-    int lineNumber = 0;
-    while (at < bytes.size()) {
-        const qsizetype lf = bytes.indexOf('\n', at);
-        const QByteArrayView line = bytes.sliced(at, lf - at);
-        const QByteArrayView body = bytes.first(at);
-        at = lf + 1;
-        ++lineNumber;
-        if (lineNumber == 1) {
-            if (line != changeLine && line != undoLine)
-                return fail(why, QStringLiteral("not a record of this version"));
-            read.kind = line == undoLine ? Undo : Change;
-            continue;
-        }
-        if (line.startsWith(endPrefix)) {
-            const QByteArrayView check = line.sliced(endPrefix.size());
-            if (!isHash(check))
-                return fail(why, QStringLiteral("damaged end line"));
-            if (!matches(body, check))
-                return fail(why, QStringLiteral("checksum does not match"));
-            if (at != bytes.size())
-                return fail(why, QStringLiteral("bytes after the end line"));
-            if (read.entries.isEmpty())
-                return fail(why, QStringLiteral("names no file"));
-            *record = read;
-            return true;
-        }
+    const auto head = [&](QByteArrayView line, int, QString *why) {
+        if (line != changeLine && line != undoLine)
+            return fail(why, QStringLiteral("not a record of this version"));
+        read.kind = line == undoLine ? Undo : Change;
+        return true;
+    };
+    const auto entry = [&](QByteArrayView line, int lineNumber, QString *why) {
         if (read.entries.size() == maxEntries)
             return fail(why, QStringLiteral("line %1: more files than there are").arg(lineNumber));
         // name, old, new: three fields, one blank between each.
@@ -153,6 +131,51 @@ bool Record::parse(QByteArrayView bytes, Record *record, QString *why)
         read.entries.append({live.toByteArray(),
                              oldField == "-" ? QByteArray() : oldField.toByteArray(),
                              newField == "-" ? QByteArray() : newField.toByteArray()});
+        return true;
+    };
+    if (!readFrame(bytes, head, entry, true, why))
+        return false;
+    if (read.entries.isEmpty())
+        return fail(why, QStringLiteral("names no file"));
+    *record = read;
+    return true;
+}
+
+QByteArray Record::sealed(const QByteArray &lines)
+{
+    return lines + endPrefix.toByteArray() + hash(lines) + '\n';
+}
+
+bool Record::readFrame(QByteArrayView bytes, const LineReader &head, const LineReader &body,
+                       bool earlierHashes, QString *why)
+{
+    if (!bytes.endsWith('\n'))
+        return fail(why, QStringLiteral("cut short"));
+    qsizetype at = 0;
+    int lineNumber = 0;
+    while (at < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', at);
+        const QByteArrayView line = bytes.sliced(at, lf - at);
+        const QByteArrayView before = bytes.first(at);
+        at = lf + 1;
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (!head(line, lineNumber, why))
+                return false;
+            continue;
+        }
+        if (line.startsWith(endPrefix)) {
+            const QByteArrayView check = line.sliced(endPrefix.size());
+            if (!isHash(check) || (!earlierHashes && check.size() != hashLength))
+                return fail(why, QStringLiteral("damaged end line"));
+            if (!matches(before, check))
+                return fail(why, QStringLiteral("checksum does not match"));
+            if (at != bytes.size())
+                return fail(why, QStringLiteral("bytes after the end line"));
+            return true;
+        }
+        if (!body(line, lineNumber, why))
+            return false;
     }
     return fail(why, QStringLiteral("no end line"));
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The commit's one record. While a commit is under way it is the journal,
 // `.corvane.journal`; once the commit is complete the same bytes, renamed,
 // are the undo record, `.corvane.undo`. Its text:
@@ -73,6 +75,20 @@ public:
     // one's), and whether content is what it stands for.
     static bool isHash(QByteArrayView text);
     static bool matches(QByteArrayView content, QByteArrayView hash);
+
+    // The frame of our line files, a record's and the history's index: a
+    // head line, body lines, and last an end line, "end " and the checksum
+    // of all before it; every line ends in LF. sealed() adds the end line
+    // to the head and body lines. readFrame() gives the head line to head
+    // and each body line, with its number (the head's is 1), to body, in
+    // order; false, with why, when the frame does not check out, or when
+    // head or body says no (with why). earlierHashes: an end line may hold
+    // an earlier version's checksum (see isHash), for a file that may have
+    // been written by one.
+    using LineReader = std::function<bool(QByteArrayView line, int number, QString *why)>;
+    static QByteArray sealed(const QByteArray &lines);
+    static bool readFrame(QByteArrayView bytes, const LineReader &head, const LineReader &body,
+                          bool earlierHashes, QString *why);
 };
 
 #endif

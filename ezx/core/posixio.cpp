@@ -6,22 +6,10 @@
 
 bool writeTraceFile(const QByteArray &path, const QByteArray &text)
 {
-    // A new file put in place by a rename: whatever stands under the name
-    // (a link to a file elsewhere, a FIFO) is replaced, never written
-    // through. O_EXCL: nothing planted under the new file's name is opened
-    // either.
-    PosixIo *io = PosixIo::system();
-    const QByteArray fresh = path + ".new";
-    io->unlink(fresh);
-    const int fd = retryOnInterrupt(
-            [&] { return io->open(fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666); });
-    if (fd < 0)
-        return false;
-    bool ok = io->writeAll(fd, text) == 0;
-    ok = io->close(fd) == 0 && ok && io->rename(fresh, path) == 0;
-    if (!ok)
-        io->unlink(fresh);
-    return ok;
+    const char *step = nullptr;
+    return PosixIo::system()->replaceFile(path, path + ".new", text, PosixIo::Like(), &step, {},
+                                          PosixIo::NotSynced)
+            == 0;
 }
 
 int PosixIo::writeAll(int fd, QByteArrayView data)
@@ -42,6 +30,11 @@ int PosixIo::writeAll(int fd, QByteArrayView data)
     return 0;
 }
 
+int PosixIo::sync(int fd, SyncPoint point)
+{
+    return fsync(fd, point) == 0 || errno == EINVAL ? 0 : -1;
+}
+
 int PosixIo::syncDirectory(const QByteArray &path, SyncPoint point, const char **failedStep)
 {
     const int fd = retryOnInterrupt([&] { return openDirectory(path); });
@@ -50,7 +43,7 @@ int PosixIo::syncDirectory(const QByteArray &path, SyncPoint point, const char *
             *failedStep = "open";
         return -1;
     }
-    const bool synced = fsync(fd, point) == 0 || errno == EINVAL;
+    const bool synced = sync(fd, point) == 0;
     const int code = errno;
     close(fd);
     if (synced)
@@ -59,6 +52,85 @@ int PosixIo::syncDirectory(const QByteArray &path, SyncPoint point, const char *
         *failedStep = "sync";
     errno = code;
     return -1;
+}
+
+int PosixIo::writeNewFile(const QByteArray &path, QByteArrayView bytes, const Like &like,
+                          SyncPoint point, const char **failedStep, bool *created)
+{
+    auto failed = [&](const char *step, int code) {
+        *failedStep = step;
+        errno = code;
+        return -1;
+    };
+    if (unlink(path) != 0 && errno != ENOENT)
+        return failed("remove", errno);
+    // Until it takes the old file's mode, a copy of one is this user's alone.
+    const int fd = retryOnInterrupt([&] {
+        return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, like.exists ? 0600 : like.mode);
+    });
+    if (fd < 0)
+        return failed("create", errno);
+    if (created)
+        *created = true;
+    auto removed = [&](const char *step, int code) {
+        close(fd);
+        unlink(path);
+        return failed(step, code);
+    };
+    if (like.exists) {
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            return removed("stat", errno);
+        // The owner first: a change of owner clears the set-id bits of the
+        // mode.
+        if ((st.st_uid != like.owner || st.st_gid != like.group)
+            && fchown(fd, like.owner, like.group) != 0
+            && (errno != EPERM || (like.ownerRequired && st.st_uid != like.owner)))
+            return removed("chown", errno);
+        if (fchmod(fd, like.mode & 07777) != 0)
+            return removed("chmod", errno);
+    }
+    if (writeAll(fd, bytes) != 0)
+        return removed("write", errno);
+    if (point != NotSynced && sync(fd, point) != 0)
+        return removed("sync", errno);
+    // EINTR from close() on Linux still closes the descriptor, and the data
+    // is already synced.
+    if (close(fd) != 0 && errno != EINTR) {
+        const int code = errno;
+        unlink(path);
+        return failed("close", code);
+    }
+    return 0;
+}
+
+int PosixIo::replaceFile(const QByteArray &path, const QByteArray &temp, QByteArrayView bytes,
+                         const Like &like, const char **failedStep,
+                         const std::function<bool()> &beforeRename, SyncPoint synced)
+{
+    if (writeNewFile(temp, bytes, like, synced, failedStep) != 0)
+        return -1;
+    auto leave = [&](const char *step, int code) {
+        unlink(temp);
+        *failedStep = step;
+        errno = code;
+        return -1;
+    };
+    if (beforeRename && !beforeRename())
+        return leave("check", 0);
+    if (rename(temp, path) != 0)
+        return leave("rename", errno);
+    if (synced != NotSynced && syncDirectory(folderOf(path), ReplacementRenamed) != 0) {
+        *failedStep = "sync folder";
+        return -1;
+    }
+    return 0;
+}
+
+QByteArray PosixIo::folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 const char *PosixIo::kindOf(mode_t mode)

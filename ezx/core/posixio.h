@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 
 #include <cerrno>
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -13,12 +14,12 @@
 // for one (-1 and errno on failure), behind an interface so that tests can
 // put a simulated disk, or faults, underneath; and, built on those calls
 // alone, the few rules each file operation keeps: the retry on EINTR, the
-// write loop, the directory sync, and the reading of a regular file. Paths
-// are host paths, already encoded.
+// write loop, the sync, the making and the replacing of a file, and the
+// reading of a regular file. Paths are host paths, already encoded.
 //
-// fsync carries the place in the association commit that asks for it. The
-// system ignores it; a test layer can use it to leave out one particular
-// sync and show that the commit then is no longer safe.
+// fsync carries the place, in the association commit or in a replacement,
+// that asks for it. The system ignores it; a test layer can use it to leave
+// out one particular sync and show that the writes are then no longer safe.
 class PosixIo
 {
 public:
@@ -29,8 +30,13 @@ public:
         LiveReplaced, // the directory, after the renames, before the journal goes
         RecoveryReplaced, // recovery: the directory, after its renames
         RecoveryCleaned, // recovery: the directory, after taking back what was never decided
+        ReplacementWritten, // replaceFile(): the new file's data, before the rename
+        ReplacementRenamed, // replaceFile(): the folder, after the rename
         SyncPointCount,
-        Unmarked = SyncPointCount // any sync outside the commit (a settings file)
+        // A file that nothing depends on (a trace file, which nothing reads;
+        // the history of changes, which says so when a cut leaves it
+        // damaged): written, never synced.
+        NotSynced = SyncPointCount
     };
 
     // The largest file any reader of ours takes: far above any phone's
@@ -70,11 +76,61 @@ public:
     // errno when a write fails; a write that writes nothing counts as EIO.
     int writeAll(int fd, QByteArrayView data);
 
+    // Syncs the file or directory under fd. A failed sync is final: the data
+    // may be gone from the cache, and a second sync would report success on
+    // what is not on disk. A file system that cannot sync at all (EINVAL)
+    // counts as synced: there is nothing more that could be done there.
+    int sync(int fd, SyncPoint point);
+
     // Syncs the directory itself, so that the names made, renamed or removed
     // in it are on disk. -1 and errno on failure, *failedStep then "open" or
-    // "sync". A file system that cannot sync directories (EINVAL) counts as
-    // synced: there is nothing more that could be done there.
+    // "sync".
     int syncDirectory(const QByteArray &path, SyncPoint point, const char **failedStep = nullptr);
+
+    // What a new file takes over from the file it stands in for: nothing (a
+    // file of the writer's, mode less the umask), or that file's mode and
+    // owner. Only a privileged writer can give a file another owner; an
+    // unprivileged one (EPERM) makes it its own, as any program writing
+    // there would, unless ownerRequired: then only the group may be lost.
+    struct Like
+    {
+        bool exists = false;
+        mode_t mode = 0666;
+        uid_t owner = 0;
+        gid_t group = 0;
+        bool ownerRequired = false;
+    };
+
+    // Writes bytes to a new file under path, synced and closed. Whatever
+    // stands under the name (a file left by a crash, a link someone put
+    // there) is removed first, never opened: unlink() takes away a link
+    // itself, never its target, and O_EXCL | O_NOFOLLOW refuses anything
+    // that appears there again before the file is made. -1 and errno on
+    // failure, the file removed again, and *failedStep "remove", "create",
+    // "stat", "chown", "chmod", "write", "sync" or "close". NotSynced: no
+    // sync. created is set
+    // once the file was made: a name that could not be removed again may be
+    // left.
+    int writeNewFile(const QByteArray &path, QByteArrayView bytes, const Like &like,
+                     SyncPoint point, const char **failedStep, bool *created = nullptr);
+
+    // Replaces the file under path by one holding bytes, so that a power cut
+    // or a failure at any step leaves the old file or the new one, whole:
+    // the new file is written under temp (a name in the same folder) by
+    // writeNewFile(), renamed over path, and the folder is synced. Nothing
+    // is ever written through path. beforeRename, when given, is asked last
+    // (a caller's check of the old file); false leaves it. NotSynced: neither
+    // the file nor the folder is synced, and a cut may leave anything under
+    // path, the old file, the new, or a part of it. -1 and errno on
+    // failure, *failedStep then one of writeNewFile()'s, "check" (errno 0),
+    // "rename", or "sync folder": only that one comes after the rename, with
+    // the new file in place but its name not known to be on disk.
+    int replaceFile(const QByteArray &path, const QByteArray &temp, QByteArrayView bytes,
+                    const Like &like, const char **failedStep,
+                    const std::function<bool()> &beforeRename = {},
+                    SyncPoint synced = ReplacementWritten);
+    // The folder that holds path: "." for a bare name.
+    static QByteArray folderOf(const QByteArray &path);
 
     // What stands under a name that should hold a regular file of ours, or
     // nothing: planted (a directory, a symbolic link, dangling or not, a
@@ -133,11 +189,10 @@ auto retryOnInterrupt(Call call)
     return result;
 }
 
-// Writes a trace file for whoever looks (nothing reads it): a new regular
-// file, renamed over whatever stood under the name, so that a link planted
-// there is replaced and the file it points to never written, and a FIFO
-// never waited on. False when it could not be written; callers go on all
-// the same.
+// Writes a trace file for whoever looks (nothing reads it, so it is not
+// synced) with PosixIo::replaceFile(): a link planted under the name is
+// replaced and the file it points to never written, a FIFO never waited
+// on. False when it could not be written; callers go on all the same.
 bool writeTraceFile(const QByteArray &path, const QByteArray &text);
 
 #endif

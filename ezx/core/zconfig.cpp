@@ -233,26 +233,28 @@ void removeLeftovers(PosixIo *io, const QByteArray &folder, const QByteArray &pr
     ::closedir(listing);
 }
 
-// Puts a file holding `bytes` in the place of `path`: a new file beside it
-// is written, synced and renamed over it, so that a crash or a full disk
-// leaves either the old file or the new one, never a part. The new file
-// takes over the old one's owner and mode (root editing another user's
-// file leaves it that user's). Only a regular file with one name is
+// Puts a file holding `bytes` in the place of `path` (PosixIo::replaceFile),
+// so that a crash or a full disk leaves either the old file or the new one,
+// never a part. The new file takes over the old one's owner and mode (root
+// editing another user's file leaves it that user's; one the editor cannot
+// give back to its owner is refused). Only a regular file with one name is
 // replaced: a rename over a name with further hard links would cut it off
 // from the others, and one over a symbolic link would leave the file it
-// names behind. Nothing is ever written through the old name.
+// names behind. ReplacedUnsynced: the new file is in place, but its folder
+// could not be synced (reason says why).
 //
 // With `expected`, the file is read again just before the rename, under
 // the folder's lock, and left alone (*changed set) when it no longer holds
 // those bytes (none: when it is not there): a program that wrote it since
 // it was read keeps its write.
-bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QString *reason,
-                 const QByteArray *expected = nullptr, bool *changed = nullptr)
+enum Replacement { Replaced, ReplacedUnsynced, Refused };
+
+Replacement replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QString *reason,
+                        const QByteArray *expected = nullptr, bool *changed = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
     const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
-                                                                     : name.left(slash);
+    const QByteArray folder = PosixIo::folderOf(name);
     const FolderLock lock(io, folder);
     const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
     removeLeftovers(io, folder, prefix);
@@ -262,89 +264,63 @@ bool replaceFile(PosixIo *io, const QString &path, const QByteArray &bytes, QStr
     if (io->lstat(name, &st) == 0) {
         if (S_ISLNK(st.st_mode)) {
             *reason = QStringLiteral("it is a symbolic link; the file it names is left as it is");
-            return false;
+            return Refused;
         }
         if (!S_ISREG(st.st_mode)) {
             *reason = QStringLiteral("not a regular file");
-            return false;
+            return Refused;
         }
         if (st.st_nlink != 1) {
             *reason =
                     QStringLiteral("the file has %1 hard links; replacing this name would part it "
                                    "from the others")
                             .arg(quint64(st.st_nlink));
-            return false;
+            return Refused;
         }
         exists = true;
     } else if (errno != ENOENT) {
         *reason = qt_error_string(errno);
-        return false;
+        return Refused;
     }
 
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".new";
-        // Mode 0666 less the umask for a new file, as open() makes it.
-        fd = retryOnInterrupt([&] { return io->open(temp, O_WRONLY | O_CREAT | O_EXCL, 0666); });
-        if (fd < 0 && errno != EEXIST) {
-            *reason = qt_error_string(errno);
-            return false;
-        }
+    PosixIo::Like like;
+    if (exists) {
+        like.exists = true;
+        like.mode = st.st_mode;
+        like.owner = st.st_uid;
+        like.group = st.st_gid;
+        like.ownerRequired = true;
     }
-    if (fd < 0) {
-        *reason = qt_error_string(EEXIST);
-        return false;
-    }
-    auto failed = [&](int code) {
-        *reason = qt_error_string(code);
-        if (fd >= 0)
-            io->close(fd);
-        io->unlink(temp);
-        return false;
-    };
-    // The owner first: a change of owner clears the set-id bits of the mode.
-    // A group its owner is not in is no reason to refuse the owner's edit.
-    if (exists && (st.st_uid != io->effectiveUser() || st.st_gid != ::getegid())
-        && io->fchown(fd, st.st_uid, st.st_gid) != 0 && st.st_uid != io->effectiveUser()) {
-        const int code = errno;
-        failed(code);
-        *reason = QStringLiteral("the file belongs to another user or group, and a copy could "
-                                 "not be given to them: ")
-                + qt_error_string(code);
-        return false;
-    }
-    if (exists && io->fchmod(fd, st.st_mode & 07777) != 0)
-        return failed(errno);
-    if (io->writeAll(fd, bytes) != 0)
-        return failed(errno);
-    // A copy that may not be on disk must not replace the old file.
-    // EINVAL: the file system cannot sync; nothing more to do.
-    if (io->fsync(fd, PosixIo::Unmarked) != 0 && errno != EINVAL)
-        return failed(errno);
-    const int closed = io->close(fd);
-    fd = -1;
-    if (closed != 0)
-        return failed(errno);
-    if (expected) {
+    // The folder's lock keeps other replaces of ours off the name; a
+    // stranger's file under it is as improbable as it is harmless to take.
+    const QByteArray temp =
+            prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".new";
+    auto stillAsRead = [&] {
         const PosixIo::RegularFile now = io->readRegular(name, PosixIo::FollowLinks);
         const bool missing = now.outcome == PosixIo::RegularFile::Failed
                 && qstrcmp(now.step, "open") == 0 && now.error == ENOENT;
-        const bool same = missing ? expected->isEmpty() && !exists
-                                  : now.outcome == PosixIo::RegularFile::Ok
-                        && now.bytes == *expected;
-        if (!same) {
-            failed(0);
-            *reason = QStringLiteral("the file was changed by another program since it was "
-                                     "read; it is left as that program wrote it");
-            if (changed)
-                *changed = true;
-            return false;
-        }
+        return missing ? expected->isEmpty() && !exists
+                       : now.outcome == PosixIo::RegularFile::Ok && now.bytes == *expected;
+    };
+    const char *step = nullptr;
+    if (io->replaceFile(name, temp, bytes, like, &step,
+                        expected ? std::function<bool()>(stillAsRead) : nullptr)
+        == 0)
+        return Replaced;
+    const int code = errno;
+    if (qstrcmp(step, "chown") == 0) {
+        *reason = QStringLiteral("the file belongs to another user or group, and a copy could "
+                                 "not be given to them: ")
+                + qt_error_string(code);
+    } else if (qstrcmp(step, "check") == 0) {
+        *reason = QStringLiteral("the file was changed by another program since it was "
+                                 "read; it is left as that program wrote it");
+        if (changed)
+            *changed = true;
+    } else {
+        *reason = qt_error_string(code);
     }
-    if (io->rename(temp, name) != 0)
-        return failed(errno);
-    return true;
+    return qstrcmp(step, "sync folder") == 0 ? ReplacedUnsynced : Refused;
 }
 
 } // namespace
@@ -795,35 +771,26 @@ bool ZConfig::flush()
     QString reason;
     changed = false;
     const QByteArray read = index->bytes();
-    if (!replaceFile(io, path, bytes, &reason, &read, &changed))
+    const Replacement replaced = replaceFile(io, path, bytes, &reason, &read, &changed);
+    if (replaced == Refused)
         return fail(reason);
 
     // The new copy is now the file: offsets of later writes refer to it.
     setBytes(bytes);
     readStatus = Ok;
     error.clear();
-
-    // The new directory entry is only safe on disk once the directory
-    // itself has been synced.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (io->syncDirectory(folder, PosixIo::Unmarked) != 0)
+    if (replaced == ReplacedUnsynced)
         return fail(QStringLiteral("the file was replaced, but its directory could not be synced: ")
-                    + qt_error_string(errno));
+                    + reason);
     return true;
 }
 
 bool ZConfig::replaceWithBytes(const QString &path, const QByteArray &bytes, QString *error,
                                const QByteArray *expected, bool *changed)
 {
-    PosixIo *io = PosixIo::system();
     QString reason;
-    if (!replaceFile(io, path, bytes, &reason, expected, changed)) {
+    if (replaceFile(PosixIo::system(), path, bytes, &reason, expected, changed) != Replaced) {
         *error = QStringLiteral("Cannot save %1: %2").arg(path, reason);
-        return false;
-    }
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (io->syncDirectory(folder, PosixIo::Unmarked) != 0) {
-        *error = QStringLiteral("Cannot save %1: %2").arg(path, qt_error_string(errno));
         return false;
     }
     return true;

@@ -9,7 +9,8 @@
 
 // The real calls, with the faults a slow or odd file system gives: each
 // call interrupted once before it runs, writes cut short or writing
-// nothing, a write or a directory sync failing.
+// nothing, a write, a change of owner, a file's sync or a directory sync
+// failing.
 class FaultyIo : public SystemIo
 {
 public:
@@ -17,6 +18,8 @@ public:
     ssize_t mostPerWrite = -1; // -1: as much as asked
     int writeError = 0;
     int directorySyncError = 0;
+    int fileSyncError = 0;
+    int chownError = 0;
     int interrupted = 0;
     int reads = 0; // read() calls that reached the system
 
@@ -52,10 +55,19 @@ public:
         directoryFd = SystemIo::openDirectory(path);
         return directoryFd;
     }
+    int fchown(int fd, uid_t owner, gid_t group) override
+    {
+        if (chownError != 0) {
+            errno = chownError;
+            return -1;
+        }
+        return SystemIo::fchown(fd, owner, group);
+    }
     int fsync(int fd, SyncPoint point) override
     {
-        if (fd == directoryFd && directorySyncError != 0) {
-            errno = directorySyncError;
+        const int error = fd == directoryFd ? directorySyncError : fileSyncError;
+        if (error != 0) {
+            errno = error;
             return -1;
         }
         return SystemIo::fsync(fd, point);

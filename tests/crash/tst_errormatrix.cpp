@@ -3,12 +3,15 @@
 // that far), with each error, once or from then on. A failure before the
 // commit point must leave the live files as they were and be reported; one
 // after it must never be reported as success unless recovery completed the
-// pair. EINTR is retried and short writes are continued: those commit.
+// pair. EINTR is retried and short writes are continued: those commit. A
+// settings file's save meets the same faults: a failure is reported and
+// leaves the old file.
 
 #include "commit.h"
 #include "mimetypes.h"
 #include "record.h"
 #include "scenarios.h"
+#include "settingsfile.h"
 #include "usermime.h"
 
 #include <QTest>
@@ -57,6 +60,15 @@ void forEveryFault(
             }
         }
     }
+}
+
+QString faultName(SimDisk::Op kind, const Fault &fault, int times, int nth)
+{
+    return QStringLiteral("%1 #%2 %3 %4")
+            .arg(SimDisk::opName(kind))
+            .arg(nth)
+            .arg(fault.name)
+            .arg(times == 1 ? "once" : "from then on");
 }
 
 // The calls that the commit retries on EINTR, or that cannot fail it.
@@ -129,6 +141,8 @@ private slots:
     void undoRecordIsWhatWasSaid_data();
     void undoRecordIsWhatWasSaid();
     void undoUsesUpOnlyItsOwnRecord();
+    void settingsSaveFailing_data();
+    void settingsSaveFailing();
 };
 
 void TestErrorMatrix::applyFailing_data()
@@ -157,11 +171,7 @@ void TestErrorMatrix::applyFailing()
         lookupRecovery = disk.calls();
     }
     forEveryFault([&](SimDisk::Op kind, const Fault &fault, int times, int nth, bool *goOn) {
-        const QString row = QStringLiteral("%1 #%2 %3 %4")
-                                    .arg(SimDisk::opName(kind))
-                                    .arg(nth)
-                                    .arg(fault.name)
-                                    .arg(times == 1 ? "once" : "from then on");
+        const QString row = faultName(kind, fault, times, nth);
         SimDisk disk(directory.toUtf8(), s.initial);
         // Inode numbers are given in the same order on every
         // disk made from the same state; asked here, the calls
@@ -666,6 +676,65 @@ void TestErrorMatrix::undoUsesUpOnlyItsOwnRecord()
     QVERIFY2(refused.reason.contains("/am/.corvane.undo: replaced"), qPrintable(refused.reason));
     QCOMPARE(disk.current().value(".corvane.undo").data, QByteArray("someone else's record"));
     QCOMPARE(disk.current().value("mime.types").data, typesTable() + "application/x-abc xyz\n");
+}
+
+void TestErrorMatrix::settingsSaveFailing_data()
+{
+    addSettingsSaveRows();
+}
+
+// Every call of a settings file's save failing: a save said done is on disk
+// whole; one that failed says why, with the file, and leaves the file as it
+// was, unless the new one was in place and only its folder's sync failed,
+// which it then says.
+void TestErrorMatrix::settingsSaveFailing()
+{
+    QFETCH(int, save);
+    const SettingsSave s = settingsSaves().at(save);
+    const QByteArray dir = directory.toUtf8();
+    QString error;
+    const QByteArray after = savedBytes(dir, s, &error);
+    QVERIFY2(!after.isNull(), qPrintable(error));
+    int cases = 0;
+    int failed = 0;
+    forEveryFault([&](SimDisk::Op kind, const Fault &fault, int times, int nth, bool *goOn) {
+        const QString row = faultName(kind, fault, times, nth);
+        SimDisk disk(dir, s.initial);
+        disk.failAt(kind, nth, fault.error, times);
+        const bool saved = saveSetting(&disk, dir, s, &error);
+        *goOn = disk.faultFiredAt() != 0;
+        const bool harmless = fault.error == 0 || (fault.error == EINTR && retriedOnInterrupt(kind))
+                || (kind == SimDisk::Close && !disk.faultHitWrittenFile());
+        disk.clearFaults();
+        if (*goOn)
+            ++cases;
+        if (harmless || !*goOn)
+            QVERIFY2(saved, qPrintable(row + ": " + error));
+        if (saved) {
+            for (const SimDisk::State &state : disk.survivors(64, 1)) {
+                const QString why = settingsViolation(state, s, after, true);
+                QVERIFY2(why.isEmpty(), qPrintable(row + ", saved: " + why));
+            }
+            return;
+        }
+        ++failed;
+        QVERIFY2(error.contains(directory + '/' + s.file), qPrintable(row + ": " + error));
+        const bool replaced = error.contains("the file was replaced");
+        const QString why = settingsViolation(disk.current(), s, after, false);
+        QVERIFY2(why.isEmpty(), qPrintable(row + ": " + why));
+        QVERIFY2(replaced == (disk.current().value(s.file).data == after),
+                 qPrintable(row + ": " + error));
+        // The new file is taken back, unless removing is what fails.
+        if (kind != SimDisk::Unlink) {
+            for (const QByteArray &name : disk.current().keys())
+                QVERIFY2(name == s.file || s.initial.contains(name),
+                         qPrintable(row + ": " + name + " is left"));
+        }
+    });
+    if (QTest::currentTestFailed())
+        return;
+    qInfo("%s: %d error cases tried, %d reported as failed", s.name, cases, failed);
+    QVERIFY(failed > 20);
 }
 
 QTEST_GUILESS_MAIN(TestErrorMatrix)

@@ -1,13 +1,16 @@
 // Power cuts on a simulated disk: Apply is cut before each of its calls to
 // the file layer, every disk state that could survive is built, recovery
 // runs on it, is itself cut before each of its calls and run again, and
-// every end state must keep the pair rule. Then each sync point of the
-// commit is left out in turn, and the same sweep must find a broken state:
-// no sync is there for nothing, and the test would see one go missing.
+// every end state must keep the pair rule. A settings file's save is cut
+// the same way, and must leave the old file or the new one, whole. Then
+// each sync point is left out in turn, and the same sweeps must find a
+// broken state: no sync is there for nothing, and the test would see one
+// go missing.
 
 #include "commit.h"
 #include "history.h"
 #include "scenarios.h"
+#include "settingsfile.h"
 
 #include <QHash>
 #include <cerrno>
@@ -159,11 +162,57 @@ private:
     QHash<QByteArray, int> checked;
 };
 
+// A settings file saved and cut before each of its calls: every state that
+// could survive holds the file as it was or as saved, whole, and only as
+// saved once the save said so. A new file left beside it is no part of it
+// (the next save removes it).
+QStringList settingsSweep(const SettingsSave &save, int skippedSync, bool stopAtFirst,
+                          int *cuts = nullptr)
+{
+    static constexpr int limit = 256;
+    const QByteArray dir = directory.toUtf8();
+    QString error;
+    const QByteArray after = savedBytes(dir, save, &error);
+    if (after.isNull())
+        return {QStringLiteral("the uncut save failed: ") + error};
+    QStringList violations;
+    for (int cut = 1;; ++cut) {
+        SimDisk disk(dir, save.initial);
+        disk.cutBefore(cut);
+        disk.skipSync(skippedSync);
+        disk.setSurvivorLimit(limit, 0x5eed0000u + quint32(cut));
+        const bool saved = saveSetting(&disk, dir, save, &error);
+        const bool done = !disk.wasCut();
+        if (done && !saved)
+            return {QStringLiteral("the uncut save failed: ") + error};
+        const QList<SimDisk::State> states =
+                done ? disk.survivors(limit, 0x5eed0000u + quint32(cut)) : disk.cutSurvivors();
+        for (const SimDisk::State &state : states) {
+            const QString why = settingsViolation(state, save, after, done);
+            if (why.isEmpty())
+                continue;
+            violations << (done ? QStringLiteral("%1, cut after it was saved: %2")
+                                           .arg(QString::fromUtf8(save.name), why)
+                                : QStringLiteral("%1, cut before call %2: %3")
+                                           .arg(QString::fromUtf8(save.name))
+                                           .arg(cut)
+                                           .arg(why));
+            if (stopAtFirst)
+                return violations;
+            break;
+        }
+        if (done)
+            return violations;
+        if (cuts)
+            ++*cuts;
+    }
+}
+
 const char *syncPointName(int point)
 {
-    static const char *const names[] = {"copy written",      "journal written",
-                                        "commit point",      "live files replaced",
-                                        "recovery replaced", "recovery cleaned"};
+    static const char *const names[] = {
+            "copy written",      "journal written",  "commit point",        "live files replaced",
+            "recovery replaced", "recovery cleaned", "replacement written", "replacement renamed"};
     static_assert(sizeof names / sizeof *names == PosixIo::SyncPointCount);
     return names[point];
 }
@@ -176,6 +225,8 @@ class TestPowerCut : public QObject
 private slots:
     void everyCutKeepsThePair_data();
     void everyCutKeepsThePair();
+    void everyCutKeepsASettingsFile_data();
+    void everyCutKeepsASettingsFile();
     void everySyncIsNeeded_data();
     void everySyncIsNeeded();
 };
@@ -202,6 +253,21 @@ void TestPowerCut::everyCutKeepsThePair()
     QVERIFY(sweep.figures.commitCuts > 20);
 }
 
+void TestPowerCut::everyCutKeepsASettingsFile_data()
+{
+    addSettingsSaveRows();
+}
+
+void TestPowerCut::everyCutKeepsASettingsFile()
+{
+    QFETCH(int, save);
+    int cuts = 0;
+    const QStringList violations = settingsSweep(settingsSaves().at(save), -1, false, &cuts);
+    qInfo("%d cut points in the save", cuts);
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n')));
+    QVERIFY(cuts > 10);
+}
+
 void TestPowerCut::everySyncIsNeeded_data()
 {
     QTest::addColumn<int>("point");
@@ -214,7 +280,16 @@ void TestPowerCut::everySyncIsNeeded()
     QFETCH(int, point);
     // Any scenario may show the fault; the first that does is enough.
     QString found;
+    for (const SettingsSave &save : settingsSaves()) {
+        const QStringList violations = settingsSweep(save, point, true);
+        if (!violations.isEmpty()) {
+            found = violations.first();
+            break;
+        }
+    }
     for (const Scenario &s : scenarios() + blockedScenarios()) {
+        if (!found.isEmpty())
+            break;
         Sweep sweep(s, point, true);
         sweep.run();
         if (!sweep.violations.isEmpty()) {

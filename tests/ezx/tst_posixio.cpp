@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,8 @@ private slots:
     void fileThatTellsNoSize();
     void syncDirectory_data();
     void syncDirectory();
+    void replaceFile_data();
+    void replaceFile();
 };
 
 void TestPosixIo::writeAll_data()
@@ -213,7 +216,7 @@ void TestPosixIo::syncDirectory()
     io.directorySyncError = syncError;
     const QByteArray path = QFile::encodeName(exists ? dir.path() : dir.filePath("gone"));
     const char *step = nullptr;
-    const int result = io.syncDirectory(path, PosixIo::Unmarked, &step);
+    const int result = io.syncDirectory(path, PosixIo::ReplacementRenamed, &step);
     const int code = errno;
     if (failedStep.isEmpty()) {
         QCOMPARE(result, 0);
@@ -222,6 +225,116 @@ void TestPosixIo::syncDirectory()
         QCOMPARE(QByteArray(step), failedStep);
         QCOMPARE(code, exists ? syncError : ENOENT);
     }
+}
+
+void TestPosixIo::replaceFile_data()
+{
+    QTest::addColumn<int>("oldMode"); // 0: no old file
+    QTest::addColumn<bool>("linkUnderTemp");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QByteArray>("failedStep"); // empty: replaced
+    QTest::addColumn<bool>("newInPlace");
+
+    enum {
+        None,
+        Interrupts,
+        FileSyncUnsupported,
+        FileSync,
+        Write,
+        Check,
+        FolderSync,
+        Owner,
+        OwnerRequired
+    };
+    QTest::newRow("new file") << 0 << false << int(None) << QByteArray() << true;
+    QTest::newRow("old file's mode kept") << 0604 << false << int(None) << QByteArray() << true;
+    QTest::newRow("interrupts and short writes")
+            << 0640 << false << int(Interrupts) << QByteArray() << true;
+    QTest::newRow("file system that cannot sync")
+            << 0640 << false << int(FileSyncUnsupported) << QByteArray() << true;
+    QTest::newRow("link planted under the new file's name")
+            << 0640 << true << int(None) << QByteArray() << true;
+    QTest::newRow("write fails") << 0640 << false << int(Write) << QByteArray("write") << false;
+    QTest::newRow("sync fails") << 0640 << false << int(FileSync) << QByteArray("sync") << false;
+    QTest::newRow("check refuses") << 0640 << false << int(Check) << QByteArray("check") << false;
+    QTest::newRow("folder sync fails")
+            << 0640 << false << int(FolderSync) << QByteArray("sync folder") << true;
+    // Another user's file, written by one who may not give it away.
+    QTest::newRow("owner not kept: the writer's file")
+            << 0640 << false << int(Owner) << QByteArray() << true;
+    QTest::newRow("owner not kept but required")
+            << 0640 << false << int(OwnerRequired) << QByteArray("chown") << false;
+}
+
+void TestPosixIo::replaceFile()
+{
+    QFETCH(int, oldMode);
+    QFETCH(bool, linkUnderTemp);
+    QFETCH(int, fault);
+    QFETCH(QByteArray, failedStep);
+    QFETCH(bool, newInPlace);
+    enum {
+        None,
+        Interrupts,
+        FileSyncUnsupported,
+        FileSync,
+        Write,
+        Check,
+        FolderSync,
+        Owner,
+        OwnerRequired
+    };
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("settings.cfg");
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray temp = name + ".new";
+    const QByteArray old = "old\n";
+    if (oldMode) {
+        QVERIFY(writeFile(path, old));
+        QCOMPARE(::chmod(name.constData(), mode_t(oldMode)), 0);
+    }
+    if (linkUnderTemp) {
+        QVERIFY(writeFile(dir.filePath("victim"), "victim\n"));
+        QVERIFY(QFile::link(dir.filePath("victim"), QFile::decodeName(temp)));
+    }
+    FaultyIo io;
+    io.interrupt = fault == Interrupts;
+    io.mostPerWrite = fault == Interrupts ? 3 : -1;
+    io.fileSyncError = fault == FileSyncUnsupported ? EINVAL : fault == FileSync ? EIO : 0;
+    io.writeError = fault == Write ? ENOSPC : 0;
+    io.directorySyncError = fault == FolderSync ? EIO : 0;
+    io.chownError = fault == Owner || fault == OwnerRequired ? EPERM : 0;
+    PosixIo::Like like;
+    struct stat st;
+    if (oldMode && ::lstat(name.constData(), &st) == 0) {
+        like.exists = true;
+        like.mode = st.st_mode;
+        like.owner = st.st_uid;
+        like.group = st.st_gid;
+    }
+    if (fault == Owner || fault == OwnerRequired)
+        like.owner = st.st_uid + 1;
+    like.ownerRequired = fault == OwnerRequired;
+    const QByteArray bytes = "a new file, written in more than one piece\n";
+    const mode_t umask = ::umask(022);
+    const char *step = nullptr;
+    const int result =
+            io.replaceFile(name, temp, bytes, like, &step, [&] { return fault != Check; });
+    ::umask(umask);
+
+    QCOMPARE(result, failedStep.isEmpty() ? 0 : -1);
+    if (!failedStep.isEmpty())
+        QCOMPARE(QByteArray(step), failedStep);
+    QCOMPARE(readFile(path), newInPlace ? bytes : old);
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(temp)));
+    if (newInPlace) {
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), oldMode ? oldMode : 0644);
+    }
+    if (linkUnderTemp)
+        QCOMPARE(readFile(dir.filePath("victim")), QByteArray("victim\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPosixIo)
