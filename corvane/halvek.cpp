@@ -210,7 +210,8 @@ Halvek::~Halvek() = default;
 
 void Halvek::setFileLayer(PosixIo *io)
 {
-    association = Association(PhoneFiles::hostAssociationDirectory(), io);
+    fileLayer = io;
+    association = Association(PhoneFiles::hostAssociationDirectory(), fileLayer);
 }
 
 QString Halvek::getProgramDir()
@@ -1104,7 +1105,8 @@ void Halvek::noticeChangedSince()
 void Halvek::usePhoneRoot(const QString &dir)
 {
     ezxSetPhoneRoot(dir);
-    association = Association(ezxPhonePath(PhoneFiles::associationDirectory()));
+    // The new phone's files through the same file layer as the old one's.
+    association = Association(PhoneFiles::hostAssociationDirectory(), fileLayer);
     QString report;
     association.recover(&report);
     printRecoveryReport(report);

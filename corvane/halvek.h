@@ -189,7 +189,9 @@ private:
     // The setting and language files that were there but could not be read.
     QStringList unreadSettings;
 
-    // The association directory's files, read and written through one engine.
+    // The association directory's files, read and written through one engine,
+    // over fileLayer (kept for the engine of another phone chosen later).
+    PosixIo *fileLayer = PosixIo::system();
     Association association;
     // The last lookup's answer in full: unlike mimeKey it says whether the
     // claim has a header to take the type from.
