@@ -265,15 +265,15 @@ QByteArray jsonField(const char *name, const QByteArray &value)
     return JsonText::string(name) + ": " + value;
 }
 
-// An argument the user typed as a word of the files: its bytes go into the
-// files unchanged, when TypedWord takes them. Empty, with the status set,
+// An argument the user typed as a word of the files: the bytes the window
+// writes for the same text (see TypedWord). Empty, with the status set,
 // when it is refused.
 QByteArray typedWord(const char *argument, bool isExtension, int *status)
 {
     QByteArray word;
-    const TypedWord::Fault fault =
-            TypedWord::judge(QByteArrayView(argument),
-                             isExtension ? TypedWord::Extension : TypedWord::Description, &word);
+    const TypedWord::Fault fault = TypedWord::judgeArgument(
+            QByteArrayView(argument), isExtension ? TypedWord::Extension : TypedWord::Description,
+            &word);
     if (fault != TypedWord::Fits)
         *status = usageError(OutcomeReport::refusedWord(fault, isExtension, argument).line);
     return word;

@@ -5,7 +5,6 @@
 #include "apptable.h"
 #include "appregistry.h"
 #include "configpath.h"
-#include "mimetypes.h"
 #include "phonechooser.h"
 #include "phonefiles.h"
 #include "phonefilewatcher.h"
@@ -619,65 +618,29 @@ QByteArray Halvek::selectedAppId() const
 
 void Halvek::checkusermime()
 {
-    mode = 0;
-    claim = UserMime::Claim();
+    // The claims file as it is now, by the commit's rule (a regular file,
+    // read whole, links not followed, so that a FIFO put in its place cannot
+    // block the window); an unreadable file finds no claim, and Apply then
+    // refuses on its own reading.
+    noteClaim(association.lookup(selectedAppId()));
+}
+
+void Halvek::noteClaim(const UserMime::Claim &found)
+{
+    mode = found.found ? 1 : 0;
+    claim = found;
     // The log is a trace for whoever looks: a log that cannot be written
     // does not change the answer.
     const QByteArray log = QFile::encodeName(PhoneFiles::hostAssociationFile("log"));
-    writeTraceFile(log, QByteArray());
-
-    // During Apply the answer comes from the one reading that Apply decides
-    // on and makes its copies from. Otherwise the claims file is read as it
-    // is now (by the commit's rule: a regular file, read whole, links not
-    // followed, so a FIFO put in its place cannot block the window); an
-    // unreadable file finds no claim, and Apply then refuses.
-    const QByteArray appId = selectedAppId();
-    claim = association.hasReading() ? association.claimOf(appId) : association.lookup(appId);
-    if (claim.found)
-        mode = 1;
     // A claim on the first line has no line above it to take a type from;
-    // mimeKey then keeps what an earlier lookup left, and `claim` tells the
-    // writers that it is not this application's type.
-    if (!claim.found || claim.line == 0)
+    // mimeKey then keeps what an earlier lookup left, and `claim` tells
+    // Apply that it is not this application's type.
+    if (!claim.found || claim.line == 0) {
+        writeTraceFile(log, QByteArray());
         return;
+    }
     mimeKey = QString::fromUtf8(claim.type);
     writeTraceFile(log, "descripcion" + claim.type + '\n');
-}
-
-void Halvek::editusermime()
-{
-    checkusermime();
-    if (mode != 0)
-        return;
-    association.composeClaims(selectedAppId(), description.toUtf8());
-}
-
-void Halvek::editmime()
-{
-    checkusermime();
-    QString error;
-    if (!association.composeTypes(claim, description.toUtf8(), extension.toUtf8(), &error))
-        applied.reason = error;
-}
-
-void Halvek::limpiar()
-{
-    commitPair(true);
-}
-
-void Halvek::limpiaraso()
-{
-    commitPair(false);
-}
-
-void Halvek::commitPair(bool withClaims)
-{
-    // A writer that could not compose its copy said why; the commit then
-    // only adds that nothing was made.
-    const QString composeError = applied.reason;
-    applied = association.commitComposed(withClaims);
-    if (applied.outcome == Association::Refused && !composeError.isEmpty())
-        applied.reason = composeError;
 }
 
 void Halvek::raiseNotice(const QString &first, const QString &second)
@@ -711,7 +674,7 @@ OutcomeReport::Subject Halvek::subject(bool newType) const
     if (hasSelection())
         about.app = AppRegistry::text(apps->name(appCombo->currentItem()));
     about.appId = selectedAppId();
-    about.extension = extension.toUtf8();
+    about.extension = TypedWord::fileBytes(extension);
     about.newType = newType;
     about.directory = PhoneFiles::hostAssociationDirectory();
     return about;
@@ -748,7 +711,7 @@ void Halvek::dialogo()
     if (askExtension.exec())
         extensionFault =
                 TypedWord::judge(askExtension.getResultText(), TypedWord::Extension, &extension);
-    const QByteArray type = mode == 0 ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
+    const QByteArray type = Association::typeOf(claim, TypedWord::fileBytes(description));
     const bool descriptionMissing = mode == 0 && description.isEmpty();
     const OutcomeReport::Words said =
             OutcomeReport::edited(subject(mode == 0), type, descriptionMissing, extension.isEmpty(),
@@ -763,7 +726,7 @@ bool Halvek::confirmElsewhere(const QByteArray &otherType)
 {
     QString asked = text("ELSEWHERE") + QLatin1String("\n\n") + QString::fromUtf8(otherType)
             + QLatin1String(": ") + extension;
-    const QString opener = openerName(extension.toUtf8(), QByteArray());
+    const QString opener = openerName(TypedWord::fileBytes(extension), QByteArray());
     if (!opener.isEmpty())
         asked += QLatin1Char('\n') + OutcomeReport::filled(text("OPENSNOW"), {opener, extension});
     ZMessageDlg question(txtApply, asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
@@ -804,46 +767,28 @@ void Halvek::aplicarcambios()
         this->report(OutcomeReport::of(OutcomeReport::Apply, unread, subject()));
         return;
     }
-    checkusermime();
-    const bool fits =
-            mode == 0 ? !description.isEmpty() && !extension.isEmpty() : !extension.isEmpty();
-    if (!fits) {
+    const Association::Addition plan = association.planAddition(
+            selectedAppId(), TypedWord::fileBytes(description), TypedWord::fileBytes(extension));
+    noteClaim(plan.claim);
+    // Between plan and commit the user is asked what only the user can
+    // decide: an extension another type lists, or one that differs only in
+    // case from a listed one, most likely a slip (the phone may tell them
+    // apart).
+    const bool confirmed = plan.committable()
+            || (plan.verdict.outcome == Association::ListedElsewhere
+                && confirmElsewhere(plan.verdict.type));
+    if (!confirmed || (!plan.verdict.caseTwin.isEmpty() && !confirmCaseTwin(plan.verdict.caseTwin))) {
         association.discard();
-        Association::Result unfit;
-        unfit.outcome = Association::NothingToApply;
-        this->report(OutcomeReport::of(OutcomeReport::Apply, unfit, subject(mode == 0)));
+        if (!plan.committable(true))
+            this->report(OutcomeReport::of(OutcomeReport::Apply, plan.verdict,
+                                           subject(plan.newType())));
         return;
     }
-    const Association::Result vetted =
-            association.vetAddition(claim, description.toUtf8(), extension.toUtf8());
-    if (vetted.outcome != Association::Ready
-        && !(vetted.outcome == Association::ListedElsewhere && confirmElsewhere(vetted.type))) {
-        association.discard();
-        if (vetted.outcome != Association::ListedElsewhere)
-            this->report(OutcomeReport::of(OutcomeReport::Apply, vetted, subject(mode == 0)));
-        return;
-    }
-    // An extension that differs only in case from a listed one is most
-    // likely a slip: asked, not refused (the phone may tell them apart).
-    if (!vetted.caseTwin.isEmpty() && !confirmCaseTwin(vetted.caseTwin)) {
-        association.discard();
-        return;
-    }
-    applied = Association::Result();
     editWaiting = false;
-    const bool newType = mode == 0;
-    if (newType) {
-        editusermime();
-        editmime();
-        limpiar();
-    } else {
-        editmime();
-        limpiaraso();
-    }
-    applied.type = newType ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
-    OutcomeReport::Subject about = subject(newType);
+    const Association::Result applied = association.commitAddition(plan);
+    OutcomeReport::Subject about = subject(plan.newType());
     if (applied.outcome == Association::Written)
-        about.opener = openerName(extension.toUtf8(), applied.type);
+        about.opener = openerName(TypedWord::fileBytes(extension), applied.type);
     this->report(OutcomeReport::of(OutcomeReport::Apply, applied, about));
     showAssociation();
 }
@@ -862,7 +807,7 @@ void Halvek::makeDefault()
     OutcomeReport::Subject about = subject();
     QString typed;
     const TypedWord::Fault fault = TypedWord::judge(ask.getResultText(), TypedWord::Extension, &typed);
-    about.extension = typed.toUtf8();
+    about.extension = TypedWord::fileBytes(typed);
     if (about.extension.isEmpty()) {
         report(OutcomeReport::edited(about, QByteArray(), false, true, fault));
         return;
@@ -901,13 +846,14 @@ void Halvek::showAssociation()
         // What Apply would write for the application selected now: Apply
         // decides on the selection it finds, so the line follows the list.
         const bool newType = view.readable && !view.claim.found;
-        const bool fits = !extension.isEmpty() && (!newType || !description.isEmpty())
+        const QByteArray typedDescription = TypedWord::fileBytes(description);
+        const QByteArray typedExtension = TypedWord::fileBytes(extension);
+        const bool fits = Association::answersFit(view.claim, typedDescription, typedExtension)
                 && (newType || view.claim.hasUsableType())
-                && !view.extensions.contains(extension.toUtf8());
+                && !view.extensions.contains(typedExtension);
         if (fits) {
             const OutcomeReport::Words pending = OutcomeReport::pending(
-                    subject(newType),
-                    newType ? MimeTypes::typeFor(description.toUtf8()) : view.claim.type);
+                    subject(newType), Association::typeOf(view.claim, typedDescription));
             lines << OutcomeReport::filled(text(pending.detail), pending.detailValues);
         }
     }

@@ -33,10 +33,6 @@ class ZScrollPanel;
 //   checkusermime    look up the selected application's claim in UserMime
 //   dialogo          Edit: ask for the description and the extension
 //   aplicarcambios   Apply: write the changes (aplicar cambios)
-//   editusermime     compose the new UserMime (a claim for a new type)
-//   editmime         compose the new mime.types
-//   limpiar          commit both copies (limpiar: clean up the copies)
-//   limpiaraso       commit the mime.types copy alone (aso: association)
 //   lngChoose        the Language command
 //   mode             0: the application claims no type, 1: it claims one
 //   txtIngDes, txtIngExt  the questions for a description, an extension
@@ -75,12 +71,8 @@ public slots:
     void leercr();
     void leerpr();
     void checkusermime();
-    void editmime();
-    void limpiar();
     void dialogo();
-    void editusermime();
     void aplicarcambios();
-    void limpiaraso();
     void lngChoose();
     // Takes one of the selected application's extensions off its type.
     void removeExtension();
@@ -111,12 +103,14 @@ private:
     bool hasSelection() const;
     QByteArray selectedAppId() const;
     void raiseNotice(const QString &first, const QString &second);
+    // Takes found as the selected application's claim: mode, mimeKey and
+    // the log's trace.
+    void noteClaim(const UserMime::Claim &found);
     // The notice of an outcome, in the user's language; a failure's full
     // reason goes to standard error too.
     void report(const OutcomeReport::Words &words);
     // What a command is about, for its words: the selected application.
     OutcomeReport::Subject subject(bool newType = false) const;
-    void commitPair(bool withClaims);
     bool confirmElsewhere(const QByteArray &otherType);
     bool confirmCaseTwin(const QByteArray &listed);
     // The application that opens files ending in extension when it is not
@@ -196,8 +190,6 @@ private:
     // The last lookup's answer in full: unlike mimeKey it says whether the
     // claim has a header to take the type from.
     UserMime::Claim claim;
-    // What the last commit of the current Apply gave.
-    Association::Result applied;
 
     PhoneChooser *phoneChooser = nullptr;
     PhoneFileWatcher *fileWatcher = nullptr;

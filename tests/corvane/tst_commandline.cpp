@@ -647,9 +647,10 @@ void TestCommandLine::badRoot()
     QVERIFY2(run.err.contains("--root: /nonexistent/phone is not a directory"), run.err);
 }
 
-// Arguments are bytes, judged as UTF-8 (the files' encoding) by the same
-// rule under every locale (C, C.UTF-8, a Latin-1 one made with localedef):
-// what is refused is named as its bytes, and nothing is written rewritten.
+// Arguments are text in the locale's encoding (C and C.UTF-8: UTF-8; a
+// Latin-1 one made with localedef), judged by the window's rule and
+// written as the window writes the same text: UTF-8, the files' encoding.
+// What is refused is named as its bytes, and nothing is written rewritten.
 void TestCommandLine::typedBytes_data()
 {
     QTest::addColumn<QByteArray>("locale");
@@ -658,28 +659,49 @@ void TestCommandLine::typedBytes_data()
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<QByteArray>("mimeAfter");
     const QByteArray tryHelp = "\nTry 'corvane --help'.\n";
-    for (const QByteArray locale : {"C", "C.UTF-8", "de_DE.ISO-8859-1"}) {
+    const QByteArray latin1 = "de_DE.ISO-8859-1";
+    for (const QByteArray locale : {QByteArray("C"), QByteArray("C.UTF-8"), latin1}) {
         auto row = [&](const char *name) {
             return &QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(
                     QLatin1String(name), QString::fromLatin1(locale))));
         };
-        *row("Latin-1 extension") << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
-                                  << "corvane: the extension is not UTF-8 text, which the "
-                                     "association files hold: caf\\xe9"
-                        + tryHelp << types;
-        *row("Latin-1 description")
-                << locale << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"}
-                << 2
-                << "corvane: the description is not UTF-8 text, which the association files "
-                   "hold: caf\\xe9"
-                        + tryHelp
-                << types;
-        *row("UTF-8 extension goes in as typed")
-                << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0 << QByteArray()
-                << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
-        *row("byte-order mark first")
-                << locale << QList<QByteArray>{"--add", "3333", "\xef\xbb\xbfrar"} << 2
-                << wordRule("an extension") + tryHelp << types;
+        if (locale == latin1) {
+            *row("Latin-1 extension goes in as UTF-8")
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 0
+                    << QByteArray()
+                    << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
+            *row("Latin-1 description names the type in UTF-8")
+                    << locale
+                    << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"} << 0
+                    << QByteArray() << types + "application/x-caf\xc3\xa9 xyz\n";
+            // The bytes of "é" in UTF-8 are two Latin-1 characters here.
+            *row("UTF-8 bytes are Latin-1 text")
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
+                    << QByteArray()
+                    << QByteArray("text/plain txt\napplication/x-gamma gam "
+                                  "caf\xc3\x83\xc2\xa9\n");
+        } else {
+            *row("Latin-1 extension")
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
+                    << "corvane: the extension is not UTF-8 text, which the association files "
+                       "hold: caf\\xe9"
+                            + tryHelp
+                    << types;
+            *row("Latin-1 description")
+                    << locale
+                    << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"} << 2
+                    << "corvane: the description is not UTF-8 text, which the association files "
+                       "hold: caf\\xe9"
+                            + tryHelp
+                    << types;
+            *row("UTF-8 extension goes in as typed")
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
+                    << QByteArray()
+                    << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
+            *row("byte-order mark first")
+                    << locale << QList<QByteArray>{"--add", "3333", "\xef\xbb\xbfrar"} << 2
+                    << wordRule("an extension") + tryHelp << types;
+        }
         *row("right-to-left override") << locale
                                        << QList<QByteArray>{"--add", "3333",
                                                             "gpj\xe2\x80\xae"
