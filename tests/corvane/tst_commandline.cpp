@@ -4,6 +4,7 @@
 
 #include "sanitizers.h"
 #include "testfiles.h"
+#include "testlocale.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -737,18 +738,8 @@ void TestCommandLine::typedBytes()
     Phone phone;
     QVERIFY(phone.make(claims, types));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (locale.contains("ISO-8859-1")) {
-        // Made once, in a folder of the test's own.
-        static QTemporaryDir locales;
-        static bool made = QProcess::execute(QStringLiteral("localedef"),
-                                             {"-i", "de_DE", "-f", "ISO-8859-1",
-                                              locales.filePath(QString::fromLatin1(locale))})
-                == 0;
-        if (!made)
-            QSKIP("localedef cannot make a Latin-1 locale here");
-        environment.insert("LOCPATH", locales.path());
-    }
-    environment.insert("LC_ALL", QString::fromLatin1(locale));
+    if (!useLocale(locale, &environment))
+        QSKIP("localedef cannot make a Latin-1 locale here");
     const TestRun run = runTestProgramBytes(
             corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments,
             environment);
