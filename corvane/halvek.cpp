@@ -60,14 +60,34 @@ private:
     std::shared_ptr<const AppIndex> apps;
 };
 
-// The texts beyond the first nineteen keys, with the English a language
-// file without them shows.
-struct MoreText
+// Every text of the window by its key in the language file, with the
+// English a language file without it shows. The first nineteen keys are
+// the original ones, which every language file has: none falls back.
+struct LanguageText
 {
     const char *key;
     const char *english;
 };
-const MoreText moreTextKeys[] = {
+const LanguageText languageTexts[] = {
+        {"EXIT", nullptr},
+        {"MENUAPPS", nullptr},
+        {"LANGUAJE", nullptr},
+        {"APLY", nullptr},
+        {"EDIT", nullptr},
+        {"CHOOSE", nullptr},
+        {"ABOUT", nullptr},
+        {"DESCRIPTION", nullptr},
+        {"EXTENSION", nullptr},
+        {"OK", nullptr},
+        {"ERROR", nullptr},
+        {"WRITE", nullptr},
+        {"NOASO", nullptr},
+        {"NEWEXT", nullptr},
+        {"NOEXT", nullptr},
+        {"NEW", nullptr},
+        {"INGDES", nullptr},
+        {"NODES", nullptr},
+        {"INGEXT", nullptr},
         {"MENU", "Menu"},
         {"SK_OK", "OK"},
         {"SK_CANCEL", "Cancel"},
@@ -196,11 +216,11 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
         OutcomeReport::warn(problem);
         raiseNotice(text("UNREADABLE") + QLatin1String(": ")
                             + QFileInfo(problem.section(QLatin1Char(':'), 0, 0)).fileName(),
-                    txtError);
+                    text("ERROR"));
     }
     if (!PhoneChooser::missingKeptRoot().isEmpty())
         raiseNotice(text("ROOTGONE") + QLatin1String(": ") + PhoneChooser::missingKeptRoot(),
-                    txtError);
+                    text("ERROR"));
     noticeChangedSince();
     watchFiles();
 }
@@ -226,78 +246,30 @@ void Halvek::loadLngFile(QString name)
     if (lng.status() == ZConfig::Unreadable || lng.status() == ZConfig::TooLarge)
         unreadSettings << lng.errorString();
     const QString group = QStringLiteral("LANGUAJE");
-    auto text = [&](const char *key) {
-        return lng.readEntry(group, QLatin1String(key), QString());
-    };
-    txtExit = text("EXIT");
-    txtMenuApps = text("MENUAPPS");
-    txtLanguage = text("LANGUAJE");
-    txtApply = text("APLY");
-    txtEdit = text("EDIT");
-    txtChoose = text("CHOOSE");
-    txtAbout = text("ABOUT");
-    txtDescription = text("DESCRIPTION");
-    txtExtension = text("EXTENSION");
-    txtOk = text("OK");
-    txtError = text("ERROR");
-    txtWrite = text("WRITE");
-    txtNoAso = text("NOASO");
-    txtNewExt = text("NEWEXT");
-    txtNoExt = text("NOEXT");
-    txtNew = text("NEW");
-    txtIngDes = text("INGDES");
-    txtNoDes = text("NODES");
-    txtIngExt = text("INGEXT");
-
-    moreTexts.clear();
-    for (const MoreText &more : moreTextKeys) {
-        const QString value = lng.readEntry(group, QLatin1String(more.key), QString());
+    texts.clear();
+    for (const LanguageText &entry : languageTexts) {
+        const QString value = lng.readEntry(group, QLatin1String(entry.key), QString());
         if (!value.isEmpty())
-            moreTexts.insert(more.key, value);
+            texts.insert(entry.key, value);
     }
     // The framework's own words (its dialogs' and menus' soft keys) in the
-    // same language.
-    ZTexts::setWord(ZTexts::Ok, text("SK_OK"));
-    ZTexts::setWord(ZTexts::Cancel, text("SK_CANCEL"));
-    ZTexts::setWord(ZTexts::Select, text("SK_SELECT"));
-    ZTexts::setWord(ZTexts::Back, text("SK_BACK"));
-}
-
-QString Halvek::words(const char *key) const
-{
-    if (!key)
-        return QString();
-    // The first nineteen keys have fields of their own.
-    static const struct
-    {
-        const char *key;
-        QString Halvek::*field;
-    } fields[] = {{"OK", &Halvek::txtOk},
-                  {"ERROR", &Halvek::txtError},
-                  {"WRITE", &Halvek::txtWrite},
-                  {"NOASO", &Halvek::txtNoAso},
-                  {"NEWEXT", &Halvek::txtNewExt},
-                  {"NOEXT", &Halvek::txtNoExt},
-                  {"NEW", &Halvek::txtNew},
-                  {"NODES", &Halvek::txtNoDes},
-                  {"ABOUT", &Halvek::txtAbout},
-                  {"APLY", &Halvek::txtApply},
-                  {"LANGUAJE", &Halvek::txtLanguage}};
-    for (const auto &entry : fields) {
-        if (qstrcmp(entry.key, key) == 0)
-            return this->*entry.field;
-    }
-    return text(key);
+    // same language; without them, the framework's own.
+    ZTexts::setWord(ZTexts::Ok, texts.value("SK_OK"));
+    ZTexts::setWord(ZTexts::Cancel, texts.value("SK_CANCEL"));
+    ZTexts::setWord(ZTexts::Select, texts.value("SK_SELECT"));
+    ZTexts::setWord(ZTexts::Back, texts.value("SK_BACK"));
 }
 
 QString Halvek::text(const char *key) const
 {
-    const auto found = moreTexts.constFind(key);
-    if (found != moreTexts.constEnd())
+    if (!key)
+        return QString();
+    const auto found = texts.constFind(key);
+    if (found != texts.constEnd())
         return found.value();
-    for (const MoreText &more : moreTextKeys) {
-        if (qstrcmp(more.key, key) == 0)
-            return QString::fromUtf8(more.english);
+    for (const LanguageText &entry : languageTexts) {
+        if (qstrcmp(entry.key, key) == 0)
+            return QString::fromUtf8(entry.english);
     }
     return QString();
 }
@@ -370,7 +342,7 @@ void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
     // The panel's children are made in it rather than in the window and
     // moved there: a move styles a widget, and the combo box's list, again.
     QWidget *inPanel = scrollPanel->childParent();
-    appLabel = new ZLabel(txtMenuApps, inPanel, "ZLabel", 0, 4);
+    appLabel = new ZLabel(text("MENUAPPS"), inPanel, "ZLabel", 0, 4);
     appLabel->setPreferredWidth(240);
     scrollPanel->addChild(appLabel, 10, 5);
 
@@ -426,18 +398,18 @@ void Halvek::createSoftKeys()
     // first opened: nothing of a closed menu is decoded at start.
     const QString img = getProgramDir() + QLatin1String("img/");
     const QString indent = QStringLiteral("  ");
-    menu->insertItem(indent + txtAbout, img + QLatin1String("about.png"), 0, 0);
+    menu->insertItem(indent + text("ABOUT"), img + QLatin1String("about.png"), 0, 0);
     menu->insertSeparator(1, 1);
-    menu->insertItem(indent + txtApply, img + QLatin1String("apply.png"), 2, 2);
-    menu->insertItem(indent + txtEdit, img + QLatin1String("edit.png"), 3, 3);
+    menu->insertItem(indent + text("APLY"), img + QLatin1String("apply.png"), 2, 2);
+    menu->insertItem(indent + text("EDIT"), img + QLatin1String("edit.png"), 3, 3);
     // Remove and Undo follow Edit, with ids after Exit's.
     menu->insertItem(indent + text("REMOVE"), img + QLatin1String("remove.png"), 7, 4);
     menu->insertItem(indent + text("UNDO"), img + QLatin1String("undo.png"), 8, 5);
     menu->insertItem(indent + text("MAKEDEFAULT"), img + QLatin1String("default.png"), 10, 6);
-    menu->insertItem(indent + txtLanguage, img + QLatin1String("lang.png"), 4, 7);
+    menu->insertItem(indent + text("LANGUAJE"), img + QLatin1String("lang.png"), 4, 7);
     menu->insertItem(indent + text("PHONEFOLDER"), img + QLatin1String("phone.png"), 9, 8);
     menu->insertSeparator(5, 9);
-    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 10);
+    menu->insertItem(indent + text("EXIT"), img + QLatin1String("exit.png"), 6, 10);
 
     menu->connectItem(6, qApp, SLOT(quit()));
     menu->connectItem(4, this, SLOT(lngChoose()));
@@ -450,13 +422,13 @@ void Halvek::createSoftKeys()
 
     softKey->setOptMenu(ZSoftKey::LEFT, menu);
     softKey->setText(ZSoftKey::LEFT, text("MENU"), 0);
-    softKey->setText(ZSoftKey::RIGHT, txtExit, 0);
+    softKey->setText(ZSoftKey::RIGHT, text("EXIT"), 0);
     softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
     setSoftKey(softKey);
 
     phoneChooser = new PhoneChooser(this, softKey, menu,
                                     {text("OPENPHONE"), text("OTHERFOLDER"), text("PHONEFOLDER"),
-                                     text("NOPHONE"), text("ROOTNOTKEPT"), txtError});
+                                     text("NOPHONE"), text("ROOTNOTKEPT"), text("ERROR")});
     menu->connectItem(9, phoneChooser, SLOT(choose()));
     connect(phoneChooser, &PhoneChooser::chosen, this, &Halvek::usePhoneRoot);
     // A computer with no phone named and none found at the phone's paths.
@@ -520,7 +492,7 @@ QString Halvek::dialogFor() const
 
 void Halvek::retranslate()
 {
-    appLabel->setText(txtMenuApps);
+    appLabel->setText(text("MENUAPPS"));
     if (appTable)
         appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"), text("VIEWEXT"),
                             text("VIEWCARD"), text("VIEWPHONE"), text("VIEWNONE"),
@@ -535,7 +507,7 @@ void Halvek::retranslate()
 
 void Halvek::about()
 {
-    auto *dialog = new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"),
+    auto *dialog = new ZAboutDialog({text("ABOUT"), text("ABOUTLINE"), text("ABOUTBY"),
                                      text("ABOUTFREE"), text("ABOUTBASE"), text("ABOUTBASEBY")});
     dialog->exec();
     delete dialog;
@@ -657,13 +629,13 @@ void Halvek::report(const OutcomeReport::Words &said)
         OutcomeReport::warn(note);
     if ((said.failed || said.status == OutcomeReport::Unconfirmed) && !said.line.isEmpty())
         OutcomeReport::warn(said.line);
-    QString first = words(said.first);
+    QString first = text(said.first);
     if (!said.firstValue.isEmpty())
         first += QLatin1String(": ") + said.firstValue;
-    noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? txtError : txtOk, this, "z", true, 0);
+    noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? text("ERROR") : text("OK"), this, "z", true, 0);
     // The second text is the outcome, which a screen reader says first.
     noticeDlg->setOutcomeText(1);
-    noticeDlg->setDetail(OutcomeReport::filled(words(said.detail), said.detailValues));
+    noticeDlg->setDetail(OutcomeReport::filled(text(said.detail), said.detailValues));
     noticeDlg->show();
     noticeDlg = nullptr;
 }
@@ -700,13 +672,13 @@ void Halvek::dialogo()
     // from them.
     const QString forWhom = dialogFor();
     if (mode == 0) {
-        ZSingleCaptureDlg askDescription(txtDescription, txtIngDes + forWhom, 0, nullptr, "dlgq",
+        ZSingleCaptureDlg askDescription(text("DESCRIPTION"), text("INGDES") + forWhom, 0, nullptr, "dlgq",
                                          true, 0, 0);
         if (askDescription.exec())
             descriptionFault = TypedWord::judge(askDescription.getResultText(),
                                                 TypedWord::Description, &description);
     }
-    ZSingleCaptureDlg askExtension(txtExtension, (mode == 0 ? txtIngExt : txtNewExt) + forWhom,
+    ZSingleCaptureDlg askExtension(text("EXTENSION"), (mode == 0 ? text("INGEXT") : text("NEWEXT")) + forWhom,
                                    0, nullptr, "dlg", true, 0, 0);
     if (askExtension.exec())
         extensionFault =
@@ -729,14 +701,14 @@ bool Halvek::confirmElsewhere(const QByteArray &otherType)
     const QString opener = openerName(TypedWord::fileBytes(extension), QByteArray());
     if (!opener.isEmpty())
         asked += QLatin1Char('\n') + OutcomeReport::filled(text("OPENSNOW"), {opener, extension});
-    ZMessageDlg question(txtApply, asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
+    ZMessageDlg question(text("APLY"), asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
     return question.exec() != 0;
 }
 
 bool Halvek::confirmCaseTwin(const QByteArray &listed)
 {
     ZMessageDlg question(
-            txtApply,
+            text("APLY"),
             OutcomeReport::filled(text("CASEONLY"), {extension, OutcomeReport::shown(listed)}),
             ZMessageDlg::TypeConfirm, 0, this, "caseonly", true, 0);
     return question.exec() != 0;
@@ -944,7 +916,7 @@ void Halvek::lngChoose()
     if (!lngListLoaded)
         getLngList();
     auto *dialog =
-            new ZSingleSelectDlg(txtChoose, txtLanguage, this, "ZSingleSelectDlg", true, 0, 0);
+            new ZSingleSelectDlg(text("CHOOSE"), text("LANGUAJE"), this, "ZSingleSelectDlg", true, 0, 0);
     // Each language by the name its file gives itself, else by the file's
     // name; the one in use is highlighted, so that OK at once keeps it.
     QStringList names;
@@ -1030,7 +1002,7 @@ void Halvek::watchFiles()
         connect(fileWatcher, &PhoneFileWatcher::changed, this, &Halvek::followFiles);
         // Everything else works on; the user is told what is missed.
         connect(fileWatcher, &PhoneFileWatcher::cannotFollow, this,
-                [this] { raiseNotice(text("NOFOLLOW"), txtError); });
+                [this] { raiseNotice(text("NOFOLLOW"), text("ERROR")); });
     }
     fileWatcher->watch({PhoneFiles::hostAssociationFile("UserMime"),
                         PhoneFiles::hostAssociationFile("mime.types"),
@@ -1045,7 +1017,7 @@ void Halvek::noticeChangedSince()
         return;
     OutcomeReport::warn(
             QStringLiteral("%1 changed by another program since the last change").arg(file));
-    raiseNotice(text("CHANGEDSINCE"), txtOk);
+    raiseNotice(text("CHANGEDSINCE"), text("OK"));
 }
 
 void Halvek::usePhoneRoot(const QString &dir)
@@ -1079,6 +1051,6 @@ void Halvek::followFiles(const QStringList &files)
     const UserMime::Claim now = association.lookup(editedAppId);
     if (now.found != editedClaim.found || now.type != editedClaim.type) {
         editWaiting = false;
-        raiseNotice(text("EDITCHANGED"), txtError);
+        raiseNotice(text("EDITCHANGED"), text("ERROR"));
     }
 }

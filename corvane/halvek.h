@@ -35,10 +35,10 @@ class ZScrollPanel;
 //   aplicarcambios   Apply: write the changes (aplicar cambios)
 //   lngChoose        the Language command
 //   mode             0: the application claims no type, 1: it claims one
-//   txtIngDes, txtIngExt  the questions for a description, an extension
-//                    (ingresar: enter)
-//   txtNoAso         "nothing to apply" (no association); txtNoDes, txtNoExt:
-//                    no description, no extension entered
+//   INGDES, INGEXT   the texts of the questions for a description, an
+//                    extension (ingresar: enter)
+//   NOASO            "nothing to apply" (no association); NODES, NOEXT: no
+//                    description, no extension entered
 //
 // The association editor's one window. It lists the installed applications
 // and, through its options menu, asks for a file extension (and, for an
@@ -116,10 +116,9 @@ private:
     // The application that opens files ending in extension when it is not
     // ownType's (see OutcomeReport::openerName).
     QString openerName(QByteArrayView extension, QByteArrayView ownType);
-    // The text of a key beyond the first nineteen, or its English default.
+    // The text of a key in the current language, or its English default
+    // (none for the first nineteen keys); empty for no key.
     QString text(const char *key) const;
-    // The text of any key, the first nineteen included.
-    QString words(const char *key) const;
     // The parts of the window that CreateWindow makes, top to bottom.
     void createHeader(QWidget *content, QVBoxLayout *layout, const QFont &font);
     void createPanel(QWidget *content, QVBoxLayout *layout);
@@ -151,31 +150,12 @@ private:
     bool lngListLoaded = false;
     QString lngFile;
 
-    QString txtExit;
-    QString txtMenuApps;
-    QString txtLanguage;
-    QString txtApply;
-    QString txtEdit;
-    QString txtChoose;
-    QString txtAbout;
-    QString txtDescription;
-    QString txtExtension;
-    QString txtOk;
-    QString txtError;
-    QString txtWrite;
-    QString txtNoAso;
-    QString txtNewExt;
-    QString txtNoExt;
-    QString txtNew;
-    QString txtIngDes;
-    QString txtNoDes;
-    QString txtIngExt;
 
     // The registries that exist but could not be read.
     QStringList registryErrors;
-    // Texts beyond the language file's first nineteen keys, as the file has
-    // them (text() falls back to English).
-    QHash<QByteArray, QString> moreTexts;
+    // The language file's texts by key, those it gives (text() falls back
+    // to English).
+    QHash<QByteArray, QString> texts;
     QLabel *associationView = nullptr;
     AppTable *appTable = nullptr;
     QVBoxLayout *contentLayout = nullptr;
