@@ -885,15 +885,6 @@ int recover(Association &association)
     return recovered ? Done : Refused;
 }
 
-bool isOneOf(const char *name, const char *const *list, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (std::strcmp(name, list[i]) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int run(int &argc, char **argv, bool *rootGiven)
@@ -912,7 +903,7 @@ int run(int &argc, char **argv, bool *rootGiven)
             std::fputs(usage(), stdout);
             return Done;
         }
-        if (isOneOf(arg, commands, std::size(commands))) {
+        if (QtOptions::isOneOf(arg, commands, std::size(commands))) {
             if (command)
                 return usageError(QStringLiteral("one command at a time"));
             command = arg;

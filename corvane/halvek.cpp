@@ -37,7 +37,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <dirent.h>
 #include <utility>
 
@@ -173,13 +172,6 @@ void printRecoveryReport(const QString &report)
 {
     if (!report.isEmpty())
         OutcomeReport::warn(report);
-}
-
-void traceLine(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -511,10 +503,6 @@ void Halvek::about()
                                      text("ABOUTFREE"), text("ABOUTBASE"), text("ABOUTBASEBY")});
     dialog->exec();
     delete dialog;
-
-    // Trace of the icon paths of the first ten applications.
-    for (qsizetype i = 0; i < apps->size() && i < 10; ++i)
-        traceLine(AppRegistry::text(apps->icon(i)));
 }
 
 // Nothing in the program opens the two file dialogs; the slots show what a
@@ -615,12 +603,17 @@ void Halvek::noteClaim(const UserMime::Claim &found)
     writeTraceFile(log, "descripcion" + claim.type + '\n');
 }
 
+ZNoticeDlg *Halvek::notice(const QString &first, const QString &second)
+{
+    auto *made = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
+    // The second text is the outcome, which a screen reader says first.
+    made->setOutcomeText(1);
+    return made;
+}
+
 void Halvek::raiseNotice(const QString &first, const QString &second)
 {
-    noticeDlg = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
-    noticeDlg->setOutcomeText(1);
-    noticeDlg->show();
-    noticeDlg = nullptr;
+    notice(first, second)->show();
 }
 
 void Halvek::report(const OutcomeReport::Words &said)
@@ -632,12 +625,9 @@ void Halvek::report(const OutcomeReport::Words &said)
     QString first = text(said.first);
     if (!said.firstValue.isEmpty())
         first += QLatin1String(": ") + said.firstValue;
-    noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? text("ERROR") : text("OK"), this, "z", true, 0);
-    // The second text is the outcome, which a screen reader says first.
-    noticeDlg->setOutcomeText(1);
-    noticeDlg->setDetail(OutcomeReport::filled(text(said.detail), said.detailValues));
-    noticeDlg->show();
-    noticeDlg = nullptr;
+    ZNoticeDlg *shown = notice(first, said.failed ? text("ERROR") : text("OK"));
+    shown->setDetail(OutcomeReport::filled(text(said.detail), said.detailValues));
+    shown->show();
 }
 
 OutcomeReport::Subject Halvek::subject(bool newType) const
@@ -921,7 +911,6 @@ void Halvek::lngChoose()
     // name; the one in use is highlighted, so that OK at once keeps it.
     QStringList names;
     for (const QString &file : std::as_const(lngFiles)) {
-        traceLine(file);
         ZConfig lng(getProgramDir() + QLatin1String("lng/") + file, true);
         const QString name =
                 lng.readEntry(QStringLiteral("LANGUAJE"), QStringLiteral("NAME"), QString());

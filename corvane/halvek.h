@@ -102,6 +102,9 @@ private:
     QString dialogFor() const;
     bool hasSelection() const;
     QByteArray selectedAppId() const;
+    // A notice of type 1 for 3 seconds, not shown yet; raiseNotice shows
+    // one without waiting for it to close.
+    ZNoticeDlg *notice(const QString &first, const QString &second);
     void raiseNotice(const QString &first, const QString &second);
     // Takes found as the selected application's claim: mode, mimeKey and
     // the log's trace.
@@ -145,7 +148,6 @@ private:
     QString mimeKey;
     QString extension;
     QString description;
-    ZNoticeDlg *noticeDlg = nullptr;
     quint8 mode = 0;
     bool lngListLoaded = false;
     QString lngFile;
