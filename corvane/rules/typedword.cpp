@@ -1,11 +1,10 @@
 #include "typedword.h"
 
+#include "localecodeset.h"
+
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <clocale>
 #include <iconv.h>
-#include <langinfo.h>
 
 namespace TypedWord {
 
@@ -99,20 +98,7 @@ bool decode(QByteArrayView argument, const QByteArray &encoding, QString *text)
 
 QByteArray argumentEncoding()
 {
-    // The environment's choice: the process's own locale may have been
-    // moved (Qt sets LC_CTYPE to UTF-8 when it can).
-    static const QByteArray name = [] {
-        QByteArray found;
-        if (locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr))) {
-            found = nl_langinfo_l(CODESET, user);
-            freelocale(user);
-        }
-        if (found.isEmpty() || found == "ANSI_X3.4-1968"
-            || found.compare("ASCII", Qt::CaseInsensitive) == 0)
-            found = "UTF-8";
-        return found;
-    }();
-    return name;
+    return ezxLocaleCodeset();
 }
 
 QByteArray fileBytes(const QString &word)
