@@ -338,24 +338,30 @@ Association::Result Association::addOnce(QByteArrayView appId, QByteArrayView de
     return commitAddition(plan);
 }
 
-Association::Result Association::makeDefault(QByteArrayView appId, QByteArrayView extension)
+bool Association::readTypedClaim(QByteArrayView appId, UserMime::Claim *claim, Result *result)
 {
     QString error;
-    if (!read(&error))
-        return refused(error, Commit::Unreadable);
-    const UserMime::Claim claim = claimOf(appId);
+    if (!read(&error)) {
+        *result = refused(error, Commit::Unreadable);
+        return false;
+    }
+    *claim = claimOf(appId);
+    if (claim->hasUsableType())
+        return true;
+    discard();
+    result->outcome = claim->found ? NoUsableType : NoType;
+    if (claim->found)
+        result->reason = noUsableType(*claim);
+    return false;
+}
+
+Association::Result Association::makeDefault(QByteArrayView appId, QByteArrayView extension)
+{
+    UserMime::Claim claim;
     Result result;
-    if (!claim.found || extension.isEmpty()) {
-        discard();
-        result.outcome = NoType;
+    // With no extension there is nothing to open: as with no type.
+    if (!readTypedClaim(extension.isEmpty() ? QByteArrayView() : appId, &claim, &result))
         return result;
-    }
-    if (!claim.hasUsableType()) {
-        discard();
-        result.outcome = NoUsableType;
-        result.reason = noUsableType(claim);
-        return result;
-    }
     // Every other type that lists it loses it; the first line to list it
     // is then the type's own.
     QByteArray table = reading.mimeTypes;
@@ -404,22 +410,10 @@ Association::Opener Association::openerOf(QByteArrayView extension)
 
 Association::Result Association::removeOnce(QByteArrayView appId, QByteArrayView extension)
 {
-    QString error;
-    if (!read(&error))
-        return refused(error, Commit::Unreadable);
-    const UserMime::Claim claim = claimOf(appId);
+    UserMime::Claim claim;
     Result result;
-    if (!claim.found) {
-        discard();
-        result.outcome = NoType;
+    if (!readTypedClaim(appId, &claim, &result))
         return result;
-    }
-    if (!claim.hasUsableType()) {
-        discard();
-        result.outcome = NoUsableType;
-        result.reason = noUsableType(claim);
-        return result;
-    }
     int removed = 0;
     const QByteArray table =
             MimeTypes::removeExtension(reading.mimeTypes, claim.type, extension, &removed);

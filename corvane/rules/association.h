@@ -234,6 +234,10 @@ private:
     Result addOnce(QByteArrayView appId, QByteArrayView description, QByteArrayView extension,
                    bool force);
     Result removeOnce(QByteArrayView appId, QByteArrayView extension);
+    // A reading and appId's claim in it, when the claim has a type to work
+    // on; otherwise the reading is let go and *result says why (NoType,
+    // NoUsableType, Refused).
+    bool readTypedClaim(QByteArrayView appId, UserMime::Claim *claim, Result *result);
     // Undo refused: file was changed by another program since.
     Result changedSince(const QByteArray &file);
     Result commitChanges(const QList<Commit::Change> &changes, const Commit::Intent &intent);
