@@ -661,7 +661,7 @@ void TestCommandLine::typedBytes_data()
     QTest::addColumn<QByteArray>("mimeAfter");
     const QByteArray tryHelp = "\nTry 'corvane --help'.\n";
     const QByteArray latin1 = "de_DE.ISO-8859-1";
-    for (const QByteArray locale : {QByteArray("C"), QByteArray("C.UTF-8"), latin1}) {
+    for (const QByteArray &locale : {QByteArray("C"), QByteArray("C.UTF-8"), latin1}) {
         auto row = [&](const char *name) {
             return &QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(
                     QLatin1String(name), QString::fromLatin1(locale))));
