@@ -662,14 +662,15 @@ void Halvek::dialogo()
     // from them.
     const QString forWhom = dialogFor();
     if (mode == 0) {
-        ZSingleCaptureDlg askDescription(text("DESCRIPTION"), text("INGDES") + forWhom, 0, nullptr, "dlgq",
-                                         true, 0, 0);
+        ZSingleCaptureDlg askDescription(text("DESCRIPTION"), text("INGDES") + forWhom, 0, nullptr,
+                                         "dlgq", true, 0, 0);
         if (askDescription.exec())
             descriptionFault = TypedWord::judge(askDescription.getResultText(),
                                                 TypedWord::Description, &description);
     }
-    ZSingleCaptureDlg askExtension(text("EXTENSION"), (mode == 0 ? text("INGEXT") : text("NEWEXT")) + forWhom,
-                                   0, nullptr, "dlg", true, 0, 0);
+    ZSingleCaptureDlg askExtension(text("EXTENSION"),
+                                   (mode == 0 ? text("INGEXT") : text("NEWEXT")) + forWhom, 0,
+                                   nullptr, "dlg", true, 0, 0);
     if (askExtension.exec())
         extensionFault =
                 TypedWord::judge(askExtension.getResultText(), TypedWord::Extension, &extension);
@@ -691,7 +692,8 @@ bool Halvek::confirmElsewhere(const QByteArray &otherType)
     const QString opener = openerName(TypedWord::fileBytes(extension), QByteArray());
     if (!opener.isEmpty())
         asked += QLatin1Char('\n') + OutcomeReport::filled(text("OPENSNOW"), {opener, extension});
-    ZMessageDlg question(text("APLY"), asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
+    ZMessageDlg question(text("APLY"), asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true,
+                         0);
     return question.exec() != 0;
 }
 
@@ -739,11 +741,12 @@ void Halvek::aplicarcambios()
     const bool confirmed = plan.committable()
             || (plan.verdict.outcome == Association::ListedElsewhere
                 && confirmElsewhere(plan.verdict.type));
-    if (!confirmed || (!plan.verdict.caseTwin.isEmpty() && !confirmCaseTwin(plan.verdict.caseTwin))) {
+    if (!confirmed
+        || (!plan.verdict.caseTwin.isEmpty() && !confirmCaseTwin(plan.verdict.caseTwin))) {
         association.discard();
         if (!plan.committable(true))
-            this->report(OutcomeReport::of(OutcomeReport::Apply, plan.verdict,
-                                           subject(plan.newType())));
+            this->report(
+                    OutcomeReport::of(OutcomeReport::Apply, plan.verdict, subject(plan.newType())));
         return;
     }
     editWaiting = false;
@@ -905,8 +908,8 @@ void Halvek::lngChoose()
 {
     if (!lngListLoaded)
         getLngList();
-    auto *dialog =
-            new ZSingleSelectDlg(text("CHOOSE"), text("LANGUAJE"), this, "ZSingleSelectDlg", true, 0, 0);
+    auto *dialog = new ZSingleSelectDlg(text("CHOOSE"), text("LANGUAJE"), this, "ZSingleSelectDlg",
+                                        true, 0, 0);
     // Each language by the name its file gives itself, else by the file's
     // name; the one in use is highlighted, so that OK at once keeps it.
     QStringList names;

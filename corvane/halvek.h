@@ -152,7 +152,6 @@ private:
     bool lngListLoaded = false;
     QString lngFile;
 
-
     // The registries that exist but could not be read.
     QStringList registryErrors;
     // The language file's texts by key, those it gives (text() falls back

@@ -161,7 +161,8 @@ Association::Addition Association::planAddition(QByteArrayView appId, QByteArray
         verdict.reason = noUsableType(plan.claim);
         return plan;
     }
-    if (plan.claim.found && MimeTypes::extensionsOf(reading.mimeTypes, plan.type).contains(extension)) {
+    if (plan.claim.found
+        && MimeTypes::extensionsOf(reading.mimeTypes, plan.type).contains(extension)) {
         verdict.outcome = AlreadyListed;
         verdict.type = plan.type;
         return plan;

@@ -668,8 +668,7 @@ void TestCommandLine::typedBytes_data()
         };
         if (locale == latin1) {
             *row("Latin-1 extension goes in as UTF-8")
-                    << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 0
-                    << QByteArray()
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 0 << QByteArray()
                     << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
             *row("Latin-1 description names the type in UTF-8")
                     << locale
