@@ -191,13 +191,20 @@ bool noRegistry(const Registries &registries)
     return true;
 }
 
+// An AppID as typed, without the braces the files put around it.
+QByteArray withoutBraces(const QByteArray &typed)
+{
+    return typed.startsWith('{') && typed.endsWith('}') && typed.size() >= 2
+            ? typed.sliced(1, typed.size() - 2)
+            : typed;
+}
+
 // The AppID that APP stands for: an AppID (braces optional) that a registry
 // lists, else the name of exactly one application. Empty, with the reason
 // said, when there is none or more than one.
 QByteArray resolveApp(const AppIndex &apps, QByteArray typed, int *status)
 {
-    if (typed.startsWith('{') && typed.endsWith('}') && typed.size() >= 2)
-        typed = typed.sliced(1, typed.size() - 2);
+    typed = withoutBraces(typed);
     if (typed.isEmpty()) {
         *status = usageError(QStringLiteral("an empty AppID names no application"));
         return {};
@@ -246,9 +253,7 @@ bool registryFound()
 // registry lists is found without reading the registries whole.
 QByteArray resolveTyped(const char *typedApp, int *status)
 {
-    QByteArray typed = typedApp;
-    if (typed.startsWith('{') && typed.endsWith('}') && typed.size() >= 2)
-        typed = typed.sliced(1, typed.size() - 2);
+    const QByteArray typed = withoutBraces(typedApp);
     bool found = false;
     if (!typed.isEmpty() && listed(typed, &found))
         return typed;
@@ -265,15 +270,15 @@ QByteArray jsonField(const char *name, const QByteArray &value)
     return JsonText::string(name) + ": " + value;
 }
 
-// An argument the user typed as a word of the files: its bytes go into the
-// files unchanged, when TypedWord takes them. Empty, with the status set,
+// An argument the user typed as a word of the files: the bytes the window
+// writes for the same text (see TypedWord). Empty, with the status set,
 // when it is refused.
 QByteArray typedWord(const char *argument, bool isExtension, int *status)
 {
     QByteArray word;
-    const TypedWord::Fault fault =
-            TypedWord::judge(QByteArrayView(argument),
-                             isExtension ? TypedWord::Extension : TypedWord::Description, &word);
+    const TypedWord::Fault fault = TypedWord::judgeArgument(
+            QByteArrayView(argument), isExtension ? TypedWord::Extension : TypedWord::Description,
+            &word);
     if (fault != TypedWord::Fits)
         *status = usageError(OutcomeReport::refusedWord(fault, isExtension, argument).line);
     return word;
@@ -758,6 +763,18 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
     return printOutcome(words);
 }
 
+// What a change of one extension of appId's type came to: the dry run's
+// diff, or the outcome.
+int printChange(OutcomeReport::Command command, const Association::Result &result,
+                const QByteArray &appId, const QByteArray &extension)
+{
+    if (preview && result.outcome == Association::Ready)
+        return printPreview(*preview);
+    OutcomeReport::Subject subject{
+            QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory(), QString()};
+    return printOutcome(OutcomeReport::of(command, result, subject));
+}
+
 int makeDefault(Association &association, const char *typedApp, const char *typedExtension)
 {
     int status = Refused;
@@ -767,12 +784,8 @@ int makeDefault(Association &association, const char *typedApp, const char *type
     const QByteArray appId = resolveTyped(typedApp, &status);
     if (appId.isEmpty())
         return status;
-    const Association::Result result = association.makeDefault(appId, extension);
-    if (preview && result.outcome == Association::Ready)
-        return printPreview(*preview);
-    OutcomeReport::Subject subject{
-            QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory(), QString()};
-    return printOutcome(OutcomeReport::of(OutcomeReport::MakeDefault, result, subject));
+    return printChange(OutcomeReport::MakeDefault, association.makeDefault(appId, extension), appId,
+                       extension);
 }
 
 int remove(Association &association, const char *typedApp, const char *typedExtension)
@@ -785,9 +798,7 @@ int remove(Association &association, const char *typedApp, const char *typedExte
         return Refused;
     // A claim may name an application that no registry lists any more: its
     // AppID is taken as typed.
-    QByteArray appId = typedApp;
-    if (appId.startsWith('{') && appId.endsWith('}') && appId.size() >= 2)
-        appId = appId.sliced(1, appId.size() - 2);
+    QByteArray appId = withoutBraces(typedApp);
     if (appId.isEmpty())
         return usageError(QStringLiteral("an empty AppID names no application"));
     if (!association.lookup(appId).found) {
@@ -795,12 +806,8 @@ int remove(Association &association, const char *typedApp, const char *typedExte
         if (appId.isEmpty())
             return status;
     }
-    const Association::Result result = association.remove(appId, extension);
-    if (preview && result.outcome == Association::Ready)
-        return printPreview(*preview);
-    OutcomeReport::Subject subject{
-            QString(), appId, extension, false, PhoneFiles::hostAssociationDirectory(), QString()};
-    return printOutcome(OutcomeReport::of(OutcomeReport::Remove, result, subject));
+    return printChange(OutcomeReport::Remove, association.remove(appId, extension), appId,
+                       extension);
 }
 
 int undo(Association &association, const char *number)
@@ -885,15 +892,6 @@ int recover(Association &association)
     return recovered ? Done : Refused;
 }
 
-bool isOneOf(const char *name, const char *const *list, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (std::strcmp(name, list[i]) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int run(int &argc, char **argv, bool *rootGiven)
@@ -912,7 +910,7 @@ int run(int &argc, char **argv, bool *rootGiven)
             std::fputs(usage(), stdout);
             return Done;
         }
-        if (isOneOf(arg, commands, std::size(commands))) {
+        if (QtOptions::isOneOf(arg, commands, std::size(commands))) {
             if (command)
                 return usageError(QStringLiteral("one command at a time"));
             command = arg;

@@ -5,7 +5,6 @@
 #include "apptable.h"
 #include "appregistry.h"
 #include "configpath.h"
-#include "mimetypes.h"
 #include "phonechooser.h"
 #include "phonefiles.h"
 #include "phonefilewatcher.h"
@@ -38,7 +37,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <dirent.h>
 #include <utility>
 
@@ -61,14 +59,34 @@ private:
     std::shared_ptr<const AppIndex> apps;
 };
 
-// The texts beyond the first nineteen keys, with the English a language
-// file without them shows.
-struct MoreText
+// Every text of the window by its key in the language file, with the
+// English a language file without it shows. The first nineteen keys are
+// the original ones, which every language file has: none falls back.
+struct LanguageText
 {
     const char *key;
     const char *english;
 };
-const MoreText moreTextKeys[] = {
+const LanguageText languageTexts[] = {
+        {"EXIT", nullptr},
+        {"MENUAPPS", nullptr},
+        {"LANGUAJE", nullptr},
+        {"APLY", nullptr},
+        {"EDIT", nullptr},
+        {"CHOOSE", nullptr},
+        {"ABOUT", nullptr},
+        {"DESCRIPTION", nullptr},
+        {"EXTENSION", nullptr},
+        {"OK", nullptr},
+        {"ERROR", nullptr},
+        {"WRITE", nullptr},
+        {"NOASO", nullptr},
+        {"NEWEXT", nullptr},
+        {"NOEXT", nullptr},
+        {"NEW", nullptr},
+        {"INGDES", nullptr},
+        {"NODES", nullptr},
+        {"INGEXT", nullptr},
         {"MENU", "Menu"},
         {"SK_OK", "OK"},
         {"SK_CANCEL", "Cancel"},
@@ -156,13 +174,6 @@ void printRecoveryReport(const QString &report)
         OutcomeReport::warn(report);
 }
 
-void traceLine(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
@@ -197,11 +208,11 @@ Halvek::Halvek(QWidget *parent, const char * /*name*/, unsigned int /*f*/)
         OutcomeReport::warn(problem);
         raiseNotice(text("UNREADABLE") + QLatin1String(": ")
                             + QFileInfo(problem.section(QLatin1Char(':'), 0, 0)).fileName(),
-                    txtError);
+                    text("ERROR"));
     }
     if (!PhoneChooser::missingKeptRoot().isEmpty())
         raiseNotice(text("ROOTGONE") + QLatin1String(": ") + PhoneChooser::missingKeptRoot(),
-                    txtError);
+                    text("ERROR"));
     noticeChangedSince();
     watchFiles();
 }
@@ -210,7 +221,8 @@ Halvek::~Halvek() = default;
 
 void Halvek::setFileLayer(PosixIo *io)
 {
-    association = Association(PhoneFiles::hostAssociationDirectory(), io);
+    fileLayer = io;
+    association = Association(PhoneFiles::hostAssociationDirectory(), fileLayer);
 }
 
 QString Halvek::getProgramDir()
@@ -226,78 +238,30 @@ void Halvek::loadLngFile(QString name)
     if (lng.status() == ZConfig::Unreadable || lng.status() == ZConfig::TooLarge)
         unreadSettings << lng.errorString();
     const QString group = QStringLiteral("LANGUAJE");
-    auto text = [&](const char *key) {
-        return lng.readEntry(group, QLatin1String(key), QString());
-    };
-    txtExit = text("EXIT");
-    txtMenuApps = text("MENUAPPS");
-    txtLanguage = text("LANGUAJE");
-    txtApply = text("APLY");
-    txtEdit = text("EDIT");
-    txtChoose = text("CHOOSE");
-    txtAbout = text("ABOUT");
-    txtDescription = text("DESCRIPTION");
-    txtExtension = text("EXTENSION");
-    txtOk = text("OK");
-    txtError = text("ERROR");
-    txtWrite = text("WRITE");
-    txtNoAso = text("NOASO");
-    txtNewExt = text("NEWEXT");
-    txtNoExt = text("NOEXT");
-    txtNew = text("NEW");
-    txtIngDes = text("INGDES");
-    txtNoDes = text("NODES");
-    txtIngExt = text("INGEXT");
-
-    moreTexts.clear();
-    for (const MoreText &more : moreTextKeys) {
-        const QString value = lng.readEntry(group, QLatin1String(more.key), QString());
+    texts.clear();
+    for (const LanguageText &entry : languageTexts) {
+        const QString value = lng.readEntry(group, QLatin1String(entry.key), QString());
         if (!value.isEmpty())
-            moreTexts.insert(more.key, value);
+            texts.insert(entry.key, value);
     }
     // The framework's own words (its dialogs' and menus' soft keys) in the
-    // same language.
-    ZTexts::setWord(ZTexts::Ok, text("SK_OK"));
-    ZTexts::setWord(ZTexts::Cancel, text("SK_CANCEL"));
-    ZTexts::setWord(ZTexts::Select, text("SK_SELECT"));
-    ZTexts::setWord(ZTexts::Back, text("SK_BACK"));
-}
-
-QString Halvek::words(const char *key) const
-{
-    if (!key)
-        return QString();
-    // The first nineteen keys have fields of their own.
-    static const struct
-    {
-        const char *key;
-        QString Halvek::*field;
-    } fields[] = {{"OK", &Halvek::txtOk},
-                  {"ERROR", &Halvek::txtError},
-                  {"WRITE", &Halvek::txtWrite},
-                  {"NOASO", &Halvek::txtNoAso},
-                  {"NEWEXT", &Halvek::txtNewExt},
-                  {"NOEXT", &Halvek::txtNoExt},
-                  {"NEW", &Halvek::txtNew},
-                  {"NODES", &Halvek::txtNoDes},
-                  {"ABOUT", &Halvek::txtAbout},
-                  {"APLY", &Halvek::txtApply},
-                  {"LANGUAJE", &Halvek::txtLanguage}};
-    for (const auto &entry : fields) {
-        if (qstrcmp(entry.key, key) == 0)
-            return this->*entry.field;
-    }
-    return text(key);
+    // same language; without them, the framework's own.
+    ZTexts::setWord(ZTexts::Ok, texts.value("SK_OK"));
+    ZTexts::setWord(ZTexts::Cancel, texts.value("SK_CANCEL"));
+    ZTexts::setWord(ZTexts::Select, texts.value("SK_SELECT"));
+    ZTexts::setWord(ZTexts::Back, texts.value("SK_BACK"));
 }
 
 QString Halvek::text(const char *key) const
 {
-    const auto found = moreTexts.constFind(key);
-    if (found != moreTexts.constEnd())
+    if (!key)
+        return QString();
+    const auto found = texts.constFind(key);
+    if (found != texts.constEnd())
         return found.value();
-    for (const MoreText &more : moreTextKeys) {
-        if (qstrcmp(more.key, key) == 0)
-            return QString::fromUtf8(more.english);
+    for (const LanguageText &entry : languageTexts) {
+        if (qstrcmp(entry.key, key) == 0)
+            return QString::fromUtf8(entry.english);
     }
     return QString();
 }
@@ -370,7 +334,7 @@ void Halvek::createPanel(QWidget *content, QVBoxLayout *layout)
     // The panel's children are made in it rather than in the window and
     // moved there: a move styles a widget, and the combo box's list, again.
     QWidget *inPanel = scrollPanel->childParent();
-    appLabel = new ZLabel(txtMenuApps, inPanel, "ZLabel", 0, 4);
+    appLabel = new ZLabel(text("MENUAPPS"), inPanel, "ZLabel", 0, 4);
     appLabel->setPreferredWidth(240);
     scrollPanel->addChild(appLabel, 10, 5);
 
@@ -426,18 +390,18 @@ void Halvek::createSoftKeys()
     // first opened: nothing of a closed menu is decoded at start.
     const QString img = getProgramDir() + QLatin1String("img/");
     const QString indent = QStringLiteral("  ");
-    menu->insertItem(indent + txtAbout, img + QLatin1String("about.png"), 0, 0);
+    menu->insertItem(indent + text("ABOUT"), img + QLatin1String("about.png"), 0, 0);
     menu->insertSeparator(1, 1);
-    menu->insertItem(indent + txtApply, img + QLatin1String("apply.png"), 2, 2);
-    menu->insertItem(indent + txtEdit, img + QLatin1String("edit.png"), 3, 3);
+    menu->insertItem(indent + text("APLY"), img + QLatin1String("apply.png"), 2, 2);
+    menu->insertItem(indent + text("EDIT"), img + QLatin1String("edit.png"), 3, 3);
     // Remove and Undo follow Edit, with ids after Exit's.
     menu->insertItem(indent + text("REMOVE"), img + QLatin1String("remove.png"), 7, 4);
     menu->insertItem(indent + text("UNDO"), img + QLatin1String("undo.png"), 8, 5);
     menu->insertItem(indent + text("MAKEDEFAULT"), img + QLatin1String("default.png"), 10, 6);
-    menu->insertItem(indent + txtLanguage, img + QLatin1String("lang.png"), 4, 7);
+    menu->insertItem(indent + text("LANGUAJE"), img + QLatin1String("lang.png"), 4, 7);
     menu->insertItem(indent + text("PHONEFOLDER"), img + QLatin1String("phone.png"), 9, 8);
     menu->insertSeparator(5, 9);
-    menu->insertItem(indent + txtExit, img + QLatin1String("exit.png"), 6, 10);
+    menu->insertItem(indent + text("EXIT"), img + QLatin1String("exit.png"), 6, 10);
 
     menu->connectItem(6, qApp, SLOT(quit()));
     menu->connectItem(4, this, SLOT(lngChoose()));
@@ -450,13 +414,13 @@ void Halvek::createSoftKeys()
 
     softKey->setOptMenu(ZSoftKey::LEFT, menu);
     softKey->setText(ZSoftKey::LEFT, text("MENU"), 0);
-    softKey->setText(ZSoftKey::RIGHT, txtExit, 0);
+    softKey->setText(ZSoftKey::RIGHT, text("EXIT"), 0);
     softKey->setClickedSlot(ZSoftKey::RIGHT, qApp, SLOT(quit()));
     setSoftKey(softKey);
 
     phoneChooser = new PhoneChooser(this, softKey, menu,
                                     {text("OPENPHONE"), text("OTHERFOLDER"), text("PHONEFOLDER"),
-                                     text("NOPHONE"), text("ROOTNOTKEPT"), txtError});
+                                     text("NOPHONE"), text("ROOTNOTKEPT"), text("ERROR")});
     menu->connectItem(9, phoneChooser, SLOT(choose()));
     connect(phoneChooser, &PhoneChooser::chosen, this, &Halvek::usePhoneRoot);
     // A computer with no phone named and none found at the phone's paths.
@@ -520,7 +484,7 @@ QString Halvek::dialogFor() const
 
 void Halvek::retranslate()
 {
-    appLabel->setText(txtMenuApps);
+    appLabel->setText(text("MENUAPPS"));
     if (appTable)
         appTable->setWords({text("TABLEAPP"), text("TABLEWHERE"), text("VIEWTYPE"), text("VIEWEXT"),
                             text("VIEWCARD"), text("VIEWPHONE"), text("VIEWNONE"),
@@ -535,14 +499,10 @@ void Halvek::retranslate()
 
 void Halvek::about()
 {
-    auto *dialog = new ZAboutDialog({txtAbout, text("ABOUTLINE"), text("ABOUTBY"),
+    auto *dialog = new ZAboutDialog({text("ABOUT"), text("ABOUTLINE"), text("ABOUTBY"),
                                      text("ABOUTFREE"), text("ABOUTBASE"), text("ABOUTBASEBY")});
     dialog->exec();
     delete dialog;
-
-    // Trace of the icon paths of the first ten applications.
-    for (qsizetype i = 0; i < apps->size() && i < 10; ++i)
-        traceLine(AppRegistry::text(apps->icon(i)));
 }
 
 // Nothing in the program opens the two file dialogs; the slots show what a
@@ -618,73 +578,42 @@ QByteArray Halvek::selectedAppId() const
 
 void Halvek::checkusermime()
 {
-    mode = 0;
-    claim = UserMime::Claim();
+    // The claims file as it is now, by the commit's rule (a regular file,
+    // read whole, links not followed, so that a FIFO put in its place cannot
+    // block the window); an unreadable file finds no claim, and Apply then
+    // refuses on its own reading.
+    noteClaim(association.lookup(selectedAppId()));
+}
+
+void Halvek::noteClaim(const UserMime::Claim &found)
+{
+    mode = found.found ? 1 : 0;
+    claim = found;
     // The log is a trace for whoever looks: a log that cannot be written
     // does not change the answer.
     const QByteArray log = QFile::encodeName(PhoneFiles::hostAssociationFile("log"));
-    writeTraceFile(log, QByteArray());
-
-    // During Apply the answer comes from the one reading that Apply decides
-    // on and makes its copies from. Otherwise the claims file is read as it
-    // is now (by the commit's rule: a regular file, read whole, links not
-    // followed, so a FIFO put in its place cannot block the window); an
-    // unreadable file finds no claim, and Apply then refuses.
-    const QByteArray appId = selectedAppId();
-    claim = association.hasReading() ? association.claimOf(appId) : association.lookup(appId);
-    if (claim.found)
-        mode = 1;
     // A claim on the first line has no line above it to take a type from;
-    // mimeKey then keeps what an earlier lookup left, and `claim` tells the
-    // writers that it is not this application's type.
-    if (!claim.found || claim.line == 0)
+    // mimeKey then keeps what an earlier lookup left, and `claim` tells
+    // Apply that it is not this application's type.
+    if (!claim.found || claim.line == 0) {
+        writeTraceFile(log, QByteArray());
         return;
+    }
     mimeKey = QString::fromUtf8(claim.type);
     writeTraceFile(log, "descripcion" + claim.type + '\n');
 }
 
-void Halvek::editusermime()
+ZNoticeDlg *Halvek::notice(const QString &first, const QString &second)
 {
-    checkusermime();
-    if (mode != 0)
-        return;
-    association.composeClaims(selectedAppId(), description.toUtf8());
-}
-
-void Halvek::editmime()
-{
-    checkusermime();
-    QString error;
-    if (!association.composeTypes(claim, description.toUtf8(), extension.toUtf8(), &error))
-        applied.reason = error;
-}
-
-void Halvek::limpiar()
-{
-    commitPair(true);
-}
-
-void Halvek::limpiaraso()
-{
-    commitPair(false);
-}
-
-void Halvek::commitPair(bool withClaims)
-{
-    // A writer that could not compose its copy said why; the commit then
-    // only adds that nothing was made.
-    const QString composeError = applied.reason;
-    applied = association.commitComposed(withClaims);
-    if (applied.outcome == Association::Refused && !composeError.isEmpty())
-        applied.reason = composeError;
+    auto *made = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
+    // The second text is the outcome, which a screen reader says first.
+    made->setOutcomeText(1);
+    return made;
 }
 
 void Halvek::raiseNotice(const QString &first, const QString &second)
 {
-    noticeDlg = new ZNoticeDlg(1, 3000, first, second, this, "z", true, 0);
-    noticeDlg->setOutcomeText(1);
-    noticeDlg->show();
-    noticeDlg = nullptr;
+    notice(first, second)->show();
 }
 
 void Halvek::report(const OutcomeReport::Words &said)
@@ -693,15 +622,12 @@ void Halvek::report(const OutcomeReport::Words &said)
         OutcomeReport::warn(note);
     if ((said.failed || said.status == OutcomeReport::Unconfirmed) && !said.line.isEmpty())
         OutcomeReport::warn(said.line);
-    QString first = words(said.first);
+    QString first = text(said.first);
     if (!said.firstValue.isEmpty())
         first += QLatin1String(": ") + said.firstValue;
-    noticeDlg = new ZNoticeDlg(1, 3000, first, said.failed ? txtError : txtOk, this, "z", true, 0);
-    // The second text is the outcome, which a screen reader says first.
-    noticeDlg->setOutcomeText(1);
-    noticeDlg->setDetail(OutcomeReport::filled(words(said.detail), said.detailValues));
-    noticeDlg->show();
-    noticeDlg = nullptr;
+    ZNoticeDlg *shown = notice(first, said.failed ? text("ERROR") : text("OK"));
+    shown->setDetail(OutcomeReport::filled(text(said.detail), said.detailValues));
+    shown->show();
 }
 
 OutcomeReport::Subject Halvek::subject(bool newType) const
@@ -710,7 +636,7 @@ OutcomeReport::Subject Halvek::subject(bool newType) const
     if (hasSelection())
         about.app = AppRegistry::text(apps->name(appCombo->currentItem()));
     about.appId = selectedAppId();
-    about.extension = extension.toUtf8();
+    about.extension = TypedWord::fileBytes(extension);
     about.newType = newType;
     about.directory = PhoneFiles::hostAssociationDirectory();
     return about;
@@ -736,18 +662,19 @@ void Halvek::dialogo()
     // from them.
     const QString forWhom = dialogFor();
     if (mode == 0) {
-        ZSingleCaptureDlg askDescription(txtDescription, txtIngDes + forWhom, 0, nullptr, "dlgq",
-                                         true, 0, 0);
+        ZSingleCaptureDlg askDescription(text("DESCRIPTION"), text("INGDES") + forWhom, 0, nullptr,
+                                         "dlgq", true, 0, 0);
         if (askDescription.exec())
             descriptionFault = TypedWord::judge(askDescription.getResultText(),
                                                 TypedWord::Description, &description);
     }
-    ZSingleCaptureDlg askExtension(txtExtension, (mode == 0 ? txtIngExt : txtNewExt) + forWhom,
-                                   0, nullptr, "dlg", true, 0, 0);
+    ZSingleCaptureDlg askExtension(text("EXTENSION"),
+                                   (mode == 0 ? text("INGEXT") : text("NEWEXT")) + forWhom, 0,
+                                   nullptr, "dlg", true, 0, 0);
     if (askExtension.exec())
         extensionFault =
                 TypedWord::judge(askExtension.getResultText(), TypedWord::Extension, &extension);
-    const QByteArray type = mode == 0 ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
+    const QByteArray type = Association::typeOf(claim, TypedWord::fileBytes(description));
     const bool descriptionMissing = mode == 0 && description.isEmpty();
     const OutcomeReport::Words said =
             OutcomeReport::edited(subject(mode == 0), type, descriptionMissing, extension.isEmpty(),
@@ -762,17 +689,18 @@ bool Halvek::confirmElsewhere(const QByteArray &otherType)
 {
     QString asked = text("ELSEWHERE") + QLatin1String("\n\n") + QString::fromUtf8(otherType)
             + QLatin1String(": ") + extension;
-    const QString opener = openerName(extension.toUtf8(), QByteArray());
+    const QString opener = openerName(TypedWord::fileBytes(extension), QByteArray());
     if (!opener.isEmpty())
         asked += QLatin1Char('\n') + OutcomeReport::filled(text("OPENSNOW"), {opener, extension});
-    ZMessageDlg question(txtApply, asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true, 0);
+    ZMessageDlg question(text("APLY"), asked, ZMessageDlg::TypeConfirm, 0, this, "elsewhere", true,
+                         0);
     return question.exec() != 0;
 }
 
 bool Halvek::confirmCaseTwin(const QByteArray &listed)
 {
     ZMessageDlg question(
-            txtApply,
+            text("APLY"),
             OutcomeReport::filled(text("CASEONLY"), {extension, OutcomeReport::shown(listed)}),
             ZMessageDlg::TypeConfirm, 0, this, "caseonly", true, 0);
     return question.exec() != 0;
@@ -803,46 +731,29 @@ void Halvek::aplicarcambios()
         this->report(OutcomeReport::of(OutcomeReport::Apply, unread, subject()));
         return;
     }
-    checkusermime();
-    const bool fits =
-            mode == 0 ? !description.isEmpty() && !extension.isEmpty() : !extension.isEmpty();
-    if (!fits) {
+    const Association::Addition plan = association.planAddition(
+            selectedAppId(), TypedWord::fileBytes(description), TypedWord::fileBytes(extension));
+    noteClaim(plan.claim);
+    // Between plan and commit the user is asked what only the user can
+    // decide: an extension another type lists, or one that differs only in
+    // case from a listed one, most likely a slip (the phone may tell them
+    // apart).
+    const bool confirmed = plan.committable()
+            || (plan.verdict.outcome == Association::ListedElsewhere
+                && confirmElsewhere(plan.verdict.type));
+    if (!confirmed
+        || (!plan.verdict.caseTwin.isEmpty() && !confirmCaseTwin(plan.verdict.caseTwin))) {
         association.discard();
-        Association::Result unfit;
-        unfit.outcome = Association::NothingToApply;
-        this->report(OutcomeReport::of(OutcomeReport::Apply, unfit, subject(mode == 0)));
+        if (!plan.committable(true))
+            this->report(
+                    OutcomeReport::of(OutcomeReport::Apply, plan.verdict, subject(plan.newType())));
         return;
     }
-    const Association::Result vetted =
-            association.vetAddition(claim, description.toUtf8(), extension.toUtf8());
-    if (vetted.outcome != Association::Ready
-        && !(vetted.outcome == Association::ListedElsewhere && confirmElsewhere(vetted.type))) {
-        association.discard();
-        if (vetted.outcome != Association::ListedElsewhere)
-            this->report(OutcomeReport::of(OutcomeReport::Apply, vetted, subject(mode == 0)));
-        return;
-    }
-    // An extension that differs only in case from a listed one is most
-    // likely a slip: asked, not refused (the phone may tell them apart).
-    if (!vetted.caseTwin.isEmpty() && !confirmCaseTwin(vetted.caseTwin)) {
-        association.discard();
-        return;
-    }
-    applied = Association::Result();
     editWaiting = false;
-    const bool newType = mode == 0;
-    if (newType) {
-        editusermime();
-        editmime();
-        limpiar();
-    } else {
-        editmime();
-        limpiaraso();
-    }
-    applied.type = newType ? MimeTypes::typeFor(description.toUtf8()) : claim.type;
-    OutcomeReport::Subject about = subject(newType);
+    const Association::Result applied = association.commitAddition(plan);
+    OutcomeReport::Subject about = subject(plan.newType());
     if (applied.outcome == Association::Written)
-        about.opener = openerName(extension.toUtf8(), applied.type);
+        about.opener = openerName(TypedWord::fileBytes(extension), applied.type);
     this->report(OutcomeReport::of(OutcomeReport::Apply, applied, about));
     showAssociation();
 }
@@ -861,7 +772,7 @@ void Halvek::makeDefault()
     OutcomeReport::Subject about = subject();
     QString typed;
     const TypedWord::Fault fault = TypedWord::judge(ask.getResultText(), TypedWord::Extension, &typed);
-    about.extension = typed.toUtf8();
+    about.extension = TypedWord::fileBytes(typed);
     if (about.extension.isEmpty()) {
         report(OutcomeReport::edited(about, QByteArray(), false, true, fault));
         return;
@@ -900,13 +811,14 @@ void Halvek::showAssociation()
         // What Apply would write for the application selected now: Apply
         // decides on the selection it finds, so the line follows the list.
         const bool newType = view.readable && !view.claim.found;
-        const bool fits = !extension.isEmpty() && (!newType || !description.isEmpty())
+        const QByteArray typedDescription = TypedWord::fileBytes(description);
+        const QByteArray typedExtension = TypedWord::fileBytes(extension);
+        const bool fits = Association::answersFit(view.claim, typedDescription, typedExtension)
                 && (newType || view.claim.hasUsableType())
-                && !view.extensions.contains(extension.toUtf8());
+                && !view.extensions.contains(typedExtension);
         if (fits) {
             const OutcomeReport::Words pending = OutcomeReport::pending(
-                    subject(newType),
-                    newType ? MimeTypes::typeFor(description.toUtf8()) : view.claim.type);
+                    subject(newType), Association::typeOf(view.claim, typedDescription));
             lines << OutcomeReport::filled(text(pending.detail), pending.detailValues);
         }
     }
@@ -996,13 +908,12 @@ void Halvek::lngChoose()
 {
     if (!lngListLoaded)
         getLngList();
-    auto *dialog =
-            new ZSingleSelectDlg(txtChoose, txtLanguage, this, "ZSingleSelectDlg", true, 0, 0);
+    auto *dialog = new ZSingleSelectDlg(text("CHOOSE"), text("LANGUAJE"), this, "ZSingleSelectDlg",
+                                        true, 0, 0);
     // Each language by the name its file gives itself, else by the file's
     // name; the one in use is highlighted, so that OK at once keeps it.
     QStringList names;
     for (const QString &file : std::as_const(lngFiles)) {
-        traceLine(file);
         ZConfig lng(getProgramDir() + QLatin1String("lng/") + file, true);
         const QString name =
                 lng.readEntry(QStringLiteral("LANGUAJE"), QStringLiteral("NAME"), QString());
@@ -1083,7 +994,7 @@ void Halvek::watchFiles()
         connect(fileWatcher, &PhoneFileWatcher::changed, this, &Halvek::followFiles);
         // Everything else works on; the user is told what is missed.
         connect(fileWatcher, &PhoneFileWatcher::cannotFollow, this,
-                [this] { raiseNotice(text("NOFOLLOW"), txtError); });
+                [this] { raiseNotice(text("NOFOLLOW"), text("ERROR")); });
     }
     fileWatcher->watch({PhoneFiles::hostAssociationFile("UserMime"),
                         PhoneFiles::hostAssociationFile("mime.types"),
@@ -1098,13 +1009,14 @@ void Halvek::noticeChangedSince()
         return;
     OutcomeReport::warn(
             QStringLiteral("%1 changed by another program since the last change").arg(file));
-    raiseNotice(text("CHANGEDSINCE"), txtOk);
+    raiseNotice(text("CHANGEDSINCE"), text("OK"));
 }
 
 void Halvek::usePhoneRoot(const QString &dir)
 {
     ezxSetPhoneRoot(dir);
-    association = Association(ezxPhonePath(PhoneFiles::associationDirectory()));
+    // The new phone's files through the same file layer as the old one's.
+    association = Association(PhoneFiles::hostAssociationDirectory(), fileLayer);
     QString report;
     association.recover(&report);
     printRecoveryReport(report);
@@ -1131,6 +1043,6 @@ void Halvek::followFiles(const QStringList &files)
     const UserMime::Claim now = association.lookup(editedAppId);
     if (now.found != editedClaim.found || now.type != editedClaim.type) {
         editWaiting = false;
-        raiseNotice(text("EDITCHANGED"), txtError);
+        raiseNotice(text("EDITCHANGED"), text("ERROR"));
     }
 }

@@ -33,16 +33,12 @@ class ZScrollPanel;
 //   checkusermime    look up the selected application's claim in UserMime
 //   dialogo          Edit: ask for the description and the extension
 //   aplicarcambios   Apply: write the changes (aplicar cambios)
-//   editusermime     compose the new UserMime (a claim for a new type)
-//   editmime         compose the new mime.types
-//   limpiar          commit both copies (limpiar: clean up the copies)
-//   limpiaraso       commit the mime.types copy alone (aso: association)
 //   lngChoose        the Language command
 //   mode             0: the application claims no type, 1: it claims one
-//   txtIngDes, txtIngExt  the questions for a description, an extension
-//                    (ingresar: enter)
-//   txtNoAso         "nothing to apply" (no association); txtNoDes, txtNoExt:
-//                    no description, no extension entered
+//   INGDES, INGEXT   the texts of the questions for a description, an
+//                    extension (ingresar: enter)
+//   NOASO            "nothing to apply" (no association); NODES, NOEXT: no
+//                    description, no extension entered
 //
 // The association editor's one window. It lists the installed applications
 // and, through its options menu, asks for a file extension (and, for an
@@ -75,12 +71,8 @@ public slots:
     void leercr();
     void leerpr();
     void checkusermime();
-    void editmime();
-    void limpiar();
     void dialogo();
-    void editusermime();
     void aplicarcambios();
-    void limpiaraso();
     void lngChoose();
     // Takes one of the selected application's extensions off its type.
     void removeExtension();
@@ -110,22 +102,26 @@ private:
     QString dialogFor() const;
     bool hasSelection() const;
     QByteArray selectedAppId() const;
+    // A notice of type 1 for 3 seconds, not shown yet; raiseNotice shows
+    // one without waiting for it to close.
+    ZNoticeDlg *notice(const QString &first, const QString &second);
     void raiseNotice(const QString &first, const QString &second);
+    // Takes found as the selected application's claim: mode, mimeKey and
+    // the log's trace.
+    void noteClaim(const UserMime::Claim &found);
     // The notice of an outcome, in the user's language; a failure's full
     // reason goes to standard error too.
     void report(const OutcomeReport::Words &words);
     // What a command is about, for its words: the selected application.
     OutcomeReport::Subject subject(bool newType = false) const;
-    void commitPair(bool withClaims);
     bool confirmElsewhere(const QByteArray &otherType);
     bool confirmCaseTwin(const QByteArray &listed);
     // The application that opens files ending in extension when it is not
     // ownType's (see OutcomeReport::openerName).
     QString openerName(QByteArrayView extension, QByteArrayView ownType);
-    // The text of a key beyond the first nineteen, or its English default.
+    // The text of a key in the current language, or its English default
+    // (none for the first nineteen keys); empty for no key.
     QString text(const char *key) const;
-    // The text of any key, the first nineteen included.
-    QString words(const char *key) const;
     // The parts of the window that CreateWindow makes, top to bottom.
     void createHeader(QWidget *content, QVBoxLayout *layout, const QFont &font);
     void createPanel(QWidget *content, QVBoxLayout *layout);
@@ -152,36 +148,15 @@ private:
     QString mimeKey;
     QString extension;
     QString description;
-    ZNoticeDlg *noticeDlg = nullptr;
     quint8 mode = 0;
     bool lngListLoaded = false;
     QString lngFile;
 
-    QString txtExit;
-    QString txtMenuApps;
-    QString txtLanguage;
-    QString txtApply;
-    QString txtEdit;
-    QString txtChoose;
-    QString txtAbout;
-    QString txtDescription;
-    QString txtExtension;
-    QString txtOk;
-    QString txtError;
-    QString txtWrite;
-    QString txtNoAso;
-    QString txtNewExt;
-    QString txtNoExt;
-    QString txtNew;
-    QString txtIngDes;
-    QString txtNoDes;
-    QString txtIngExt;
-
     // The registries that exist but could not be read.
     QStringList registryErrors;
-    // Texts beyond the language file's first nineteen keys, as the file has
-    // them (text() falls back to English).
-    QHash<QByteArray, QString> moreTexts;
+    // The language file's texts by key, those it gives (text() falls back
+    // to English).
+    QHash<QByteArray, QString> texts;
     QLabel *associationView = nullptr;
     AppTable *appTable = nullptr;
     QVBoxLayout *contentLayout = nullptr;
@@ -189,13 +164,13 @@ private:
     // The setting and language files that were there but could not be read.
     QStringList unreadSettings;
 
-    // The association directory's files, read and written through one engine.
+    // The association directory's files, read and written through one engine,
+    // over fileLayer (kept for the engine of another phone chosen later).
+    PosixIo *fileLayer = PosixIo::system();
     Association association;
     // The last lookup's answer in full: unlike mimeKey it says whether the
     // claim has a header to take the type from.
     UserMime::Claim claim;
-    // What the last commit of the current Apply gave.
-    Association::Result applied;
 
     PhoneChooser *phoneChooser = nullptr;
     PhoneFileWatcher *fileWatcher = nullptr;

@@ -11,6 +11,9 @@ int main(int argc, char **argv)
     if (status != CommandLine::NotACommand)
         return status;
 
+    // --root was taken out above, in the one parser of corvane's options;
+    // the framework takes only its own (and leaves Qt's to Qt).
+    ZApplication::setPhoneRootOption(false);
     ZApplication app(argc, argv, 1);
     PhoneChooser::startWith(rootGiven);
     Halvek window(nullptr, nullptr, 0);

@@ -126,79 +126,78 @@ UserMime::Claim Association::claimOf(QByteArrayView appId) const
                                            : UserMime::Claim();
 }
 
-Association::Result Association::vetAddition(const UserMime::Claim &claim,
-                                             QByteArrayView description,
-                                             QByteArrayView extension) const
+bool Association::answersFit(const UserMime::Claim &claim, QByteArrayView description,
+                             QByteArrayView extension)
 {
-    Result result;
-    result.outcome = Ready;
+    return !extension.isEmpty() && (claim.found || !description.isEmpty());
+}
+
+QByteArray Association::typeOf(const UserMime::Claim &claim, QByteArrayView description)
+{
+    return claim.found ? claim.type : MimeTypes::typeFor(description);
+}
+
+Association::Addition Association::planAddition(QByteArrayView appId, QByteArrayView description,
+                                                QByteArrayView extension) const
+{
+    Addition plan;
+    Result &verdict = plan.verdict;
     if (!reading.valid) {
-        result.outcome = Refused;
-        result.reason = QStringLiteral("%1: the association files were not read").arg(directory);
-        return result;
+        verdict.outcome = Refused;
+        verdict.reason = QStringLiteral("%1: the association files were not read").arg(directory);
+        return plan;
     }
-    QByteArray type;
-    if (claim.found) {
-        if (!claim.hasUsableType()) {
-            result.outcome = NoUsableType;
-            result.reason = noUsableType(claim);
-            return result;
-        }
-        type = claim.type;
-        if (MimeTypes::extensionsOf(reading.mimeTypes, type).contains(extension)) {
-            result.outcome = AlreadyListed;
-            result.type = type;
-            return result;
-        }
-    } else {
-        type = MimeTypes::typeFor(description);
-        if (MimeTypes::hasLineOf(reading.mimeTypes, type)) {
-            result.outcome = TypeTaken;
-            result.type = type;
-            return result;
-        }
+    plan.claim = claimOf(appId);
+    plan.type = typeOf(plan.claim, description);
+    plan.extension = extension.toByteArray();
+    if (appId.isEmpty() || !answersFit(plan.claim, description, extension)) {
+        verdict.outcome = NothingToApply;
+        return plan;
     }
-    result.caseTwin = caseTwinOf(reading.mimeTypes, extension);
-    const QByteArray other = MimeTypes::typeListing(reading.mimeTypes, extension, type);
-    if (!other.isEmpty()) {
-        result.outcome = ListedElsewhere;
-        result.type = other;
-        return result;
-    }
-    result.type = type;
-    return result;
-}
-
-void Association::composeClaims(QByteArrayView appId, QByteArrayView description)
-{
-    if (!reading.valid)
-        return;
-    userCopy.content = UserMime::addClaim(reading.userMime, MimeTypes::typeFor(description), appId);
-    userCopy.ready = true;
-}
-
-bool Association::composeTypes(const UserMime::Claim &claim, QByteArrayView description,
-                               QByteArrayView extension, QString *error)
-{
-    mimeCopy = Copy();
-    if (!reading.valid)
-        return false;
-    if (claim.found && !claim.hasUsableType()) {
+    if (plan.claim.found && !plan.claim.hasUsableType()) {
         // Without a header above the claim there is no type to extend: the
         // key would be empty (matching every line) or another type's.
-        *error = noUsableType(claim);
-        return false;
+        verdict.outcome = NoUsableType;
+        verdict.reason = noUsableType(plan.claim);
+        return plan;
     }
-    if (claim.found)
-        mimeCopy.content = MimeTypes::addExtension(reading.mimeTypes, claim.type, extension);
-    else
-        mimeCopy.content =
-                MimeTypes::addType(reading.mimeTypes, MimeTypes::typeFor(description), extension);
-    mimeCopy.ready = true;
-    what = "add " + extension.toByteArray() + " to "
-            + (claim.found ? claim.type : "new " + MimeTypes::typeFor(description));
+    if (plan.claim.found
+        && MimeTypes::extensionsOf(reading.mimeTypes, plan.type).contains(extension)) {
+        verdict.outcome = AlreadyListed;
+        verdict.type = plan.type;
+        return plan;
+    }
+    if (!plan.claim.found && MimeTypes::hasLineOf(reading.mimeTypes, plan.type)) {
+        verdict.outcome = TypeTaken;
+        verdict.type = plan.type;
+        return plan;
+    }
+    verdict.caseTwin = caseTwinOf(reading.mimeTypes, extension);
+    const QByteArray other = MimeTypes::typeListing(reading.mimeTypes, extension, plan.type);
+    verdict.outcome = other.isEmpty() ? Ready : ListedElsewhere;
+    verdict.type = other.isEmpty() ? plan.type : other;
+    if (plan.newType()) {
+        plan.claimsCopy = UserMime::addClaim(reading.userMime, plan.type, appId);
+        plan.typesCopy = MimeTypes::addType(reading.mimeTypes, plan.type, extension);
+    } else {
+        plan.typesCopy = MimeTypes::addExtension(reading.mimeTypes, plan.type, extension);
+    }
+    return plan;
+}
+
+Association::Result Association::commitAddition(const Addition &plan)
+{
+    if (!reading.valid || !plan.committable(true))
+        return refused(
+                QStringLiteral("%1: no copy of the association files was made").arg(directory));
+    userCopy = {plan.newType(), plan.claimsCopy};
+    mimeCopy = {true, plan.typesCopy};
+    what = "add " + plan.extension + " to " + (plan.newType() ? "new " + plan.type : plan.type);
     undoes = 0;
-    return true;
+    Result result = commitComposed(plan.newType());
+    result.type = plan.type;
+    result.caseTwin = plan.verdict.caseTwin;
+    return result;
 }
 
 QString Association::filePath(const char *name) const
@@ -332,45 +331,38 @@ Association::Result Association::addOnce(QByteArrayView appId, QByteArrayView de
     QString error;
     if (!read(&error))
         return refused(error, Commit::Unreadable);
-    const UserMime::Claim claim = claimOf(appId);
-    if (appId.isEmpty() || extension.isEmpty() || (!claim.found && description.isEmpty())) {
-        Result result = refused(QString());
-        result.outcome = NothingToApply;
-        return result;
-    }
-    Result vetted = vetAddition(claim, description, extension);
-    if (vetted.outcome != Ready && !(force && vetted.outcome == ListedElsewhere)) {
+    const Addition plan = planAddition(appId, description, extension);
+    if (!plan.committable(force)) {
         discard();
-        return vetted;
+        return plan.verdict;
     }
-    if (!claim.found)
-        composeClaims(appId, description);
-    if (!composeTypes(claim, description, extension, &error))
-        return refused(error);
-    Result result = commitComposed(!claim.found);
-    result.type = claim.found ? claim.type : MimeTypes::typeFor(description);
-    result.caseTwin = vetted.caseTwin;
-    return result;
+    return commitAddition(plan);
+}
+
+bool Association::readTypedClaim(QByteArrayView appId, UserMime::Claim *claim, Result *result)
+{
+    QString error;
+    if (!read(&error)) {
+        *result = refused(error, Commit::Unreadable);
+        return false;
+    }
+    *claim = claimOf(appId);
+    if (claim->hasUsableType())
+        return true;
+    discard();
+    result->outcome = claim->found ? NoUsableType : NoType;
+    if (claim->found)
+        result->reason = noUsableType(*claim);
+    return false;
 }
 
 Association::Result Association::makeDefault(QByteArrayView appId, QByteArrayView extension)
 {
-    QString error;
-    if (!read(&error))
-        return refused(error, Commit::Unreadable);
-    const UserMime::Claim claim = claimOf(appId);
+    UserMime::Claim claim;
     Result result;
-    if (!claim.found || extension.isEmpty()) {
-        discard();
-        result.outcome = NoType;
+    // With no extension there is nothing to open: as with no type.
+    if (!readTypedClaim(extension.isEmpty() ? QByteArrayView() : appId, &claim, &result))
         return result;
-    }
-    if (!claim.hasUsableType()) {
-        discard();
-        result.outcome = NoUsableType;
-        result.reason = noUsableType(claim);
-        return result;
-    }
     // Every other type that lists it loses it; the first line to list it
     // is then the type's own.
     QByteArray table = reading.mimeTypes;
@@ -419,22 +411,10 @@ Association::Opener Association::openerOf(QByteArrayView extension)
 
 Association::Result Association::removeOnce(QByteArrayView appId, QByteArrayView extension)
 {
-    QString error;
-    if (!read(&error))
-        return refused(error, Commit::Unreadable);
-    const UserMime::Claim claim = claimOf(appId);
+    UserMime::Claim claim;
     Result result;
-    if (!claim.found) {
-        discard();
-        result.outcome = NoType;
+    if (!readTypedClaim(appId, &claim, &result))
         return result;
-    }
-    if (!claim.hasUsableType()) {
-        discard();
-        result.outcome = NoUsableType;
-        result.reason = noUsableType(claim);
-        return result;
-    }
     int removed = 0;
     const QByteArray table =
             MimeTypes::removeExtension(reading.mimeTypes, claim.type, extension, &removed);

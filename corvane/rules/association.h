@@ -21,14 +21,14 @@ class Record;
 // A change is decided on one reading of the pair: the bytes of UserMime and
 // mime.types that say whether the application has a type are the bytes its
 // copies are made from, and the ones the commit checks the live files
-// against. Apply runs in steps (read, claimOf, vetAddition, composeClaims,
-// composeTypes, commitComposed) so that the window can ask the user between
-// them; add() runs the same steps in a row.
+// against. Apply runs in three steps (read, planAddition, commitAddition)
+// so that the window can ask the user between plan and commit; add() runs
+// the same steps in a row and asks nothing.
 class Association
 {
 public:
     enum Outcome {
-        Ready, // vetAddition: nothing stands in the way
+        Ready, // planAddition: nothing stands in the way
         Written, // committed, on disk
         Unconfirmed, // decided, not known to be on disk: recovery completes it
         NothingToApply, // the answers do not fit the application's case
@@ -61,7 +61,7 @@ public:
         // and why no undo record was kept for the change (empty: one was).
         QString recovery;
         QString droppedRecord;
-        // vetAddition, add: an extension already listed that differs from
+        // planAddition, add: an extension already listed that differs from
         // the new one only in case (the first found).
         QByteArray caseTwin;
         // makeDefault: the types the extension was taken off.
@@ -109,28 +109,48 @@ public:
     // committed on it: it has no fingerprints, whose hashes a view need not
     // pay for.
     bool peek(QString *error, QString *unreadableFile = nullptr);
-    bool hasReading() const { return reading.valid; }
     // The errno of the last read or peek that failed (see Result::error).
     int lastReadError() const { return readError; }
     // Lets the reading go without committing anything.
     void discard();
     // The application's claim in that reading.
     UserMime::Claim claimOf(QByteArrayView appId) const;
-    // Whether adding extension for the claim (or, with no claim, a new type
-    // from description) may be written; Ready when it may.
-    Result vetAddition(const UserMime::Claim &claim, QByteArrayView description,
-                       QByteArrayView extension) const;
-    // The new claims file: the reading's UserMime with a section for appId.
-    void composeClaims(QByteArrayView appId, QByteArrayView description);
-    // The new types table: the claim's type extended, or, with no claim, a
-    // line for the new type. False, with the reason, when the claim names no
-    // usable type.
-    bool composeTypes(const UserMime::Claim &claim, QByteArrayView description,
-                      QByteArrayView extension, QString *error);
-    // Commits what was composed, mime.types first (see commitComposed in the
-    // source), UserMime too when withClaims, and keeps what it replaces for
-    // Undo. The reading is spent either way.
-    Result commitComposed(bool withClaims);
+    // Whether the answers of an Edit fit the application's case: an
+    // extension, and for an application that claims no type a description
+    // to name the new one.
+    static bool answersFit(const UserMime::Claim &claim, QByteArrayView description,
+                           QByteArrayView extension);
+    // The type an addition goes to: the claim's, or for an application that
+    // claims none, the new type named after description.
+    static QByteArray typeOf(const UserMime::Claim &claim, QByteArrayView description);
+
+    // What adding extension for appId would write, decided on the reading
+    // under way (see read()).
+    struct Addition
+    {
+        // Ready: nothing stands in the way. ListedElsewhere: another type
+        // lists the extension; the copies are made all the same, for a
+        // user who wants it added here too. Anything else: no copies.
+        Result verdict;
+        UserMime::Claim claim; // appId's claim in the reading
+        QByteArray type; // typeOf(claim, description)
+        QByteArray extension;
+        QByteArray claimsCopy; // the new UserMime, for a new type only
+        QByteArray typesCopy; // the new mime.types
+        bool newType() const { return !claim.found; }
+        // Whether it may be committed; force: though another type lists it.
+        bool committable(bool force = false) const
+        {
+            return verdict.outcome == Ready || (force && verdict.outcome == ListedElsewhere);
+        }
+    };
+    Addition planAddition(QByteArrayView appId, QByteArrayView description,
+                          QByteArrayView extension) const;
+    // Commits a committable plan made on the reading under way: mime.types
+    // first (see commitComposed in the source), UserMime too for a new
+    // type, keeping what it replaces for Undo. The reading is spent either
+    // way.
+    Result commitAddition(const Addition &plan);
 
     // Edit then Apply for appId, in one call. force: add an extension that
     // another type already lists. A file changed by another process between
@@ -207,11 +227,17 @@ private:
     };
 
     Result refused(const QString &reason, Commit::Cause cause = Commit::OtherCause);
+    // Commits the copies made, mime.types's alone or with UserMime's.
+    Result commitComposed(bool withClaims);
     template<typename Once>
     Result retriedWhileOthersCommit(Once once);
     Result addOnce(QByteArrayView appId, QByteArrayView description, QByteArrayView extension,
                    bool force);
     Result removeOnce(QByteArrayView appId, QByteArrayView extension);
+    // A reading and appId's claim in it, when the claim has a type to work
+    // on; otherwise the reading is let go and *result says why (NoType,
+    // NoUsableType, Refused).
+    bool readTypedClaim(QByteArrayView appId, UserMime::Claim *claim, Result *result);
     // Undo refused: file was changed by another program since.
     Result changedSince(const QByteArray &file);
     Result commitChanges(const QList<Commit::Change> &changes, const Commit::Intent &intent);

@@ -335,12 +335,18 @@ OutcomeReport::Words OutcomeReport::refusedWord(TypedWord::Fault fault, bool isE
                                  "\"application/x-\" holds at most 127 with its \"x-\"")
                           .arg(most);
         break;
-    case TypedWord::NotUtf8:
+    case TypedWord::NotText: {
         words.detail = "WHYUNSEEN";
-        words.line = QStringLiteral("%1 is not UTF-8 text, which the association files hold: %2")
+        const QByteArray encoding = TypedWord::argumentEncoding();
+        words.line = QStringLiteral("%1 is not %2 text, %3: %4")
                              .arg(QLatin1String(isExtension ? "the extension" : "the description"),
+                                  QString::fromLatin1(encoding),
+                                  encoding == "UTF-8"
+                                          ? QStringLiteral("which the association files hold")
+                                          : QStringLiteral("the encoding of the locale"),
                                   shown(typed));
         break;
+    }
     default:
         words.detail = fault == TypedWord::Unseen ? "WHYUNSEEN" : "WHYWORD";
         words.line = QStringLiteral("%1 is one word without blanks, tabs, \"/\" or invisible "

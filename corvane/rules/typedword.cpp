@@ -1,6 +1,10 @@
 #include "typedword.h"
 
+#include "localecodeset.h"
+
 #include <QStringDecoder>
+
+#include <iconv.h>
 
 namespace TypedWord {
 
@@ -54,7 +58,53 @@ bool matchable(char32_t c)
     }
 }
 
+bool isUtf8(QByteArrayView encoding)
+{
+    return encoding.compare("UTF-8", Qt::CaseInsensitive) == 0
+            || encoding.compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+// argument as text of encoding; false when a byte sequence is no text in
+// it. A byte-order mark at the start is a character of the text here, to
+// be refused, not a mark to be skipped.
+bool decode(QByteArrayView argument, const QByteArray &encoding, QString *text)
+{
+    if (isUtf8(encoding)) {
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless
+                                    | QStringDecoder::Flag::ConvertInitialBom);
+        *text = utf8.decode(argument);
+        return !utf8.hasError();
+    }
+    iconv_t cd = iconv_open("UTF-8", encoding.constData());
+    if (cd == iconv_t(-1))
+        return false;
+    QByteArray out(argument.size() * 4 + 4, Qt::Uninitialized);
+    char *in = const_cast<char *>(argument.data());
+    size_t inLeft = size_t(argument.size());
+    char *to = out.data();
+    size_t toLeft = size_t(out.size());
+    // Four bytes of UTF-8 at most for each byte of any codeset: one call
+    // converts all of it, or stops at a sequence that is no text.
+    bool ok = iconv(cd, &in, &inLeft, &to, &toLeft) != size_t(-1)
+            && iconv(cd, nullptr, nullptr, &to, &toLeft) != size_t(-1);
+    iconv_close(cd);
+    out.truncate(to - out.constData());
+    ok = ok && inLeft == 0;
+    return ok && decode(out, "UTF-8", text);
+}
+
 } // namespace
+
+QByteArray argumentEncoding()
+{
+    return ezxLocaleCodeset();
+}
+
+QByteArray fileBytes(const QString &word)
+{
+    return word.toUtf8();
+}
 
 qsizetype maxBytes(Kind kind)
 {
@@ -82,27 +132,23 @@ Fault judge(const QString &typed, Kind kind, QString *word)
         else if (kind == Extension && !matchable(c) && fault == Fits)
             fault = NotMatchable;
     }
-    if (fault == Fits && text.toUtf8().size() > maxBytes(kind))
+    if (fault == Fits && fileBytes(text).size() > maxBytes(kind))
         fault = TooLong;
     if (fault == Fits)
         *word = text;
     return fault;
 }
 
-Fault judge(QByteArrayView typed, Kind kind, QByteArray *word)
+Fault judgeArgument(QByteArrayView argument, Kind kind, QByteArray *bytes)
 {
-    word->clear();
-    // A byte-order mark at the start is a character of the text here, to
-    // be refused, not a mark to be skipped.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(typed);
-    if (utf8.hasError())
-        return NotUtf8;
-    QString judged;
-    const Fault fault = judge(text, kind, &judged);
+    bytes->clear();
+    QString text;
+    if (!decode(argument, argumentEncoding(), &text))
+        return NotText;
+    QString word;
+    const Fault fault = judge(text, kind, &word);
     if (fault == Fits)
-        *word = typed.sliced(typed.size() - judged.toUtf8().size()).toByteArray();
+        *bytes = fileBytes(word);
     return fault;
 }
 

@@ -8,9 +8,10 @@
 // What the user types as an extension or a description, judged before it
 // goes into the association files: one word of text that shows, that the
 // application manager can match and hold. The window's text and the
-// command line's bytes are judged by the same rule; bytes are read as
-// UTF-8, the files' encoding (what the window writes), whatever the
-// locale, and go in unchanged or not at all.
+// command line's arguments are judged by the same rule, as text, and go
+// into the files as the same bytes (fileBytes): an argument is text in the
+// encoding of the user's locale, the one the terminal typed it in, and is
+// refused when its bytes are no text in it; never rewritten.
 //
 // - A character that shows nothing or is no text is refused, by its
 //   Unicode class (QChar::category): separators (blanks of every width,
@@ -41,7 +42,7 @@ enum Fault {
     Unseen, // a character that shows nothing or is no text
     NotMatchable, // an extension no file name's would match
     TooLong,
-    NotUtf8 // bytes only
+    NotText // an argument: bytes that are no text in the locale's encoding
 };
 
 qsizetype maxBytes(Kind kind);
@@ -49,7 +50,17 @@ qsizetype maxBytes(Kind kind);
 // The word the typed text stands for in *word (an extension without its
 // leading "."), or the fault, *word then empty.
 Fault judge(const QString &typed, Kind kind, QString *word);
-Fault judge(QByteArrayView typed, Kind kind, QByteArray *word);
+// The same for a command-line argument, its word given as fileBytes.
+Fault judgeArgument(QByteArrayView argument, Kind kind, QByteArray *bytes);
+
+// The bytes the association files hold for a word: its UTF-8, the files'
+// encoding (the application manager reads them so, as it reads the
+// registries). The one way typed text becomes the files' bytes.
+QByteArray fileBytes(const QString &word);
+
+// The encoding arguments are read in: the codeset of the user's locale
+// (LC_ALL, LC_CTYPE, LANG), "UTF-8" for the C locale or one not installed.
+QByteArray argumentEncoding();
 
 } // namespace TypedWord
 

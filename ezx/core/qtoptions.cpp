@@ -38,6 +38,10 @@ const char *const qtOptionsWithValue[] = {"platform",
 const char *const qtFlags[] = {"reverse", "widgetcount", "nograb",     "dograb",
                                "sync",    "cmap",        "testability"};
 
+} // namespace
+
+namespace QtOptions {
+
 bool isOneOf(const char *name, const char *const *list, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -46,10 +50,6 @@ bool isOneOf(const char *name, const char *const *list, size_t count)
     }
     return false;
 }
-
-} // namespace
-
-namespace QtOptions {
 
 bool skip(const char *arg, int *i, int argc)
 {

@@ -1,11 +1,11 @@
 #include "localeencoding.h"
 
+#include "localecodeset.h"
+
 #include <QStringEncoder>
 
 #include <cerrno>
-#include <clocale>
 #include <iconv.h>
-#include <langinfo.h>
 
 namespace LocaleEncoding {
 
@@ -71,20 +71,7 @@ QByteArray convert(const QByteArray &to, const QByteArray &from, const QByteArra
 
 QByteArray codeset()
 {
-    // The process's own locale may have been changed (Qt moves LC_CTYPE to
-    // UTF-8 when it can); the user's choice is in the environment.
-    static const QByteArray name = [] {
-        QByteArray found;
-        if (locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr))) {
-            found = nl_langinfo_l(CODESET, user);
-            freelocale(user);
-        }
-        if (found.isEmpty() || found == "ANSI_X3.4-1968"
-            || found.compare("ASCII", Qt::CaseInsensitive) == 0)
-            found = "UTF-8";
-        return found;
-    }();
-    return name;
+    return ezxLocaleCodeset();
 }
 
 QByteArray encode(const QString &text, bool *ok)

@@ -4,6 +4,7 @@
 
 #include "sanitizers.h"
 #include "testfiles.h"
+#include "testlocale.h"
 #include "testprocess.h"
 
 #include <QDir>
@@ -647,9 +648,10 @@ void TestCommandLine::badRoot()
     QVERIFY2(run.err.contains("--root: /nonexistent/phone is not a directory"), run.err);
 }
 
-// Arguments are bytes, judged as UTF-8 (the files' encoding) by the same
-// rule under every locale (C, C.UTF-8, a Latin-1 one made with localedef):
-// what is refused is named as its bytes, and nothing is written rewritten.
+// Arguments are text in the locale's encoding (C and C.UTF-8: UTF-8; a
+// Latin-1 one made with localedef), judged by the window's rule and
+// written as the window writes the same text: UTF-8, the files' encoding.
+// What is refused is named as its bytes, and nothing is written rewritten.
 void TestCommandLine::typedBytes_data()
 {
     QTest::addColumn<QByteArray>("locale");
@@ -658,28 +660,48 @@ void TestCommandLine::typedBytes_data()
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<QByteArray>("mimeAfter");
     const QByteArray tryHelp = "\nTry 'corvane --help'.\n";
-    for (const QByteArray locale : {"C", "C.UTF-8", "de_DE.ISO-8859-1"}) {
+    const QByteArray latin1 = "de_DE.ISO-8859-1";
+    for (const QByteArray &locale : {QByteArray("C"), QByteArray("C.UTF-8"), latin1}) {
         auto row = [&](const char *name) {
             return &QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(
                     QLatin1String(name), QString::fromLatin1(locale))));
         };
-        *row("Latin-1 extension") << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
-                                  << "corvane: the extension is not UTF-8 text, which the "
-                                     "association files hold: caf\\xe9"
-                        + tryHelp << types;
-        *row("Latin-1 description")
-                << locale << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"}
-                << 2
-                << "corvane: the description is not UTF-8 text, which the association files "
-                   "hold: caf\\xe9"
-                        + tryHelp
-                << types;
-        *row("UTF-8 extension goes in as typed")
-                << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0 << QByteArray()
-                << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
-        *row("byte-order mark first")
-                << locale << QList<QByteArray>{"--add", "3333", "\xef\xbb\xbfrar"} << 2
-                << wordRule("an extension") + tryHelp << types;
+        if (locale == latin1) {
+            *row("Latin-1 extension goes in as UTF-8")
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 0 << QByteArray()
+                    << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
+            *row("Latin-1 description names the type in UTF-8")
+                    << locale
+                    << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"} << 0
+                    << QByteArray() << types + "application/x-caf\xc3\xa9 xyz\n";
+            // The bytes of "é" in UTF-8 are two Latin-1 characters here.
+            *row("UTF-8 bytes are Latin-1 text")
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
+                    << QByteArray()
+                    << QByteArray("text/plain txt\napplication/x-gamma gam "
+                                  "caf\xc3\x83\xc2\xa9\n");
+        } else {
+            *row("Latin-1 extension")
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xe9"} << 2
+                    << "corvane: the extension is not UTF-8 text, which the association files "
+                       "hold: caf\\xe9"
+                            + tryHelp
+                    << types;
+            *row("Latin-1 description")
+                    << locale
+                    << QList<QByteArray>{"--add", "2222", "xyz", "--description", "caf\xe9"} << 2
+                    << "corvane: the description is not UTF-8 text, which the association files "
+                       "hold: caf\\xe9"
+                            + tryHelp
+                    << types;
+            *row("UTF-8 extension goes in as typed")
+                    << locale << QList<QByteArray>{"--add", "3333", "caf\xc3\xa9"} << 0
+                    << QByteArray()
+                    << QByteArray("text/plain txt\napplication/x-gamma gam caf\xc3\xa9\n");
+            *row("byte-order mark first")
+                    << locale << QList<QByteArray>{"--add", "3333", "\xef\xbb\xbfrar"} << 2
+                    << wordRule("an extension") + tryHelp << types;
+        }
         *row("right-to-left override") << locale
                                        << QList<QByteArray>{"--add", "3333",
                                                             "gpj\xe2\x80\xae"
@@ -715,18 +737,8 @@ void TestCommandLine::typedBytes()
     Phone phone;
     QVERIFY(phone.make(claims, types));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (locale.contains("ISO-8859-1")) {
-        // Made once, in a folder of the test's own.
-        static QTemporaryDir locales;
-        static bool made = QProcess::execute(QStringLiteral("localedef"),
-                                             {"-i", "de_DE", "-f", "ISO-8859-1",
-                                              locales.filePath(QString::fromLatin1(locale))})
-                == 0;
-        if (!made)
-            QSKIP("localedef cannot make a Latin-1 locale here");
-        environment.insert("LOCPATH", locales.path());
-    }
-    environment.insert("LC_ALL", QString::fromLatin1(locale));
+    if (!useLocale(locale, &environment))
+        QSKIP("localedef cannot make a Latin-1 locale here");
     const TestRun run = runTestProgramBytes(
             corvane, QList<QByteArray>{"--root", QFile::encodeName(phone.root())} + arguments,
             environment);

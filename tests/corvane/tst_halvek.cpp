@@ -374,6 +374,7 @@ private slots:
     void unreadableLanguageNotTaken();
     void applyNotices_data();
     void applyNotices();
+    void anotherPhoneKeepsTheFileLayer();
     void whoOpensItMakeDefaultAndUndoes();
     void caseOnlyIsAsked_data();
     void caseOnlyIsAsked();
@@ -1501,6 +1502,29 @@ void TestHalvek::applyNotices()
     QCOMPARE(notices(), QStringList{first + '/' + second});
     QCOMPARE(details(), QStringList{third});
     QCOMPARE(readFile(phone.am("mime.types")).contains(" xyz"), written);
+}
+
+// A phone chosen in the window is worked on through the file layer the
+// window was given, not past it.
+void TestHalvek::anotherPhoneKeepsTheFileLayer()
+{
+    Phone first;
+    QVERIFY(first.make());
+    Phone other;
+    QVERIFY(other.make());
+    ezxSetPhoneRoot(first.root());
+    start();
+    FaultIo io;
+    io.fault = FaultIo::Write;
+    io.error = ENOSPC;
+    window->setFileLayer(&io);
+    window->usePhoneRoot(other.root());
+    select(2);
+    run(&Halvek::dialogo, {typed("xyz")});
+    run(&Halvek::aplicarcambios);
+    window->setFileLayer(PosixIo::system());
+    QCOMPARE(notices(), QStringList{"WRITE/ERROR"});
+    QCOMPARE(readFile(other.am("mime.types")), other.mimeTypes);
 }
 
 int main(int argc, char **argv)

@@ -11,6 +11,7 @@
 #include "phonefilewatcher.h"
 #include "phoneroot.h"
 #include "testfiles.h"
+#include "testlocale.h"
 #include "testprocess.h"
 #include "zapplication.h"
 #include "zcombobox.h"
@@ -186,6 +187,8 @@ private slots:
     void startToldOfAChangeSinceTheLastOne_data();
     void startToldOfAChangeSinceTheLastOne();
     void fillsALargerWindow();
+    void sameTypedTextSameBytes_data();
+    void sameTypedTextSameBytes();
 
 private:
     QString path(const QString &name) const { return dir->path() + '/' + name; }
@@ -650,6 +653,56 @@ void TestPhoneWindow::fillsALargerWindow()
     window->resize(240, 320);
     QTRY_COMPARE(combo()->size(), comboAtPhone);
     QCOMPARE(view->size(), viewAtPhone);
+}
+
+// The same text typed in the window and given to the command line, in the
+// locale's encoding, lands in mime.types as the same bytes.
+void TestPhoneWindow::sameTypedTextSameBytes_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("added"); // the bytes mime.types gains
+    const QString cafe = QStringLiteral("caf\u00e9");
+    QTest::newRow("é, UTF-8 locale") << QByteArray("C.UTF-8") << cafe << QByteArray("caf\xc3\xa9");
+    QTest::newRow("é, Latin-1 locale")
+            << QByteArray("de_DE.ISO-8859-1") << cafe << QByteArray("caf\xc3\xa9");
+    QTest::newRow("Ã©, Latin-1 locale")
+            << QByteArray("de_DE.ISO-8859-1") << QStringLiteral("caf\u00c3\u00a9")
+            << QByteArray("caf\xc3\x83\xc2\xa9");
+}
+
+void TestPhoneWindow::sameTypedTextSameBytes()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, added);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!useLocale(locale, &environment))
+        QSKIP("localedef cannot make a Latin-1 locale here");
+    const QByteArray before = "text/plain txt\napplication/x-gamma gam\n";
+    const QByteArray after = "text/plain txt\napplication/x-gamma gam " + added + '\n';
+
+    // The window: Edit for Gamma, then Apply.
+    const QString byWindow = path("media/me/phoneA");
+    ezxSetPhoneRoot(byWindow);
+    start(true);
+    combo()->setCurrentIndex(0);
+    {
+        Driver driver({typeAnswer(typed)});
+        window->dialogo();
+    }
+    window->aplicarcambios();
+    QCOMPARE(readFile(am(byWindow, "mime.types")), after);
+
+    // The command line, given the text as a terminal in that locale types it.
+    const QString byCommand = path("mnt/phoneB");
+    QCOMPARE(readFile(am(byCommand, "mime.types")), before);
+    const QByteArray argument = locale.contains("ISO-8859-1") ? typed.toLatin1() : typed.toUtf8();
+    const TestRun run = runTestProgramBytes(
+            qEnvironmentVariable("CORVANE_BINARY"),
+            {"--root", QFile::encodeName(byCommand), "--add", "3333", argument}, environment);
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(readFile(am(byCommand, "mime.types")), after);
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,6 @@
 // What a typed extension or description may be: the character table. Every
-// row is typed as text (the window) and as UTF-8 bytes (the command line),
-// which must be judged alike.
+// row is typed as text (the window) and as UTF-8 bytes (the command line
+// in a UTF-8 locale), which must be judged alike and give the same bytes.
 
 #include "typedword.h"
 
@@ -25,6 +25,7 @@ class TestTypedWord : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void judge_data();
     void judge();
     void bytesThatAreNotUtf8();
@@ -120,6 +121,12 @@ void TestTypedWord::judge_data()
     QTest::newRow("description of 126 bytes") << QString(126, 'd') << D << TypedWord::TooLong << "";
 }
 
+void TestTypedWord::initTestCase()
+{
+    // Arguments are read in the locale's encoding: these rows are UTF-8.
+    qputenv("LC_ALL", "C.UTF-8");
+}
+
 void TestTypedWord::judge()
 {
     QFETCH(QString, typed);
@@ -133,24 +140,25 @@ void TestTypedWord::judge()
     if (typed.contains(QChar(0xd800)))
         return;
     QByteArray bytes = "left over";
-    QCOMPARE(TypedWord::judge(QByteArrayView(typed.toUtf8()), kind, &bytes), fault);
-    QCOMPARE(bytes, word.toUtf8());
+    QCOMPARE(TypedWord::judgeArgument(QByteArrayView(typed.toUtf8()), kind, &bytes), fault);
+    QCOMPARE(bytes, TypedWord::fileBytes(word));
 }
 
-// Bytes are read as UTF-8 whatever the locale: a Latin-1 byte, a cut
-// sequence or an overlong form are no text of the files; a byte-order mark
+// In a UTF-8 locale, a Latin-1 byte, a cut sequence or an overlong form
+// are no text; a byte-order mark
 // at the start is a character, not a mark to skip.
 void TestTypedWord::bytesThatAreNotUtf8()
 {
     for (const QByteArray &typed : {QByteArray("caf\xe9"), QByteArray("ab\xc3"),
                                     QByteArray("\xc0\xaf"), QByteArray("\xed\xa0\x80")}) {
         QByteArray word;
-        QCOMPARE(TypedWord::judge(QByteArrayView(typed), TypedWord::Extension, &word),
-                 TypedWord::NotUtf8);
+        QCOMPARE(TypedWord::judgeArgument(QByteArrayView(typed), TypedWord::Extension, &word),
+                 TypedWord::NotText);
         QVERIFY(word.isEmpty());
     }
     QByteArray word;
-    QCOMPARE(TypedWord::judge(QByteArrayView("\xef\xbb\xbfrar"), TypedWord::Extension, &word),
+    QCOMPARE(TypedWord::judgeArgument(QByteArrayView("\xef\xbb\xbfrar"), TypedWord::Extension,
+                                      &word),
              TypedWord::Unseen);
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The About entry under Xvfb: it is the first entry of the options menu, so
-# F1 F1 opens the dialog (kept as a screenshot), whose "OK" (F1) closes it;
-# then the program has written the icon paths of the first ten of its twelve
-# applications, one per line, and F2 ends it.
+# F1 F1 opens the dialog (kept as a screenshot), whose "OK" (F1) closes it,
+# and F2 ends the program, which has written no trace of its applications'
+# icon paths.
 # Usage: corvane_about.sh CORVANE OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -34,7 +34,6 @@ sleep 0.5
 e2e_key F2
 e2e_wait_exit 10
 
-expected=$(for i in $(seq 1 10); do echo "/icons/app$i.png"; done)
 got=$(grep '^/icons/' "$log")
-[ "$got" = "$expected" ] || e2e_fail "the About trace is not the first ten icon paths: $got"
+[ -z "$got" ] || e2e_fail "About wrote a trace of the icon paths: $got"
 echo "PASS: screenshot in $out/corvane_about.png"

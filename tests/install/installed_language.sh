@@ -51,18 +51,19 @@ grep -q 'english.lng' "$folder/config.cfg" || e2e_fail "the folder's config.cfg 
 # is skipped).
 choose_espanol() {
     e2e_key F1 Down Down Down Down Down Down Return
-    e2e_wait_line "$1" 'espanol\.lng$'
-    # The chooser lists the files in directory order, as the trace shows,
-    # with the language in use (English) highlighted.
-    target=$(grep '\.lng$' "$1" | grep -n -x 'espanol\.lng' | cut -d: -f1)
-    current=$(grep '\.lng$' "$1" | grep -n -x 'english\.lng' | cut -d: -f1)
+    sleep 0.5
+    # The chooser lists the files in directory order (readdir's, which find
+    # keeps), with the language in use (English) highlighted.
+    order=$(find "$folder/lng" -mindepth 1 -maxdepth 1 -name '*.lng*' -printf '%f\n')
+    target=$(echo "$order" | grep -n -x 'espanol\.lng' | cut -d: -f1)
+    current=$(echo "$order" | grep -n -x 'english\.lng' | cut -d: -f1)
     while [ "$current" -lt "$target" ]; do e2e_key Down; current=$((current + 1)); done
     while [ "$current" -gt "$target" ]; do e2e_key Up; current=$((current - 1)); done
     e2e_key Return
 }
 
 start "$E2E_TMP/first.log"
-choose_espanol "$E2E_TMP/first.log"
+choose_espanol
 e2e_key F2
 e2e_wait_exit 10
 saved=$home/.config/corvane/config.cfg
@@ -86,7 +87,7 @@ fi
 rm -rf "$home/.config"
 chmod a-w "$home"
 start "$E2E_TMP/third.log"
-choose_espanol "$E2E_TMP/third.log"
+choose_espanol
 e2e_wait_line "$E2E_TMP/third.log" 'language not saved'
 e2e_key F2
 e2e_wait_exit 10
