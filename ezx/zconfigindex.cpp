@@ -560,13 +560,15 @@ void ZConfigIndex::readWhole() const
                         groups[current].line = quint32(number);
                     break;
                 case Line::NoKey:
-                    addProblem(number, QT_TRANSLATE_NOOP("ZConfig", "a value without a key; ignored"));
+                    addProblem(number,
+                               QT_TRANSLATE_NOOP("ZConfig", "a value without a key; ignored"));
                     break;
                 case Line::Key:
                     if (current < 0) {
-                        addProblem(number,
-                                   QT_TRANSLATE_NOOP("ZConfig",
-                                                     "ignored: the group header above it is broken"));
+                        addProblem(
+                                number,
+                                QT_TRANSLATE_NOOP("ZConfig",
+                                                  "ignored: the group header above it is broken"));
                         break;
                     }
                     {
@@ -584,8 +586,9 @@ void ZConfigIndex::readWhole() const
                     break;
                 case Line::Stray:
                     addProblem(number,
-                               QT_TRANSLATE_NOOP("ZConfig", "neither a group, a key, a comment "
-                                                            "nor blank; ignored"));
+                               QT_TRANSLATE_NOOP("ZConfig",
+                                                 "neither a group, a key, a comment "
+                                                 "nor blank; ignored"));
                     break;
                 }
             });

@@ -171,7 +171,8 @@ void ZListBox::setItemSource(std::shared_ptr<const ZListBoxSource> source)
     // says nothing of a focus on the object it has already). A list filled
     // again with the same rows (a refresh) tells nothing.
     if (QAccessible::isActive() && shownAt(position) != was) {
-        if (auto *access = dynamic_cast<ZAccessibleListBox *>(QAccessible::queryAccessibleInterface(this)))
+        if (auto *access =
+                    dynamic_cast<ZAccessibleListBox *>(QAccessible::queryAccessibleInterface(this)))
             access->renewRow(position);
         tellFocusLater();
     }

@@ -2150,8 +2150,8 @@ void TestHalvek::spanishTexts()
         QVERIFY2(problems.contains(QString::fromUtf8(said)), qPrintable(problems.join('\n')));
 
     QString error;
-    QVERIFY(!SettingsLocation::copyInstalled(dir, QStringLiteral("/proc/no-such/copy"),
-                                             QString(), &error));
+    QVERIFY(!SettingsLocation::copyInstalled(dir, QStringLiteral("/proc/no-such/copy"), QString(),
+                                             &error));
     QCOMPARE(error, QStringLiteral("/proc/no-such: no se puede crear la carpeta"));
 }
 
