@@ -19,6 +19,9 @@ public:
     ZAccessibleChildCache &operator=(const ZAccessibleChildCache &) = delete;
 
     QAccessibleInterface *get(int index, const std::function<QAccessibleInterface *()> &make);
+    // Gives part index a new interface, with an id never used before, in
+    // place of the one it had: another part is at index now.
+    void renew(int index, const std::function<QAccessibleInterface *()> &make);
 
 private:
     QHash<int, QAccessible::Id> ids;

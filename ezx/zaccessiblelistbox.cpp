@@ -32,6 +32,13 @@ QAccessibleInterface *ZAccessibleListBox::rowInterface(int row) const
     return rows.get(row, [self, row] { return new ZAccessibleListRow(self, row); });
 }
 
+void ZAccessibleListBox::renewRow(int row)
+{
+    if (row < 0 || row >= list()->count())
+        return;
+    rows.renew(row, [this, row] { return new ZAccessibleListRow(this, row); });
+}
+
 int ZAccessibleListBox::indexOfChild(const QAccessibleInterface *child) const
 {
     const auto *row = dynamic_cast<const ZAccessibleListRow *>(child);

@@ -26,6 +26,10 @@ public:
     ZListBox *list() const;
     // The interface of row (the list's own numbering), null past the end.
     QAccessibleInterface *rowInterface(int row) const;
+    // Another row is at row now (the rows a filter found): it gets a new
+    // object, so that a screen reader hears it as the new row it is, not as
+    // the one it focused there before.
+    void renewRow(int row);
 
 private:
     mutable ZAccessibleChildCache rows;

@@ -1,5 +1,6 @@
 #include "zlistbox.h"
 
+#include "zaccessiblelistbox.h"
 #include "zlistboxitem.h"
 #include "zlistboxmodel.h"
 #include "zstyle.h"
@@ -8,6 +9,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 namespace {
 
@@ -164,10 +167,15 @@ void ZListBox::setItemSource(std::shared_ptr<const ZListBoxSource> source)
     if (count() > 0 && currentItem() < 0)
         setCurrentItem(0);
     // The current place holds another row now (the rows a filter found):
-    // the focus is told again, on it. A list filled again with the same
-    // rows (a refresh) tells nothing.
-    if (QAccessible::isActive() && shownAt(position) != was)
+    // the focus is told again, on a new object for it (a screen reader
+    // says nothing of a focus on the object it has already). A list filled
+    // again with the same rows (a refresh) tells nothing.
+    if (QAccessible::isActive() && shownAt(position) != was) {
+        if (auto *access =
+                    dynamic_cast<ZAccessibleListBox *>(QAccessible::queryAccessibleInterface(this)))
+            access->renewRow(position);
         tellFocusLater();
+    }
 }
 
 int ZListBox::currentItem() const
@@ -226,7 +234,7 @@ int ZListBox::shownRow(int position) const
 void ZListBox::focusInEvent(QFocusEvent *event)
 {
     QListView::focusInEvent(event);
-    tellFocusLater();
+    tellFocusLater(true);
 }
 
 // This list's interface has the rows shown as its children, as a user
@@ -240,18 +248,30 @@ void ZListBox::currentChanged(const QModelIndex &current, const QModelIndex &pre
 // Told once the event loop is back, for the row current then: a list
 // refilled (a refresh after a run) passes through its first row on the way
 // back to the one that ran, and a screen reader would hear that row.
-void ZListBox::tellFocusLater()
+void ZListBox::tellFocusLater(bool again)
 {
-    if (focusTellPending || !QAccessible::isActive())
+    if (!QAccessible::isActive())
+        return;
+    focusTellAgain = focusTellAgain || again;
+    if (focusTellPending)
         return;
     focusTellPending = true;
     QMetaObject::invokeMethod(
             this,
             [this] {
                 focusTellPending = false;
+                const bool again = std::exchange(focusTellAgain, false);
                 const int position = shownPosition(currentItem());
                 if (!hasFocus() || position < 0)
                     return;
+                // A list filled again keeps its row's object: the row the
+                // user is on is not told twice.
+                QAccessibleInterface *access = QAccessible::queryAccessibleInterface(this);
+                QAccessibleInterface *row = access ? access->child(position) : nullptr;
+                const QAccessible::Id id = row ? QAccessible::uniqueId(row) : 0;
+                if (!again && id && id == focusTold)
+                    return;
+                focusTold = id;
                 QAccessibleEvent focus(this, QAccessible::Focus);
                 focus.setChild(position);
                 QAccessible::updateAccessibility(&focus);

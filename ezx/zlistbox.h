@@ -3,6 +3,7 @@
 
 #include "zlistboxitem.h"
 
+#include <QAccessible>
 #include <QListView>
 
 #include <memory>
@@ -67,10 +68,14 @@ protected:
                           const QItemSelection &deselected) override;
 
 private:
-    void tellFocusLater();
+    // again: told even if the row told last has it still (the list took the
+    // focus back); otherwise a row is told once while it keeps the focus.
+    void tellFocusLater(bool again = false);
 
     ZListBoxModel *rows;
     bool focusTellPending = false;
+    bool focusTellAgain = false;
+    QAccessible::Id focusTold = 0;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include <QCoreApplication>
 #include <QUtf8StringView>
 
 #include <cstring>
@@ -183,12 +184,14 @@ void forEachLine(const char *p, const char *const end, Each each)
     }
 }
 
-QString brokenHeaderReason(Line::Kind kind)
+const char *brokenHeaderReason(Line::Kind kind)
 {
-    return kind == Line::Unclosed ? QStringLiteral("a group header without its closing \"]\"; "
-                                                   "the keys below it are ignored")
-                                  : QStringLiteral("text after the group header's \"]\"; "
-                                                   "the keys below it are ignored");
+    return kind == Line::Unclosed ? QT_TRANSLATE_NOOP("ZConfig",
+                                                      "a group header without its closing \"]\"; "
+                                                      "the keys below it are ignored")
+                                  : QT_TRANSLATE_NOOP("ZConfig",
+                                                      "text after the group header's \"]\"; "
+                                                      "the keys below it are ignored");
 }
 
 } // namespace
@@ -280,11 +283,25 @@ int ZConfigIndex::lineAt(qsizetype offset) const
     return line;
 }
 
-void ZConfigIndex::addProblem(int line, const QString &reason) const
+bool ZConfigIndex::keepsProblem() const
 {
     ++problemCount;
-    if (problems.size() < MaxDiagnostics)
-        problems.append({line, reason});
+    return problems.size() < MaxDiagnostics;
+}
+
+// The reason is told in English unless the program installed a translation
+// of it (context "ZConfig"); it is translated only for the problems kept.
+void ZConfigIndex::addProblem(int line, const char *reason) const
+{
+    if (keepsProblem())
+        problems.append({line, QCoreApplication::translate("ZConfig", reason)});
+}
+
+void ZConfigIndex::addProblem(int line, const char *reason, const QString &key,
+                              const QString &group) const
+{
+    if (keepsProblem())
+        problems.append({line, QCoreApplication::translate("ZConfig", reason).arg(key, group)});
 }
 
 qsizetype ZConfigIndex::addGroup(quint32 hash, quint32 nameStart, quint32 nameSize)
@@ -513,7 +530,7 @@ void ZConfigIndex::readWhole() const
                 // in place of the bytes, which is not what the file holds.
                 if (!validUtf8 && b != e && *b != '#' && *b != ';'
                     && !QUtf8StringView(b, e - b).isValidUtf8())
-                    addProblem(number, QStringLiteral("not valid UTF-8 text"));
+                    addProblem(number, QT_TRANSLATE_NOOP("ZConfig", "not valid UTF-8 text"));
                 const Line line = readLine(b, e, lineStop);
                 switch (line.kind) {
                 case Line::Nothing:
@@ -543,12 +560,15 @@ void ZConfigIndex::readWhole() const
                         groups[current].line = quint32(number);
                     break;
                 case Line::NoKey:
-                    addProblem(number, QStringLiteral("a value without a key; ignored"));
+                    addProblem(number,
+                               QT_TRANSLATE_NOOP("ZConfig", "a value without a key; ignored"));
                     break;
                 case Line::Key:
                     if (current < 0) {
-                        addProblem(number,
-                                   QStringLiteral("ignored: the group header above it is broken"));
+                        addProblem(
+                                number,
+                                QT_TRANSLATE_NOOP("ZConfig",
+                                                  "ignored: the group header above it is broken"));
                         break;
                     }
                     {
@@ -556,17 +576,19 @@ void ZConfigIndex::readWhole() const
                                                       line.nameEnd, line.valueBegin, line.valueEnd);
                         if (!addEntry(&whole, entry)) {
                             addProblem(number,
-                                       QStringLiteral("\"%1\" is set again in [%2]; this "
-                                                      "value is the one used")
-                                               .arg(keyName(entry), groupName(current)));
+                                       QT_TRANSLATE_NOOP("ZConfig",
+                                                         "\"%1\" is set again in [%2]; this "
+                                                         "value is the one used"),
+                                       keyName(entry), groupName(current));
                         }
                     }
                     groups[current].insertPos = quint32(next - begin);
                     break;
                 case Line::Stray:
                     addProblem(number,
-                               QStringLiteral("neither a group, a key, a comment "
-                                              "nor blank; ignored"));
+                               QT_TRANSLATE_NOOP("ZConfig",
+                                                 "neither a group, a key, a comment "
+                                                 "nor blank; ignored"));
                     break;
                 }
             });

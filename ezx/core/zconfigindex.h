@@ -192,7 +192,11 @@ private:
     void indexGroup(qsizetype group) const;
     void readWhole() const;
     void countHeaderLines() const;
-    void addProblem(int line, const QString &reason) const;
+    // reason: a text of context "ZConfig"; key and group fill its %1 and %2.
+    void addProblem(int line, const char *reason) const;
+    void addProblem(int line, const char *reason, const QString &key, const QString &group) const;
+    // Counts one more problem: whether it is one of those kept.
+    bool keepsProblem() const;
 
     QByteArray data;
     qsizetype bom = 0;

@@ -2,6 +2,7 @@
 
 #include "bytepath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,10 +23,17 @@ namespace {
 
 const char settingsName[] = "settings.cfg";
 
+// The reasons are in the user's language: the launcher shows them in its
+// first-copy notice.
+QString cannotMakeFolder(const QString &path)
+{
+    return QCoreApplication::translate("SettingsLocation", "%1: cannot make the folder").arg(path);
+}
+
 bool copyTree(const QString &from, const QString &to, const QString &skip, QString *error)
 {
     if (!QDir().mkpath(to)) {
-        *error = QStringLiteral("%1: cannot make the folder").arg(to);
+        *error = cannotMakeFolder(to);
         return false;
     }
     const QFileInfoList entries = QDir(from).entryInfoList(
@@ -127,7 +135,7 @@ bool copyInstalled(const QString &from, const QString &to, const QString &execut
     const QFileInfo target(to);
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent)) {
-        *error = QStringLiteral("%1: cannot make the folder").arg(parent);
+        *error = cannotMakeFolder(parent);
         return false;
     }
     const QString prefix = QLatin1Char('.') + target.fileName() + QStringLiteral(".copy-");
@@ -156,7 +164,7 @@ bool copyInstalled(const QString &from, const QString &to, const QString &execut
     // moved in, each file or folder whole, settings.cfg last so that a
     // copy cut short is made again at the next start. What it has stays.
     if (!target.isDir()) {
-        *error = QStringLiteral("%1: cannot make the folder").arg(to);
+        *error = cannotMakeFolder(to);
         return false;
     }
     QStringList names = QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
@@ -198,13 +206,17 @@ QByteArray choose(const QByteArray &programDir, const QByteArray &executable, QS
     const QString from = BytePath::asQString(own.isEmpty() ? QByteArray(".") : own);
     const QString to = BytePath::asQString(user);
     if (from.isNull() || to.isNull()) {
-        *report = QStringLiteral("cannot copy the settings to %1: the folder names are not %2")
+        *report = QCoreApplication::translate(
+                          "SettingsLocation",
+                          "cannot copy the settings to %1: the folder names are not %2")
                           .arg(QString::fromLocal8Bit(user), QStringLiteral("UTF-8"));
         return user;
     }
     QString error;
     if (!copyInstalled(from, to, QFile::decodeName(executable), &error))
-        *report = QStringLiteral("cannot copy the settings from %1: %2").arg(from, error);
+        *report = QCoreApplication::translate("SettingsLocation",
+                                              "cannot copy the settings from %1: %2")
+                          .arg(from, error);
     return user;
 }
 

@@ -420,6 +420,21 @@
     </message>
 </context>
 <context>
+    <name>SettingsLocation</name>
+    <message>
+        <source>%1: cannot make the folder</source>
+        <translation>%1: no se puede crear la carpeta</translation>
+    </message>
+    <message>
+        <source>cannot copy the settings to %1: the folder names are not %2</source>
+        <translation>no se pueden copiar los ajustes a %1: los nombres de las carpetas no están en %2</translation>
+    </message>
+    <message>
+        <source>cannot copy the settings from %1: %2</source>
+        <translation>no se pueden copiar los ajustes desde %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>Translation</name>
     <message>
         <source>OK</source>
@@ -436,6 +451,37 @@
     <message>
         <source>Back</source>
         <translation>Atrás</translation>
+    </message>
+</context>
+<context>
+    <name>ZConfig</name>
+    <message>
+        <source>a group header without its closing &quot;]&quot;; the keys below it are ignored</source>
+        <translation>una cabecera de grupo sin su &quot;]&quot; de cierre; se ignoran las claves que la siguen</translation>
+    </message>
+    <message>
+        <source>text after the group header&apos;s &quot;]&quot;; the keys below it are ignored</source>
+        <translation>texto tras el &quot;]&quot; de la cabecera de grupo; se ignoran las claves que la siguen</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8 text</source>
+        <translation>no es texto UTF-8 válido</translation>
+    </message>
+    <message>
+        <source>a value without a key; ignored</source>
+        <translation>un valor sin clave; se ignora</translation>
+    </message>
+    <message>
+        <source>ignored: the group header above it is broken</source>
+        <translation>se ignora: la cabecera de grupo de encima está mal formada</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is set again in [%2]; this value is the one used</source>
+        <translation>&quot;%1&quot; se repite en [%2]; se usa este valor</translation>
+    </message>
+    <message>
+        <source>neither a group, a key, a comment nor blank; ignored</source>
+        <translation>no es un grupo, ni una clave, ni un comentario, ni una línea en blanco; se ignora</translation>
     </message>
 </context>
 </TS>

@@ -3,9 +3,9 @@
 # English and then in Spanish: keys sent to the window, and for each step
 # what Orca must say (the application moved to, the view, the dialogs'
 # questions, the notices of Edit and Apply with their outcome first, the
-# language switch). The first Apply meets a folder that refuses the new
-# file (strace makes its creation fail with EACCES, as for a user who may
-# not write there: root ignores file modes). Skips (77) where Orca, strace
+# language switch). The first Apply of each language meets a folder that
+# refuses the new file (strace makes its creation fail with EACCES, as for
+# a user who may not write there: root ignores file modes). Skips (77) where Orca, strace
 # or the accessibility bus is not there.
 # Usage: corvane_orca.sh CORVANE OUTDIR
 set -u
@@ -24,7 +24,7 @@ corvane_phone "$binary"
 
 log="$out/corvane_orca.log"
 e2e_start_app "$log" strace -f -qq -o /dev/null -e trace=openat,open \
-    -e inject=openat:error=EACCES:when=1 -P "$am/tempmime" "$app/corvane" --root "$phone"
+    -e inject=openat:error=EACCES:when=1..3+2 -P "$am/tempmime" "$app/corvane" --root "$phone"
 e2e_wait_window "Corvane"
 # The keys go to corvane's windows, which strace started.
 strace_pid=$E2E_PID

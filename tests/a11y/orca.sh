@@ -7,6 +7,7 @@
 #   orca_steps FILE COPY # runs a table of steps (see below) against the
 #                        # program started with e2e_start_app; Orca's whole
 #                        # debug file is copied to COPY as it goes
+#   orca_forget_said     # before a second program's walk
 #
 # Orca runs as one of the test's processes (orca_run.py), without a speech
 # server (one with no sound device hangs it after a few utterances): what it
@@ -55,6 +56,12 @@ PY
         sleep 0.1
     done
     e2e_fail "orca did not start: $(tail -n 5 "$E2E_TMP/orca.out")"
+}
+
+# What Orca said until now is not heard by the next walk's first step (a
+# program walked after another).
+orca_forget_said() {
+    ORCA_SEEN=$(grep -ac "SPEECH OUTPUT: '" "$ORCA_LOG")
 }
 
 # What Orca has said since the last step, one utterance a line.
@@ -128,4 +135,5 @@ $(orca_said)"
         echo "step $step: $keys"
         orca_said | sed 's/^/    said: /'
     done <"$1"
+    cp "$ORCA_LOG" "$ORCA_COPY"
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every text of the launcher's sources has its translation in each language
+# Every text of the launcher's sources (and of the framework's it shows)
+# has its translation in each language
 # file: lupdate run on the sources over a copy of the file changes nothing
 # and leaves nothing unfinished.
 # Usage: translations_complete.sh SOURCE-DIR
@@ -18,7 +19,7 @@ for ts in "$src"/launcher/translations/launcher_*.ts; do
     lang=${lang#launcher_}
     cp "$ts" "$tmp/copy.ts"
     "$lupdate" -locations none -no-obsolete -source-language en -target-language "$lang" \
-        "$src/launcher" -ts "$tmp/copy.ts" >"$tmp/log" 2>&1 || {
+        "$src/launcher" "$src/ezx" -ts "$tmp/copy.ts" >"$tmp/log" 2>&1 || {
         echo "FAIL: lupdate: $(cat "$tmp/log")" >&2
         exit 1
     }

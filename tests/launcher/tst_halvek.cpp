@@ -8,6 +8,7 @@
 #include "launchersettings.h"
 #include "ZFileBrowser.h"
 #include "res_icon_reader.h"
+#include "settingslocation.h"
 #include "settingswatcher.h"
 #include "zsingleselectdlg.h"
 #include "zapplication.h"
@@ -2105,7 +2106,8 @@ void TestHalvek::iconPickerStartsInTheSettingsFolder()
 }
 
 // Under a Spanish locale every text the launcher adds is Spanish: the
-// defaults of a file without texts, the menu's own entries, a notice.
+// defaults of a file without texts, the menu's own entries, a notice, the
+// ini parser's warnings under Problems and why the settings were not copied.
 void TestHalvek::spanishTexts()
 {
     QTranslator *spanish = Translation::install(qApp, QLocale(QLocale::Spanish, QLocale::Spain));
@@ -2130,6 +2132,27 @@ void TestHalvek::spanishTexts()
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Buscar: zzz"));
     IconPicker picker(dir, &window);
     QCOMPARE(picker.softKeys()->text(ZSoftKey::LEFT), QStringLiteral("Aceptar"));
+
+    writeSettings("[LIST1]\nItems=1\nOption1=uno\nExec1=!true\nOption1=dos\n=sin clave\n"
+                  "[LIST2\nclave=1\nsuelta\n");
+    Halvek warned(dir);
+    QTRY_VERIFY(!warned.problems().isEmpty());
+    QTRY_VERIFY(!warned.checkingProblems());
+    const QStringList problems = warned.problems();
+    for (const char *said :
+         {"settings.cfg:5: \"Option1\" se repite en [LIST1]; se usa este valor",
+          "settings.cfg:6: un valor sin clave; se ignora",
+          "settings.cfg:7: una cabecera de grupo sin su \"]\" de cierre; se ignoran las claves "
+          "que la siguen",
+          "settings.cfg:8: se ignora: la cabecera de grupo de encima está mal formada",
+          "settings.cfg:9: no es un grupo, ni una clave, ni un comentario, ni una línea en "
+          "blanco; se ignora"})
+        QVERIFY2(problems.contains(QString::fromUtf8(said)), qPrintable(problems.join('\n')));
+
+    QString error;
+    QVERIFY(!SettingsLocation::copyInstalled(dir, QStringLiteral("/proc/no-such/copy"), QString(),
+                                             &error));
+    QCOMPARE(error, QStringLiteral("/proc/no-such: no se puede crear la carpeta"));
 }
 
 int main(int argc, char **argv)
