@@ -84,10 +84,8 @@ const GroupKeys &settingsKeys()
 
 const GroupKeys &navTabKeys()
 {
-    static const GroupKeys keys{{},
-                                {{&tabIconKey, ValueKind::FileIcon},
-                                 {&tabMenuKey, ValueKind::MenuGroup}},
-                                MaxTabs};
+    static const GroupKeys keys{
+            {}, {{&tabIconKey, ValueKind::FileIcon}, {&tabMenuKey, ValueKind::MenuGroup}}, MaxTabs};
     return keys;
 }
 
