@@ -1,5 +1,6 @@
 #include "settingscheck.h"
 
+#include "launcherarguments.h"
 #include "launchersettings.h"
 #include "localeencoding.h"
 #include "programdir.h"
@@ -662,33 +663,18 @@ int printProblems(const QByteArray &programDir)
 }
 } // namespace
 
-int runCheckCommand(int argc, char **argv)
+int runCheckCommand(const QByteArray &program, const LauncherArguments &asked)
 {
-    const char *program = argc > 0 ? argv[0] : "launcher";
-    QList<QByteArray> folders;
-    bool usage = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--check")
-            continue;
-        // The window's options mean nothing here; a folder whose name
-        // starts with "-" is given as ./-name.
-        if (arg.startsWith('-') && arg.size() > 1)
-            usage = true;
-        else
-            folders << arg;
-    }
-    if (usage || folders.size() > 1) {
-        std::fprintf(stderr, "Usage: %s --check [SETTINGS-DIR]\n", program);
+    if (asked.mode != LauncherArguments::Check) {
+        std::fprintf(stderr, "Usage: %s --check [SETTINGS-DIR]\n", program.constData());
         return 2;
     }
-    if (!folders.isEmpty())
-        return runCheck(SettingsLocation::trimmed(folders.first()));
+    if (asked.named)
+        return runCheck(asked.folder);
     // The folder a window started the same way would read, but nothing is
     // copied for a check: before the first start, the installed one.
     bool needsCopy = false;
-    return runCheck(
-            SettingsLocation::currentFolder(ProgramDir::of(QByteArray(program)), &needsCopy));
+    return runCheck(SettingsLocation::currentFolder(ProgramDir::of(program), &needsCopy));
 }
 
 } // namespace SettingsCheck
