@@ -28,28 +28,28 @@ void TestLauncherArguments::parse_data()
     const auto Usage = LauncherArguments::Usage;
     QTest::newRow("window, no folder") << A{} << Window << false << QByteArray();
     QTest::newRow("window, empty folder is none") << A{""} << Window << false << QByteArray();
-    QTest::newRow("window, trailing slashes go") << A{"/a/b//"} << Window << true
-                                                 << QByteArray("/a/b");
+    QTest::newRow("window, trailing slashes go")
+            << A{"/a/b//"} << Window << true << QByteArray("/a/b");
     QTest::newRow("window, root stays") << A{"/"} << Window << true << QByteArray("/");
     QTest::newRow("window, bytes that are not UTF-8")
             << A{"/a/\xff"} << Window << true << QByteArray("/a/\xff");
     QTest::newRow("window, later arguments not read")
             << A{"/a", "/b"} << Window << true << QByteArray("/a");
     QTest::newRow("check, no folder") << A{"--check"} << Check << false << QByteArray();
-    QTest::newRow("check, folder after") << A{"--check", "/a/"} << Check << true
-                                         << QByteArray("/a");
-    QTest::newRow("check, folder before") << A{"/a", "--check"} << Check << true
-                                          << QByteArray("/a");
+    QTest::newRow("check, folder after")
+            << A{"--check", "/a/"} << Check << true << QByteArray("/a");
+    QTest::newRow("check, folder before")
+            << A{"/a", "--check"} << Check << true << QByteArray("/a");
     QTest::newRow("check, empty folder is named")
             << A{"--check", ""} << Check << true << QByteArray();
     QTest::newRow("check, lone dash is a folder")
             << A{"--check", "-"} << Check << true << QByteArray("-");
     QTest::newRow("check, dashed folder as ./-name")
             << A{"--check", "./-x"} << Check << true << QByteArray("./-x");
-    QTest::newRow("check, two folders") << A{"--check", "/a", "/b"} << Usage << false
-                                        << QByteArray();
-    QTest::newRow("check, a window option") << A{"--check", "-platform", "offscreen"} << Usage
-                                            << false << QByteArray();
+    QTest::newRow("check, two folders")
+            << A{"--check", "/a", "/b"} << Usage << false << QByteArray();
+    QTest::newRow("check, a window option")
+            << A{"--check", "-platform", "offscreen"} << Usage << false << QByteArray();
     QTest::newRow("check, twice") << A{"--check", "--check", "/a"} << Check << true
                                   << QByteArray("/a");
 }
