@@ -115,7 +115,7 @@ QByteArray shellQuoted(const QByteArray &bytes);
 
 struct Window
 {
-    int tabs = 2; // "Tabs" as read
+    int tabs = tabsKey.byDefault; // "Tabs" as read
     QString title;
     QList<QByteArray> tabIcons; // icon paths of tabs 1 to tabCount()
 
@@ -137,7 +137,7 @@ struct List
 {
     QList<ListItem> items;
     int requested = 0; // "Items" as read; more than items.size() when cut
-    int iconSize = 5; // "SysIconSize": icons taller than this are scaled
+    int iconSize = sysIconSizeKey.byDefault; // icons taller than this are scaled
 
     // The rows the list has: "Items", within 0 to MaxListItems.
     int rowCount() const { return qBound(0, requested, MaxListItems); }
