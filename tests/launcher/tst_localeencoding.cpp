@@ -77,12 +77,15 @@ QList<QByteArray> TestLocaleEncoding::inLocale(const QByteArray &locale, const c
                                                const QByteArray &argument)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LOCPATH"), locales.path());
+    if (locale == Latin1)
+        environment.insert(QStringLiteral("LOCPATH"), locales.path());
     environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
     const TestRun run = runTestProgramBytes(QCoreApplication::applicationFilePath(),
                                             {"--call", call, argument.toHex()}, environment);
-    if (run.status != 0)
+    if (run.status != 0) {
+        qWarning("the call in %s gave %d: %s", locale.constData(), run.status, run.err.constData());
         return {};
+    }
     QList<QByteArray> lines = run.out.split('\n');
     lines.removeLast();
     return lines;
