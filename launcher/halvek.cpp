@@ -118,7 +118,7 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
     // the window, so that the first key costs what a later one does.
     ZApplication::afterFirstPaint(this, [this] {
         const int n = currentListNumber();
-        if (settingsUsable && lists[n - 1] && filled[n - 1])
+        if (settingsUsable && tabState(n).list && tabState(n).filled)
             searchedRows(n, allTabs && tabWidget);
     });
 }
@@ -169,8 +169,8 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
     if (tabWidget)
         connect(tabWidget, SIGNAL(currentChanged(QWidget *)), this,
                 SLOT(slotCurrentChanged(QWidget *)));
-    if (lists[0])
-        lists[0]->setFocus();
+    if (tabStates[0].list)
+        tabStates[0].list->setFocus();
 
     watcher = new SettingsWatcher(programDir, this);
     connect(watcher, &SettingsWatcher::changed, this, &Halvek::reloadSettings);
@@ -178,13 +178,13 @@ void Halvek::CreateWindow(QWidget * /*parent*/)
 
 void Halvek::buildContent(int shown, const bool *keepFilled)
 {
-    for (ZListBox *&list : lists)
-        list = nullptr;
-    for (int i = 0; i < MaxTabs; ++i) {
-        typing[i] = nullptr;
-        emptyNotes[i] = nullptr;
-        filled[i] = false;
-        found[i] = Found();
+    // A tab's filter, keypad search and last place outlive a rebuild.
+    for (TabState &t : tabStates) {
+        t.list = nullptr;
+        t.typing = nullptr;
+        t.emptyNote = nullptr;
+        t.filled = false;
+        t.found = Found();
     }
     // A later filling reads the files again, so a changed icon shows at the
     // next reload or refresh.
@@ -245,12 +245,13 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
 
     const QStringList tabWords = tabNames(window.tabIcons);
     auto addTab = [&](int n) {
-        tabWidget->addTab(lists[n - 1], QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
+        tabWidget->addTab(tabState(n).list, QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
         nameTab(n, tabWords.at(n - 1), window.tabCount());
     };
     for (int n = 1; n <= window.listCount(); ++n) {
+        TabState &tab = tabState(n);
         ZListBox *list = new ZListBox(QStringLiteral("%I%M"), this, 0, 40);
-        lists[n - 1] = list;
+        tab.list = list;
         // Into its tab while it is empty: moving a list restyles it, and a
         // list with rows lays every one of them out again.
         if (n <= window.tabCount())
@@ -262,19 +263,19 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
         note->setObjectName(QStringLiteral("launcherEmptyNote"));
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
         (new QVBoxLayout(list->viewport()))->addWidget(note);
-        emptyNotes[n - 1] = note;
+        tab.emptyNote = note;
         connect(list, SIGNAL(returnPressed(ZListBoxItem *)), this, SLOT(appClicked()));
         connect(new ListActivation(list), &ListActivation::activated, this, &Halvek::appClicked);
         // Installed after the activation, so that it sees the keys first.
-        typing[n - 1] = new ListTyping(list);
-        typing[n - 1]->setText(filters[n - 1]);
-        typing[n - 1]->setKeypad(keypadMode[n - 1]);
-        connect(typing[n - 1], &ListTyping::changed, this, [this, n](const QString &text) {
-            filters[n - 1] = text;
+        tab.typing = new ListTyping(list);
+        tab.typing->setText(tab.filter);
+        tab.typing->setKeypad(tab.keypadMode);
+        connect(tab.typing, &ListTyping::changed, this, [this, n](const QString &text) {
+            tabState(n).filter = text;
             applyFilter(n);
             announceFilter(n);
         });
-        connect(typing[n - 1], &ListTyping::finished, this, &Halvek::leaveKeypad);
+        connect(tab.typing, &ListTyping::finished, this, &Halvek::leaveKeypad);
         // The other tabs wait until they are shown: a start fills one list.
         if (n == qMin(shown, window.listCount() - 1) + 1 || (keepFilled && keepFilled[n - 1]))
             showList(n);
@@ -285,7 +286,7 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
     // A file without a title still names the window.
     title = window.title.isEmpty() ? tr("Launcher") : window.title;
     showTitle();
-    setContentWidget(tabWidget ? static_cast<QWidget *>(tabWidget) : lists[0]);
+    setContentWidget(tabWidget ? static_cast<QWidget *>(tabWidget) : tabStates[0].list);
 }
 
 // The tabs show icons only. A screen reader says a tab's name, and its
@@ -295,7 +296,7 @@ void Halvek::nameTab(int n, const QString &words, int count)
 {
     const QString place = tr("Tab %1 of %2").arg(n).arg(count);
     tabWidget->setTabAccessibleName(n - 1, words.isEmpty() ? place : words);
-    if (ZListBox *list = lists[n - 1])
+    if (ZListBox *list = tabState(n).list)
         list->setAccessibleName(words.isEmpty() ? place : words + QLatin1String(", ") + place);
 }
 
@@ -320,7 +321,7 @@ void Halvek::CargarMenu(int n)
 
 void Halvek::showList(int n)
 {
-    if (n < 1 || n > MaxTabs || !lists[n - 1] || filled[n - 1])
+    if (n < 1 || n > MaxTabs || !tabState(n).list || tabState(n).filled)
         return;
     fillList(n);
     applyFilter(n);
@@ -328,20 +329,21 @@ void Halvek::showList(int n)
 
 void Halvek::fillList(int n)
 {
-    if (n < 1 || n > MaxTabs || !lists[n - 1])
+    if (n < 1 || n > MaxTabs || !tabState(n).list)
         return;
-    ZListBox *list = lists[n - 1];
+    TabState &tab = tabState(n);
+    ZListBox *list = tab.list;
     list->clear();
-    filled[n - 1] = true;
-    found[n - 1] = Found();
+    tab.filled = true;
+    tab.found = Found();
 
     // What the rows show is what they run: the list keeps its reading, and
     // reads a row from it when the row is first shown.
-    listReadings[n - 1] = reading;
+    tab.reading = reading;
     const List settings = readListHead(*reading, n);
     // Reported once: the lists are filled again at every reload.
-    if (settings.isCut() && !cutReported[n - 1]) {
-        cutReported[n - 1] = true;
+    if (settings.isCut() && !tab.cutReported) {
+        tab.cutReported = true;
         qWarning("launcher: %s asks for %d items; only the first %d are read",
                  qPrintable(listGroup(n)), settings.requested, MaxListItems);
     }
@@ -499,9 +501,9 @@ void Halvek::reloadSettings()
     // the others still wait for their tab.
     bool wasFilled[MaxTabs];
     for (int i = 0; i < MaxTabs; ++i) {
-        rows[i] = lists[i] ? lists[i]->currentItem() : 0;
+        rows[i] = tabStates[i].list ? tabStates[i].list->currentItem() : 0;
         places[i] = placeAt(i + 1, rows[i]);
-        wasFilled[i] = filled[i];
+        wasFilled[i] = tabStates[i].filled;
     }
 
     buildContent(tab, wasFilled);
@@ -513,14 +515,14 @@ void Halvek::reloadSettings()
     // A row past the end of a list that has become shorter gives its last
     // row, as after a refresh.
     for (int i = 0; i < MaxTabs; ++i) {
-        if (lists[i] && rows[i] >= 0)
+        if (tabStates[i].list && rows[i] >= 0)
             highlightPlace(i + 1, places[i], rows[i]);
     }
     buildOptionsMenu();
     setupSoftKeys();
     showTitle();
     if (settingsUsable)
-        lists[currentListNumber() - 1]->setFocus();
+        tabState(currentListNumber()).list->setFocus();
     watcher->watchFile();
     noticeProblems();
 }
@@ -530,14 +532,15 @@ void Halvek::appClicked()
     if (running || !settingsUsable)
         return;
     const int n = currentListNumber();
-    const int row = lists[n - 1]->currentItem();
+    TabState &tab = tabState(n);
+    const int row = tab.list->currentItem();
     // A row the filter hides is not the one the user sees highlighted.
-    if (row < 0 || lists[n - 1]->isRowHidden(row))
+    if (row < 0 || tab.list->isRowHidden(row))
         return;
     // A filter shows the rows it finds, by rank, maybe of other tabs: the
     // row shown runs the command of the list and row it stands for.
     const ListSource::Place place = placeAt(n, row);
-    const Reading &from = found[n - 1].active ? found[n - 1].reading : listReadings[n - 1];
+    const Reading &from = tab.found.active ? tab.found.reading : tab.reading;
     const Launch launch = readListLaunch(*from, place.n, place.row);
     runCommand(launch);
     if (launch.refresh)
@@ -552,7 +555,7 @@ void Halvek::MenuClick()
     const Launch launch = readMenuLaunch(*menuReading, n, optionsMenu->getActiveItemId());
     runCommand(launch);
     if (launch.refresh)
-        refreshCurrentList(n, lists[n - 1]->currentItem());
+        refreshCurrentList(n, tabState(n).list->currentItem());
 }
 
 // Every command of the launcher runs here, and the launcher waits for it: a
@@ -706,7 +709,7 @@ void Halvek::refreshCurrentList(int n, int row)
 
 ListSource::Place Halvek::placeAt(int n, int row) const
 {
-    const Found &f = found[n - 1];
+    const Found &f = tabState(n).found;
     if (f.active)
         return row >= 0 && row < f.places.size() ? f.places.at(row)
                                                  : ListSource::Place{n, -1, QString()};
@@ -715,31 +718,33 @@ ListSource::Place Halvek::placeAt(int n, int row) const
 
 ListSource::Place Halvek::highlightedPlace(int n)
 {
-    const ListSource::Place at = placeAt(n, lists[n - 1]->currentItem());
+    TabState &tab = tabState(n);
+    const ListSource::Place at = placeAt(n, tab.list->currentItem());
     if (at.row >= 0)
-        lastHighlighted[n - 1] = at;
-    return at.row >= 0 ? at : lastHighlighted[n - 1];
+        tab.lastHighlighted = at;
+    return at.row >= 0 ? at : tab.lastHighlighted;
 }
 
 // Highlights in list n the row that shows place, or, when none does, the
 // row at fallback (the last one of a list that has become shorter).
 void Halvek::highlightPlace(int n, const ListSource::Place &place, int fallback)
 {
-    ZListBox *list = lists[n - 1];
+    TabState &tab = tabState(n);
+    ZListBox *list = tab.list;
     if (!list)
         return;
     int row = -1;
-    if (!found[n - 1].active) {
+    if (!tab.found.active) {
         row = place.n == n ? place.row : -1;
     } else {
-        const QList<ListSource::Place> &places = found[n - 1].places;
+        const QList<ListSource::Place> &places = tab.found.places;
         for (int i = 0; i < places.size() && row < 0; ++i) {
             if (places.at(i).n == place.n && places.at(i).row == place.row)
                 row = i;
         }
     }
     if (row < 0 || row >= list->count())
-        row = found[n - 1].active ? 0 : qMin(fallback, list->count() - 1);
+        row = tab.found.active ? 0 : qMin(fallback, list->count() - 1);
     list->setCurrentItem(row, true);
 }
 
@@ -782,15 +787,16 @@ void Halvek::lastOutputClicked()
 
 QString Halvek::filter() const
 {
-    return filters[currentListNumber() - 1];
+    return tabState(currentListNumber()).filter;
 }
 
 void Halvek::setFilter(const QString &text)
 {
     const int n = currentListNumber();
-    filters[n - 1] = text;
-    if (typing[n - 1])
-        typing[n - 1]->setText(text);
+    TabState &tab = tabState(n);
+    tab.filter = text;
+    if (tab.typing)
+        tab.typing->setText(text);
     applyFilter(n);
     announceFilter(n);
 }
@@ -799,10 +805,10 @@ void Halvek::setFilter(const QString &text)
 // reader hears neither change, so the window tells it.
 void Halvek::announceFilter(int n)
 {
-    ZListBox *list = lists[n - 1];
+    ZListBox *list = tabState(n).list;
     if (!list)
         return;
-    const QLabel *note = emptyNotes[n - 1];
+    const QLabel *note = tabState(n).emptyNote;
     if (list->shownCount() == 0 && note)
         ZAnnouncement::announce(this, note->text());
     else
@@ -814,24 +820,25 @@ void Halvek::announceFilter(int n)
 // highlight stays on the row it was on where that row is still shown.
 void Halvek::applyFilter(int n)
 {
-    ZListBox *list = lists[n - 1];
-    if (!list || !filled[n - 1])
+    TabState &tab = tabState(n);
+    ZListBox *list = tab.list;
+    if (!list || !tab.filled)
         return;
-    const QString &wanted = filters[n - 1];
+    const QString &wanted = tab.filter;
     const ListSource::Place was = highlightedPlace(n);
-    if (wanted.isEmpty() && !keypadMode[n - 1]) {
-        if (found[n - 1].active) {
+    if (wanted.isEmpty() && !tab.keypadMode) {
+        if (tab.found.active) {
             fillList(n);
             highlightPlace(n, was, 0);
         }
     } else {
-        const RowFilter::Query query(wanted, keypadMode[n - 1]);
+        const RowFilter::Query query(wanted, tab.keypadMode);
         Searched &among = searchedRows(n, allTabs && tabWidget);
         const QList<qsizetype> rows = among.search.find(query);
         // A key that leaves the rows as they are (most letters typed on a
         // long list): the list keeps its rows, and the layout of them.
         const bool same = showsRows(n, among, rows);
-        if (!same || !found[n - 1].active) {
+        if (!same || !tab.found.active) {
             Found shown;
             shown.active = true;
             shown.reading = reading;
@@ -845,16 +852,16 @@ void Halvek::applyFilter(int n)
                 list->setItemSource(std::make_shared<const ListSource>(
                         reading, programDir, shown.places, rowPictures(iconSize)));
             }
-            found[n - 1] = shown;
+            tab.found = shown;
             if (!same)
                 highlightPlace(n, was, 0);
         }
     }
-    if (QLabel *note = emptyNotes[n - 1]) {
+    if (QLabel *note = tab.emptyNote) {
         const bool nothing = list->count() == 0;
-        note->setText(found[n - 1].active ? tr("Nothing matches \u201c%1\u201d").arg(wanted)
+        note->setText(tab.found.active ? tr("Nothing matches \u201c%1\u201d").arg(wanted)
                                           : tr("No entries"));
-        if (keypadMode[n - 1] && wanted.isEmpty())
+        if (tab.keypadMode && wanted.isEmpty())
             note->setText(tr("Type with the keys 2 to 9, 0 for a space"));
         note->setVisible(nothing);
     }
@@ -866,11 +873,12 @@ void Halvek::applyFilter(int n)
 // reading.
 bool Halvek::showsRows(int n, const Searched &among, const QList<qsizetype> &rows) const
 {
-    const Found &f = found[n - 1];
+    const TabState &tab = tabState(n);
+    const Found &f = tab.found;
     if (f.active)
         return f.reading == reading && f.everyTab == among.everyTab && f.rows == rows;
     // Unfiltered, the list shows its own rows in their order.
-    if (listReadings[n - 1] != reading || among.everyTab || rows.size() != lists[n - 1]->count())
+    if (tab.reading != reading || among.everyTab || rows.size() != tab.list->count())
         return false;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows.at(i) != i)
@@ -881,7 +889,7 @@ bool Halvek::showsRows(int n, const Searched &among, const QList<qsizetype> &row
 
 Halvek::Searched &Halvek::searchedRows(int n, bool everyTab)
 {
-    Searched &among = searched[n - 1];
+    Searched &among = tabState(n).searched;
     if (among.reading == reading && among.everyTab == everyTab)
         return among;
     QList<RowFilter::Row> rows;
@@ -913,7 +921,7 @@ QString Halvek::tabLabel(int m) const
 void Halvek::showTitle()
 {
     const QString typed = settingsUsable ? filter() : QString();
-    if (settingsUsable && keypadMode[currentListNumber() - 1])
+    if (settingsUsable && tabState(currentListNumber()).keypadMode)
         setMainWidgetTitle(tr("Keys: %1").arg(typed));
     else
         setMainWidgetTitle(typed.isEmpty() ? title : tr("Find: %1").arg(typed));
@@ -998,37 +1006,40 @@ void Halvek::applyProblems(const QStringList &lines)
 void Halvek::findClicked()
 {
     const int n = currentListNumber();
-    if (!settingsUsable || !typing[n - 1])
+    TabState &tab = tabState(n);
+    if (!settingsUsable || !tab.typing)
         return;
-    keypadMode[n - 1] = true;
-    typing[n - 1]->setKeypad(true);
-    filters[n - 1].clear();
-    typing[n - 1]->setText(QString());
+    tab.keypadMode = true;
+    tab.typing->setKeypad(true);
+    tab.filter.clear();
+    tab.typing->setText(QString());
     applyFilter(n);
     showKeypadKeys();
-    lists[n - 1]->setFocus();
+    tab.list->setFocus();
 }
 
 void Halvek::keypadBack()
 {
     const int n = currentListNumber();
-    if (filters[n - 1].isEmpty()) {
+    TabState &tab = tabState(n);
+    if (tab.filter.isEmpty()) {
         leaveKeypad();
         return;
     }
-    filters[n - 1].chop(1);
-    typing[n - 1]->setText(filters[n - 1]);
+    tab.filter.chop(1);
+    tab.typing->setText(tab.filter);
     applyFilter(n);
 }
 
 void Halvek::leaveKeypad()
 {
     const int n = currentListNumber();
-    keypadMode[n - 1] = false;
-    filters[n - 1].clear();
-    if (typing[n - 1]) {
-        typing[n - 1]->setKeypad(false);
-        typing[n - 1]->setText(QString());
+    TabState &tab = tabState(n);
+    tab.keypadMode = false;
+    tab.filter.clear();
+    if (tab.typing) {
+        tab.typing->setKeypad(false);
+        tab.typing->setText(QString());
     }
     applyFilter(n);
     showKeypadKeys();
@@ -1038,7 +1049,7 @@ void Halvek::leaveKeypad()
 // back (and, with none left, ends the search); otherwise it quits.
 void Halvek::showKeypadKeys()
 {
-    const bool keypad = settingsUsable && keypadMode[currentListNumber() - 1];
+    const bool keypad = settingsUsable && tabState(currentListNumber()).keypadMode;
     if (keypad) {
         softKey->setText(ZSoftKey::RIGHT, tr("Back"), ZSoftKey::PRIORITY_NORMAL);
         softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(keypadBack()));
@@ -1053,7 +1064,7 @@ void Halvek::allTabsClicked()
     allTabs = !allTabs;
     const int n = currentListNumber();
     // The rows of every tab are made ready now, not on the next key.
-    if (settingsUsable && lists[n - 1] && filled[n - 1])
+    if (settingsUsable && tabState(n).list && tabState(n).filled)
         searchedRows(n, allTabs && tabWidget);
     applyFilter(n);
     buildOptionsMenu();
@@ -1080,7 +1091,7 @@ void Halvek::editClicked()
     if (!settingsUsable || running)
         return;
     const int n = currentListNumber();
-    ZListBox *list = lists[n - 1];
+    ZListBox *list = tabState(n).list;
     const int row = list->currentItem();
     // A found row is edited where it stands in the file.
     const ListSource::Place place = placeAt(n, row);
@@ -1093,23 +1104,24 @@ void Halvek::showEdit(int n, int row, const QString &done)
 {
     reloadSettings();
     const int current = currentListNumber();
+    TabState &shown = tabState(current);
     const ListSource::Place edited{n, row, QString()};
-    if (found[current - 1].active && row >= 0) {
+    if (shown.found.active && row >= 0) {
         // The row just edited is shown, if need be without the filter.
         highlightPlace(current, edited, -1);
-        if (placeAt(current, lists[current - 1]->currentItem()).row != row) {
-            filters[current - 1].clear();
-            if (typing[current - 1])
-                typing[current - 1]->setText(QString());
-            keypadMode[current - 1] = false;
-            if (typing[current - 1])
-                typing[current - 1]->setKeypad(false);
+        if (placeAt(current, shown.list->currentItem()).row != row) {
+            shown.filter.clear();
+            if (shown.typing)
+                shown.typing->setText(QString());
+            shown.keypadMode = false;
+            if (shown.typing)
+                shown.typing->setKeypad(false);
             applyFilter(current);
             showKeypadKeys();
         }
     }
-    if (ZListBox *list = lists[n - 1];
-        list && row >= 0 && row < list->count() && !found[n - 1].active)
+    if (ZListBox *list = tabState(n).list;
+        list && row >= 0 && row < list->count() && !tabState(n).found.active)
         list->setCurrentItem(row, true);
     showNotice(done, QString());
 }

@@ -109,7 +109,7 @@ public:
         AllTabsId
     };
     // The current tab searches by the keypad's keys (Find).
-    bool searchesByKeys() const { return keypadMode[currentListNumber() - 1]; }
+    bool searchesByKeys() const { return tabState(currentListNumber()).keypadMode; }
 
 protected:
     // Closing the window ends the command that runs: the launcher ends with
@@ -190,22 +190,16 @@ private:
     // Set when the window goes: the check stops at its next cancel point,
     // so that Exit does not wait for a check of a large file.
     std::atomic<bool> checkCancelled{false};
-    // The reading each list and the options menu were filled from.
-    LauncherSettings::Reading listReadings[5];
-    LauncherSettings::Reading menuReading;
     QString title;
     QStringList problemLines;
     qsizetype problemsNoticed = 0;
     QString startupReport;
-    QString filters[5];
-    ListTyping *typing[5] = {};
-    QLabel *emptyNotes[5] = {};
+    // The reading the options menu was filled from.
+    LauncherSettings::Reading menuReading;
     CommandRunner *runner = nullptr;
     // The commands started in the background that have not ended, by pid.
     QHash<qint64, LauncherSettings::ShellCommand> background;
     EntryEditor *editor = nullptr;
-    ZListBox *lists[5] = {};
-    bool filled[5] = {};
     // What a list shows while it has a filter: the rows found, best first,
     // from the reading they were found in.
     struct Found
@@ -217,8 +211,6 @@ private:
         QList<qsizetype> rows;
         bool everyTab = false;
     };
-    Found found[5];
-    ListSource::Place lastHighlighted[5];
     // The rows a list's filter looks through: every row it may show, made
     // ready once for each reading (and choice of tabs), not on each key.
     struct Searched
@@ -228,8 +220,27 @@ private:
         QList<ListSource::Place> places;
         RowFilter::Search search;
     };
-    Searched searched[5];
-    bool keypadMode[5] = {};
+    // What the window keeps of each tab and its list.
+    struct TabState
+    {
+        ZListBox *list = nullptr;
+        ListTyping *typing = nullptr;
+        QLabel *emptyNote = nullptr; // shown when the list has no row
+        // Filled since the window was built, from this reading.
+        bool filled = false;
+        LauncherSettings::Reading reading;
+        QString filter; // as typed
+        bool keypadMode = false; // searches by the keypad's keys (Find)
+        Found found;
+        ListSource::Place lastHighlighted;
+        Searched searched;
+        // The cut to the row bound has been reported: once per start.
+        bool cutReported = false;
+    };
+    TabState tabStates[LauncherSettings::MaxTabs];
+    // Tab n, from 1.
+    TabState &tabState(int n) { return tabStates[n - 1]; }
+    const TabState &tabState(int n) const { return tabStates[n - 1]; }
     bool allTabs = false;
     QString rightKeyText;
     std::shared_ptr<RowPictures> pictures;
@@ -244,8 +255,6 @@ private:
     // What standard error was last told about the file, so that a reload
     // repeats nothing (-1: nothing yet).
     int reportedState = -1;
-    // Lists whose cut to the row bound has been reported: once per start.
-    bool cutReported[5] = {};
     bool running = false;
     bool reloadPending = false;
     bool problemsPending = false;

@@ -1,5 +1,6 @@
 #include "endsignals.h"
 #include "halvek.h"
+#include "launcherarguments.h"
 #include "programdir.h"
 #include "settingscheck.h"
 #include "settingslocation.h"
@@ -9,31 +10,28 @@
 #include <QByteArray>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char **argv)
 {
+    const QByteArray executable(argv[0]);
     // No window and no display: the settings file's problems, one a line.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--check") == 0)
-            return SettingsCheck::runCheckCommand(argc, argv);
-    }
+    const LauncherArguments asked = LauncherArguments::parse(argc, argv);
+    if (asked.mode != LauncherArguments::Window)
+        return SettingsCheck::runCheckCommand(executable, asked);
     ZApplication::setPhoneRootOption(false);
     ZApplication::setUsageArguments("[SETTINGS-DIR]\n       launcher --check [SETTINGS-DIR]");
     ZApplication::setManualPage("launcher");
     // The paths stay as bytes: a name that is not UTF-8 would not survive a
     // trip through QString.
-    Halvek::setExecutablePath(QByteArray(argv[0]));
+    Halvek::setExecutablePath(executable);
     auto *app = new ZApplication(argc, argv, 1);
     Translation::install(app);
-    // The platform's and Qt's options are gone from argv by now. A folder
-    // named by the user is taken as given but for trailing "/".
-    QByteArray dir;
+    // The platform's and Qt's options are gone from argv by now: what is
+    // left is the window's own.
+    const LauncherArguments given = LauncherArguments::parse(argc, argv);
+    QByteArray dir = given.folder;
     QString report;
-    if (argc > 1 && argv[1][0] != '\0') {
-        dir = SettingsLocation::trimmed(QByteArray(argv[1]));
-    } else {
-        const QByteArray executable(argv[0]);
+    if (!given.named) {
         dir = SettingsLocation::choose(ProgramDir::of(executable),
                                        executable.mid(executable.lastIndexOf('/') + 1), &report);
         if (!report.isEmpty())

@@ -50,9 +50,19 @@ QString OutcomeReport::filled(const QString &text, const QStringList &values)
         return text;
     if (!text.contains(QLatin1String("%1")))
         return text + QLatin1Char(' ') + values.join(QLatin1Char(' '));
-    QString out = text;
-    for (int i = 0; i < values.size(); ++i)
-        out.replace(QStringLiteral("%%1").arg(i + 1), values.at(i));
+    // One pass: a value that holds "%2" (an application's name) is not
+    // filled in again.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
+        if (text.at(i) == QLatin1Char('%') && n >= 1 && n <= values.size()) {
+            out += values.at(n - 1);
+            ++i;
+        } else {
+            out += text.at(i);
+        }
+    }
     return out;
 }
 

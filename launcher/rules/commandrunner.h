@@ -19,10 +19,11 @@ class OutputCapture;
 // with the launcher's own environment (but for a bus address of its
 // making, SessionBus) and working directory, in a process group of its own
 // so that the whole command (the shell and whatever it started) can be
-// stopped. run() waits for the shell in a local event loop, so that the
-// window can still redraw and take a stop; which input reaches it
-// meanwhile is for the caller to decide. What it started ends with it: its
-// destruction ends the command still running and what a stop left.
+// stopped. run() handles the application's events while it waits for the
+// shell, so that the window can still redraw and take a stop; which input
+// reaches it meanwhile is for the caller to decide. What run() started
+// ends with the runner: its destruction ends the command still running
+// and what a stop left; a command from start() leaves the launcher.
 class CommandRunner : public QObject
 {
     Q_OBJECT

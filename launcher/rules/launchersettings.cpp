@@ -15,31 +15,31 @@
 namespace LauncherSettings {
 
 namespace {
-const QString Main = QStringLiteral("MAIN");
-const QString Settings = QStringLiteral("SETTINGS");
-const QString NavTab = QStringLiteral("NAVTAB");
-
-// The switches have one spelling: "yes" and "Yes" mean no (the ini reader
-// trims blanks around values, so "YES " is "YES").
-bool isOn(const ZConfig &config, const QString &key)
+// The switches have one spelling (the ini reader trims blanks around
+// values, so "YES " is "YES").
+bool isOn(const ZConfig &config, const QString &group, const QString &key)
 {
-    return config.readEntry(Settings, key, QString()) == QLatin1String("YES");
+    return config.readEntry(group, key, QString()) == switchOn;
+}
+
+int number(const ZConfig &config, const QString &group, const Key &key)
+{
+    return config.readNumEntry(group, key.name, key.byDefault);
 }
 
 Launch launch(const ZConfig &config, const QString &group, int k)
 {
     Launch result;
     result.command = config.readEntry(group, execKey(k), QString(), &result.commandIsText);
-    result.refresh = isOn(config, QStringLiteral("Refresh"));
-    result.showStatus = isOn(config, QStringLiteral("ShowStatus"));
-    result.background =
-            config.readEntry(group, backgroundKey(k), QString()) == QLatin1String("YES");
+    result.refresh = isOn(config, settingsGroup, refreshKey.name);
+    result.showStatus = isOn(config, settingsGroup, showStatusKey.name);
+    result.background = isOn(config, group, backgroundKey(k));
     return result;
 }
 
 QString menuGroup(const ZConfig &config, int n)
 {
-    return config.readEntry(NavTab, tabMenuKey(n), QString());
+    return config.readEntry(navTabGroup, tabMenuKey(n), QString());
 }
 } // namespace
 
@@ -122,31 +122,13 @@ SettingsFile checkSettingsFile(const QByteArray &programDir, const ZConfig &read
 }
 
 namespace {
-// A numbered group or key name: prefix, the number in plain decimal,
-// suffix. Each name the file uses is spelled here once.
-struct NumberedName
-{
-    QLatin1String prefix;
-    QLatin1String suffix = QLatin1String();
-};
-constexpr NumberedName ListGroupName{QLatin1String("LIST")};
-constexpr NumberedName TabIconName{QLatin1String("Tab")};
-constexpr NumberedName TabMenuName{QLatin1String("Tab"), QLatin1String("Menu")};
-constexpr NumberedName IconName{QLatin1String("Icon")};
-constexpr NumberedName FirstLineName{QLatin1String("Option")};
-constexpr NumberedName SecondLineName{QLatin1String("Option"), QLatin1String("b")};
-constexpr NumberedName ExecName{QLatin1String("Exec")};
-constexpr NumberedName MenuItemName{QLatin1String("Item")};
-constexpr NumberedName BackgroundName{QLatin1String("Background")};
-
-// The one builder of numbered names. It rewrites its name in place for
-// each number: a list of thousands of rows reads three keys per row without
-// making a name for each, where QString::arg() would cost more than the
-// look-ups the names serve.
-class NumberedKey
+// Rewrites its name in place for each number: a list of thousands of rows
+// reads three keys per row without making a name for each, where a new
+// string per name would cost more than the look-ups the names serve.
+class NameWriter
 {
 public:
-    explicit NumberedKey(NumberedName pattern)
+    explicit NameWriter(NumberedName pattern)
         : prefixSize(pattern.prefix.size()), suffix(pattern.suffix)
     {
         name.reserve(prefixSize + 11 + suffix.size());
@@ -168,69 +150,12 @@ private:
     qsizetype prefixSize;
     QLatin1String suffix;
 };
-
-QString numbered(NumberedName pattern, int number)
-{
-    return NumberedKey(pattern)(number);
-}
 } // namespace
-
-QString listGroup(int n)
-{
-    return numbered(ListGroupName, n);
-}
-QString tabIconKey(int n)
-{
-    return numbered(TabIconName, n);
-}
-QString tabMenuKey(int n)
-{
-    return numbered(TabMenuName, n);
-}
-QString iconKey(int k)
-{
-    return numbered(IconName, k);
-}
-QString firstLineKey(int k)
-{
-    return numbered(FirstLineName, k);
-}
-QString secondLineKey(int k)
-{
-    return numbered(SecondLineName, k);
-}
-QString execKey(int k)
-{
-    return numbered(ExecName, k);
-}
-QString menuItemKey(int k)
-{
-    return numbered(MenuItemName, k);
-}
-QString backgroundKey(int k)
-{
-    return numbered(BackgroundName, k);
-}
 
 int listRowOfKey(const QString &key)
 {
-    qsizetype start = 0;
-    while (start < key.size() && key.at(start).unicode() < 0x80 && key.at(start).isLetter())
-        ++start;
-    qsizetype end = start;
-    while (end < key.size() && key.at(end).unicode() < 0x80 && key.at(end).isDigit())
-        ++end;
-    bool ok = false;
-    const int k = QStringView(key).mid(start, end - start).toInt(&ok);
-    if (!ok || k <= 0)
-        return 0;
-    // The names are those the builder makes: "Option01" is no row's.
-    for (const QString &name :
-         {iconKey(k), firstLineKey(k), secondLineKey(k), execKey(k), backgroundKey(k)}) {
-        if (name == key)
-            return k;
-    }
-    return 0;
+    int k = 0;
+    return listKeys().match(key, &k) ? k : 0;
 }
 
 ListIcon listIcon(const QByteArray &programDir, const QString &value)
@@ -316,11 +241,11 @@ Window readWindow(const QByteArray &programDir)
 Window readWindow(const ZConfig &config, const QByteArray &programDir)
 {
     Window window;
-    window.tabs = config.readNumEntry(Main, QStringLiteral("Tabs"), 2);
-    window.title = config.readEntry(Main, QStringLiteral("Title"), QString());
+    window.tabs = number(config, mainGroup, tabsKey);
+    window.title = config.readEntry(mainGroup, titleKey.name, QString());
     for (int n = 1; n <= window.tabCount(); ++n)
         window.tabIcons << fileIconPath(programDir,
-                                        config.readEntry(NavTab, tabIconKey(n), QString()));
+                                        config.readEntry(navTabGroup, tabIconKey(n), QString()));
     return window;
 }
 
@@ -344,10 +269,10 @@ ListItem readItem(const ZConfig &config, const QByteArray &programDir, const QSt
 List readListHead(const ZConfig &config, int n)
 {
     List list;
-    list.requested = config.readNumEntry(listGroup(n), QStringLiteral("Items"), 2);
+    list.requested = number(config, listGroup(n), itemsKey);
     // The size limit is one value of the file; reading it once per list is
     // the same as once per row.
-    list.iconSize = config.readNumEntry(Settings, QStringLiteral("SysIconSize"), 5);
+    list.iconSize = number(config, settingsGroup, sysIconSizeKey);
     return list;
 }
 
@@ -363,9 +288,9 @@ List readList(const ZConfig &config, const QByteArray &programDir, int n)
     List list = readListHead(config, n);
     const int count = list.rowCount();
     list.items.reserve(count);
-    NumberedKey icon(IconName);
-    NumberedKey firstLine(FirstLineName);
-    NumberedKey secondLine(SecondLineName);
+    NameWriter icon(iconKey);
+    NameWriter firstLine(firstLineKey);
+    NameWriter secondLine(secondLineKey);
     for (int k = 1; k <= count; ++k)
         list.items << readItem(config, programDir, group, icon(k), firstLine(k), secondLine(k));
     return list;
@@ -377,8 +302,8 @@ List readListLines(const ZConfig &config, int n)
     List list = readListHead(config, n);
     const int count = list.rowCount();
     list.items.resize(count);
-    NumberedKey firstLine(FirstLineName);
-    NumberedKey secondLine(SecondLineName);
+    NameWriter firstLine(firstLineKey);
+    NameWriter secondLine(secondLineKey);
     for (int k = 1; k <= count; ++k) {
         ListItem &item = list.items[k - 1];
         item.firstLine = config.readEntry(group, firstLine(k), QString());
@@ -405,7 +330,7 @@ Menu readMenu(const ZConfig &config, const QByteArray &programDir, int n)
             break;
         entry.iconPath =
                 fileIconPath(programDir, config.readEntry(menu.group, iconKey(k), QString()));
-        entry.separator = entry.text == QLatin1String("!sep");
+        entry.separator = entry.text == separatorItem;
         menu.entries << entry;
     }
     return menu;
@@ -419,10 +344,10 @@ SoftKeys readSoftKeys(const QByteArray &programDir)
 SoftKeys readSoftKeys(const ZConfig &config)
 {
     SoftKeys keys;
-    keys.left = config.readEntry(Main, QStringLiteral("Soft1"), QString());
-    keys.right = config.readEntry(Main, QStringLiteral("Soft2"), QString());
-    keys.leftOpen = config.readEntry(Main, QStringLiteral("Soft1s"), QString());
-    keys.rightOpen = config.readEntry(Main, QStringLiteral("Soft2s"), QString());
+    keys.left = config.readEntry(mainGroup, soft1Key.name, QString());
+    keys.right = config.readEntry(mainGroup, soft2Key.name, QString());
+    keys.leftOpen = config.readEntry(mainGroup, soft1sKey.name, QString());
+    keys.rightOpen = config.readEntry(mainGroup, soft2sKey.name, QString());
     return keys;
 }
 

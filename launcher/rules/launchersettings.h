@@ -1,6 +1,8 @@
 #ifndef LAUNCHERSETTINGS_H
 #define LAUNCHERSETTINGS_H
 
+#include "settingsnames.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,8 +13,9 @@
 class ZConfig;
 
 // The launcher's settings file, "settings.cfg" in its settings directory:
-// where it lies, the names of its groups and keys, their defaults, and how
-// icon and command values become paths and shell lines.
+// where it lies, what each operation of the window reads of it (the names
+// are in settingsnames.h), and how icon and command values become paths and
+// shell lines.
 //
 // Each read* function reads what one operation of the window needs, from a
 // reading of the file that the caller holds (the window shows and runs from
@@ -23,9 +26,6 @@ class ZConfig;
 // unchanged. Text of the file that becomes part of a path or a command line
 // is put in the user's locale encoding (LocaleEncoding).
 namespace LauncherSettings {
-
-// The window has at most this many tabs, and lists LIST1 to LIST5.
-constexpr int MaxTabs = 5;
 
 // The most rows one list is filled with, whatever its "Items" says. Without
 // a bound a mistyped count ("Items" of two billion) would hang the launcher
@@ -64,19 +64,8 @@ SettingsFile checkSettingsFile(const QByteArray &programDir);
 // can tell a missing, unreadable or blank one apart.
 SettingsFile checkSettingsFile(const QByteArray &programDir, const ZConfig &reading);
 
-// Numbered group and key names, the number in plain decimal.
-QString listGroup(int n); // LIST3
-QString tabIconKey(int n); // Tab3
-QString tabMenuKey(int n); // Tab3Menu
-QString iconKey(int k); // Icon12 (lists and menus)
-QString firstLineKey(int k); // Option12
-QString secondLineKey(int k); // Option12b
-QString execKey(int k); // Exec12 (lists and menus)
-QString menuItemKey(int k); // Item12
-QString backgroundKey(int k); // Background12 (lists and menus)
 // The row k of a list row's key (Icon, Option, Option..b, Exec or
-// Background k), or 0
-// for any other name.
+// Background k), or 0 for any other name.
 int listRowOfKey(const QString &key);
 
 // A list row's icon: "!name" is a system icon, "/path" an absolute file,
@@ -126,7 +115,7 @@ QByteArray shellQuoted(const QByteArray &bytes);
 
 struct Window
 {
-    int tabs = 2; // "Tabs" as read
+    int tabs = tabsKey.byDefault; // "Tabs" as read
     QString title;
     QList<QByteArray> tabIcons; // icon paths of tabs 1 to tabCount()
 
@@ -148,7 +137,7 @@ struct List
 {
     QList<ListItem> items;
     int requested = 0; // "Items" as read; more than items.size() when cut
-    int iconSize = 5; // "SysIconSize": icons taller than this are scaled
+    int iconSize = sysIconSizeKey.byDefault; // icons taller than this are scaled
 
     // The rows the list has: "Items", within 0 to MaxListItems.
     int rowCount() const { return qBound(0, requested, MaxListItems); }

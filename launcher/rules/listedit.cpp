@@ -17,8 +17,6 @@ namespace {
 
 using namespace LauncherSettings;
 
-const QString Items = QStringLiteral("Items");
-
 // The keys of row k, in the order a new row's are written; a row moves
 // with all of them (whether it starts in the background too).
 QStringList rowKeys(int k)
@@ -63,7 +61,7 @@ void copyRow(ZConfig &config, const QString &group, int from, int to)
 // but an edit renumbers every row the file holds.
 int itemCount(const ZConfig &config, const QString &group)
 {
-    return qMax(0, config.readNumEntry(group, Items, 2));
+    return qMax(0, config.readNumEntry(group, itemsKey.name, itemsKey.byDefault));
 }
 
 // The rows j from `first` on that a shift changes, where row j takes the
@@ -181,7 +179,7 @@ Result addRow(const QByteArray &programDir, const QByteArray &expected, int n, i
         for (const QString &key : rowKeys(k))
             config.removeEntry(group, key);
         config.writeEntry(group, firstLineKey(k), firstLine);
-        config.writeEntry(group, Items, QString::number(count + 1));
+        config.writeEntry(group, itemsKey.name, QString::number(count + 1));
         return k - 1;
     });
 }
@@ -231,7 +229,7 @@ Result removeRow(const QByteArray &programDir, const QByteArray &expected, int n
         // moved leaves its keys to the row after it, which has none.
         for (int j : rowsToShift(config, group, row + 1, 1))
             copyRow(config, group, j + 1, j);
-        config.writeEntry(group, Items, QString::number(count - 1));
+        config.writeEntry(group, itemsKey.name, QString::number(count - 1));
         return qMin(row, count - 2);
     });
 }

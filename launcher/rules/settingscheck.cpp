@@ -1,5 +1,6 @@
 #include "settingscheck.h"
 
+#include "launcherarguments.h"
 #include "launchersettings.h"
 #include "localeencoding.h"
 #include "programdir.h"
@@ -28,9 +29,6 @@ namespace {
 
 using namespace LauncherSettings;
 
-const QStringList MainKeys{"Tabs", "Title", "Soft1", "Soft2", "Soft1s", "Soft2s"};
-const QStringList SettingsKeys{"SysIconSize", "Refresh", "ShowStatus"};
-
 // The words a command line may start with that name no file to look for.
 const QSet<QString> ShellWords{// keywords
                                "if", "then", "else", "elif", "fi", "case", "esac", "for", "while",
@@ -42,48 +40,10 @@ const QSet<QString> ShellWords{// keywords
                                "readonly", "return", "set", "shift", "test", "times", "trap",
                                "true", "type", "ulimit", "umask", "unalias", "unset", "wait"};
 
-// A numbered key of a list or a menu: its kind, number and the "b" of a
-// second line. Leading zeros make no number: "Option01" is not read.
-struct Numbered
-{
-    QString kind; // "Icon", "Option", "Optionb", "Exec", "Item", "Background"
-    int number = 0;
-};
-bool numbered(const QString &key, Numbered *out)
-{
-    static const QLatin1String kinds[] = {QLatin1String("Icon"), QLatin1String("Option"),
-                                          QLatin1String("Exec"), QLatin1String("Item"),
-                                          QLatin1String("Background")};
-    for (QLatin1String kind : kinds) {
-        if (!key.startsWith(kind))
-            continue;
-        qsizetype i = kind.size();
-        const qsizetype digits = i;
-        int number = 0;
-        while (i < key.size() && i - digits < 9 && key.at(i) >= QLatin1Char('0')
-               && key.at(i) <= QLatin1Char('9')) {
-            number = number * 10 + (key.at(i).unicode() - '0');
-            ++i;
-        }
-        if (i == digits || key.at(digits) == QLatin1Char('0'))
-            return false;
-        const bool second = i + 1 == key.size() && key.at(i) == QLatin1Char('b')
-                && kind == QLatin1String("Option");
-        if (i != key.size() && !second)
-            return false;
-        out->kind = second ? QStringLiteral("Optionb") : QString(kind);
-        out->number = number;
-        return true;
-    }
-    return false;
-}
-
 int listNumber(const QString &group)
 {
-    if (group.size() != 5 || !group.startsWith(QLatin1String("LIST")))
-        return 0;
-    const char16_t n = group.at(4).unicode();
-    return n >= u'1' && n <= u'5' ? int(n - u'0') : 0;
+    const int n = listGroup.numberOf(group);
+    return n <= MaxTabs ? n : 0;
 }
 
 bool isRegularFile(const QByteArray &path, bool executable)
@@ -176,11 +136,10 @@ QString commandProblem(const QByteArray &programDir, const QString &value)
 // groups the launcher never reads costs no strings for their keys.
 QStringList readGroups(const ZConfig &config)
 {
-    QStringList groups{QString(), QStringLiteral("MAIN"), QStringLiteral("SETTINGS"),
-                       QStringLiteral("NAVTAB")};
+    QStringList groups{QString(), mainGroup, settingsGroup, navTabGroup};
     for (int n = 1; n <= MaxTabs; ++n) {
         groups << listGroup(n);
-        const QString menu = config.readEntry(QStringLiteral("NAVTAB"), tabMenuKey(n), QString());
+        const QString menu = config.readEntry(navTabGroup, tabMenuKey(n), QString());
         if (!menu.isEmpty())
             groups << menu;
     }
@@ -247,8 +206,11 @@ private:
     void checkCommand(int line, const QString &key, const QString &command);
     void checkList(const QString &group, int n);
     void checkMenu(const QString &group);
-    void checkSwitches(const QString &group);
+    void checkSwitches(const QString &group, const GroupKeys &keys);
     void checkSwitch(int line, const QString &key, const QString &value);
+    // The tables of the keys that group may hold: a group can be a list's
+    // and a menu's at once.
+    QList<const GroupKeys *> keysOf(const QString &group) const;
     QStringList knownKeys(const QString &group, int number) const;
     bool isKnownKey(const QString &group, const QString &key) const;
 
@@ -268,38 +230,34 @@ private:
     QHash<QByteArray, bool> iconsThere;
 };
 
+QList<const GroupKeys *> Checker::keysOf(const QString &group) const
+{
+    QList<const GroupKeys *> tables;
+    if (group == mainGroup)
+        tables << &mainKeys();
+    if (group == settingsGroup)
+        tables << &settingsKeys();
+    if (group == navTabGroup)
+        tables << &navTabKeys();
+    if (listNumber(group))
+        tables << &listKeys();
+    if (menuGroups.contains(group))
+        tables << &menuKeys();
+    return tables;
+}
+
 bool Checker::isKnownKey(const QString &group, const QString &key) const
 {
-    Numbered k;
-    if (numbered(key, &k)) {
-        if (listNumber(group) && k.kind != QLatin1String("Item"))
-            return true;
-        return menuGroups.contains(group) && k.kind != QLatin1String("Option")
-                && k.kind != QLatin1String("Optionb");
-    }
-    if (listNumber(group) && key == QLatin1String("Items"))
-        return true;
-    return knownKeys(group, 1).contains(key);
+    const QList<const GroupKeys *> tables = keysOf(group);
+    return std::any_of(tables.cbegin(), tables.cend(),
+                       [&](const GroupKeys *keys) { return keys->contains(key); });
 }
 
 QStringList Checker::knownKeys(const QString &group, int number) const
 {
-    const QString k = QString::number(number);
     QStringList keys;
-    if (group == QLatin1String("MAIN"))
-        keys << MainKeys;
-    if (group == QLatin1String("SETTINGS"))
-        keys << SettingsKeys;
-    if (group == QLatin1String("NAVTAB")) {
-        for (int n = 1; n <= MaxTabs; ++n)
-            keys << tabIconKey(n) << tabMenuKey(n);
-    }
-    if (listNumber(group)) {
-        keys << QStringLiteral("Items") << iconKey(number) << firstLineKey(number)
-             << secondLineKey(number) << execKey(number) << backgroundKey(number);
-    }
-    if (menuGroups.contains(group))
-        keys << menuItemKey(number) << iconKey(number) << execKey(number) << backgroundKey(number);
+    for (const GroupKeys *table : keysOf(group))
+        keys << table->names(number);
     keys.removeDuplicates();
     return keys;
 }
@@ -345,12 +303,11 @@ void Checker::checkList(const QString &group, int n)
             tr("[%1] is not shown: \"Tabs\" gives %2 lists").arg(group).arg(listCount));
         return;
     }
-    const int itemsLine = lineOf(group, QStringLiteral("Items"));
-    const int items = config.readNumEntry(group, QStringLiteral("Items"), 2);
-    if (itemsLine && value(group, QStringLiteral("Items")).toInt() != items)
+    const int itemsLine = lineOf(group, itemsKey.name);
+    const int items = config.readNumEntry(group, itemsKey.name, itemsKey.byDefault);
+    if (itemsLine && value(group, itemsKey.name).toInt() != items)
         add(itemsLine,
-            tr("Items = %1 is not a number; 2 rows are shown")
-                    .arg(value(group, QStringLiteral("Items"))));
+            tr("Items = %1 is not a number; 2 rows are shown").arg(value(group, itemsKey.name)));
     if (items > MaxListItems)
         add(itemsLine,
             tr("Items = %1: only the first %2 rows are shown").arg(items).arg(MaxListItems));
@@ -362,13 +319,14 @@ void Checker::checkList(const QString &group, int n)
     std::vector<bool> rows(size_t(count) + 1, false);
     config.forEachFileEntry({group}, [&](const ZConfig::FileEntry &e) {
         visited();
-        Numbered key;
-        if (!numbered(e.key, &key) || key.kind == QLatin1String("Item"))
+        int number = 0;
+        const NumberedKey *key = listKeys().match(e.key, &number);
+        if (!key)
             return true;
-        if (key.number <= count)
-            rows[size_t(key.number)] = true;
-        highest = qMax(highest, key.number);
-        if (key.number > items && !hiddenSaid) {
+        if (number <= count)
+            rows[size_t(number)] = true;
+        highest = qMax(highest, number);
+        if (number > items && !hiddenSaid) {
             hiddenSaid = true;
             add(e.line,
                 tr("%1 is past Items = %2: rows from %3 on are not shown")
@@ -378,13 +336,13 @@ void Checker::checkList(const QString &group, int n)
         }
         // The icons and commands of the rows shown, as read: the last
         // line of a key is the one that wins.
-        if (!e.wins || key.number > count)
+        if (!e.wins || number > count)
             return true;
-        if (key.kind == QLatin1String("Icon")) {
+        if (key->kind == ValueKind::ListIcon) {
             const ListIcon resolved = listIcon(programDir, e.value);
             if (!e.value.isEmpty() && resolved.kind == ListIcon::File)
                 checkIcon(e.line, e.key, resolved.path);
-        } else if (key.kind == QLatin1String("Exec")) {
+        } else if (key->kind == ValueKind::Command) {
             checkCommand(e.line, e.key, e.value);
         }
         return true;
@@ -403,16 +361,17 @@ void Checker::checkList(const QString &group, int n)
             break;
         }
     }
-    checkSwitches(group);
+    checkSwitches(group, listKeys());
 }
 
-// "Background%1" of a list or a menu has the one spelling of the switches.
-void Checker::checkSwitches(const QString &group)
+// The numbered switches of a list or a menu ("Background%1") have the one
+// spelling of the switches.
+void Checker::checkSwitches(const QString &group, const GroupKeys &keys)
 {
     config.forEachFileEntry({group}, [&](const ZConfig::FileEntry &e) {
         visited();
-        Numbered key;
-        if (numbered(e.key, &key) && key.kind == QLatin1String("Background"))
+        const NumberedKey *key = keys.match(e.key);
+        if (key && key->kind == ValueKind::Switch)
             checkSwitch(e.line, e.key, e.value);
         return true;
     });
@@ -420,7 +379,7 @@ void Checker::checkSwitches(const QString &group)
 
 void Checker::checkSwitch(int line, const QString &key, const QString &v)
 {
-    if (v != QLatin1String("YES") && v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
+    if (v != switchOn && v.compare(switchOn, Qt::CaseInsensitive) == 0)
         add(line, tr("%1 = %2 is off: only \"YES\" in capitals turns it on").arg(key, v));
 }
 
@@ -431,9 +390,8 @@ void Checker::checkMenu(const QString &group)
         ++end;
     config.forEachFileEntry({group}, [&](const ZConfig::FileEntry &e) {
         visited();
-        Numbered key;
-        if (numbered(e.key, &key) && key.number > end && key.kind != QLatin1String("Option")
-            && key.kind != QLatin1String("Optionb")) {
+        int number = 0;
+        if (menuKeys().match(e.key, &number) && number > end) {
             add(e.line,
                 tr("%1 is not shown: %2 is missing, and the menu ends there")
                         .arg(e.key, menuItemKey(end)));
@@ -445,10 +403,10 @@ void Checker::checkMenu(const QString &group)
         const QString icon = value(group, iconKey(k));
         if (!icon.isEmpty())
             checkIcon(lineOf(group, iconKey(k)), iconKey(k), fileIconPath(programDir, icon));
-        if (value(group, menuItemKey(k)) != QLatin1String("!sep") && lineOf(group, execKey(k)))
+        if (value(group, menuItemKey(k)) != separatorItem && lineOf(group, execKey(k)))
             checkCommand(lineOf(group, execKey(k)), execKey(k), value(group, execKey(k)));
     }
-    checkSwitches(group);
+    checkSwitches(group, menuKeys());
 }
 
 QList<Problem> Checker::run()
@@ -474,9 +432,9 @@ QList<Problem> Checker::run()
     });
 
     // MAIN
-    const QString tabsText = value(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
-    const int tabs = config.readNumEntry(QStringLiteral("MAIN"), QStringLiteral("Tabs"), 2);
-    const int tabsLine = lineOf(QStringLiteral("MAIN"), QStringLiteral("Tabs"));
+    const QString tabsText = value(mainGroup, tabsKey.name);
+    const int tabs = config.readNumEntry(mainGroup, tabsKey.name, tabsKey.byDefault);
+    const int tabsLine = lineOf(mainGroup, tabsKey.name);
     if (tabsLine && tabsText.toInt() != tabs)
         add(tabsLine, tr("Tabs = %1 is not a number; 2 tabs are shown").arg(tabsText));
     if (tabs > MaxTabs)
@@ -486,9 +444,9 @@ QList<Problem> Checker::run()
     listCount = window.listCount();
 
     // SETTINGS: the switches have one spelling.
-    for (const char *key : {"Refresh", "ShowStatus"}) {
-        const QString k = QLatin1String(key);
-        checkSwitch(lineOf(QStringLiteral("SETTINGS"), k), k, value(QStringLiteral("SETTINGS"), k));
+    for (const Key &key : settingsKeys().fixed) {
+        if (key.kind == ValueKind::Switch)
+            checkSwitch(lineOf(settingsGroup, key.name), key.name, value(settingsGroup, key.name));
     }
 
     // NAVTAB: tab icons and the menu groups they name.
@@ -503,21 +461,21 @@ QList<Problem> Checker::run()
                         .arg(n));
     }
     for (int n = 1; n <= MaxTabs; ++n) {
-        const QString menu = value(QStringLiteral("NAVTAB"), tabMenuKey(n));
+        const QString menu = value(navTabGroup, tabMenuKey(n));
         if (!menu.isEmpty()) {
             menuGroups.insert(menu);
             if (!groupNames.contains(menu))
-                add(lineOf(QStringLiteral("NAVTAB"), tabMenuKey(n)),
+                add(lineOf(navTabGroup, tabMenuKey(n)),
                     tr("%1 names [%2], which is not in the file").arg(tabMenuKey(n), menu));
         }
-        const QString icon = value(QStringLiteral("NAVTAB"), tabIconKey(n));
+        const QString icon = value(navTabGroup, tabIconKey(n));
         if (n <= window.tabCount() && !icon.isEmpty())
-            checkIcon(lineOf(QStringLiteral("NAVTAB"), tabIconKey(n)), tabIconKey(n),
+            checkIcon(lineOf(navTabGroup, tabIconKey(n)), tabIconKey(n),
                       fileIconPath(programDir, icon));
     }
 
     // Groups and keys that nothing reads.
-    QStringList knownGroups{"MAIN", "SETTINGS", "NAVTAB"};
+    QStringList knownGroups{mainGroup, settingsGroup, navTabGroup};
     for (int n = 1; n <= MaxTabs; ++n)
         knownGroups << listGroup(n);
     knownGroups << QStringList(menuGroups.cbegin(), menuGroups.cend());
@@ -541,13 +499,10 @@ QList<Problem> Checker::run()
         // said once, by its name.
         if (isKnownKey(e.group, e.key))
             return true;
-        Numbered key;
-        const bool isNumbered = numbered(e.key, &key);
+        // The number a typo keeps: "Itm5" is compared with row 5's names.
         static const QRegularExpression digits(QStringLiteral("[0-9]+"));
         const QRegularExpressionMatch m = digits.match(e.key);
-        const int number = isNumbered ? key.number
-                : m.hasMatch()        ? qMax(1, m.captured().toInt())
-                                      : 1;
+        const int number = m.hasMatch() ? qMax(1, m.captured().toInt()) : 1;
         const QStringList known = knownKeys(e.group, number);
         if (known.contains(e.key))
             return true;
@@ -708,33 +663,18 @@ int printProblems(const QByteArray &programDir)
 }
 } // namespace
 
-int runCheckCommand(int argc, char **argv)
+int runCheckCommand(const QByteArray &program, const LauncherArguments &asked)
 {
-    const char *program = argc > 0 ? argv[0] : "launcher";
-    QList<QByteArray> folders;
-    bool usage = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--check")
-            continue;
-        // The window's options mean nothing here; a folder whose name
-        // starts with "-" is given as ./-name.
-        if (arg.startsWith('-') && arg.size() > 1)
-            usage = true;
-        else
-            folders << arg;
-    }
-    if (usage || folders.size() > 1) {
-        std::fprintf(stderr, "Usage: %s --check [SETTINGS-DIR]\n", program);
+    if (asked.mode != LauncherArguments::Check) {
+        std::fprintf(stderr, "Usage: %s --check [SETTINGS-DIR]\n", program.constData());
         return 2;
     }
-    if (!folders.isEmpty())
-        return runCheck(SettingsLocation::trimmed(folders.first()));
+    if (asked.named)
+        return runCheck(asked.folder);
     // The folder a window started the same way would read, but nothing is
     // copied for a check: before the first start, the installed one.
     bool needsCopy = false;
-    return runCheck(
-            SettingsLocation::currentFolder(ProgramDir::of(QByteArray(program)), &needsCopy));
+    return runCheck(SettingsLocation::currentFolder(ProgramDir::of(program), &needsCopy));
 }
 
 } // namespace SettingsCheck

@@ -9,6 +9,7 @@
 #include <atomic>
 
 class ZConfig;
+struct LauncherArguments;
 
 // What in "settings.cfg" makes the window show less than its author meant:
 // lines the ini reader could not read (its own diagnostics), groups and
@@ -47,9 +48,9 @@ QString closest(const QString &name, const QStringList &known);
 // line; 0 when there is none, 1 when there are problems (a file that is
 // missing or cannot be read among them).
 int runCheck(const QByteArray &programDir);
-// The same from the command line, where "--check" is one of the
-// arguments and the directory, if any, another; 2 for a usage error.
-int runCheckCommand(int argc, char **argv);
+// The same for the command line's check (program: argv[0]), in the folder
+// it names or else the one the window would read; 2 for a usage error.
+int runCheckCommand(const QByteArray &program, const LauncherArguments &asked);
 
 } // namespace SettingsCheck
 

@@ -7,6 +7,8 @@
 #include "workingfolder.h"
 
 #include <QPointer>
+#include <QPushButton>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -69,7 +71,7 @@ class TestBaseDlg : public QObject
 private slots:
     void init();
     void cleanup();
-    void isModalTopLevel();
+    void inputStaysOnTheDialog();
     void execReturnsCode_data();
     void execReturnsCode();
     void execStartsFromZero();
@@ -93,15 +95,30 @@ void TestBaseDlg::cleanup()
     dir.reset();
 }
 
-void TestBaseDlg::isModalTopLevel()
+// While exec() runs, a click on another window of the application does
+// not reach it; once the dialog is done, it does. The click comes as the
+// window system's would, through the window, where modality is decided.
+void TestBaseDlg::inputStaysOnTheDialog()
 {
+    QPushButton other(QStringLiteral("Other"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    int clicks = 0;
+    connect(&other, &QPushButton::clicked, this, [&] { ++clicks; });
+    const auto click = [&] {
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+    };
     KeyedDlg dialog;
-    QVERIFY(dialog.isWindow());
-    QVERIFY(!dialog.parentWidget());
-    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
-    QVERIFY(dialog.isHidden());
-    QCOMPARE(dialog.objectName(), QStringLiteral("ZMainWidget"));
-    QVERIFY(!dialog.looping());
+    int clicksInside = -1;
+    execWith(&dialog, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        click();
+        clicksInside = clicks;
+        pressKey(Qt::Key_F2);
+    });
+    QCOMPARE(clicksInside, 0);
+    click();
+    QCOMPARE(clicks, 1);
 }
 
 void TestBaseDlg::execReturnsCode_data()

@@ -28,6 +28,8 @@ private slots:
     void settingsLocation();
     void numberedNames_data();
     void numberedNames();
+    void rowOfListKey_data();
+    void rowOfListKey();
     void listIconForms_data();
     void listIconForms();
     void tabAndMenuIconsAreFiles_data();
@@ -141,6 +143,34 @@ void TestLauncherSettings::numberedNames()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QCOMPARE(name, expected);
+}
+
+// The names read back: what an edit renumbers, and what the check knows.
+void TestLauncherSettings::rowOfListKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("second line") << "Option12b" << 12;
+    QTest::newRow("background") << "Background3" << 3;
+    QTest::newRow("largest int") << "Icon2147483647" << 2147483647;
+    QTest::newRow("past int") << "Icon2147483648" << 0;
+    QTest::newRow("leading zero") << "Option01" << 0;
+    QTest::newRow("no number") << "Option" << 0;
+    QTest::newRow("b alone") << "Optionb" << 0;
+    QTest::newRow("zero") << "Exec0" << 0;
+    QTest::newRow("menu item is no list key") << "Item3" << 0;
+    QTest::newRow("letter case") << "icon3" << 0;
+    QTest::newRow("sign") << "Exec+3" << 0;
+    QTest::newRow("non-ASCII digit") << QString::fromUtf8("Exec\u0663") << 0;
+    QTest::newRow("after the number") << "Exec3x" << 0;
+}
+
+void TestLauncherSettings::rowOfListKey()
+{
+    QFETCH(QString, key);
+    QFETCH(int, row);
+    QCOMPARE(listRowOfKey(key), row);
 }
 
 void TestLauncherSettings::listIconForms_data()

@@ -15,6 +15,12 @@ private slots:
     void rankOfARow();
     void keypadKeysOfText_data();
     void keypadKeysOfText();
+    void foldedText_data();
+    void foldedText();
+    void keypadQuery_data();
+    void keypadQuery();
+    void lettersOfAKey_data();
+    void lettersOfAKey();
     void rankedOrder_data();
     void rankedOrder();
     void asciiFoldsAsTheWholeFold();
@@ -44,6 +50,14 @@ void TestRowFilter::rankOfARow_data()
                                                    << "" << int(Fuzzy);
     QTest::newRow("letters out of order") << "zirch" << false << "Zürich"
                                           << "" << int(NoMatch);
+    QTest::newRow("blanks of a filter in order aside") << "z rich" << false << "Zürich"
+                                                       << "" << int(Fuzzy);
+    QTest::newRow("a word begins after punctuation") << "york" << false << "(New York)"
+                                                     << "" << int(Word);
+    QTest::newRow("digits and letters are one word") << "km" << false << "12km"
+                                                     << "" << int(Substring);
+    QTest::newRow("rows with no text") << "a" << false << ""
+                                       << "" << int(NoMatch);
     QTest::newRow("accent in the row") << "zur" << false << "Zürich"
                                        << "" << int(Word);
     QTest::newRow("accent and capitals typed") << "ZÜR" << false << "zurich"
@@ -91,6 +105,11 @@ void TestRowFilter::rankOfARow()
     QFETCH(QString, second);
     QFETCH(int, rank);
     QCOMPARE(int(RowFilter::rank(Query(filter, keypad), first, second)), rank);
+    QCOMPARE(int(std::min(rankLine(Query(filter, keypad), first),
+                          rankLine(Query(filter, keypad), second))),
+             rank);
+    if (!keypad)
+        QCOMPARE(matches(filter, first, second), rank != NoMatch);
 }
 
 void TestRowFilter::keypadKeysOfText_data()
@@ -105,6 +124,10 @@ void TestRowFilter::keypadKeysOfText_data()
                                              << "76883066002";
     QTest::newRow("sharp s is two letters") << "Straße"
                                             << "7872773";
+    QTest::newRow("a letter Unicode keeps whole is its plain letters") << "Þór"
+                                                                       << "8467";
+    QTest::newRow("nothing") << ""
+                             << "";
 }
 
 void TestRowFilter::keypadKeysOfText()
@@ -112,6 +135,107 @@ void TestRowFilter::keypadKeysOfText()
     QFETCH(QString, text);
     QFETCH(QString, keys);
     QCOMPARE(keypadKeys(text), keys);
+}
+
+// The letters normalization keeps whole, in both cases; what
+// normalization does take apart (accents, ligatures, full-width forms).
+void TestRowFilter::foldedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("o with a stroke") << "Øresund"
+                                     << "oresund";
+    QTest::newRow("ae") << "ÆSIR"
+                        << "aesir";
+    QTest::newRow("oe") << "Œuvre"
+                        << "oeuvre";
+    QTest::newRow("l with a stroke, and accents") << "Łódź"
+                                                  << "lodz";
+    QTest::newRow("d with a stroke") << "Đorđe"
+                                     << "dorde";
+    QTest::newRow("eth") << "Ðað"
+                         << "dad";
+    QTest::newRow("thorn") << "Þór"
+                           << "thor";
+    QTest::newRow("dotless i") << "ıspanak"
+                               << "ispanak";
+    QTest::newRow("dotted capital I") << "İstanbul"
+                                      << "istanbul";
+    QTest::newRow("sharp s as its capitals") << "Straße"
+                                             << "strasse";
+    QTest::newRow("capitals") << "STRASSE"
+                              << "strasse";
+    QTest::newRow("ligature fi") << "ﬁle"
+                                 << "file";
+    QTest::newRow("full-width letters") << "Ａｂ"
+                                        << "ab";
+    QTest::newRow("accents, blanks kept") << "Crème Brûlée"
+                                          << "creme brulee";
+    QTest::newRow("digits and punctuation stay") << "Route 66, A!"
+                                                 << "route 66, a!";
+    QTest::newRow("nothing") << ""
+                             << "";
+}
+
+void TestRowFilter::foldedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(RowFilter::folded(text), folded);
+}
+
+// A keypad filter keeps the keys that type: 0 and 2 to 9.
+void TestRowFilter::keypadQuery_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("wanted");
+    QTest::newRow("keys") << "2390"
+                          << "2390";
+    QTest::newRow("1, star, hash and letters dropped") << "2#1*a3"
+                                                       << "23";
+    QTest::newRow("a blank is no key") << "2 3"
+                                       << "23";
+    QTest::newRow("none left: empty") << "1*#"
+                                      << "";
+}
+
+void TestRowFilter::keypadQuery()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, wanted);
+    const Query query(typed, true);
+    QCOMPARE(query.wanted, wanted);
+    QCOMPARE(query.isEmpty(), wanted.isEmpty());
+}
+
+void TestRowFilter::lettersOfAKey_data()
+{
+    QTest::addColumn<QChar>("key");
+    QTest::addColumn<QString>("letters");
+    QTest::newRow("0 is the blank") << QChar(u'0') << " ";
+    QTest::newRow("1 has none") << QChar(u'1') << "";
+    QTest::newRow("2") << QChar(u'2') << "abc";
+    QTest::newRow("3") << QChar(u'3') << "def";
+    QTest::newRow("4") << QChar(u'4') << "ghi";
+    QTest::newRow("5") << QChar(u'5') << "jkl";
+    QTest::newRow("6") << QChar(u'6') << "mno";
+    QTest::newRow("7 has four") << QChar(u'7') << "pqrs";
+    QTest::newRow("8") << QChar(u'8') << "tuv";
+    QTest::newRow("9 has four") << QChar(u'9') << "wxyz";
+    QTest::newRow("star") << QChar(u'*') << "";
+    QTest::newRow("a letter") << QChar(u'a') << "";
+}
+
+// Each key's letters are what keypadKeys() types with it.
+void TestRowFilter::lettersOfAKey()
+{
+    QFETCH(QChar, key);
+    QFETCH(QString, letters);
+    QCOMPARE(keypadLetters(key), letters);
+    if (key != u'0') {
+        for (QChar letter : letters)
+            QCOMPARE(keypadKeys(letter), QString(key));
+    }
 }
 
 void TestRowFilter::rankedOrder_data()
