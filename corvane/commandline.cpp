@@ -54,7 +54,7 @@ const char *usage()
            "  --root DIR   the phone's file system is below DIR (else the phone last\n"
            "               chosen, kept in $XDG_CONFIG_HOME/corvane/phone.cfg, or /)\n"
            "  --list       the registered applications      --which    who opens EXT\n"
-           "  --add        an extension for APP             --remove   one taken off\n"
+           "  --add        EXT added to APP                 --remove   EXT taken off APP\n"
            "  --default    APP opens EXT, no other type     --undo     the last change\n"
            "  --history    the last 50 changes              --check    the files' problems\n"
            "  --recover    an interrupted commit finished or undone\n"
