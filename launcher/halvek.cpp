@@ -803,7 +803,10 @@ void Halvek::announceFilter(int n)
     if (!list)
         return;
     const QLabel *note = emptyNotes[n - 1];
-    if (list->shownCount() == 0 && note)
+    // A filter shows what it finds in place of the rows, hiding none: an
+    // empty list is one that shows nothing (a count of the rows shown would
+    // ask every row whether it is hidden, on every key).
+    if (list->count() == 0 && note)
         ZAnnouncement::announce(this, note->text());
     else
         ZAnnouncement::announce(this, windowTitle());

@@ -1,6 +1,7 @@
 #include "rowfilter.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace RowFilter {
 
@@ -288,7 +289,13 @@ QList<qsizetype> Search::find(const Query &query)
     qsizetype *rowsTo = found.rows.data();
     qint32 *wordAtTo = found.wordAt.data();
     qsizetype *wordsTo = words.data();
-    QList<qsizetype> byRank[NoMatch];
+    // The other matches share one block sized once: Substring ones from its
+    // start, Fuzzy ones from its end backwards. A list grown by appends
+    // would allocate again at each doubling, and the first key of a long
+    // list (nearly every row a Substring match) would pay for that.
+    QList<qsizetype> others(candidates);
+    qsizetype *substringsTo = others.data();
+    qsizetype *fuzzyFrom = others.data() + candidates;
     for (qsizetype i = 0; i < candidates; ++i) {
         const qsizetype row = last ? last->rows.at(i) : i;
         if (last && last->wordAt.at(i) >= 0) {
@@ -319,14 +326,18 @@ QList<qsizetype> Search::find(const Query &query)
         *wordAtTo++ = r == Word ? qint32(at * 2 + which) : -1;
         if (r == Word)
             *wordsTo++ = row;
+        else if (r == Substring)
+            *substringsTo++ = row;
         else
-            byRank[r].append(row);
+            *--fuzzyFrom = row;
     }
     found.rows.resize(rowsTo - found.rows.data());
     found.wordAt.resize(wordAtTo - found.wordAt.data());
-    words.resize(wordsTo - words.data());
     found.ranked.reserve(found.rows.size());
-    found.ranked << words << byRank[Substring] << byRank[Fuzzy];
+    const auto rankedTo = std::back_inserter(found.ranked);
+    std::copy(words.constData(), static_cast<const qsizetype *>(wordsTo), rankedTo);
+    std::copy(others.constData(), static_cast<const qsizetype *>(substringsTo), rankedTo);
+    std::reverse_copy(fuzzyFrom, others.data() + candidates, rankedTo);
     // An empty query finds every row: nothing to keep.
     if (query.isEmpty())
         return found.ranked;
