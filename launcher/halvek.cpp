@@ -45,6 +45,9 @@
 
 #include <cstring>
 #include <sys/wait.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace LauncherSettings;
 
@@ -52,6 +55,17 @@ using namespace LauncherSettings;
 RES_ICON_Reader iconReader;
 
 namespace {
+
+// The start-up frees many small blocks (the decoded lines it is done
+// with); the C library sorts them only at the next large allocation, which
+// would be the first filter key's. Sorting them now, while the user reads
+// the window, also gives what is free back to the system.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QByteArray executablePath;
 
@@ -120,6 +134,7 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
         const int n = currentListNumber();
         if (settingsUsable && lists[n - 1] && filled[n - 1])
             searchedRows(n, allTabs && tabWidget);
+        releaseFreedMemory();
     });
 }
 
