@@ -67,18 +67,27 @@ QByteArray MimeTypes::addType(const QByteArray &mimeTypes, QByteArrayView type,
 QList<QByteArrayView> MimeTypes::fields(QByteArrayView line)
 {
     QList<QByteArrayView> out;
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            out.append(line.sliced(start, i - start));
-    }
+    qsizetype at = 0;
+    QByteArrayView field;
+    while (nextField(line, &at, &field))
+        out.append(field);
     return out;
+}
+
+bool MimeTypes::nextField(QByteArrayView line, qsizetype *at, QByteArrayView *field)
+{
+    qsizetype i = *at;
+    const qsizetype n = line.size();
+    while (i < n && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    const qsizetype start = i;
+    while (i < n && line[i] != ' ' && line[i] != '\t')
+        ++i;
+    *at = i;
+    if (i == start)
+        return false;
+    *field = line.sliced(start, i - start);
+    return true;
 }
 
 QByteArray MimeTypes::removeExtension(const QByteArray &mimeTypes, QByteArrayView type,
@@ -182,10 +191,15 @@ QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView exten
     while (lines.next(&line)) {
         if (isComment(line) || (!skipType.isEmpty() && isLineOf(line, skipType)))
             continue;
-        const QList<QByteArrayView> parts = fields(line);
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            if (parts.at(i) == extension)
-                return parts.at(0).toByteArray();
+        // Field by field, as fields() splits it: no list made for each line.
+        qsizetype at = 0;
+        QByteArrayView type;
+        QByteArrayView field;
+        if (!nextField(line, &at, &type))
+            continue;
+        while (nextField(line, &at, &field)) {
+            if (field == extension)
+                return type.toByteArray();
         }
     }
     return QByteArray();

@@ -10,28 +10,17 @@ namespace {
 // Latin letters that normalization keeps whole, by what they read as.
 QString plainLatin(QChar c)
 {
-    switch (c.unicode()) {
-    case u'ø':
-        return QStringLiteral("o");
-    case u'æ':
-        return QStringLiteral("ae");
-    case u'œ':
-        return QStringLiteral("oe");
-    case u'ł':
-        return QStringLiteral("l");
-    case u'đ':
-        return QStringLiteral("d");
-    case u'ð':
-        return QStringLiteral("d");
-    case u'þ':
-        return QStringLiteral("th");
-    case u'ı':
-        return QStringLiteral("i");
-    case u'ß':
-        return QStringLiteral("ss");
-    default:
-        return QString(c);
+    static constexpr struct
+    {
+        char16_t letter;
+        const char *plain;
+    } letters[] = {{u'ø', "o"}, {u'æ', "ae"}, {u'œ', "oe"}, {u'ł', "l"}, {u'đ', "d"},
+                   {u'ð', "d"}, {u'þ', "th"}, {u'ı', "i"}, {u'ß', "ss"}};
+    for (const auto &l : letters) {
+        if (c.unicode() == l.letter)
+            return QString::fromLatin1(l.plain);
     }
+    return QString(c);
 }
 
 bool isWordCharacter(QChar c)
