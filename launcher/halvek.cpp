@@ -912,6 +912,9 @@ Halvek::Searched &Halvek::searchedRows(int n, bool everyTab)
             continue;
         const List lines = readListLines(*reading, m);
         const QString label = everyTab ? tabLabel(m) : QString();
+        // Kept as long as the reading: no room left over from growing.
+        places.reserve(places.size() + lines.items.size());
+        rows.reserve(rows.size() + lines.items.size());
         for (int r = 0; r < lines.items.size(); ++r) {
             rows.append({lines.items.at(r).firstLine, lines.items.at(r).secondLine});
             places.append({m, r, label});

@@ -239,7 +239,6 @@ Search::Search(const QList<Row> &rows)
         bounds.append(plain.size());
     }
     plain.squeeze();
-    keys = keysOfFolded(plain);
 }
 
 QStringView Search::line(const QString &text, qsizetype row, int which) const
@@ -260,6 +259,10 @@ QList<qsizetype> Search::find(const Query &query)
     if (!kept.isEmpty() && kept.last().wanted == query.wanted)
         return kept.last().ranked;
 
+    // The keypad's reading of the rows is made when first typed on: most
+    // users never type on the keys, and it is as large as the rows' text.
+    if (query.keypad && keys.size() != plain.size())
+        keys = keysOfFolded(plain);
     const QString &text = query.keypad ? keys : plain;
     const Found *last = kept.isEmpty() ? nullptr : &kept.last();
     const qsizetype candidates = last ? last->rows.size() : rowCount();
