@@ -71,13 +71,14 @@ private:
     QByteArray icon;
 };
 
-// Reads the device in pieces and hands the scanner the whole lines of each
-// (its pieces() gets bytes that end in a line feed, cut as a text read
-// whole would be), then the last line if no line feed ends it, until
-// pieces() returns false. A read that fails ends the text there. True when
-// the device read to its end or the scanner stopped.
-template<class Pieces>
-bool scan(QIODevice *device, Pieces *scanner)
+// Reads the device in pieces and hands the scanner the bytes read so far
+// that it has not taken: its take(text, last) takes the whole lines of text
+// (lines cut as a text read whole would be) and says how many bytes they
+// are, or -1 to stop; last is set once the device has ended, when the text
+// is a last line that no line feed ends. A read that fails ends the text
+// there. True when the device read to its end or the scanner stopped.
+template<class Scanner>
+bool scan(QIODevice *device, Scanner *scanner)
 {
     constexpr qsizetype Piece = AppRegistry::pieceSize;
     QByteArray buffer(Piece, Qt::Uninitialized);
@@ -91,18 +92,15 @@ bool scan(QIODevice *device, Pieces *scanner)
             ok = n == 0;
             break;
         }
-        // The held bytes hold no line feed: the last one is among the new.
-        const char *lf = static_cast<const char *>(
-                memrchr(buffer.constData() + held, '\n', size_t(n)));
-        const qsizetype ended = lf ? lf + 1 - buffer.constData() : 0;
-        if (ended > 0 && !scanner->pieces(QByteArrayView(buffer.constData(), ended)))
+        const qsizetype taken = scanner->take(QByteArrayView(buffer.constData(), held + n), false);
+        if (taken < 0)
             return true;
-        held += n - ended;
-        if (held > 0 && ended > 0)
-            std::memmove(buffer.data(), buffer.constData() + ended, size_t(held));
+        held += n - taken;
+        if (held > 0 && taken > 0)
+            std::memmove(buffer.data(), buffer.constData() + taken, size_t(held));
     }
     if (held > 0)
-        scanner->pieces(QByteArrayView(buffer.constData(), held));
+        scanner->take(QByteArrayView(buffer.constData(), held), true);
     return ok;
 }
 
@@ -110,15 +108,15 @@ bool scan(QIODevice *device, Pieces *scanner)
 template<class Lines>
 struct LineByLine
 {
-    bool pieces(QByteArrayView text)
+    qsizetype take(QByteArrayView text, bool last)
     {
         LineSplitter lines(text);
         QByteArrayView line;
-        while (lines.next(&line)) {
+        while (last ? lines.next(&line) : lines.nextEnded(&line)) {
             if (!scanner->line(line))
-                return false;
+                return -1;
         }
-        return true;
+        return text.size() - lines.rest().size();
     }
     Lines *scanner;
 };
@@ -180,13 +178,21 @@ public:
         }
     }
 
-    bool pieces(QByteArrayView text)
+    qsizetype take(QByteArrayView text, bool last)
     {
+        // Only whole lines are searched: a line cut short could hold the
+        // start of an AppID, and not the rest of it.
+        qsizetype ended = text.size();
+        if (!last) {
+            const char *lf =
+                    static_cast<const char *>(memrchr(text.data(), '\n', size_t(text.size())));
+            ended = lf ? lf + 1 - text.data() : 0;
+        }
         for (Wanted &one : wanted) {
             if (!listed->at(one.index))
-                seek(&one, text);
+                seek(&one, text.first(ended));
         }
-        return left > 0;
+        return left > 0 ? ended : -1;
     }
 
     // An AppID wanted more than once is looked for once, under its first
