@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <cstring>
 #include <utility>
 
 QByteArray MimeTypes::typeFor(QByteArrayView description)
@@ -186,12 +187,25 @@ QList<QList<QByteArray>> MimeTypes::extensionsOf(QByteArrayView mimeTypes,
 QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView extension,
                                   QByteArrayView skipType)
 {
-    QByteArrayView line;
-    LineSplitter lines(mimeTypes);
-    while (lines.next(&line)) {
+    // A line that lists the extension holds its bytes: only the lines where
+    // they occur are split into fields, not every line of the file.
+    if (extension.isEmpty())
+        return QByteArray();
+    const char *const begin = mimeTypes.data();
+    const char *const end = begin + mimeTypes.size();
+    const char *from = begin;
+    while (const char *hit = static_cast<const char *>(memmem(
+                   from, size_t(end - from), extension.data(), size_t(extension.size())))) {
+        const char *lineStart = hit;
+        while (lineStart != from && lineStart[-1] != '\n')
+            --lineStart;
+        QByteArrayView line;
+        LineSplitter lines(QByteArrayView(lineStart, end - lineStart));
+        lines.next(&line);
+        from = lines.rest().data();
         if (isComment(line) || (!skipType.isEmpty() && isLineOf(line, skipType)))
             continue;
-        // Field by field, as fields() splits it: no list made for each line.
+        // Field by field, as fields() splits it: no list made for the line.
         qsizetype at = 0;
         QByteArrayView type;
         QByteArrayView field;
