@@ -261,8 +261,8 @@ QList<qsizetype> Search::find(const Query &query)
 
     // The keypad's reading of the rows is made when first typed on: most
     // users never type on the keys, and it is as large as the rows' text.
-    if (query.keypad && keys.size() != plain.size())
-        keys = keysOfFolded(plain);
+    if (query.keypad && keys.isNull())
+        keys = keysOfFolded(plain); // never null, even for rows without text
     const QString &text = query.keypad ? keys : plain;
     const Found *last = kept.isEmpty() ? nullptr : &kept.last();
     const qsizetype candidates = last ? last->rows.size() : rowCount();
