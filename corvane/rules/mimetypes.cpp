@@ -189,7 +189,7 @@ QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView exten
 {
     // A line that lists the extension holds its bytes: only the lines where
     // they occur are split into fields, not every line of the file.
-    if (extension.isEmpty())
+    if (extension.isEmpty() || mimeTypes.isEmpty())
         return QByteArray();
     const char *const begin = mimeTypes.data();
     const char *const end = begin + mimeTypes.size();

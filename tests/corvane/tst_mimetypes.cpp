@@ -206,6 +206,7 @@ void TestMimeTypes::typeListing_data()
             << QByteArray("c/d");
     QTest::newRow("listed nowhere") << two << QByteArray("abcd") << QByteArray() << QByteArray();
     QTest::newRow("an empty extension") << two << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("no file") << QByteArray() << QByteArray("txt") << QByteArray() << QByteArray();
 }
 
 void TestMimeTypes::typeListing()
