@@ -220,6 +220,16 @@ void BM_FloorIniParse(benchmark::State &state)
 }
 BENCHMARK(BM_FloorIniParse)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The group and key of each of the first count keys of an ini input.
+QList<QPair<QString, QString>> keyNames(qint64 count)
+{
+    QList<QPair<QString, QString>> names;
+    for (qint64 k = 0; k < count; ++k)
+        names.append(
+                {QStringLiteral("Group%1").arg(k / 100), QStringLiteral("Key%1").arg(k % 100)});
+    return names;
+}
+
 // Every read of the whole file, through each parser.
 void BM_ZConfigReadAll(benchmark::State &state)
 {
@@ -227,10 +237,7 @@ void BM_ZConfigReadAll(benchmark::State &state)
     QBuffer buffer;
     buffer.setData(bytes);
     const ZConfig config(&buffer);
-    QList<QPair<QString, QString>> names;
-    for (int k = 0; k < state.range(0); ++k)
-        names.append(
-                {QStringLiteral("Group%1").arg(k / 100), QStringLiteral("Key%1").arg(k % 100)});
+    const QList<QPair<QString, QString>> names = keyNames(state.range(0));
     for (auto _ : state) {
         for (const auto &name : std::as_const(names))
             benchmark::DoNotOptimize(config.readEntry(name.first, name.second).size());
@@ -241,10 +248,7 @@ BENCHMARK(BM_ZConfigReadAll)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_FloorIniReadAll(benchmark::State &state)
 {
     const FloorIni ini(readAll(iniPath(state.range(0))));
-    QList<QPair<QString, QString>> names;
-    for (int k = 0; k < state.range(0); ++k)
-        names.append(
-                {QStringLiteral("Group%1").arg(k / 100), QStringLiteral("Key%1").arg(k % 100)});
+    const QList<QPair<QString, QString>> names = keyNames(state.range(0));
     for (auto _ : state) {
         for (const auto &name : std::as_const(names))
             benchmark::DoNotOptimize(ini.value(name.first, name.second).size());

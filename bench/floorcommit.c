@@ -1,11 +1,13 @@
-/* floorcommit DIR: the plainest program that makes the editor's two-file
- * commit in DIR (an association directory), with its five syncs: under the
- * lock, both files read whole (of any size), a line added to mime.types
- * and a section to UserMime, each copy written and synced, the old files
- * linked, a journal holding a checksum of each file's old and new bytes
- * written and synced, the directory synced, the copies renamed over the
- * live files, the directory synced, and the journal renamed to the undo
- * record. No check and no message: the floor of what that costs. */
+/* floorcommit DIR [REGISTRY APPID]: the plainest program that makes the
+ * editor's two-file commit in DIR (an association directory), with its
+ * five syncs: with a registry given, the application first found in it
+ * (one pass over its bytes for the AppID's line, nothing decoded); then,
+ * under the lock, both files read whole (of any size), a line added to
+ * mime.types and a section to UserMime, each copy written and synced, the
+ * old files linked, a journal holding a checksum of each file's old and new
+ * bytes written and synced, the directory synced, the copies renamed over
+ * the live files, the directory synced, and the journal renamed to the
+ * undo record. No check and no message: the floor of what that costs. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdint.h>
@@ -65,6 +67,35 @@ static uint64_t checksum(const char *a, size_t na, const char *b, size_t nb)
     return h;
 }
 
+/* Whether the registry at path has the line "AppID = {ID}": read in pieces
+ * into one buffer, each searched with the end of the one before, so that a
+ * line cut between two is still found. */
+static int installed(const char *path, const char *appId)
+{
+    char key[512];
+    const int nk = snprintf(key, sizeof key, "\nAppID = {%s}\n", appId);
+    static char buffer[(256 << 10) + sizeof key];
+    const int fd = open(path, O_RDONLY);
+    size_t held = 1;
+    ssize_t n;
+    if (fd < 0 || nk <= 0 || (size_t)nk >= sizeof key)
+        return 0;
+    buffer[0] = '\n'; /* the file's first line starts a line too */
+    while ((n = read(fd, buffer + held, sizeof buffer - held)) > 0) {
+        held += (size_t)n;
+        if (memmem(buffer, held, key, (size_t)nk)) {
+            close(fd);
+            return 1;
+        }
+        if (held >= (size_t)nk) {
+            memmove(buffer, buffer + held - (size_t)nk + 1, (size_t)nk - 1);
+            held = (size_t)nk - 1;
+        }
+    }
+    close(fd);
+    return 0;
+}
+
 static int put(const char *path, const char *a, size_t na, const char *b, size_t nb)
 {
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -77,12 +108,19 @@ static int put(const char *path, const char *a, size_t na, const char *b, size_t
 int main(int argc, char **argv)
 {
     const char *line = "application/x-abc xyz\n";
-    const char *section = "[application/x-abc]\nAppList = {1111};\nAppID = {1111}\n\n";
-    if (argc != 2) {
-        fprintf(stderr, "Usage: %s DIR\n", argv[0]);
+    if (argc != 2 && argc != 4) {
+        fprintf(stderr, "Usage: %s DIR [REGISTRY APPID]\n", argv[0]);
         return 2;
     }
     const char *dir = argv[1];
+    const char *appId = argc == 4 ? argv[3] : "1111";
+    if (argc == 4 && !installed(argv[2], appId))
+        return 1;
+    char section[1024];
+    const int ns = snprintf(section, sizeof section,
+                            "[application/x-abc]\nAppList = {%s};\nAppID = {%s}\n\n", appId, appId);
+    if (ns <= 0 || (size_t)ns >= sizeof section)
+        return 2;
     const int lock = open(at(dir, ".corvane.lock"), O_RDWR | O_CREAT, 0644);
     const int dirfd = open(dir, O_RDONLY | O_DIRECTORY);
     if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0 || dirfd < 0)

@@ -1,6 +1,6 @@
 #include "floorcorvane.h"
 
-#include "zstyle.h"
+#include "floorframe.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -202,13 +202,7 @@ QLabel *label(const QString &text, QWidget *parent, const QRect &where)
 
 void floorCorvane(QWidget *window, const QString &root, const QString &titleIcon)
 {
-    window->setObjectName(QStringLiteral("ZMainWidget"));
-    window->setAttribute(Qt::WA_StyledBackground);
-    window->resize(EzxScreenWidth, EzxScreenHeight);
-
-    auto *bar = new QFrame(window);
-    bar->setObjectName(QStringLiteral("ezxTitleBar"));
-    bar->setGeometry(0, 0, 240, 24);
+    QFrame *bar = floorTitleBar(window);
     auto *icon = new QLabel(bar);
     icon->setGeometry(4, 3, 18, 18);
     icon->setPixmap(QPixmap(titleIcon).scaledToHeight(18, Qt::SmoothTransformation));

@@ -1,5 +1,7 @@
 #include "floorlauncher.h"
 
+#include "floorframe.h"
+
 #include "zstyle.h"
 
 #include <QAbstractListModel>
@@ -302,13 +304,7 @@ void floorLauncher(QWidget *window, const QString &dir)
     auto *settings = new Settings(dir + QStringLiteral("/settings.cfg"));
     QObject::connect(window, &QObject::destroyed, [settings] { delete settings; });
 
-    window->setObjectName(QStringLiteral("ZMainWidget"));
-    window->setAttribute(Qt::WA_StyledBackground);
-    window->resize(EzxScreenWidth, EzxScreenHeight);
-
-    auto *bar = new QFrame(window);
-    bar->setObjectName(QStringLiteral("ezxTitleBar"));
-    bar->setGeometry(0, 0, 240, 24);
+    QFrame *bar = floorTitleBar(window);
     const QByteArrayView title = settings->value("MAIN", "Title");
     label(title, bar, QRect(26, 2, 210, 20))->setObjectName(QStringLiteral("ezxTitleText"));
 

@@ -42,6 +42,8 @@
 //   floorwindow tabsini N DIR ICONS
 //                              the same with the rows' texts taken from
 //                              DIR/settings.cfg, read and parsed once
+//   floorwindow text LINE      a window of one line of text: the least any
+//                              Qt window with text costs to its first frame
 
 namespace {
 
@@ -112,11 +114,18 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("text")) {
+        QLabel window(args.at(2));
+        window.resize(240, 320);
+        window.installEventFilter(new FirstPaintQuit(&app));
+        window.show();
+        return app.exec();
+    }
     if (args.size() < 3 || (args.size() < 4 && args.at(1) != QLatin1String("launcher"))) {
         std::fprintf(stderr,
                      "Usage: %s combo N ROOT | corvane ROOT TITLEICON | launcher DIR | tabs N DIR "
                      "[ICONS]"
-                     " | tabsini N DIR ICONS\n",
+                     " | tabsini N DIR ICONS | text LINE\n",
                      argv[0]);
         return 2;
     }

@@ -722,9 +722,12 @@ int add(Association &association, const char *typedApp, const char *typedExtensi
     OutcomeReport::Subject subject{
             QString(), appId, extension, !claim.found, PhoneFiles::hostAssociationDirectory(),
             QString()};
-    if (result.outcome == Association::Written)
-        subject.opener = OutcomeReport::openerName(association.openerOf(extension), result.type,
-                                                   registeredApps().apps);
+    if (result.outcome == Association::Written) {
+        // The registries are read whole only for another application's name.
+        const Association::Opener opener = association.openerOf(extension);
+        if (!OutcomeReport::ownTypeDecides(opener, result.type))
+            subject.opener = OutcomeReport::openerName(opener, result.type, registeredApps().apps);
+    }
     const OutcomeReport::Words words = OutcomeReport::of(OutcomeReport::Apply, result, subject);
     if (words.status == Usage)
         return usageError(words.line);

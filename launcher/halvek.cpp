@@ -45,6 +45,9 @@
 
 #include <cstring>
 #include <sys/wait.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace LauncherSettings;
 
@@ -52,6 +55,17 @@ using namespace LauncherSettings;
 RES_ICON_Reader iconReader;
 
 namespace {
+
+// The start-up frees many small blocks (the decoded lines it is done
+// with); the C library sorts them only at the next large allocation, which
+// would be the first filter key's. Sorting them now, while the user reads
+// the window, also gives what is free back to the system.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QByteArray executablePath;
 
@@ -120,6 +134,7 @@ Halvek::Halvek(const QByteArray &dir, QWidget *parent, const char *name, Qt::Win
         const int n = currentListNumber();
         if (settingsUsable && tabState(n).list && tabState(n).filled)
             searchedRows(n, allTabs && tabWidget);
+        releaseFreedMemory();
     });
 }
 
@@ -809,7 +824,10 @@ void Halvek::announceFilter(int n)
     if (!list)
         return;
     const QLabel *note = tabState(n).emptyNote;
-    if (list->shownCount() == 0 && note)
+    // A filter shows what it finds in place of the rows, hiding none: an
+    // empty list is one that shows nothing (a count of the rows shown would
+    // ask every row whether it is hidden, on every key).
+    if (list->count() == 0 && note)
         ZAnnouncement::announce(this, note->text());
     else
         ZAnnouncement::announce(this, windowTitle());
@@ -902,6 +920,9 @@ Halvek::Searched &Halvek::searchedRows(int n, bool everyTab)
             continue;
         const List lines = readListLines(*reading, m);
         const QString label = everyTab ? tabLabel(m) : QString();
+        // Kept as long as the reading: no room left over from growing.
+        places.reserve(places.size() + lines.items.size());
+        rows.reserve(rows.size() + lines.items.size());
         for (int r = 0; r < lines.items.size(); ++r) {
             rows.append({lines.items.at(r).firstLine, lines.items.at(r).secondLine});
             places.append({m, r, label});

@@ -4,7 +4,6 @@
 #include "posixio.h"
 
 #include <QFile>
-#include <QHash>
 #include <QIODevice>
 
 #include <cstring>
@@ -72,12 +71,14 @@ private:
     QByteArray icon;
 };
 
-// Reads the device in pieces and hands each whole line to the scanner, cut
-// by LineSplitter as a text read whole would be, until the scanner's line()
-// returns false. A read that fails ends the text there. True when the
-// device read to its end or the scanner stopped.
-template<class Lines>
-bool scan(QIODevice *device, Lines *scanner)
+// Reads the device in pieces and hands the scanner the bytes read so far
+// that it has not taken: its take(text, last) takes the whole lines of text
+// (lines cut as a text read whole would be) and says how many bytes they
+// are, or -1 to stop; last is set once the device has ended, when the text
+// is a last line that no line feed ends. A read that fails ends the text
+// there. True when the device read to its end or the scanner stopped.
+template<class Scanner>
+bool scan(QIODevice *device, Scanner *scanner)
 {
     constexpr qsizetype Piece = AppRegistry::pieceSize;
     QByteArray buffer(Piece, Qt::Uninitialized);
@@ -91,23 +92,34 @@ bool scan(QIODevice *device, Lines *scanner)
             ok = n == 0;
             break;
         }
-        LineSplitter lines(QByteArrayView(buffer.constData(), held + n));
-        QByteArrayView line;
-        while (lines.nextEnded(&line)) {
-            if (!scanner->line(line))
-                return true;
-        }
-        const QByteArrayView rest = lines.rest();
-        held = rest.size();
-        if (held > 0 && rest.data() != buffer.constData())
-            std::memmove(buffer.data(), rest.data(), size_t(held));
+        const qsizetype taken = scanner->take(QByteArrayView(buffer.constData(), held + n), false);
+        if (taken < 0)
+            return true;
+        held += n - taken;
+        if (held > 0 && taken > 0)
+            std::memmove(buffer.data(), buffer.constData() + taken, size_t(held));
     }
-    LineSplitter last(QByteArrayView(buffer.constData(), held));
-    QByteArrayView line;
-    if (last.next(&line))
-        scanner->line(line);
+    if (held > 0)
+        scanner->take(QByteArrayView(buffer.constData(), held), true);
     return ok;
 }
+
+// The lines of each piece, one at a time, to a scanner of lines.
+template<class Lines>
+struct LineByLine
+{
+    qsizetype take(QByteArrayView text, bool last)
+    {
+        LineSplitter lines(text);
+        QByteArrayView line;
+        while (last ? lines.next(&line) : lines.nextEnded(&line)) {
+            if (!scanner->line(line))
+                return -1;
+        }
+        return text.size() - lines.rest().size();
+    }
+    Lines *scanner;
+};
 
 } // namespace
 
@@ -145,9 +157,11 @@ bool AppRegistry::openRegistry(const QString &path, QFile *file, QString *errorS
 
 namespace {
 
-// Which of a few AppIDs some entry lists, line by line: the AppID in force
-// is looked up when its line is read, so that nothing of a line outlives
-// the piece it was read in.
+// Which of a few AppIDs some entry lists. Only an AppID line holding the
+// AppID's bytes can put one in force, so the text is searched for those
+// bytes and the lines are read one by one only while it is in force, up to
+// the entry that lists it or the next AppID line: a registry of a hundred
+// thousand entries is passed over, not read line by line.
 class Finder
 {
 public:
@@ -155,49 +169,110 @@ public:
         : download(AppRegistry::downloadMarker(source)), listed(listed)
     {
         for (qsizetype i = 0; i < appIds.size(); ++i) {
-            if (!listed->at(i) && !wanted.contains(appIds.at(i))) {
-                wanted.insert(appIds.at(i), i);
-                ++left;
-            }
+            if (listed->at(i) || indexOf(appIds.at(i)) >= 0)
+                continue;
+            // Before any AppID line, entries have the empty AppID.
+            wanted.append({appIds.at(i), QByteArray("AppID = {") + appIds.at(i), i,
+                           appIds.at(i).isEmpty()});
+            ++left;
         }
-        // Before any AppID line, entries have the empty AppID.
-        current = wanted.value(QByteArrayView(), -1);
     }
 
-    bool line(QByteArrayView line)
+    qsizetype take(QByteArrayView text, bool last)
     {
-        QByteArrayView value;
-        switch (AppRegistry::classify(line, download, &value)) {
-        case AppRegistry::AppIdLine:
-            current = wanted.value(value, -1);
-            break;
-        case AppRegistry::EntryLine:
-            if (current >= 0 && !listed->at(current)) {
-                (*listed)[current] = true;
-                --left;
-            }
-            break;
-        default:
-            break;
+        // Only whole lines are searched: a line cut short could hold the
+        // start of an AppID, and not the rest of it.
+        qsizetype ended = text.size();
+        if (!last) {
+            const char *lf =
+                    static_cast<const char *>(memrchr(text.data(), '\n', size_t(text.size())));
+            ended = lf ? lf + 1 - text.data() : 0;
         }
-        return left > 0;
+        for (Wanted &one : wanted) {
+            if (!listed->at(one.index))
+                seek(&one, text.first(ended));
+        }
+        return left > 0 ? ended : -1;
     }
 
     // An AppID wanted more than once is looked for once, under its first
     // index: the others are told here.
     void spread(const QList<QByteArray> &appIds)
     {
-        for (qsizetype i = 0; i < appIds.size(); ++i)
-            (*listed)[i] = listed->at(i) || listed->at(wanted.value(appIds.at(i), i));
+        for (qsizetype i = 0; i < appIds.size(); ++i) {
+            const qsizetype first = indexOf(appIds.at(i));
+            (*listed)[i] = listed->at(i) || (first >= 0 && listed->at(wanted.at(first).index));
+        }
     }
 
     qsizetype left = 0;
 
 private:
+    struct Wanted
+    {
+        QByteArray appId;
+        QByteArray line; // how an AppID line that sets it starts
+        qsizetype index; // in the caller's list
+        bool inForce;
+    };
+
+    qsizetype indexOf(const QByteArray &appId) const
+    {
+        for (qsizetype k = 0; k < wanted.size(); ++k) {
+            if (wanted.at(k).appId == appId)
+                return k;
+        }
+        return -1;
+    }
+
+    // Follows one AppID through whole lines of the text.
+    void seek(Wanted *one, QByteArrayView text)
+    {
+        const char *pos = text.data();
+        const char *const end = pos + text.size();
+        QByteArrayView line;
+        QByteArrayView value;
+        while (pos != end) {
+            if (!one->inForce) {
+                const char *hit = static_cast<const char *>(
+                        memmem(pos, size_t(end - pos), one->line.constData(),
+                               size_t(one->line.size())));
+                if (!hit)
+                    return;
+                // The text starts at the start of a line.
+                if (hit != text.data() && hit[-1] != '\n') {
+                    pos = hit + 1;
+                    continue;
+                }
+                LineSplitter lines(QByteArrayView(hit, end - hit));
+                lines.next(&line);
+                pos = lines.rest().data();
+                one->inForce = AppRegistry::classify(line, download, &value)
+                                == AppRegistry::AppIdLine
+                        && value == one->appId;
+                continue;
+            }
+            LineSplitter lines(QByteArrayView(pos, end - pos));
+            while (one->inForce && lines.next(&line)) {
+                switch (AppRegistry::classify(line, download, &value)) {
+                case AppRegistry::AppIdLine:
+                    one->inForce = value == one->appId;
+                    break;
+                case AppRegistry::EntryLine:
+                    (*listed)[one->index] = true;
+                    --left;
+                    return;
+                default:
+                    break;
+                }
+            }
+            pos = lines.rest().data();
+        }
+    }
+
     const QByteArrayView download;
     QList<bool> *listed;
-    QHash<QByteArrayView, qsizetype> wanted;
-    qsizetype current = -1;
+    QList<Wanted> wanted;
 };
 
 } // namespace
@@ -242,7 +317,8 @@ QList<RegisteredApp> AppRegistry::parse(QByteArrayView text, Source source)
 QList<RegisteredApp> AppRegistry::read(QIODevice *device, Source source)
 {
     Scanner scanner(source);
-    scan(device, &scanner);
+    LineByLine<Scanner> lines{&scanner};
+    scan(device, &lines);
     return std::move(scanner.apps);
 }
 
@@ -258,7 +334,8 @@ QList<RegisteredApp> AppRegistry::readFile(const QString &path, Source source, Q
     // least two lines of some sixty bytes), so that a long list never moves:
     // the room not used is never touched, and costs no memory.
     scanner.apps.reserve(qsizetype(size / 128));
-    const bool ok = scan(&file, &scanner);
+    LineByLine<Scanner> lines{&scanner};
+    const bool ok = scan(&file, &lines);
     if (errorString) {
         if (!ok || file.error() != QFileDevice::NoError)
             *errorString = path + QLatin1String(": ") + file.errorString();

@@ -399,10 +399,8 @@ Association::Opener Association::openerOf(QByteArrayView extension)
     QString error;
     if (!ownReading || peek(&error)) {
         opener.type = MimeTypes::typeListing(reading.mimeTypes, extension);
-        for (const UserMime::ClaimLine &entry : UserMime::claims(reading.userMime)) {
-            if (!opener.type.isEmpty() && entry.claim.type == opener.type)
-                opener.appIds.append(entry.appId);
-        }
+        if (!opener.type.isEmpty())
+            opener.appIds = UserMime::claimantsOf(reading.userMime, opener.type);
     }
     if (ownReading)
         discard();

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <cstring>
 #include <utility>
 
 QByteArray MimeTypes::typeFor(QByteArrayView description)
@@ -67,18 +68,27 @@ QByteArray MimeTypes::addType(const QByteArray &mimeTypes, QByteArrayView type,
 QList<QByteArrayView> MimeTypes::fields(QByteArrayView line)
 {
     QList<QByteArrayView> out;
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            out.append(line.sliced(start, i - start));
-    }
+    qsizetype at = 0;
+    QByteArrayView field;
+    while (nextField(line, &at, &field))
+        out.append(field);
     return out;
+}
+
+bool MimeTypes::nextField(QByteArrayView line, qsizetype *at, QByteArrayView *field)
+{
+    qsizetype i = *at;
+    const qsizetype n = line.size();
+    while (i < n && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    const qsizetype start = i;
+    while (i < n && line[i] != ' ' && line[i] != '\t')
+        ++i;
+    *at = i;
+    if (i == start)
+        return false;
+    *field = line.sliced(start, i - start);
+    return true;
 }
 
 QByteArray MimeTypes::removeExtension(const QByteArray &mimeTypes, QByteArrayView type,
@@ -177,15 +187,33 @@ QList<QList<QByteArray>> MimeTypes::extensionsOf(QByteArrayView mimeTypes,
 QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView extension,
                                   QByteArrayView skipType)
 {
-    QByteArrayView line;
-    LineSplitter lines(mimeTypes);
-    while (lines.next(&line)) {
+    // A line that lists the extension holds its bytes: only the lines where
+    // they occur are split into fields, not every line of the file.
+    if (extension.isEmpty() || mimeTypes.isEmpty())
+        return QByteArray();
+    const char *const begin = mimeTypes.data();
+    const char *const end = begin + mimeTypes.size();
+    const char *from = begin;
+    while (const char *hit = static_cast<const char *>(memmem(
+                   from, size_t(end - from), extension.data(), size_t(extension.size())))) {
+        const char *lineStart = hit;
+        while (lineStart != from && lineStart[-1] != '\n')
+            --lineStart;
+        QByteArrayView line;
+        LineSplitter lines(QByteArrayView(lineStart, end - lineStart));
+        lines.next(&line);
+        from = lines.rest().data();
         if (isComment(line) || (!skipType.isEmpty() && isLineOf(line, skipType)))
             continue;
-        const QList<QByteArrayView> parts = fields(line);
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            if (parts.at(i) == extension)
-                return parts.at(0).toByteArray();
+        // Field by field, as fields() splits it: no list made for the line.
+        qsizetype at = 0;
+        QByteArrayView type;
+        QByteArrayView field;
+        if (!nextField(line, &at, &type))
+            continue;
+        while (nextField(line, &at, &field)) {
+            if (field == extension)
+                return type.toByteArray();
         }
     }
     return QByteArray();

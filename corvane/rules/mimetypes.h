@@ -63,6 +63,10 @@ public:
     // The fields of a line: the type, then its extensions, split at blanks
     // and tabs (runs of them count as one).
     static QList<QByteArrayView> fields(QByteArrayView line);
+    // The same one at a time, for a caller that looks through many lines
+    // and keeps no field: the field after *at into *field, *at moved past
+    // it; false when the line has no further field. Start with *at = 0.
+    static bool nextField(QByteArrayView line, qsizetype *at, QByteArrayView *field);
 
     // A line that holds no type: blank, or a comment ("#" first).
     static bool isComment(QByteArrayView line);

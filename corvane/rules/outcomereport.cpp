@@ -111,7 +111,7 @@ QString OutcomeReport::stillOpens(const Subject &subject)
 QString OutcomeReport::openerName(const Association::Opener &opener, QByteArrayView ownType,
                                   const AppIndex &apps)
 {
-    if (opener.type.isEmpty() || opener.type == ownType)
+    if (ownTypeDecides(opener, ownType))
         return QString();
     for (const QByteArray &appId : opener.appIds) {
         for (qsizetype i = 0; i < apps.size(); ++i) {

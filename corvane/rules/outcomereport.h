@@ -61,6 +61,12 @@ public:
     // type itself; empty when ownType decides.
     static QString openerName(const Association::Opener &opener, QByteArrayView ownType,
                               const AppIndex &apps);
+    // Whether ownType decides, so that openerName needs no application's
+    // name (and a caller need not read the registries for one).
+    static bool ownTypeDecides(const Association::Opener &opener, QByteArrayView ownType)
+    {
+        return opener.type.isEmpty() || opener.type == ownType;
+    }
     // The warning for an extension equal to a listed one but for case.
     static QString caseTwin(QByteArrayView extension, QByteArrayView listed);
     // The notice when no application is listed to work on.

@@ -187,9 +187,15 @@ qsizetype UserMime::ClaimIndex::find(QByteArrayView appId) const
     return -1;
 }
 
-QList<UserMime::ClaimLine> UserMime::claims(QByteArrayView userMime)
+namespace {
+
+// Every claim line of the file, in order, to visit: its AppID, its number
+// and the type of its header.
+void forEachClaimLine(
+        QByteArrayView userMime,
+        const std::function<void(QByteArrayView appId, qsizetype number, QByteArrayView type)>
+                &visit)
 {
-    QList<ClaimLine> out;
     // The two lines before the current one: a claim's header is two above.
     QByteArrayView before[2];
     qsizetype number = 0;
@@ -198,18 +204,38 @@ QList<UserMime::ClaimLine> UserMime::claims(QByteArrayView userMime)
     for (; lines.next(&line); ++number) {
         if (line.startsWith("AppID = {") && line.endsWith('}')
             && line.size() > claimIdPosition + 1) {
-            ClaimLine found;
-            found.appId =
-                    line.sliced(claimIdPosition, line.size() - claimIdPosition - 1).toByteArray();
-            found.claim.found = true;
-            found.claim.line = number;
-            if (number >= 2)
-                found.claim.type = headerType(before[0]).toByteArray();
-            out.append(found);
+            visit(line.sliced(claimIdPosition,
+                              line.size() - claimIdPosition - 1),
+                  number, number >= 2 ? UserMime::headerType(before[0]) : QByteArrayView());
         }
         before[0] = before[1];
         before[1] = line;
     }
+}
+
+} // namespace
+
+QList<UserMime::ClaimLine> UserMime::claims(QByteArrayView userMime)
+{
+    QList<ClaimLine> out;
+    forEachClaimLine(userMime, [&out](QByteArrayView appId, qsizetype number, QByteArrayView type) {
+        ClaimLine found;
+        found.appId = appId.toByteArray();
+        found.claim.found = true;
+        found.claim.line = number;
+        found.claim.type = type.toByteArray();
+        out.append(found);
+    });
+    return out;
+}
+
+QList<QByteArray> UserMime::claimantsOf(QByteArrayView userMime, QByteArrayView type)
+{
+    QList<QByteArray> out;
+    forEachClaimLine(userMime, [&](QByteArrayView appId, qsizetype, QByteArrayView claimType) {
+        if (claimType == type)
+            out.append(appId.toByteArray());
+    });
     return out;
 }
 

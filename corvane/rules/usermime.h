@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -94,6 +95,9 @@ public:
         Claim claim;
     };
     static QList<ClaimLine> claims(QByteArrayView userMime);
+    // The AppIDs of the claims whose type is type, in the file's order: as
+    // claims() would give them, without a copy of every claim.
+    static QList<QByteArray> claimantsOf(QByteArrayView userMime, QByteArrayView type);
 
     // The type a header line names: the bytes between its brackets; empty
     // when the line is not "[type]".

@@ -1,5 +1,6 @@
 #include "zconfig.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -341,8 +342,14 @@ ZConfig::ZConfig(QIODevice *device) : fromDevice(true)
             // read(PosixIo::maxFileSize + 1) would allocate that much whatever the
             // device holds.
             if (!device->isSequential()) {
+                const auto *buffer = qobject_cast<const QBuffer *>(device);
                 if (device->size() - device->pos() > PosixIo::maxFileSize)
                     readStatus = TooLarge;
+                else if (buffer && device->pos() == 0)
+                    // A buffer's bytes are shared as they are, not copied:
+                    // a check of a reading the window holds costs no second
+                    // copy of the file.
+                    bytes = buffer->data();
                 else
                     bytes = device->readAll();
             } else {

@@ -1,6 +1,7 @@
 #include "rowfilter.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace RowFilter {
 
@@ -9,28 +10,17 @@ namespace {
 // Latin letters that normalization keeps whole, by what they read as.
 QString plainLatin(QChar c)
 {
-    switch (c.unicode()) {
-    case u'ø':
-        return QStringLiteral("o");
-    case u'æ':
-        return QStringLiteral("ae");
-    case u'œ':
-        return QStringLiteral("oe");
-    case u'ł':
-        return QStringLiteral("l");
-    case u'đ':
-        return QStringLiteral("d");
-    case u'ð':
-        return QStringLiteral("d");
-    case u'þ':
-        return QStringLiteral("th");
-    case u'ı':
-        return QStringLiteral("i");
-    case u'ß':
-        return QStringLiteral("ss");
-    default:
-        return QString(c);
+    static constexpr struct
+    {
+        char16_t letter;
+        const char *plain;
+    } letters[] = {{u'ø', "o"}, {u'æ', "ae"}, {u'œ', "oe"}, {u'ł', "l"}, {u'đ', "d"},
+                   {u'ð', "d"}, {u'þ', "th"}, {u'ı', "i"}, {u'ß', "ss"}};
+    for (const auto &l : letters) {
+        if (c.unicode() == l.letter)
+            return QString::fromLatin1(l.plain);
     }
+    return QString(c);
 }
 
 bool isWordCharacter(QChar c)
@@ -249,7 +239,6 @@ Search::Search(const QList<Row> &rows)
         bounds.append(plain.size());
     }
     plain.squeeze();
-    keys = keysOfFolded(plain);
 }
 
 QStringView Search::line(const QString &text, qsizetype row, int which) const
@@ -270,6 +259,10 @@ QList<qsizetype> Search::find(const Query &query)
     if (!kept.isEmpty() && kept.last().wanted == query.wanted)
         return kept.last().ranked;
 
+    // The keypad's reading of the rows is made when first typed on: most
+    // users never type on the keys, and it is as large as the rows' text.
+    if (query.keypad && keys.isNull())
+        keys = keysOfFolded(plain); // never null, even for rows without text
     const QString &text = query.keypad ? keys : plain;
     const Found *last = kept.isEmpty() ? nullptr : &kept.last();
     const qsizetype candidates = last ? last->rows.size() : rowCount();
@@ -288,7 +281,13 @@ QList<qsizetype> Search::find(const Query &query)
     qsizetype *rowsTo = found.rows.data();
     qint32 *wordAtTo = found.wordAt.data();
     qsizetype *wordsTo = words.data();
-    QList<qsizetype> byRank[NoMatch];
+    // The other matches share one block sized once: Substring ones from its
+    // start, Fuzzy ones from its end backwards. A list grown by appends
+    // would allocate again at each doubling, and the first key of a long
+    // list (nearly every row a Substring match) would pay for that.
+    QList<qsizetype> others(candidates);
+    qsizetype *substringsTo = others.data();
+    qsizetype *fuzzyFrom = others.data() + candidates;
     for (qsizetype i = 0; i < candidates; ++i) {
         const qsizetype row = last ? last->rows.at(i) : i;
         if (last && last->wordAt.at(i) >= 0) {
@@ -319,14 +318,18 @@ QList<qsizetype> Search::find(const Query &query)
         *wordAtTo++ = r == Word ? qint32(at * 2 + which) : -1;
         if (r == Word)
             *wordsTo++ = row;
+        else if (r == Substring)
+            *substringsTo++ = row;
         else
-            byRank[r].append(row);
+            *--fuzzyFrom = row;
     }
     found.rows.resize(rowsTo - found.rows.data());
     found.wordAt.resize(wordAtTo - found.wordAt.data());
-    words.resize(wordsTo - words.data());
     found.ranked.reserve(found.rows.size());
-    found.ranked << words << byRank[Substring] << byRank[Fuzzy];
+    const auto rankedTo = std::back_inserter(found.ranked);
+    std::copy(words.constData(), static_cast<const qsizetype *>(wordsTo), rankedTo);
+    std::copy(others.constData(), static_cast<const qsizetype *>(substringsTo), rankedTo);
+    std::reverse_copy(fuzzyFrom, others.data() + candidates, rankedTo);
     // An empty query finds every row: nothing to keep.
     if (query.isEmpty())
         return found.ranked;

@@ -60,7 +60,8 @@ struct Row
 QList<qsizetype> ranked(const Query &query, const QList<Row> &rows);
 
 // The rows of one reading, made ready once for the keys typed on them: each
-// line folded, and read as keypad keys, when the rows are given. A query
+// line folded when the rows are given, and read as keypad keys when the
+// keypad is first typed on. A query
 // that extends the last one looks only among the rows that one found (a
 // longer filter finds no row the shorter did not); one that shortens it
 // takes up what was found for the shorter. Either way find() gives what
@@ -89,7 +90,9 @@ private:
     QStringView line(const QString &text, qsizetype row, int which) const;
 
     QString plain; // every line folded, one after the other
-    QString keys; // the same as keypad keys, one key for each folded letter
+    // The same as keypad keys, one key for each folded letter: made by the
+    // first keypad query.
+    QString keys;
     QList<qsizetype> bounds; // each line's end in plain; line i starts at end i - 1
     QList<Found> kept;
     bool keptKeypad = false;

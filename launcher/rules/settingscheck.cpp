@@ -156,8 +156,10 @@ struct Cancelled
 // millions of unknown groups costs no more to check than a few.
 constexpr qsizetype MaxProblems = 1000;
 // The most icon paths and commands whose answer is kept for rows that
-// name them again.
-constexpr qsizetype MaxRemembered = 10000;
+// name them again: rows share a few programs and icons, and a file whose
+// rows all differ would otherwise keep a copy of every command beside the
+// window's.
+constexpr qsizetype MaxRemembered = 1000;
 
 // The check holds no string per entry or group of the file: it visits
 // them one at a time (ZConfig::forEachFileEntry), so that what it takes

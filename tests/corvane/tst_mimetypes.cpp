@@ -16,6 +16,8 @@ private slots:
     void addType();
     void extensionsOf_data();
     void extensionsOf();
+    void typeListing_data();
+    void typeListing();
     void check_data();
     void check();
 };
@@ -171,6 +173,49 @@ QStringList problemsOf(const QByteArray &table, QSet<QByteArrayView> *types = nu
             },
             types);
     return out;
+}
+
+// Which type lists an extension: the first line, other than comments and
+// the skipped type's own, with it as a field after the type.
+void TestMimeTypes::typeListing_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("extension");
+    QTest::addColumn<QByteArray>("skip");
+    QTest::addColumn<QByteArray>("type");
+    const QByteArray two = "text/plain txt\napplication/x-abc abc txt\n";
+    QTest::newRow("the first line that lists it") << two << QByteArray("txt") << QByteArray()
+                                                  << QByteArray("text/plain");
+    QTest::newRow("the skipped type's line is passed over")
+            << two << QByteArray("txt") << QByteArray("text/plain")
+            << QByteArray("application/x-abc");
+    QTest::newRow("inside a longer field, or as the type, it is not listed")
+            << QByteArray("txt/x atxt txts\nb/c txt\n") << QByteArray("txt") << QByteArray()
+            << QByteArray("b/c");
+    QTest::newRow("a comment lists nothing")
+            << QByteArray("# a/b txt\nc/d\ttxt\n") << QByteArray("txt") << QByteArray()
+            << QByteArray("c/d");
+    QTest::newRow("CR LF lines")
+            << QByteArray("a/b abc\r\nc/d xyz\r\n") << QByteArray("xyz") << QByteArray()
+            << QByteArray("c/d");
+    QTest::newRow("the last line without its line feed")
+            << QByteArray("a/b abc\nc/d xyz") << QByteArray("xyz") << QByteArray()
+            << QByteArray("c/d");
+    QTest::newRow("a CR inside a line is a byte of the field")
+            << QByteArray("a/b xyz\r \nc/d xyz\n") << QByteArray("xyz") << QByteArray()
+            << QByteArray("c/d");
+    QTest::newRow("listed nowhere") << two << QByteArray("abcd") << QByteArray() << QByteArray();
+    QTest::newRow("an empty extension") << two << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("no file") << QByteArray() << QByteArray("txt") << QByteArray() << QByteArray();
+}
+
+void TestMimeTypes::typeListing()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, extension);
+    QFETCH(QByteArray, skip);
+    QFETCH(QByteArray, type);
+    QCOMPARE(MimeTypes::typeListing(table, extension, skip), type);
 }
 
 void TestMimeTypes::check_data()

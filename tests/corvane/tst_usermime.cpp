@@ -8,6 +8,7 @@ class TestUserMime : public QObject
 {
     Q_OBJECT
 private slots:
+    void claimLines();
     void findClaim_data();
     void findClaim();
     void findClaimOnDevice();
@@ -16,6 +17,30 @@ private slots:
     void check_data();
     void check();
 };
+
+// Every claim line with the type of the header two lines above it, and the
+// claimants of one type as that list gives them.
+void TestUserMime::claimLines()
+{
+    const QByteArray file = "AppID = {0}\n"
+                            "[a/b]\nAppList = {1};\nAppID = {1}\n\n"
+                            "[c/d]\nAppList = {2};\nAppID = {2}\n\n"
+                            "junk\nx\nAppID = {3}\n"
+                            "[a/b]\nAppList = {4};\nAppID = {4}\r\n";
+    const QList<UserMime::ClaimLine> lines = UserMime::claims(file);
+    QList<QByteArray> ids;
+    QList<QByteArray> types;
+    for (const UserMime::ClaimLine &line : lines) {
+        ids << line.appId;
+        types << line.claim.type;
+    }
+    QCOMPARE(ids, (QList<QByteArray>{"0", "1", "2", "3", "4"}));
+    QCOMPARE(types, (QList<QByteArray>{"", "a/b", "c/d", "", "a/b"}));
+    QCOMPARE(lines.at(2).claim.line, 7);
+    QCOMPARE(UserMime::claimantsOf(file, "a/b"), (QList<QByteArray>{"1", "4"}));
+    QCOMPARE(UserMime::claimantsOf(file, "c/d"), (QList<QByteArray>{"2"}));
+    QCOMPARE(UserMime::claimantsOf(file, "x/y"), QList<QByteArray>());
+}
 
 void TestUserMime::findClaim_data()
 {
