@@ -63,8 +63,9 @@ int main(int argc, char **argv)
     } else if (what == QLatin1String("lean")) {
         const int apps = args.at(3).toInt();
         ok = BenchInputs::makePhoneTree(where, 0, false)
-                && BenchInputs::writeFile(where + QStringLiteral("/mmc/mmca1/.system/java/CardRegistry"),
-                                          BenchInputs::leanRegistry(0, apps / 2, true))
+                && BenchInputs::writeFile(
+                        where + QStringLiteral("/mmc/mmca1/.system/java/CardRegistry"),
+                        BenchInputs::leanRegistry(0, apps / 2, true))
                 && BenchInputs::writeFile(
                         where + QStringLiteral("/ezxlocal/download/appwrite/am/UserRegistry"),
                         BenchInputs::leanRegistry(apps / 2, apps, false));

@@ -142,8 +142,8 @@ int main(int argc, char **argv)
         || put(at(dir, "tempuser"), user, nu, section, strlen(section)) != 0
         || link(at(dir, "mime.types"), at(dir, ".corvane.journal.mime.types")) != 0
         || link(at(dir, "UserMime"), at(dir, ".corvane.journal.UserMime")) != 0
-        || put(at(dir, ".corvane.journal"), journal, (size_t)nj, "", 0) != 0
-        || fsync(dirfd) != 0 || rename(at(dir, "tempmime"), at(dir, "mime.types")) != 0
+        || put(at(dir, ".corvane.journal"), journal, (size_t)nj, "", 0) != 0 || fsync(dirfd) != 0
+        || rename(at(dir, "tempmime"), at(dir, "mime.types")) != 0
         || rename(at(dir, "tempuser"), at(dir, "UserMime")) != 0 || fsync(dirfd) != 0
         || rename(at(dir, ".corvane.journal.mime.types"), at(dir, ".corvane.undo.mime.types")) != 0
         || rename(at(dir, ".corvane.journal.UserMime"), at(dir, ".corvane.undo.UserMime")) != 0

@@ -771,7 +771,8 @@ void Halvek::makeDefault()
         return;
     OutcomeReport::Subject about = subject();
     QString typed;
-    const TypedWord::Fault fault = TypedWord::judge(ask.getResultText(), TypedWord::Extension, &typed);
+    const TypedWord::Fault fault =
+            TypedWord::judge(ask.getResultText(), TypedWord::Extension, &typed);
     about.extension = TypedWord::fileBytes(typed);
     if (about.extension.isEmpty()) {
         report(OutcomeReport::edited(about, QByteArray(), false, true, fault));

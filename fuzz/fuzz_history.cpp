@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(History::indexBytes(entries) == bytes);
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        FUZZ_CHECK(entries.at(i).number > 0 && (i == 0 || entries.at(i - 1).number < entries.at(i).number));
+        FUZZ_CHECK(entries.at(i).number > 0
+                   && (i == 0 || entries.at(i - 1).number < entries.at(i).number));
         for (const char c : entries.at(i).what)
             FUZZ_CHECK(uchar(c) >= 0x20 && uchar(c) != 0x7f);
     }

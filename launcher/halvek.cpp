@@ -260,7 +260,8 @@ void Halvek::buildContent(int shown, const bool *keepFilled)
 
     const QStringList tabWords = tabNames(window.tabIcons);
     auto addTab = [&](int n) {
-        tabWidget->addTab(tabState(n).list, QIcon(loadPicture(window.tabIcons.at(n - 1))), QString());
+        tabWidget->addTab(tabState(n).list, QIcon(loadPicture(window.tabIcons.at(n - 1))),
+                          QString());
         nameTab(n, tabWords.at(n - 1), window.tabCount());
     };
     for (int n = 1; n <= window.listCount(); ++n) {
@@ -444,8 +445,8 @@ void Halvek::buildOptionsMenu()
     optionsMenu->insertItem(tr("Last output"), nullptr, nullptr, true, LastOutputId, -1);
     optionsMenu->connectItem(LastOutputId, this, SLOT(lastOutputClicked()));
     if (tabWidget && tabWidget->count() > 1) {
-        optionsMenu->insertItem(allTabs ? tr("This tab only") : tr("All tabs"),
-                                nullptr, nullptr, true, AllTabsId, -1);
+        optionsMenu->insertItem(allTabs ? tr("This tab only") : tr("All tabs"), nullptr, nullptr,
+                                true, AllTabsId, -1);
         optionsMenu->connectItem(AllTabsId, this, SLOT(allTabsClicked()));
     }
     if (!problemLines.isEmpty()) {
@@ -878,7 +879,7 @@ void Halvek::applyFilter(int n)
     if (QLabel *note = tab.emptyNote) {
         const bool nothing = list->count() == 0;
         note->setText(tab.found.active ? tr("Nothing matches \u201c%1\u201d").arg(wanted)
-                                          : tr("No entries"));
+                                       : tr("No entries"));
         if (tab.keypadMode && wanted.isEmpty())
             note->setText(tr("Type with the keys 2 to 9, 0 for a space"));
         note->setVisible(nothing);

@@ -234,9 +234,8 @@ private:
         QByteArrayView value;
         while (pos != end) {
             if (!one->inForce) {
-                const char *hit = static_cast<const char *>(
-                        memmem(pos, size_t(end - pos), one->line.constData(),
-                               size_t(one->line.size())));
+                const char *hit = static_cast<const char *>(memmem(
+                        pos, size_t(end - pos), one->line.constData(), size_t(one->line.size())));
                 if (!hit)
                     return;
                 // The text starts at the start of a line.
@@ -247,8 +246,8 @@ private:
                 LineSplitter lines(QByteArrayView(hit, end - hit));
                 lines.next(&line);
                 pos = lines.rest().data();
-                one->inForce = AppRegistry::classify(line, download, &value)
-                                == AppRegistry::AppIdLine
+                one->inForce =
+                        AppRegistry::classify(line, download, &value) == AppRegistry::AppIdLine
                         && value == one->appId;
                 continue;
             }

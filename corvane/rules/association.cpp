@@ -692,8 +692,9 @@ QByteArray Association::changedFile(const Record &record) const
             const Commit::Fingerprint &now =
                     entry.live == "mime.types" ? reading.mimePrint : reading.userPrint;
             // A change that removed the file left none.
-            if (entry.newHash.isEmpty() ? now.exists
-                                        : !now.exists || !Record::matches(now.content, entry.newHash))
+            if (entry.newHash.isEmpty()
+                        ? now.exists
+                        : !now.exists || !Record::matches(now.content, entry.newHash))
                 return entry.live;
         }
     }

@@ -194,8 +194,8 @@ QByteArray MimeTypes::typeListing(QByteArrayView mimeTypes, QByteArrayView exten
     const char *const begin = mimeTypes.data();
     const char *const end = begin + mimeTypes.size();
     const char *from = begin;
-    while (const char *hit = static_cast<const char *>(memmem(
-                   from, size_t(end - from), extension.data(), size_t(extension.size())))) {
+    while (const char *hit = static_cast<const char *>(
+                   memmem(from, size_t(end - from), extension.data(), size_t(extension.size())))) {
         const char *lineStart = hit;
         while (lineStart != from && lineStart[-1] != '\n')
             --lineStart;

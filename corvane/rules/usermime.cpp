@@ -191,10 +191,9 @@ namespace {
 
 // Every claim line of the file, in order, to visit: its AppID, its number
 // and the type of its header.
-void forEachClaimLine(
-        QByteArrayView userMime,
-        const std::function<void(QByteArrayView appId, qsizetype number, QByteArrayView type)>
-                &visit)
+void forEachClaimLine(QByteArrayView userMime,
+                      const std::function<void(QByteArrayView appId, qsizetype number,
+                                               QByteArrayView type)> &visit)
 {
     // The two lines before the current one: a claim's header is two above.
     QByteArrayView before[2];
@@ -204,9 +203,8 @@ void forEachClaimLine(
     for (; lines.next(&line); ++number) {
         if (line.startsWith("AppID = {") && line.endsWith('}')
             && line.size() > claimIdPosition + 1) {
-            visit(line.sliced(claimIdPosition,
-                              line.size() - claimIdPosition - 1),
-                  number, number >= 2 ? UserMime::headerType(before[0]) : QByteArrayView());
+            visit(line.sliced(claimIdPosition, line.size() - claimIdPosition - 1), number,
+                  number >= 2 ? UserMime::headerType(before[0]) : QByteArrayView());
         }
         before[0] = before[1];
         before[1] = line;

@@ -522,76 +522,76 @@ void ZConfigIndex::readWhole() const
     qsizetype part = 0;
     qsizetype current = 0;
     int number = 0;
-    forEachLine(
-            begin + bom, end,
-            [&](const char *b, const char *e, const char *lineStop, const char *next) {
-                ++number;
-                // Read as it stands, but said: the value reads with U+FFFD
-                // in place of the bytes, which is not what the file holds.
-                if (!validUtf8 && b != e && *b != '#' && *b != ';'
-                    && !QUtf8StringView(b, e - b).isValidUtf8())
-                    addProblem(number, QT_TRANSLATE_NOOP("ZConfig", "not valid UTF-8 text"));
-                const Line line = readLine(b, e, lineStop);
-                switch (line.kind) {
-                case Line::Nothing:
-                    break;
-                case Line::Header:
-                case Line::Unclosed:
-                case Line::TextAfterHeader:
-                    // The header that opening found here.
-                    ++part;
-                    Q_ASSERT(parts.at(part).start == quint32(next - begin));
-                    // Both passes read lines alike; were they ever to
-                    // disagree, the keys below go to no group rather
-                    // than past the end of the parts.
-                    if (part >= parts.size()) {
-                        current = -1;
+    forEachLine(begin + bom, end,
+                [&](const char *b, const char *e, const char *lineStop, const char *next) {
+                    ++number;
+                    // Read as it stands, but said: the value reads with U+FFFD
+                    // in place of the bytes, which is not what the file holds.
+                    if (!validUtf8 && b != e && *b != '#' && *b != ';'
+                        && !QUtf8StringView(b, e - b).isValidUtf8())
+                        addProblem(number, QT_TRANSLATE_NOOP("ZConfig", "not valid UTF-8 text"));
+                    const Line line = readLine(b, e, lineStop);
+                    switch (line.kind) {
+                    case Line::Nothing:
                         break;
-                    }
-                    current = parts.at(part).group == NoEntry ? qsizetype(-1)
-                                                              : qsizetype(parts.at(part).group);
-                    if (current < 0) {
-                        addProblem(number, brokenHeaderReason(line.kind));
-                        break;
-                    }
-                    groups[current].insertPos = quint32(next - begin);
-                    // The lines of the headers come free here.
-                    if (current != 0 && groups.at(current).line == 0)
-                        groups[current].line = quint32(number);
-                    break;
-                case Line::NoKey:
-                    addProblem(number,
-                               QT_TRANSLATE_NOOP("ZConfig", "a value without a key; ignored"));
-                    break;
-                case Line::Key:
-                    if (current < 0) {
-                        addProblem(
-                                number,
-                                QT_TRANSLATE_NOOP("ZConfig",
-                                                  "ignored: the group header above it is broken"));
-                        break;
-                    }
-                    {
-                        const Entry entry = makeEntry(quint32(current), line.nameBegin,
-                                                      line.nameEnd, line.valueBegin, line.valueEnd);
-                        if (!addEntry(&whole, entry)) {
-                            addProblem(number,
-                                       QT_TRANSLATE_NOOP("ZConfig",
-                                                         "\"%1\" is set again in [%2]; this "
-                                                         "value is the one used"),
-                                       keyName(entry), groupName(current));
+                    case Line::Header:
+                    case Line::Unclosed:
+                    case Line::TextAfterHeader:
+                        // The header that opening found here.
+                        ++part;
+                        Q_ASSERT(parts.at(part).start == quint32(next - begin));
+                        // Both passes read lines alike; were they ever to
+                        // disagree, the keys below go to no group rather
+                        // than past the end of the parts.
+                        if (part >= parts.size()) {
+                            current = -1;
+                            break;
                         }
+                        current = parts.at(part).group == NoEntry ? qsizetype(-1)
+                                                                  : qsizetype(parts.at(part).group);
+                        if (current < 0) {
+                            addProblem(number, brokenHeaderReason(line.kind));
+                            break;
+                        }
+                        groups[current].insertPos = quint32(next - begin);
+                        // The lines of the headers come free here.
+                        if (current != 0 && groups.at(current).line == 0)
+                            groups[current].line = quint32(number);
+                        break;
+                    case Line::NoKey:
+                        addProblem(number,
+                                   QT_TRANSLATE_NOOP("ZConfig", "a value without a key; ignored"));
+                        break;
+                    case Line::Key:
+                        if (current < 0) {
+                            addProblem(number,
+                                       QT_TRANSLATE_NOOP(
+                                               "ZConfig",
+                                               "ignored: the group header above it is broken"));
+                            break;
+                        }
+                        {
+                            const Entry entry =
+                                    makeEntry(quint32(current), line.nameBegin, line.nameEnd,
+                                              line.valueBegin, line.valueEnd);
+                            if (!addEntry(&whole, entry)) {
+                                addProblem(number,
+                                           QT_TRANSLATE_NOOP("ZConfig",
+                                                             "\"%1\" is set again in [%2]; this "
+                                                             "value is the one used"),
+                                           keyName(entry), groupName(current));
+                            }
+                        }
+                        groups[current].insertPos = quint32(next - begin);
+                        break;
+                    case Line::Stray:
+                        addProblem(number,
+                                   QT_TRANSLATE_NOOP("ZConfig",
+                                                     "neither a group, a key, a comment "
+                                                     "nor blank; ignored"));
+                        break;
                     }
-                    groups[current].insertPos = quint32(next - begin);
-                    break;
-                case Line::Stray:
-                    addProblem(number,
-                               QT_TRANSLATE_NOOP("ZConfig",
-                                                 "neither a group, a key, a comment "
-                                                 "nor blank; ignored"));
-                    break;
-                }
-            });
+                });
     Q_ASSERT(part == parts.size() - 1);
     linesCounted = true;
 }

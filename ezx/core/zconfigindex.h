@@ -182,8 +182,8 @@ private:
     QString nameOf(quint32 start, quint32 size) const;
     qsizetype addGroup(quint32 hash, quint32 nameStart, quint32 nameSize);
     void findHeaders();
-    Entry makeEntry(quint32 group, const char *keyBegin, const char *keyEnd,
-                    const char *valueBegin, const char *valueEnd) const;
+    Entry makeEntry(quint32 group, const char *keyBegin, const char *keyEnd, const char *valueBegin,
+                    const char *valueEnd) const;
     // False when the key was already set in its group.
     template<typename Table>
     bool addEntry(Table *table, const Entry &entry) const;

@@ -244,8 +244,7 @@ Result undo(const QByteArray &programDir, const QByteArray &expected, const QByt
     const ZConfig config(path, false);
     if (!stillAsRead(config, expected, &result))
         return result;
-    if (!ZConfig::replaceWithBytes(path, before, &result.error, &expected,
-                                   &result.changedOnDisk))
+    if (!ZConfig::replaceWithBytes(path, before, &result.error, &expected, &result.changedOnDisk))
         return result;
     result.after = before;
     result.row = row;

@@ -15,7 +15,7 @@ QString plainLatin(QChar c)
         char16_t letter;
         const char *plain;
     } letters[] = {{u'ø', "o"}, {u'æ', "ae"}, {u'œ', "oe"}, {u'ł', "l"}, {u'đ', "d"},
-                   {u'ð', "d"}, {u'þ', "th"}, {u'ı', "i"}, {u'ß', "ss"}};
+                   {u'ð', "d"}, {u'þ', "th"}, {u'ı', "i"},  {u'ß', "ss"}};
     for (const auto &l : letters) {
         if (c.unicode() == l.letter)
             return QString::fromLatin1(l.plain);

@@ -196,10 +196,7 @@ private:
             cancelPoint();
     }
     // The line of the key's value that is used (its last), 0 for none.
-    int lineOf(const QString &group, const QString &key) const
-    {
-        return config.lineOf(group, key);
-    }
+    int lineOf(const QString &group, const QString &key) const { return config.lineOf(group, key); }
     QString value(const QString &group, const QString &key) const
     {
         return config.readEntry(group, key, QString());

@@ -167,14 +167,12 @@ bool copyInstalled(const QString &from, const QString &to, const QString &execut
         *error = cannotMakeFolder(to);
         return false;
     }
-    QStringList names = QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                     | QDir::System,
-                                             QDir::Name);
+    QStringList names = QDir(temp).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     if (names.removeAll(QLatin1String(settingsName)))
         names << QLatin1String(settingsName);
     for (const QString &name : std::as_const(names)) {
-        if (!renameNew(temp + QLatin1Char('/') + name, to + QLatin1Char('/') + name, &taken,
-                       error))
+        if (!renameNew(temp + QLatin1Char('/') + name, to + QLatin1Char('/') + name, &taken, error))
             return false;
     }
     return true;

@@ -189,14 +189,13 @@ void TestAppRegistry::findListed_data()
     QTest::newRow("an AppID's bytes inside another line set nothing")
             << QByteArray("[AppID = {A}]\nName = AppID = {A}\n" + phoneDir + "/A\n")
             << QList<QByteArray>{"A"} << QList<bool>{false};
-    QTest::newRow("CR LF lines")
-            << QByteArray("AppID = {A}\r\n" + phoneDir + "/A\r\n") << QList<QByteArray>{"A"}
-            << QList<bool>{true};
+    QTest::newRow("CR LF lines") << QByteArray("AppID = {A}\r\n" + phoneDir + "/A\r\n")
+                                 << QList<QByteArray>{"A"} << QList<bool>{true};
     // A line longer than a piece puts the entry in the next piece read.
     const QByteArray longLine = "Name = " + QByteArray(AppRegistry::pieceSize, 'x') + '\n';
     QTest::newRow("the AppID in force lives on into the next piece")
-            << QByteArray("AppID = {A}\n" + longLine + phoneDir + "/A\n")
-            << QList<QByteArray>{"A"} << QList<bool>{true};
+            << QByteArray("AppID = {A}\n" + longLine + phoneDir + "/A\n") << QList<QByteArray>{"A"}
+            << QList<bool>{true};
     QTest::newRow("another AppID in the next piece ends it")
             << QByteArray("AppID = {A}\n" + longLine + "AppID = {B}\n" + phoneDir + "/B\n")
             << QList<QByteArray>{"A", "B"} << QList<bool>{false, true};

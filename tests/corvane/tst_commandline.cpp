@@ -536,8 +536,8 @@ void TestCommandLine::dryRunAppliedByPatch()
     // patch is this machine's own program, never run under the emulator.
     QProcessEnvironment native = QProcessEnvironment::systemEnvironment();
     native.remove("EZX_TEST_EMULATOR");
-    const TestRun applied = runTestProgram(QStringLiteral("patch"),
-                                           {"-s", "-d", "/", "-p1", "-i", diff}, native);
+    const TestRun applied =
+            runTestProgram(QStringLiteral("patch"), {"-s", "-d", "/", "-p1", "-i", diff}, native);
     QVERIFY2(applied.status == 0, (applied.out + applied.err).constData());
     QCOMPARE(runTestProgram(corvane, QStringList{"--root", real.root()} + command).status, 0);
     for (const char *name : {"mime.types", "UserMime"}) {
@@ -1033,8 +1033,8 @@ void TestCommandLine::droppedRecordIsSaid()
     const QByteArray afterFirst = readFile(phone.am("mime.types"));
     QVERIFY(QDir().mkpath(phone.am(".corvane.undo.UserMime/inside")));
     if (historyBlocked) {
-        for (const QString &name : QDir(phone.am("")).entryList({".corvane.history*"},
-                                                               QDir::Files | QDir::Hidden))
+        for (const QString &name :
+             QDir(phone.am("")).entryList({".corvane.history*"}, QDir::Files | QDir::Hidden))
             QVERIFY(QFile::remove(phone.am("") + name));
         QVERIFY(QDir().mkpath(phone.am(".corvane.history/inside")));
     }
@@ -1079,7 +1079,8 @@ void TestCommandLine::recoverClearsPlantedNames()
     QVERIFY(QDir().mkpath(phone.am(".corvane.journal/kept")));
     run = runTestProgram(corvane, {"--root", phone.root(), "--recover"});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, "corvane: " + QFile::encodeName(phone.am(".corvane.journal"))
+    QCOMPARE(run.err,
+             "corvane: " + QFile::encodeName(phone.am(".corvane.journal"))
                      + ": a folder stands under the name, not a file of corvane's; remove: "
                        "Directory not empty\n");
     run = runTestProgram(corvane, {"--root", phone.root(), "--add", "3333", "g2"});

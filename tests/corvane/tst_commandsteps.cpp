@@ -313,7 +313,8 @@ void TestCommandSteps::steps_data()
     QTest::newRow("history: a link planted under its names is replaced, never written through")
             << QList<Step>{outside({"!write", "../../../../victim", "mine\n"}),
                            outside({"!link", ".corvane.history.1", "../../../../victim"}),
-                           outside({"!link", ".corvane.history.1.mime.types", "../../../../victim"}),
+                           outside({"!link", ".corvane.history.1.mime.types",
+                                    "../../../../victim"}),
                            outside({"!link", ".corvane.history", "../../../../victim"}),
                            {{"--add", "Gamma", "g1", "--quiet"},
                             0,

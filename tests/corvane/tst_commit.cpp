@@ -424,8 +424,7 @@ void TestCommit::recovery()
             return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
         };
         const QByteArray body = "corvane change 1\nmime.types " + sha256(oldMime) + ' '
-                + sha256(newMime) + "\nUserMime " + sha256(oldUser) + ' ' + sha256(newUser)
-                + '\n';
+                + sha256(newMime) + "\nUserMime " + sha256(oldUser) + ' ' + sha256(newUser) + '\n';
         bytes = body + "end " + sha256(body) + '\n';
     } else if (journal == "foreign") {
         // Well formed and checked, but naming a file that is not ours.
@@ -554,7 +553,8 @@ void TestCommit::undoOfTheFirstChangeLeavesNoFiles()
 // kept for them, and --undo N can go back no further than the oldest kept.
 void TestCommit::historyKeepsTheLastChangesOnly()
 {
-    QVERIFY(writeFile(am("UserMime"), "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n"));
+    QVERIFY(writeFile(am("UserMime"),
+                      "[application/x-gamma]\nAppList = {3333};\nAppID = {3333}\n"));
     QVERIFY(writeFile(am("mime.types"), "application/x-gamma gam\n"));
     Association association(dir->path());
     const int made = History::bound + 2;

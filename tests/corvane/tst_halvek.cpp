@@ -41,91 +41,24 @@ namespace {
 // it, so each test points it into its own temporary folder.
 char programPath[4096] = "corvane";
 
-const QStringList languageKeys{"EXIT",
-                               "MENUAPPS",
-                               "LANGUAJE",
-                               "APLY",
-                               "EDIT",
-                               "CHOOSE",
-                               "ABOUT",
-                               "DESCRIPTION",
-                               "EXTENSION",
-                               "OK",
-                               "ERROR",
-                               "WRITE",
-                               "NOASO",
-                               "NEWEXT",
-                               "NOEXT",
-                               "NEW",
-                               "INGDES",
-                               "NODES",
-                               "INGEXT",
-                               "HASEXT",
-                               "TYPETAKEN",
-                               "ELSEWHERE",
-                               "UNCONFIRMED",
-                               "REMOVE",
-                               "UNDO",
-                               "REMOVEWHICH",
-                               "REMOVED",
-                               "NOREMOVE",
-                               "UNDONE",
-                               "NOUNDO",
-                               "VIEWTYPE",
-                               "VIEWEXT",
-                               "VIEWNONE",
-                               "VIEWCARD",
-                               "VIEWPHONE",
-                               "NOAPPS",
-                               "UNREADABLE",
-                               "WHYUNREADABLE",
-                               "WHYBUSY",
-                               "WHYCHANGED",
-                               "WHYNOTYPE",
-                               "WHYDENIED",
-                               "WHYREADONLY",
-                               "WHYFULL",
-                               "WHYIO",
-                               "WHYTOOLARGE",
-                               "WHYOTHER",
-                               "WHYEDITFIRST",
-                               "WHYWORD",
-                               "WHYUNSEEN",
-                               "WHYPATTERN",
-                               "WHYLONG",
-                               "WHYTAKEN",
-                               "WHYNOUNDO",
-                               "WHYNOAPPLICATION",
-                               "NOAPPLICATION",
-                               "DONENEW",
-                               "DONEADD",
-                               "DONEREMOVE",
-                               "DONEUNDO",
-                               "DETAILLISTED",
-                               "DETAILNOTLISTED",
-                               "PENDINGNEW",
-                               "PENDINGADD",
-                               "HEADER",
-                               "OPENPHONE",
-                               "OTHERFOLDER",
-                               "PHONEFOLDER",
-                               "NOPHONE",
-                               "ROOTNOTKEPT",
-                               "EDITCHANGED",
-                               "CHANGEDSINCE",
-                               "MAKEDEFAULT",
-                               "DEFAULTWHICH",
-                               "DEFAULTMADE",
-                               "NODEFAULT",
-                               "DONEDEFAULT",
-                               "DETAILDEFAULT",
-                               "STILLOPENS",
-                               "OPENSNOW",
-                               "CASEONLY",
-                               "TABLEAPP",
-                               "TABLEWHERE",
-                               "TABLEOPENED",
-                               "EDITFOR"};
+const QStringList languageKeys{
+        "EXIT",          "MENUAPPS",        "LANGUAJE",      "APLY",         "EDIT",
+        "CHOOSE",        "ABOUT",           "DESCRIPTION",   "EXTENSION",    "OK",
+        "ERROR",         "WRITE",           "NOASO",         "NEWEXT",       "NOEXT",
+        "NEW",           "INGDES",          "NODES",         "INGEXT",       "HASEXT",
+        "TYPETAKEN",     "ELSEWHERE",       "UNCONFIRMED",   "REMOVE",       "UNDO",
+        "REMOVEWHICH",   "REMOVED",         "NOREMOVE",      "UNDONE",       "NOUNDO",
+        "VIEWTYPE",      "VIEWEXT",         "VIEWNONE",      "VIEWCARD",     "VIEWPHONE",
+        "NOAPPS",        "UNREADABLE",      "WHYUNREADABLE", "WHYBUSY",      "WHYCHANGED",
+        "WHYNOTYPE",     "WHYDENIED",       "WHYREADONLY",   "WHYFULL",      "WHYIO",
+        "WHYTOOLARGE",   "WHYOTHER",        "WHYEDITFIRST",  "WHYWORD",      "WHYUNSEEN",
+        "WHYPATTERN",    "WHYLONG",         "WHYTAKEN",      "WHYNOUNDO",    "WHYNOAPPLICATION",
+        "NOAPPLICATION", "DONENEW",         "DONEADD",       "DONEREMOVE",   "DONEUNDO",
+        "DETAILLISTED",  "DETAILNOTLISTED", "PENDINGNEW",    "PENDINGADD",   "HEADER",
+        "OPENPHONE",     "OTHERFOLDER",     "PHONEFOLDER",   "NOPHONE",      "ROOTNOTKEPT",
+        "EDITCHANGED",   "CHANGEDSINCE",    "MAKEDEFAULT",   "DEFAULTWHICH", "DEFAULTMADE",
+        "NODEFAULT",     "DONEDEFAULT",     "DETAILDEFAULT", "STILLOPENS",   "OPENSNOW",
+        "CASEONLY",      "TABLEAPP",        "TABLEWHERE",    "TABLEOPENED",  "EDITFOR"};
 
 ino_t inodeOf(const QString &path)
 {
@@ -987,8 +920,7 @@ void TestHalvek::editSaysWhyAWordCannotStand_data()
     QTest::newRow("a list") << 2 << QList<Answerer::Answer>{typed("md,markdown")} << "NOEXT/ERROR"
                             << "WHYPATTERN";
     QTest::newRow("a right-to-left override")
-            << 2 << QList<Answerer::Answer>{typed(QStringLiteral("gpj\u202eexe"))}
-            << "NOEXT/ERROR"
+            << 2 << QList<Answerer::Answer>{typed(QStringLiteral("gpj\u202eexe"))} << "NOEXT/ERROR"
             << "WHYUNSEEN";
     QTest::newRow("an extension too long")
             << 2 << QList<Answerer::Answer>{typed(QString(255, 'x'))} << "NOEXT/ERROR"
@@ -998,8 +930,7 @@ void TestHalvek::editSaysWhyAWordCannotStand_data()
             << "NODES/ERROR"
             << "WHYUNSEEN";
     QTest::newRow("a description too long, the extension fine")
-            << 0 << QList<Answerer::Answer>{typed(QString(126, 'd')), typed("xyz")}
-            << "NODES/ERROR"
+            << 0 << QList<Answerer::Answer>{typed(QString(126, 'd')), typed("xyz")} << "NODES/ERROR"
             << "WHYLONG 125";
     QTest::newRow("a description with a blank")
             << 0 << QList<Answerer::Answer>{typed("my files"), typed("xyz")} << "NODES/ERROR"
@@ -1458,8 +1389,7 @@ void TestHalvek::applyNotices_data()
              EIO,
              false,
              {"Not confirmed on disk yet", "OK", "Input/output error"},
-             {"Aún sin confirmar en el disco", "Correcto",
-              "Error de entrada/salida"},
+             {"Aún sin confirmar en el disco", "Correcto", "Error de entrada/salida"},
              true},
     };
     for (const Case &c : cases) {

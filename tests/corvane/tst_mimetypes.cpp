@@ -184,8 +184,8 @@ void TestMimeTypes::typeListing_data()
     QTest::addColumn<QByteArray>("skip");
     QTest::addColumn<QByteArray>("type");
     const QByteArray two = "text/plain txt\napplication/x-abc abc txt\n";
-    QTest::newRow("the first line that lists it") << two << QByteArray("txt") << QByteArray()
-                                                  << QByteArray("text/plain");
+    QTest::newRow("the first line that lists it")
+            << two << QByteArray("txt") << QByteArray() << QByteArray("text/plain");
     QTest::newRow("the skipped type's line is passed over")
             << two << QByteArray("txt") << QByteArray("text/plain")
             << QByteArray("application/x-abc");
@@ -195,9 +195,8 @@ void TestMimeTypes::typeListing_data()
     QTest::newRow("a comment lists nothing")
             << QByteArray("# a/b txt\nc/d\ttxt\n") << QByteArray("txt") << QByteArray()
             << QByteArray("c/d");
-    QTest::newRow("CR LF lines")
-            << QByteArray("a/b abc\r\nc/d xyz\r\n") << QByteArray("xyz") << QByteArray()
-            << QByteArray("c/d");
+    QTest::newRow("CR LF lines") << QByteArray("a/b abc\r\nc/d xyz\r\n") << QByteArray("xyz")
+                                 << QByteArray() << QByteArray("c/d");
     QTest::newRow("the last line without its line feed")
             << QByteArray("a/b abc\nc/d xyz") << QByteArray("xyz") << QByteArray()
             << QByteArray("c/d");

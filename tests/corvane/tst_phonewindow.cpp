@@ -40,12 +40,11 @@ namespace {
 
 char programPath[4096] = "corvane";
 
-const char *const textKeys[] = {"EXIT",        "OK",          "ERROR",        "MENU",
-                                "NEW",         "NEWEXT",      "UNDO",         "UNDONE",
-                                "VIEWTYPE",    "VIEWEXT",     "VIEWNONE",     "WHYCHANGED",
-                                "OPENPHONE",   "OTHERFOLDER", "PHONEFOLDER",  "NOPHONE",
-                                "ROOTNOTKEPT", "EDITCHANGED", "CHANGEDSINCE", "ROOTGONE",
-                                "NOFOLLOW"};
+const char *const textKeys[] = {
+        "EXIT",         "OK",          "ERROR",       "MENU",    "NEW",         "NEWEXT",
+        "UNDO",         "UNDONE",      "VIEWTYPE",    "VIEWEXT", "VIEWNONE",    "WHYCHANGED",
+        "OPENPHONE",    "OTHERFOLDER", "PHONEFOLDER", "NOPHONE", "ROOTNOTKEPT", "EDITCHANGED",
+        "CHANGEDSINCE", "ROOTGONE",    "NOFOLLOW"};
 
 // A registry entry; the name is the application's folder, which the
 // phone's and the card's registries give with their own markers.

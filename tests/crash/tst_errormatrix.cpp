@@ -591,40 +591,40 @@ void TestErrorMatrix::undoRecordIsWhatWasSaid()
     // Every call failing from call `at` on, or every rename from rename
     // `at` on (the removals then work).
     for (const bool renamesOnly : {false, true})
-    for (int at = 1;; ++at) {
-        SimDisk disk(directory.toUtf8(), s.initial);
-        if (renamesOnly)
-            disk.failAt(SimDisk::Rename, at, EIO, -1);
-        else
-            disk.failEverythingFrom(at, EIO);
-        Association association(directory, &disk);
-        association.setLockWait(0);
-        const Request &r = s.request;
-        const Association::Result result = r.kind == Request::Remove
-                ? association.remove(r.appId, r.extension)
-                : association.add(r.appId, r.description, r.extension);
-        const bool fired = disk.faultFiredAt() != 0;
-        disk.clearFaults();
-        if (result.outcome == Association::Written) {
-            QString report;
-            QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
-            const bool saidDropped = result.droppedRecord.contains("no undo record is kept");
-            const Association::Outcome undone = Association(directory, &disk).undo().outcome;
-            const QString row = QStringLiteral("failing from %1 %2 (%3)")
-                                        .arg(renamesOnly ? "rename" : "call")
-                                        .arg(at)
-                                        .arg(result.droppedRecord);
-            if (saidDropped) {
-                ++dropped;
-                QVERIFY2(undone == Association::NothingToUndo, qPrintable(row));
-            } else {
-                ++kept;
-                QVERIFY2(undone == Association::Written, qPrintable(row));
+        for (int at = 1;; ++at) {
+            SimDisk disk(directory.toUtf8(), s.initial);
+            if (renamesOnly)
+                disk.failAt(SimDisk::Rename, at, EIO, -1);
+            else
+                disk.failEverythingFrom(at, EIO);
+            Association association(directory, &disk);
+            association.setLockWait(0);
+            const Request &r = s.request;
+            const Association::Result result = r.kind == Request::Remove
+                    ? association.remove(r.appId, r.extension)
+                    : association.add(r.appId, r.description, r.extension);
+            const bool fired = disk.faultFiredAt() != 0;
+            disk.clearFaults();
+            if (result.outcome == Association::Written) {
+                QString report;
+                QVERIFY2(Commit(directory, &disk).recover(&report), qPrintable(report));
+                const bool saidDropped = result.droppedRecord.contains("no undo record is kept");
+                const Association::Outcome undone = Association(directory, &disk).undo().outcome;
+                const QString row = QStringLiteral("failing from %1 %2 (%3)")
+                                            .arg(renamesOnly ? "rename" : "call")
+                                            .arg(at)
+                                            .arg(result.droppedRecord);
+                if (saidDropped) {
+                    ++dropped;
+                    QVERIFY2(undone == Association::NothingToUndo, qPrintable(row));
+                } else {
+                    ++kept;
+                    QVERIFY2(undone == Association::Written, qPrintable(row));
+                }
             }
+            if (!fired)
+                break;
         }
-        if (!fired)
-            break;
-    }
     qInfo("%s: %d written with the record kept, %d written without one", s.name, kept, dropped);
     QVERIFY(kept > 1 && dropped > 0);
 }

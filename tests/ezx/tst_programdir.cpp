@@ -13,12 +13,12 @@ private slots:
         QTest::addColumn<QByteArray>("argv0");
         QTest::addColumn<QByteArray>("executable");
         QTest::addColumn<QByteArray>("dir");
-        QTest::newRow("absolute path") << QByteArray("/a/b/corvane") << QByteArray("/x/corvane")
-                                       << QByteArray("/a/b/");
-        QTest::newRow("in the root") << QByteArray("/corvane") << QByteArray("/x/corvane")
-                                     << QByteArray("/");
-        QTest::newRow("relative path") << QByteArray("a/corvane") << QByteArray("/x/corvane")
-                                       << QByteArray("a/");
+        QTest::newRow("absolute path")
+                << QByteArray("/a/b/corvane") << QByteArray("/x/corvane") << QByteArray("/a/b/");
+        QTest::newRow("in the root")
+                << QByteArray("/corvane") << QByteArray("/x/corvane") << QByteArray("/");
+        QTest::newRow("relative path")
+                << QByteArray("a/corvane") << QByteArray("/x/corvane") << QByteArray("a/");
         QTest::newRow("a link's folder, not its target's")
                 << QByteArray("/link/corvane") << QByteArray("/real/corvane")
                 << QByteArray("/link/");
@@ -27,8 +27,8 @@ private slots:
                 << QByteArray("/usr/lib/corvane/");
         QTest::newRow("through PATH, executable unknown: the working directory")
                 << QByteArray("corvane") << QByteArray() << QByteArray();
-        QTest::newRow("a Latin-1 byte stays") << QByteArray("/caf\xe9/corvane") << QByteArray()
-                                              << QByteArray("/caf\xe9/");
+        QTest::newRow("a Latin-1 byte stays")
+                << QByteArray("/caf\xe9/corvane") << QByteArray() << QByteArray("/caf\xe9/");
     }
 
     void folderOfTheStartingPath()

@@ -23,8 +23,7 @@ void TestCommandOutput::readable_data()
     // The tests run in the C locale, which Qt and the launcher read as UTF-8.
     QTest::newRow("text as it is") << QByteArray("caf\xc3\xa9\tok\n") << "café\tok\n";
     QTest::newRow("a byte that is not UTF-8") << QByteArray("caf\xe9 ok") << "caf\\xe9 ok";
-    QTest::newRow("one bad line leaves the others")
-            << QByteArray("\xc3\xa9\n\xff") << "é\n\\xff";
+    QTest::newRow("one bad line leaves the others") << QByteArray("\xc3\xa9\n\xff") << "é\n\\xff";
     QTest::newRow("a terminal's colours") << QByteArray("\x1b[31mred") << "\\x1b[31mred";
     QTest::newRow("a C1 control in UTF-8") << QByteArray("a\xc2\x85z") << "a\\xc2\\x85z";
     QTest::newRow("a NUL") << QByteArray("a\0b", 3) << "a\\x00b";
@@ -45,8 +44,7 @@ void TestCommandOutput::lastErrorLine_data()
     QTest::newRow("the last line") << QByteArray() << QByteArray("one\ntwo\n") << "two";
     QTest::newRow("blank lines after it") << QByteArray() << QByteArray("why\n \n\n") << "why";
     QTest::newRow("no line end") << QByteArray() << QByteArray("why") << "why";
-    QTest::newRow("standard output is not the reason")
-            << QByteArray("out\n") << QByteArray() << "";
+    QTest::newRow("standard output is not the reason") << QByteArray("out\n") << QByteArray() << "";
 }
 
 void TestCommandOutput::lastErrorLine()

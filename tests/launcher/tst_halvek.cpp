@@ -1445,8 +1445,7 @@ void TestHalvek::findSearchesByKeys()
                   "Option3=Plum tree\nExec3=!printf plum > marker\n");
     Halvek window(dir);
     QCOMPARE(menuTexts(menuOf(window)),
-             (QStringList{"No entries", "--", "Find", "Edit entries", "Last output",
-                          "All tabs"}));
+             (QStringList{"No entries", "--", "Find", "Edit entries", "Last output", "All tabs"}));
     window.findClicked();
     QVERIFY(window.searchesByKeys());
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Keys: "));

@@ -102,8 +102,8 @@ void TestLauncherSettings::settingsLocation_data()
                                          << QByteArray("./") << QByteArray(".//settings.cfg");
     // Started through PATH: the folder of this very executable.
     const QByteArray here = QFile::encodeName(QCoreApplication::applicationDirPath()) + '/';
-    QTest::newRow("executable without slash") << QByteArray("launcher") << QByteArray() << here
-                                              << here + "/settings.cfg";
+    QTest::newRow("executable without slash")
+            << QByteArray("launcher") << QByteArray() << here << here + "/settings.cfg";
     QTest::newRow("Latin-1 byte in the argument stays")
             << QByteArray("/a/b/launcher") << QByteArray("/c/caf\xe9") << QByteArray("/c/caf\xe9")
             << QByteArray("/c/caf\xe9/settings.cfg");

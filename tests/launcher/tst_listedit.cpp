@@ -92,14 +92,15 @@ void TestListEdit::edits_data()
             << QByteArray("[LIST1]\nItems=2\nOption1=b\nOption2=a\nExec2 = !touch moved_caf\xe9\n")
             << 1;
     QTest::newRow("add above: a byte-order mark and a NUL move down with their row")
-            << QByteArrayLiteral(
-                       "[LIST1]\nItems=2\nOption1=a\nOption2=b\nExec2=\xEF\xBB\xBFrun.sh\nIcon2=i\0.png\n")
+            << QByteArrayLiteral("[LIST1]\nItems=2\nOption1=a\nOption2=b\nExec2=\xEF\xBB\xBFrun."
+                                 "sh\nIcon2=i\0.png\n")
             << "add" << 0
             << QByteArrayLiteral("[LIST1]\nItems=3\nOption1=a\nOption2=new\nOption3 = b\nExec3 = "
                                  "\xEF\xBB\xBFrun.sh\nIcon3 = i\0.png\n")
             << 1;
     QTest::newRow("delete: CR-LF, a Latin-1 byte and a broken sequence move up")
-            << QByteArray("[LIST1]\r\nItems=2\r\nOption1=a\r\nOption2=caf\xe9\r\nExec2=!x\xff\xfe\r\n")
+            << QByteArray(
+                       "[LIST1]\r\nItems=2\r\nOption1=a\r\nOption2=caf\xe9\r\nExec2=!x\xff\xfe\r\n")
             << "delete" << 0
             << QByteArray("[LIST1]\r\nItems=1\r\nOption1=caf\xe9\r\nExec1 = !x\xff\xfe\r\n") << 0;
     QTest::newRow("delete: no final line end")
@@ -107,8 +108,7 @@ void TestListEdit::edits_data()
             << QByteArray("[LIST1]\nItems=1\nOption1=caf\xe9\n") << 0;
     QTest::newRow("add after the first of two billion rows: Items counts on")
             << QByteArray("[LIST1]\nItems=2000000000\nOption1=a\nOption2=b\n") << "add" << 0
-            << QByteArray("[LIST1]\nItems=2000000001\nOption1=a\nOption2=new\nOption3 = b\n")
-            << 1;
+            << QByteArray("[LIST1]\nItems=2000000001\nOption1=a\nOption2=new\nOption3 = b\n") << 1;
     QTest::newRow("CR-LF file: new lines end the same way")
             << QByteArray("[LIST1]\r\nItems=1\r\nOption1=a\r\n") << "add" << 0
             << QByteArray("[LIST1]\r\nItems=2\r\nOption1=a\r\nOption2 = new\r\n") << 1;
@@ -163,8 +163,8 @@ void TestListEdit::rowsPastTheShownOnes()
     QByteArray expected = "[LIST1]\nItems=" + QByteArray::number(count + 1) + "\nOption1=r1\n";
     for (int k = 2; k <= count; ++k)
         expected += "Option" + QByteArray::number(k) + "=r" + QByteArray::number(k - 1) + '\n';
-    expected += "Option" + QByteArray::number(count + 1) + " = r" + QByteArray::number(count)
-            + '\n';
+    expected +=
+            "Option" + QByteArray::number(count + 1) + " = r" + QByteArray::number(count) + '\n';
     expected.replace("Option2=r1\n", "Option2=new\n");
     QCOMPARE(readFile(path), expected);
 

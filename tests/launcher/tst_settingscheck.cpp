@@ -320,13 +320,14 @@ void TestSettingsCheck::tooLargeToCheck()
     text = QByteArray();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("EZX_TEST_EMULATOR"));
-    const TestRun run = runTestProgram(
-            QStringLiteral("/usr/bin/prlimit"),
-            {QStringLiteral("--as=") + QString::fromLatin1(addressSpace),
-             qEnvironmentVariable("LAUNCHER_BINARY"), QStringLiteral("--check"), dir},
-            env);
+    const TestRun run = runTestProgram(QStringLiteral("/usr/bin/prlimit"),
+                                       {QStringLiteral("--as=") + QString::fromLatin1(addressSpace),
+                                        qEnvironmentVariable("LAUNCHER_BINARY"),
+                                        QStringLiteral("--check"), dir},
+                                       env);
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.out.endsWith("settings.cfg: too large to check\n"), run.out.right(200).constData());
+    QVERIFY2(run.out.endsWith("settings.cfg: too large to check\n"),
+             run.out.right(200).constData());
 }
 
 #include "tst_settingscheck.moc"

@@ -255,7 +255,8 @@ QStringList halfMade(const QString &install, const QString &copy)
         const QFileInfo from(source);
         if (!from.exists() || made.isDir() != from.isDir()
             || (!made.isDir()
-                && (made.permissions() != from.permissions() || readFile(file) != readFile(source))))
+                && (made.permissions() != from.permissions()
+                    || readFile(file) != readFile(source))))
             wrong << file.mid(copy.size());
     }
     return wrong;
@@ -270,7 +271,8 @@ void TestSettingsLocation::copyKilledAtAnyPoint()
     for (const char *folder : {"install", "install/icons"})
         QVERIFY(setMode(path(folder), 0755));
     for (int i = 0; i < 30; ++i)
-        QVERIFY(writeFile(path("install/icons/icon%1.png").arg(i), QByteArray(4096, char('a' + i))));
+        QVERIFY(writeFile(path("install/icons/icon%1.png").arg(i),
+                          QByteArray(4096, char('a' + i))));
     for (const char *folder : {"install", "install/icons"})
         QVERIFY(setMode(path(folder), 0555));
     const QByteArray install = QFile::encodeName(path("install/"));
