@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cstdio>
+#include <ftw.h>
+
 // Writes bytes as the whole of path, making the folders above it. False
 // when any step fails, so that a test checks it with QVERIFY.
 inline bool writeFile(const QString &path, const QByteArray &bytes)
@@ -25,5 +28,23 @@ inline QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// Removes the tree at path when it goes out of scope, by its bytes:
+// QTemporaryDir cannot remove a name that is no text in the locale's
+// encoding, so a test that makes one removes it itself.
+struct RemovedByBytes
+{
+    QByteArray path;
+    ~RemovedByBytes()
+    {
+        if (!path.isEmpty())
+            nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    static int removeEntry(const char *name, const struct stat *, int, struct FTW *)
+    {
+        std::remove(name);
+        return 0;
+    }
+};
 
 #endif

@@ -609,6 +609,7 @@ void TestCommandLine::rootNamedInLatin1()
             + "/tel\xe9"
               "fono";
     QVERIFY(::mkdir(root.constData(), 0755) == 0);
+    const RemovedByBytes removed{root};
     const QByteArray am = root + "/ezxlocal/download/appwrite/am";
     const QByteArray card = root + "/mmc/mmca1/.system/java";
     QVERIFY(::system(("mkdir -p '" + am + "' '" + card + "'").constData()) == 0);

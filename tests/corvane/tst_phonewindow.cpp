@@ -451,10 +451,13 @@ void TestPhoneWindow::commandLineUsesTheKeptFolder()
         }
     }
     // The Latin-1 folder: phoneB under a name that is not UTF-8.
-    if (phoneCfg.contains("caf\xe9"))
+    RemovedByBytes latin1Folder;
+    if (phoneCfg.contains("caf\xe9")) {
+        latin1Folder.path = QFile::encodeName(dir->path()) + "/mnt/caf\xe9";
         QVERIFY(::rename(QFile::encodeName(path("mnt/phoneB")).constData(),
-                         (QFile::encodeName(dir->path()) + "/mnt/caf\xe9").constData())
+                         latin1Folder.path.constData())
                 == 0);
+    }
     for (QString &argument : arguments) {
         if (argument.startsWith('@'))
             argument = path(argument.mid(1));
