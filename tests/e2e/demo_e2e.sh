@@ -25,7 +25,15 @@ unset CORVANE PHONE_ROOT LAUNCHER_OPTIONS
 # process group of its own), ended whole.
 session=
 stop_demo() {
-    [ -n "$session" ] && pkill -KILL -s "$session" 2>/dev/null
+    if [ -n "$session" ]; then
+        pkill -KILL -s "$session" 2>/dev/null
+        wait "$session" 2>/dev/null
+        # Gone, windows and all, before the next start looks for its own.
+        for _ in $(seq 50); do
+            pgrep -s "$session" >/dev/null || break
+            sleep 0.1
+        done
+    fi
     session=
     return 0
 }

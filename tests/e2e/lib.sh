@@ -80,18 +80,24 @@ e2e_start_app() {
     E2E_PID=$!
 }
 
+# xdotool's search ends with an X error when a window it reads is destroyed
+# meanwhile (another program's closing): that is no answer, so the search
+# is started again until the time is up.
 e2e_wait_window() {
-    xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null 2>&1 &
-    waiter=$!
+    waiter=
     for _ in $(seq 150); do
+        if [ -z "$waiter" ]; then
+            xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null 2>&1 &
+            waiter=$!
+        fi
         if ! kill -0 "$waiter" 2>/dev/null; then
             wait "$waiter" && { sleep 0.5; return 0; }
-            break
+            waiter=
         fi
         kill -0 "$E2E_PID" 2>/dev/null || break
         sleep 0.1
     done
-    kill "$waiter" 2>/dev/null
+    [ -n "$waiter" ] && kill "$waiter" 2>/dev/null
     e2e_fail "no window named '$1' appeared"
 }
 
