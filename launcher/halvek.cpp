@@ -872,8 +872,10 @@ void Halvek::applyFilter(int n)
                         reading, programDir, shown.places, rowPictures(iconSize)));
             }
             tab.found = shown;
-            if (!same)
-                highlightPlace(n, was, 0);
+            // What a query finds shows its best row highlighted, and Return
+            // runs that row, as menus that filter while one types do.
+            if (!same && list->count() > 0)
+                list->setCurrentItem(0, true);
         }
     }
     if (QLabel *note = tab.emptyNote) {

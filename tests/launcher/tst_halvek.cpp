@@ -1446,6 +1446,8 @@ void TestHalvek::findSearchesByKeys()
     Halvek window(dir);
     QCOMPARE(menuTexts(menuOf(window)),
              (QStringList{"No entries", "--", "Find", "Edit entries", "Last output", "All tabs"}));
+    // The row highlighted before the search is found again, but not first.
+    listsOf(window).first()->setCurrentItem(2);
     window.findClicked();
     QVERIFY(window.searchesByKeys());
     QCOMPARE(window.mainWidgetTitle(), QStringLiteral("Keys: "));
@@ -1459,6 +1461,7 @@ void TestHalvek::findSearchesByKeys()
     // 7: p, q, r or s: pear and Plum start so, apple has one inside.
     press("7");
     QCOMPARE(firstLines(list), (QStringList{"pear", "Plum tree", "apple"}));
+    QCOMPARE(list->currentItem(), 0); // the best row, which Return runs
     // 1 types nothing and runs nothing.
     press("1");
     QCOMPARE(marker(), QByteArray());
