@@ -937,8 +937,11 @@ Halvek::Searched &Halvek::searchedRows(int n, bool everyTab)
 
 QString Halvek::tabLabel(int m) const
 {
-    const QString menu = readMenu(*reading, programDir, m).group;
-    return menu.isEmpty() ? tr("Tab %1").arg(m) : menu;
+    // The tab's name as a screen reader says it, never its menu's group
+    // name, which is the file's identifier.
+    const QStringList words = tabNames(readWindow(*reading, programDir).tabIcons);
+    const QString name = m <= words.size() ? words.at(m - 1) : QString();
+    return name.isEmpty() ? tr("Tab %1").arg(m) : name;
 }
 
 // The title bar shows the current tab's filter while there is one.

@@ -1279,7 +1279,7 @@ void TestHalvek::filterAsYouType()
 // tab named beside it; the row shown runs the command of the row it is.
 void TestHalvek::findRanksAndSearchesEveryTab()
 {
-    writeSettings("[MAIN]\nTitle=T\n[NAVTAB]\nTab2Menu=Alps\n"
+    writeSettings("[MAIN]\nTitle=T\n[NAVTAB]\nTab2=icons/tab-alps.png\nTab2Menu=AlpsMenu\n"
                   "[LIST1]\nItems=2\nOption1=Uberl\xc3\xa2ndia\nOption1b=Brazil\n"
                   "Exec1=!printf uberlandia > marker\n"
                   "Option2=Berlin\nOption2b=Germany\nExec2=!printf berlin > marker\n"
@@ -1292,7 +1292,9 @@ void TestHalvek::findRanksAndSearchesEveryTab()
     QCOMPARE(firstLines(list), (QStringList{"Berlin", "Uberlândia"}));
     window.allTabsClicked();
     QCOMPARE(firstLines(list), (QStringList{"Berlin", "Bern", "Uberlândia"}));
+    // Each row found on another tab says which, by the tab's name.
     QCOMPARE(list->item(1)->getSubItemText(1, 1), QStringLiteral("Alps \u00b7 Switzerland"));
+    QCOMPARE(list->item(0)->getSubItemText(1, 1), QStringLiteral("Tab 1 \u00b7 Germany"));
     list->setCurrentItem(1);
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(marker(), QByteArray("bern"));
