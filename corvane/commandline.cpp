@@ -967,8 +967,15 @@ int run(int &argc, char **argv, bool *rootGiven)
     const bool undoes = std::strcmp(command, "--undo") == 0;
     const bool histories = std::strcmp(command, "--history") == 0;
     const qsizetype wanted = adds || removes || defaults ? 2 : asks ? 1 : 0;
-    if (lists || undoes ? operands.size() > 1 : operands.size() != wanted)
-        return usageError(QStringLiteral("wrong number of arguments"));
+    if (lists || undoes ? operands.size() > 1 : operands.size() != wanted) {
+        const char *takes = wanted == 2 ? "APP and EXT"
+                : asks                  ? "EXT"
+                : lists                 ? "at most one APP"
+                : undoes                ? "at most one N"
+                                        : "no argument";
+        return usageError(QStringLiteral("wrong number of arguments: %1 takes %2")
+                                  .arg(QLatin1String(command), QLatin1String(takes)));
+    }
     if ((description && !adds) || (force && !adds))
         return usageError(QStringLiteral("--description and --force go with --add"));
 

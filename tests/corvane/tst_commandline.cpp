@@ -182,7 +182,12 @@ void TestCommandLine::commands_data()
             << QByteArray() << wordRule("a description") << claims << types;
     QTest::newRow("add: missing extension")
             << claims << types << QStringList{"--add", "3333"} << 2 << QByteArray()
-            << QByteArray("corvane: wrong number of arguments") << claims << types;
+            << QByteArray("corvane: wrong number of arguments: --add takes APP and EXT") << claims
+            << types;
+    QTest::newRow("history: an argument")
+            << claims << types << QStringList{"--history", "3"} << 2 << QByteArray()
+            << QByteArray("corvane: wrong number of arguments: --history takes no argument")
+            << claims << types;
     QTest::newRow("unknown option")
             << claims << types << QStringList{"--list", "--verbose"} << 2 << QByteArray()
             << QByteArray("corvane: unknown option --verbose") << claims << types;
