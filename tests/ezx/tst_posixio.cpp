@@ -227,6 +227,21 @@ void TestPosixIo::syncDirectory()
     }
 }
 
+namespace {
+// The fault replaceFile meets in each row.
+enum ReplaceFault {
+    None,
+    Interrupts,
+    FileSyncUnsupported,
+    FileSync,
+    Write,
+    Check,
+    FolderSync,
+    Owner,
+    OwnerRequired
+};
+} // namespace
+
 void TestPosixIo::replaceFile_data()
 {
     QTest::addColumn<int>("oldMode"); // 0: no old file
@@ -235,17 +250,6 @@ void TestPosixIo::replaceFile_data()
     QTest::addColumn<QByteArray>("failedStep"); // empty: replaced
     QTest::addColumn<bool>("newInPlace");
 
-    enum {
-        None,
-        Interrupts,
-        FileSyncUnsupported,
-        FileSync,
-        Write,
-        Check,
-        FolderSync,
-        Owner,
-        OwnerRequired
-    };
     QTest::newRow("new file") << 0 << false << int(None) << QByteArray() << true;
     QTest::newRow("old file's mode kept") << 0604 << false << int(None) << QByteArray() << true;
     QTest::newRow("interrupts and short writes")
@@ -273,17 +277,6 @@ void TestPosixIo::replaceFile()
     QFETCH(int, fault);
     QFETCH(QByteArray, failedStep);
     QFETCH(bool, newInPlace);
-    enum {
-        None,
-        Interrupts,
-        FileSyncUnsupported,
-        FileSync,
-        Write,
-        Check,
-        FolderSync,
-        Owner,
-        OwnerRequired
-    };
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
